@@ -1,0 +1,59 @@
+// The tree of locations: built once from the catalogue's labels.
+#include "locations/LocationTree.h"
+
+#include "locations/Catalogue.h"
+
+namespace locations {
+
+namespace {
+
+constexpr COLORREF kLineColor = RGB(240, 128, 128);
+
+// "Registry" with its hives, types and views; the same shape under both branches.
+void InsertRegistryBranch(const win::TreeView& tree, HTREEITEM branch)
+{
+    const HTREEITEM registry = tree.InsertItem(branch, TVI_LAST, L"Registry");
+    HTREEITEM hive = nullptr;
+    HTREEITEM type = nullptr;
+    const RegistryLocation* previous = nullptr;
+    for (const RegistryLocation& location : RegistryLocations()) {
+        if (previous == nullptr || std::wstring_view(previous->hiveLabel) != location.hiveLabel) {
+            hive = tree.InsertItem(registry, TVI_LAST, location.hiveLabel);
+            type = nullptr;
+        }
+        if (type == nullptr || std::wstring_view(previous->typeText) != location.typeText) {
+            type = tree.InsertItem(hive, TVI_LAST, location.typeText);
+        }
+        tree.InsertItem(type, TVI_LAST, location.viewLabel);
+        previous = &location;
+    }
+}
+
+} // namespace
+
+void BuildLocationTree(const win::TreeView& tree)
+{
+    const HTREEITEM root = tree.InsertItem(TVI_ROOT, TVI_LAST, L"Startup Entries");
+    const HTREEITEM enabled = tree.InsertItem(root, TVI_LAST, L"Enabled Entries");
+    InsertRegistryBranch(tree, enabled);
+    const HTREEITEM folders = tree.InsertItem(enabled, TVI_LAST, L"Startup Folders");
+    for (const FolderLocation& folder : FolderLocations()) {
+        tree.InsertItem(folders, TVI_LAST, folder.label);
+    }
+    const HTREEITEM disabled = tree.InsertItem(root, TVI_LAST, L"Disabled Entries");
+    InsertRegistryBranch(tree, disabled);
+
+    tree.SetLineColor(kLineColor);
+    tree.Expand(root);
+}
+
+std::wstring GetSelectedTreePath(const win::TreeView& tree)
+{
+    std::wstring path;
+    for (HTREEITEM item = tree.Selection(); item != nullptr; item = tree.Parent(item)) {
+        path.insert(0, tree.ItemText(item) + L'\\');
+    }
+    return path;
+}
+
+} // namespace locations

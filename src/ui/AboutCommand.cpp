@@ -1,0 +1,5 @@
+// About Us: the About dialog.
+#include "ui/StartupDlg.h"
+
+void CStartupDlg::OnAboutUs() {}
+

@@ -1,0 +1,29 @@
+// What the right-hand side shows for the selected tree node under "Disabled Entries".
+#include "ui/StartupDlg.h"
+
+#include "disabled/DisabledStore.h"
+#include "locations/Catalogue.h"
+#include "locations/LocationTree.h"
+#include "locations/RegistryReader.h"
+
+using locations::NodeKind;
+
+void CStartupDlg::RefreshDisabledView()
+{
+    const std::wstring path = locations::GetSelectedTreePath(m_treeLocations);
+    const std::wstring label = m_treeLocations.ItemText(m_treeLocations.Selection());
+    const locations::NodeInfo node = locations::ClassifyNode(path, label);
+    SetCommandState(false);
+    if (node.kind != NodeKind::RegistryLeaf && node.kind != NodeKind::RegistryIntermediate) {
+        return; // "Disabled Entries" itself: the lists keep their visibility and rows
+    }
+    m_listFiles.Show(false);
+    m_listEntries.Show(true);
+    if (node.kind != NodeKind::RegistryLeaf) {
+        return;
+    }
+    const locations::RegistryLocation& location = *node.registry;
+    const locations::NameDataList stored = disabled::ReadDisabledSection(locations::StoreSection(location));
+    locations::FillEntryList(m_listEntries, stored, location.rootText, location.typeText,
+                             locations::kStatusDisabled, location.keyPath);
+}

@@ -1,0 +1,206 @@
+// The main dialog: its message table, initialisation, look and command state.
+#include "ui/StartupDlg.h"
+
+#include "locations/LocationTree.h"
+#include "res/resource.h"
+#include "win/Prompts.h"
+
+#include <array>
+#include <vector>
+
+namespace {
+
+using Entry = win::MessageEntry<CStartupDlg>;
+
+const std::vector<Entry>& MessageTable()
+{
+    static const std::vector<Entry> table{
+        win::OnMessage(WM_CTLCOLORSTATIC, &CStartupDlg::OnCtlColor),
+        win::OnMessage(WM_CTLCOLORBTN, &CStartupDlg::OnCtlColor),
+        win::OnMessage(WM_CTLCOLOREDIT, &CStartupDlg::OnCtlColor),
+        win::OnMessage(WM_CTLCOLORLISTBOX, &CStartupDlg::OnCtlColor),
+        win::OnMessage(WM_CTLCOLORDLG, &CStartupDlg::OnCtlColor),
+        win::OnMessage(WM_CTLCOLORSCROLLBAR, &CStartupDlg::OnCtlColor),
+        win::OnCommand(IDC_BTN_CANCEL, &CStartupDlg::OnCancelButton),
+        win::OnCommand(IDC_BTN_ADDNEW, &CStartupDlg::OnAddNewEntry),
+        win::OnCommand(IDC_BTN_REMOVE, &CStartupDlg::OnRemoveEntry),
+        win::OnCommand(ID_FILE_EXIT, &CStartupDlg::OnCancelButton),
+        win::OnCommand(ID_FILE_ADDNEW, &CStartupDlg::OnAddNewEntry),
+        win::OnCommand(ID_EDIT_DISABLE, &CStartupDlg::DisableSelectedEntries),
+        win::OnCommand(ID_EDIT_REMOVE, &CStartupDlg::OnRemoveEntry),
+        win::OnCommand(ID_EDIT_ENABLE, &CStartupDlg::EnableSelectedEntries),
+        win::OnCommand(ID_EDIT_EDIT, &CStartupDlg::OnEditEntry),
+        win::OnCommand(ID_TOOLS_EXECUTE, &CStartupDlg::OnExecuteEntry),
+        win::OnCommand(ID_TOOLS_EXPORT, &CStartupDlg::OnExportToTextFile),
+        win::OnCommand(ID_TOOLS_OPENLOCATION, &CStartupDlg::OnOpenEntryLocation),
+        win::OnCommand(ID_TOOLS_TURNOFF, &CStartupDlg::OnTurnOffComputer),
+        win::OnNotify(IDC_TREE_LOCATIONS, TVN_SELCHANGEDW, &CStartupDlg::OnTvnSelchangedTree),
+        win::OnCommand(ID_HELP_ABOUT, &CStartupDlg::OnAboutUs),
+    };
+    return table;
+}
+
+struct Column {
+    const wchar_t* heading;
+    int width;
+};
+
+constexpr std::array<Column, 6> kEntryColumns{{
+    {L"Entry Name", 100},
+    {L"Entry Data (Command)", 160},
+    {L"Root", 150},
+    {L"Type", 50},
+    {L"Status", 60},
+    {L"Full Path", 300},
+}};
+
+constexpr std::array<Column, 12> kFolderColumns{{
+    {L"Entry Name", 130},
+    {L"File Path", 200},
+    {L"Company Name", 130},
+    {L"File Description", 130},
+    {L"File Version", 130},
+    {L"Internal Name", 130},
+    {L"Legal Copyright", 130},
+    {L"Original File Name", 130},
+    {L"Product Name", 130},
+    {L"Product Version", 130},
+    {L"Comments", 130},
+    {L"Legal Trademarks", 130},
+}};
+
+constexpr COLORREF kListBackground = RGB(212, 208, 200);
+constexpr COLORREF kCaptionBand = RGB(255, 160, 122);
+constexpr COLORREF kCaptionText = RGB(255, 255, 255);
+constexpr DWORD kEntryListStyles = LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP;
+constexpr DWORD kFolderListStyles = kEntryListStyles | LVS_EX_JUSTIFYCOLUMNS;
+
+template <size_t N>
+void InsertColumns(const win::ListView& list, const std::array<Column, N>& columns)
+{
+    for (size_t i = 0; i < N; ++i) {
+        list.InsertColumn(static_cast<int>(i), columns[i].heading, columns[i].width, LVCFMT_LEFT);
+    }
+}
+
+HFONT CreateArialFont(int height, BYTE pitchAndFamily)
+{
+    return ::CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                         CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, pitchAndFamily, L"Arial");
+}
+
+// The height of a font of `tenthsOfPoint` on the screen, as a point-size font is measured.
+HFONT CreatePointFont(int tenthsOfPoint, const wchar_t* face)
+{
+    HDC screen = ::GetDC(nullptr);
+    POINT size{0, ::MulDiv(::GetDeviceCaps(screen, LOGPIXELSY), tenthsOfPoint, 720)};
+    ::DPtoLP(screen, &size, 1);
+    ::ReleaseDC(nullptr, screen);
+    LOGFONTW font{};
+    font.lfHeight = -std::abs(size.y);
+    font.lfCharSet = DEFAULT_CHARSET;
+    wcsncpy_s(font.lfFaceName, face, _TRUNCATE);
+    return ::CreateFontIndirectW(&font);
+}
+
+} // namespace
+
+CStartupDlg::CStartupDlg(HWND owner) : win::DialogBase(IDD_STARTUPMANAGER_DIALOG, owner) {}
+
+bool CStartupDlg::Dispatch(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result)
+{
+    return win::DispatchTable(*this, MessageTable(), Hwnd(), message, wParam, lParam, result);
+}
+
+BOOL CStartupDlg::OnInitDialog()
+{
+    BindControls();
+    CreateCaptionFonts();
+    locations::BuildLocationTree(m_treeLocations);
+    InitEntryListColumns();
+    InitFolderListColumns();
+    if (HICON icon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME))) {
+        ::SendMessageW(Hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+        ::SendMessageW(Hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+    }
+    return TRUE;
+}
+
+void CStartupDlg::BindControls()
+{
+    m_staticTitle.Attach(Item(IDC_STATIC_TITLE));
+    m_treeLocations.Attach(Item(IDC_TREE_LOCATIONS));
+    m_listEntries.Attach(Item(IDC_LIST_ENTRIES));
+    m_listFiles.Attach(Item(IDC_LIST_FILES));
+    m_btnRemove.Attach(Item(IDC_BTN_REMOVE));
+    m_btnAddNew.Attach(Item(IDC_BTN_ADDNEW));
+}
+
+void CStartupDlg::CreateCaptionFonts()
+{
+    m_fontTitle.reset(CreateArialFont(20, FF_SWISS));
+    m_staticTitle.SetFont(m_fontTitle.get());
+    m_fontSubtitle.reset(CreateArialFont(10, 0));
+    win::Window(Item(IDC_STATIC_SUBTITLE)).SetFont(m_fontSubtitle.get());
+}
+
+void CStartupDlg::InitEntryListColumns()
+{
+    InsertColumns(m_listEntries, kEntryColumns);
+    m_fontEntryHeader.reset(CreatePointFont(150, L"Arial"));
+    win::Window(m_listEntries.Header()).SetFont(m_fontEntryHeader.get());
+    m_listEntries.SetBackgroundColor(kListBackground);
+    m_listEntries.SetTextBackgroundColor(kListBackground);
+    m_listEntries.SetExtendedStyle(~0u, kEntryListStyles);
+}
+
+void CStartupDlg::InitFolderListColumns()
+{
+    InsertColumns(m_listFiles, kFolderColumns);
+    m_fontFilesHeader.reset(CreatePointFont(150, L"Arial"));
+    win::Window(m_listFiles.Header()).SetFont(m_fontFilesHeader.get());
+    m_listFiles.SetBackgroundColor(kListBackground);
+    m_listFiles.SetTextBackgroundColor(kListBackground);
+    m_listFiles.SetExtendedStyle(~0u, kFolderListStyles);
+}
+
+INT_PTR CStartupDlg::OnCtlColor(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const auto dc = reinterpret_cast<HDC>(wParam);
+    const int id = ::GetDlgCtrlID(reinterpret_cast<HWND>(lParam));
+    const bool captionBand =
+        id == IDC_STATIC_TITLE || (id == IDC_STATIC_SUBTITLE && message == WM_CTLCOLORSTATIC);
+    if (!captionBand) {
+        return FALSE; // the dialog's default look
+    }
+    // Filling the dialog's client rectangle is clipped to the label: the whole label is salmon.
+    RECT client{};
+    ::GetClientRect(Hwnd(), &client);
+    ::SetBkColor(dc, kCaptionBand);
+    ::ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &client, nullptr, 0, nullptr);
+    ::SetTextColor(dc, kCaptionText);
+    return reinterpret_cast<INT_PTR>(::GetStockObject(NULL_BRUSH));
+}
+
+void CStartupDlg::OnCancelButton()
+{
+    End(IDCANCEL);
+}
+
+void CStartupDlg::SetCommandState(bool enabledView) const
+{
+    HMENU menu = ::GetMenu(Hwnd());
+    const UINT onEnabled = enabledView ? MF_ENABLED : MF_GRAYED;
+    const UINT onDisabled = enabledView ? MF_GRAYED : MF_ENABLED;
+    ::EnableMenuItem(menu, ID_EDIT_DISABLE, MF_BYCOMMAND | onEnabled);
+    ::EnableMenuItem(menu, ID_EDIT_ENABLE, MF_BYCOMMAND | onDisabled);
+    ::EnableMenuItem(menu, ID_EDIT_REMOVE, MF_BYCOMMAND | onEnabled);
+    ::EnableMenuItem(menu, ID_EDIT_EDIT, MF_BYCOMMAND | onEnabled);
+    m_btnRemove.Enable(enabledView);
+    m_btnAddNew.Enable(enabledView);
+}
+
+int CStartupDlg::Tell(const std::wstring& text, UINT type) const
+{
+    return win::UserPrompts().Message(Hwnd(), text, kMessageCaption, type);
+}

@@ -1,0 +1,63 @@
+// The main dialog: caption band, tree of locations, the two lists, menu and buttons.
+#pragma once
+
+#include "win/Controls.h"
+#include "win/Dialog.h"
+#include "win/Handles.h"
+
+#include <string>
+
+class CStartupDlg : public win::DialogBase {
+public:
+    explicit CStartupDlg(HWND owner = nullptr);
+
+    // Controls, bound at initialisation.
+    win::Static m_staticTitle;
+    win::TreeView m_treeLocations;
+    win::ListView m_listEntries;
+    win::ListView m_listFiles;
+    win::Button m_btnRemove;
+    win::Button m_btnAddNew;
+
+    // View refresh: called on every tree selection change and after the commands that change data.
+    void RefreshEnabledView();
+    void RefreshDisabledView();
+
+    // Message handlers.
+    INT_PTR OnCtlColor(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT OnTvnSelchangedTree(NMHDR& header);
+    void OnCancelButton();
+    void OnAddNewEntry();
+    void OnEditEntry();
+    void OnRemoveEntry();
+    void DisableSelectedEntries();
+    void EnableSelectedEntries();
+    void OnExecuteEntry();
+    void OnExportToTextFile();
+    void OnOpenEntryLocation();
+    void OnTurnOffComputer();
+    void OnAboutUs();
+
+    // Tells the user, in a box owned by this dialog with the program's caption.
+    int Tell(const std::wstring& text, UINT type = MB_OK) const;
+
+protected:
+    BOOL OnInitDialog() override;
+    bool Dispatch(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
+
+private:
+    void BindControls();
+    void CreateCaptionFonts();
+    void InitEntryListColumns();
+    void InitFolderListColumns();
+    // Which menu items and buttons the enabled and the disabled view offer.
+    void SetCommandState(bool enabledView) const;
+
+    win::UniqueFont m_fontTitle;
+    win::UniqueFont m_fontSubtitle;
+    win::UniqueFont m_fontEntryHeader;
+    win::UniqueFont m_fontFilesHeader;
+};
+
+// The caption of every message box the program shows.
+inline constexpr wchar_t kMessageCaption[] = L"Startup Manager";

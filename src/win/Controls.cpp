@@ -1,0 +1,159 @@
+// Thin control views: the messages that need more than one line.
+#include "win/Controls.h"
+
+#include <vector>
+
+namespace win {
+
+std::wstring Window::Text() const
+{
+    const int length = ::GetWindowTextLengthW(m_hwnd);
+    if (length <= 0) {
+        return {};
+    }
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    const int copied = ::GetWindowTextW(m_hwnd, text.data(), length + 1);
+    text.resize(static_cast<size_t>(copied > 0 ? copied : 0));
+    return text;
+}
+
+HBITMAP Static::SetBitmap(HBITMAP bitmap) const noexcept
+{
+    return reinterpret_cast<HBITMAP>(Send(STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
+}
+
+HBITMAP Static::Bitmap() const noexcept
+{
+    return reinterpret_cast<HBITMAP>(Send(STM_GETIMAGE, IMAGE_BITMAP));
+}
+
+int ComboBox::InsertString(int position, const std::wstring& text) const noexcept
+{
+    return static_cast<int>(Send(CB_INSERTSTRING, static_cast<WPARAM>(position), reinterpret_cast<LPARAM>(text.c_str())));
+}
+
+int ComboBox::SelectString(int start, const std::wstring& text) const noexcept
+{
+    return static_cast<int>(Send(CB_SELECTSTRING, static_cast<WPARAM>(start), reinterpret_cast<LPARAM>(text.c_str())));
+}
+
+std::wstring ComboBox::ItemText(int index) const
+{
+    const LRESULT length = Send(CB_GETLBTEXTLEN, static_cast<WPARAM>(index));
+    if (length == CB_ERR || length <= 0) {
+        return {};
+    }
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    const LRESULT copied = Send(CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(copied > 0 ? static_cast<size_t>(copied) : 0);
+    return text;
+}
+
+HTREEITEM TreeView::InsertItem(HTREEITEM parent, HTREEITEM after, const std::wstring& text) const noexcept
+{
+    TVINSERTSTRUCTW insert{};
+    insert.hParent = parent;
+    insert.hInsertAfter = after;
+    insert.item.mask = TVIF_TEXT;
+    insert.item.pszText = const_cast<wchar_t*>(text.c_str());
+    return reinterpret_cast<HTREEITEM>(Send(TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+}
+
+bool TreeView::IsExpanded(HTREEITEM item) const noexcept
+{
+    return (Send(TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(item), TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+}
+
+std::wstring TreeView::ItemText(HTREEITEM item) const
+{
+    // Tree labels have no length query: grow the buffer until the text fits.
+    for (size_t capacity = 256;; capacity *= 4) {
+        std::vector<wchar_t> buffer(capacity, L'\0');
+        TVITEMW tvItem{};
+        tvItem.mask = TVIF_TEXT;
+        tvItem.hItem = item;
+        tvItem.pszText = buffer.data();
+        tvItem.cchTextMax = static_cast<int>(capacity);
+        if (Send(TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&tvItem)) == FALSE) {
+            return {};
+        }
+        std::wstring text(tvItem.pszText);
+        if (text.size() + 1 < capacity) {
+            return text;
+        }
+    }
+}
+
+int ListView::InsertColumn(int index, const std::wstring& heading, int width, int format) const noexcept
+{
+    LVCOLUMNW column{};
+    column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
+    column.fmt = format;
+    column.cx = width;
+    column.pszText = const_cast<wchar_t*>(heading.c_str());
+    column.iSubItem = index;
+    return static_cast<int>(Send(LVM_INSERTCOLUMNW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&column)));
+}
+
+int ListView::ColumnCount() const noexcept
+{
+    return static_cast<int>(::SendMessageW(Header(), HDM_GETITEMCOUNT, 0, 0));
+}
+
+std::wstring ListView::ColumnHeading(int index) const
+{
+    std::vector<wchar_t> buffer(512, L'\0');
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT;
+    column.pszText = buffer.data();
+    column.cchTextMax = static_cast<int>(buffer.size());
+    if (Send(LVM_GETCOLUMNW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&column)) == FALSE) {
+        return {};
+    }
+    return column.pszText;
+}
+
+int ListView::InsertItem(int index, const std::wstring& text) const noexcept
+{
+    LVITEMW item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = index;
+    item.pszText = const_cast<wchar_t*>(text.c_str());
+    return static_cast<int>(Send(LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+}
+
+void ListView::SetItemText(int item, int column, const std::wstring& text) const noexcept
+{
+    LVITEMW cell{};
+    cell.iSubItem = column;
+    cell.pszText = const_cast<wchar_t*>(text.c_str());
+    Send(LVM_SETITEMTEXTW, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&cell));
+}
+
+std::wstring ListView::ItemText(int item, int column) const
+{
+    // LVM_GETITEMTEXT returns the number of characters copied; a full buffer may mean more.
+    for (size_t capacity = 512;; capacity *= 4) {
+        std::wstring buffer(capacity, L'\0');
+        LVITEMW cell{};
+        cell.iSubItem = column;
+        cell.pszText = buffer.data();
+        cell.cchTextMax = static_cast<int>(capacity);
+        const auto copied = static_cast<size_t>(
+            Send(LVM_GETITEMTEXTW, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&cell)));
+        if (copied + 1 < capacity) {
+            buffer.resize(copied);
+            return buffer;
+        }
+    }
+}
+
+void ListView::SetSelected(int item, bool selected) const noexcept
+{
+    LVITEMW state{};
+    state.stateMask = LVIS_SELECTED;
+    state.state = selected ? LVIS_SELECTED : 0;
+    Send(LVM_SETITEMSTATE, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&state));
+}
+
+} // namespace win

@@ -1,0 +1,135 @@
+// The dialog base: procedure, dispatch and the catch-all that keeps exceptions out of USER32.
+#include "win/Dialog.h"
+
+#include "win/Prompts.h"
+#include "win/Text.h"
+
+#include <exception>
+#include <string>
+
+namespace win {
+
+namespace {
+
+DialogBase::InitHook& CurrentInitHook()
+{
+    static DialogBase::InitHook hook;
+    return hook;
+}
+
+} // namespace
+
+DialogBase::DialogBase(UINT templateId, HWND owner) noexcept : m_templateId(templateId), m_owner(owner) {}
+
+DialogBase::~DialogBase()
+{
+    if (m_hwnd != nullptr && !m_modal) {
+        ::DestroyWindow(m_hwnd);
+    }
+}
+
+void DialogBase::SetInitHook(InitHook hook)
+{
+    CurrentInitHook() = std::move(hook);
+}
+
+INT_PTR DialogBase::DoModal()
+{
+    m_modal = true;
+    m_endResult.reset();
+    const INT_PTR result = ::DialogBoxParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(m_templateId), m_owner,
+                                             &DialogBase::DialogProc, reinterpret_cast<LPARAM>(this));
+    m_modal = false;
+    return result;
+}
+
+HWND DialogBase::Create()
+{
+    m_modal = false;
+    m_endResult.reset();
+    return ::CreateDialogParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(m_templateId), m_owner,
+                                &DialogBase::DialogProc, reinterpret_cast<LPARAM>(this));
+}
+
+void DialogBase::End(INT_PTR result)
+{
+    m_endResult = result;
+    if (m_modal) {
+        ::EndDialog(m_hwnd, result);
+    } else {
+        ::DestroyWindow(m_hwnd);
+    }
+}
+
+INT_PTR CALLBACK DialogBase::DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    DialogBase* self = nullptr;
+    if (message == WM_INITDIALOG) {
+        self = reinterpret_cast<DialogBase*>(lParam);
+        self->m_hwnd = hwnd;
+        ::SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
+    } else {
+        self = reinterpret_cast<DialogBase*>(::GetWindowLongPtrW(hwnd, DWLP_USER));
+    }
+    if (self == nullptr) {
+        return FALSE;
+    }
+    if (message == WM_NCDESTROY) {
+        // Cleared first, so no late message reaches an object that is going away.
+        ::SetWindowLongPtrW(hwnd, DWLP_USER, 0);
+        self->m_hwnd = nullptr;
+        return FALSE;
+    }
+    try {
+        return self->HandleMessage(message, wParam, lParam);
+    } catch (const std::exception& error) {
+        self->ReportError(FromUtf8(error.what()).c_str());
+    } catch (...) {
+        self->ReportError(L"unknown error");
+    }
+    return TRUE;
+}
+
+INT_PTR DialogBase::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_INITDIALOG) {
+        const BOOL defaultFocus = OnInitDialog();
+        if (CurrentInitHook()) {
+            CurrentInitHook()(*this);
+        }
+        return defaultFocus;
+    }
+    INT_PTR result = FALSE;
+    if (Dispatch(message, wParam, lParam, result)) {
+        return result;
+    }
+    return HandleUnmapped(message, wParam, lParam);
+}
+
+INT_PTR DialogBase::HandleUnmapped(UINT message, WPARAM wParam, LPARAM /*lParam*/)
+{
+    if (message == WM_COMMAND && LOWORD(wParam) == IDOK) {
+        OnOK();
+        return TRUE;
+    }
+    if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
+        OnCancel();
+        return TRUE;
+    }
+    if (message == WM_HELP) {
+        return TRUE; // there is no help content: F1 shows nothing
+    }
+    return FALSE;
+}
+
+void DialogBase::ReportError(const wchar_t* what) noexcept
+{
+    try {
+        UserPrompts().Message(m_hwnd, std::wstring(L"The command could not be completed: ") + what,
+                              L"Startup Manager", MB_OK | MB_ICONERROR);
+    } catch (...) {
+        // Nothing more can be told; the dialog stays usable.
+    }
+}
+
+} // namespace win

@@ -1,0 +1,96 @@
+// The real message boxes and file dialogs (Vista-style common item dialogs).
+#include "win/Prompts.h"
+
+#include <shobjidl.h>
+
+namespace win {
+
+namespace {
+
+template <class T>
+class ComPtr {
+public:
+    ComPtr() = default;
+    ~ComPtr()
+    {
+        if (m_ptr) {
+            m_ptr->Release();
+        }
+    }
+    ComPtr(const ComPtr&) = delete;
+    ComPtr& operator=(const ComPtr&) = delete;
+    T* operator->() const { return m_ptr; }
+    T** put() { return &m_ptr; }
+    explicit operator bool() const { return m_ptr != nullptr; }
+
+private:
+    T* m_ptr = nullptr;
+};
+
+std::optional<std::wstring> RunFileDialog(HWND owner, const FileDialogOptions& options, REFCLSID kind)
+{
+    ComPtr<IFileDialog> dialog;
+    if (FAILED(::CoCreateInstance(kind, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(dialog.put())))) {
+        return std::nullopt;
+    }
+    std::vector<COMDLG_FILTERSPEC> specs;
+    for (const FileFilter& filter : options.filters) {
+        specs.push_back({filter.name.c_str(), filter.pattern.c_str()});
+    }
+    if (!specs.empty()) {
+        dialog->SetFileTypes(static_cast<UINT>(specs.size()), specs.data());
+    }
+    if (!options.defaultExtension.empty()) {
+        dialog->SetDefaultExtension(options.defaultExtension.c_str());
+    }
+    if (!options.proposedName.empty()) {
+        dialog->SetFileName(options.proposedName.c_str());
+    }
+    if (!options.title.empty()) {
+        dialog->SetTitle(options.title.c_str());
+    }
+    FILEOPENDIALOGOPTIONS flags = 0;
+    dialog->GetOptions(&flags);
+    flags |= FOS_FORCEFILESYSTEM;
+    flags = options.mustExist ? (flags | FOS_FILEMUSTEXIST) : (flags & ~FOS_OVERWRITEPROMPT);
+    dialog->SetOptions(flags);
+    if (FAILED(dialog->Show(owner))) {
+        return std::nullopt;
+    }
+    ComPtr<IShellItem> item;
+    if (FAILED(dialog->GetResult(item.put()))) {
+        return std::nullopt;
+    }
+    wchar_t* path = nullptr;
+    if (FAILED(item->GetDisplayName(SIGDN_FILESYSPATH, &path))) {
+        return std::nullopt;
+    }
+    std::wstring chosen(path);
+    ::CoTaskMemFree(path);
+    return chosen;
+}
+
+} // namespace
+
+int Prompts::Message(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type)
+{
+    return ::MessageBoxW(owner, text.c_str(), caption.c_str(), type);
+}
+
+std::optional<std::wstring> Prompts::AskSavePath(HWND owner, const FileDialogOptions& options)
+{
+    return RunFileDialog(owner, options, CLSID_FileSaveDialog);
+}
+
+std::optional<std::wstring> Prompts::AskOpenPath(HWND owner, const FileDialogOptions& options)
+{
+    return RunFileDialog(owner, options, CLSID_FileOpenDialog);
+}
+
+Prompts& Prompts::Real()
+{
+    static Prompts real;
+    return real;
+}
+
+} // namespace win

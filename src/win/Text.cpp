@@ -1,0 +1,154 @@
+// Wide-string helpers shared by every room.
+#include "win/Text.h"
+
+#include <windows.h>
+
+#include <cstdarg>
+#include <cwchar>
+
+namespace win {
+
+bool IsBlank(wchar_t c) noexcept
+{
+    return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == L'\v' || c == L'\f';
+}
+
+std::wstring TrimLeft(std::wstring_view text)
+{
+    size_t first = 0;
+    while (first < text.size() && IsBlank(text[first])) {
+        ++first;
+    }
+    return std::wstring(text.substr(first));
+}
+
+std::wstring TrimRight(std::wstring_view text)
+{
+    size_t end = text.size();
+    while (end > 0 && IsBlank(text[end - 1])) {
+        --end;
+    }
+    return std::wstring(text.substr(0, end));
+}
+
+std::wstring Trim(std::wstring_view text)
+{
+    return TrimLeft(TrimRight(text));
+}
+
+bool Contains(std::wstring_view text, std::wstring_view part) noexcept
+{
+    return text.find(part) != std::wstring_view::npos;
+}
+
+bool StartsWith(std::wstring_view text, std::wstring_view prefix) noexcept
+{
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+namespace {
+
+int CompareNoCase(std::wstring_view a, std::wstring_view b) noexcept
+{
+    if (a.empty() || b.empty()) {
+        return a.empty() && b.empty() ? CSTR_EQUAL : CSTR_LESS_THAN;
+    }
+    return ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE);
+}
+
+} // namespace
+
+bool EqualsNoCase(std::wstring_view a, std::wstring_view b) noexcept
+{
+    return a.size() == b.size() && CompareNoCase(a, b) == CSTR_EQUAL;
+}
+
+bool StartsWithNoCase(std::wstring_view text, std::wstring_view prefix) noexcept
+{
+    return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+std::wstring ToLower(std::wstring_view text)
+{
+    std::wstring lower(text);
+    if (!lower.empty()) {
+        ::CharLowerBuffW(lower.data(), static_cast<DWORD>(lower.size()));
+    }
+    return lower;
+}
+
+std::wstring Format(const wchar_t* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    va_list measure;
+    va_copy(measure, args);
+    const int length = std::vswprintf(nullptr, 0, format, measure);
+    va_end(measure);
+    std::wstring text;
+    if (length > 0) {
+        text.resize(static_cast<size_t>(length) + 1);
+        std::vswprintf(text.data(), text.size(), format, args);
+        text.resize(static_cast<size_t>(length));
+    }
+    va_end(args);
+    return text;
+}
+
+std::wstring Join(const std::vector<std::wstring>& parts, std::wstring_view separator)
+{
+    std::wstring joined;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) {
+            joined += separator;
+        }
+        joined += parts[i];
+    }
+    return joined;
+}
+
+std::wstring ReplaceAll(std::wstring text, std::wstring_view from, std::wstring_view to)
+{
+    if (from.empty()) {
+        return text;
+    }
+    for (size_t at = text.find(from); at != std::wstring::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+std::string ToUtf8(std::wstring_view text)
+{
+    if (text.empty()) {
+        return {};
+    }
+    const int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<size_t>(size), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), size, nullptr, nullptr);
+    return utf8;
+}
+
+std::wstring FromUtf8(std::string_view text)
+{
+    if (text.empty()) {
+        return {};
+    }
+    const int size = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(size), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
+    return wide;
+}
+
+std::wstring SystemErrorText(unsigned long code)
+{
+    wchar_t* buffer = nullptr;
+    const DWORD length = ::FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
+        0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::wstring text = length > 0 ? TrimRight(std::wstring_view(buffer, length)) : Format(L"Error %lu.", code);
+    ::LocalFree(buffer);
+    return text;
+}
+
+} // namespace win

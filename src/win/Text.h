@@ -1,0 +1,35 @@
+// Wide-string helpers shared by every room: trimming, searching, comparing, formatting.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace win {
+
+// White space as the platform's string classes trim it: blank, tab, CR, LF, VT, FF.
+[[nodiscard]] bool IsBlank(wchar_t c) noexcept;
+[[nodiscard]] std::wstring Trim(std::wstring_view text);
+[[nodiscard]] std::wstring TrimLeft(std::wstring_view text);
+[[nodiscard]] std::wstring TrimRight(std::wstring_view text);
+
+[[nodiscard]] bool Contains(std::wstring_view text, std::wstring_view part) noexcept;
+[[nodiscard]] bool StartsWith(std::wstring_view text, std::wstring_view prefix) noexcept;
+[[nodiscard]] bool EqualsNoCase(std::wstring_view a, std::wstring_view b) noexcept;
+[[nodiscard]] bool StartsWithNoCase(std::wstring_view text, std::wstring_view prefix) noexcept;
+[[nodiscard]] std::wstring ToLower(std::wstring_view text);
+
+// printf-style formatting into a wide string (any length).
+[[nodiscard]] std::wstring Format(const wchar_t* format, ...);
+
+[[nodiscard]] std::wstring Join(const std::vector<std::wstring>& parts, std::wstring_view separator);
+[[nodiscard]] std::wstring ReplaceAll(std::wstring text, std::wstring_view from, std::wstring_view to);
+
+// UTF-8 only at the edges where a file format asks for it.
+[[nodiscard]] std::string ToUtf8(std::wstring_view text);
+[[nodiscard]] std::wstring FromUtf8(std::string_view text);
+
+// The system's own text for an error code (FormatMessageW), without the trailing line break.
+[[nodiscard]] std::wstring SystemErrorText(unsigned long code);
+
+} // namespace win

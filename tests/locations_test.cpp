@@ -1,0 +1,191 @@
+// The catalogue, the tree of locations, and what every tree node is.
+#include "locations/Catalogue.h"
+#include "locations/LocationTree.h"
+#include "support/MainDialogDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace locations;
+using testing_support::MainDialogDriver;
+
+namespace {
+
+// Every node of the tree in depth-first order, each as "depth:label".
+std::vector<std::wstring> Outline(const win::TreeView& tree)
+{
+    std::vector<std::wstring> outline;
+    std::function<void(HTREEITEM, int)> walk = [&](HTREEITEM item, int depth) {
+        for (; item != nullptr; item = tree.NextSibling(item)) {
+            outline.push_back(std::to_wstring(depth) + L":" + tree.ItemText(item));
+            walk(tree.FirstChild(item), depth + 1);
+        }
+    };
+    walk(tree.Root(), 0);
+    return outline;
+}
+
+std::vector<std::wstring> RegistryShape(int depth)
+{
+    const std::wstring d = std::to_wstring(depth);
+    const std::wstring d1 = std::to_wstring(depth + 1);
+    const std::wstring d2 = std::to_wstring(depth + 2);
+    const std::wstring d3 = std::to_wstring(depth + 3);
+    std::vector<std::wstring> shape{d + L":Registry"};
+    for (const wchar_t* hive : {L"CurrentUser", L"LocalUser"}) {
+        shape.push_back(d1 + L":" + hive);
+        for (const wchar_t* type : {L"Run", L"RunOnce"}) {
+            shape.push_back(d2 + L":" + type);
+            shape.push_back(d3 + L":32Bit");
+            shape.push_back(d3 + L":64Bit");
+        }
+    }
+    return shape;
+}
+
+} // namespace
+
+TEST(LocationTree, HasThe36LabelsInOrderWithBothRegistryBranchesAlike)
+{
+    MainDialogDriver driver;
+    const win::TreeView& tree = driver.Dialog().m_treeLocations;
+
+    std::vector<std::wstring> expected{L"0:Startup Entries", L"1:Enabled Entries"};
+    for (const auto& line : RegistryShape(2)) {
+        expected.push_back(line);
+    }
+    expected.insert(expected.end(), {L"2:Startup Folders", L"3:All Users", L"3:Current User", L"1:Disabled Entries"});
+    for (const auto& line : RegistryShape(2)) {
+        expected.push_back(line);
+    }
+    EXPECT_EQ(Outline(tree), expected);
+    EXPECT_EQ(tree.Count(), 36);
+}
+
+TEST(LocationTree, StartsWithTheRootExpandedNothingSelectedAndSalmonLines)
+{
+    MainDialogDriver driver;
+    const win::TreeView& tree = driver.Dialog().m_treeLocations;
+    EXPECT_TRUE(tree.IsExpanded(tree.Root()));
+    EXPECT_FALSE(tree.IsExpanded(tree.FirstChild(tree.Root())));
+    // The program selects nothing; a tree that selects its root on taking the focus is harmless.
+    const HTREEITEM selected = tree.Selection();
+    EXPECT_TRUE(selected == nullptr || selected == tree.Root());
+    driver.ClearTreeSelection();
+    EXPECT_EQ(GetSelectedTreePath(tree), L"");
+    EXPECT_EQ(static_cast<COLORREF>(::SendMessageW(tree.Hwnd(), TVM_GETLINECOLOR, 0, 0)), RGB(240, 128, 128));
+}
+
+struct NodeCase {
+    const wchar_t* path;  // below "Startup Entries\"
+    NodeKind kind;
+    Side side;
+    const wchar_t* root = nullptr;     // registry leaves
+    const wchar_t* keyPath = nullptr;  // registry leaves
+    const wchar_t* type = nullptr;     // registry leaves
+    const wchar_t* folder = nullptr;   // folder leaves
+};
+
+
+// The tree path of each node, and what the classification makes of it.
+TEST(LocationTree, EveryNodeHasItsPathAndKind)
+{
+    const std::wstring cu = L"Registry\\CurrentUser\\";
+    const std::wstring lu = L"Registry\\LocalUser\\";
+    std::vector<NodeCase> cases{
+        {L"", NodeKind::Root, Side::None},
+        {L"Startup Folders\\", NodeKind::StartupFolders, Side::Enabled},
+        {L"Startup Folders\\All Users\\", NodeKind::FolderLeaf, Side::Enabled, nullptr, nullptr, nullptr, L"All Users"},
+        {L"Startup Folders\\Current User\\", NodeKind::FolderLeaf, Side::Enabled, nullptr, nullptr, nullptr,
+         L"Current User"},
+    };
+    std::vector<std::wstring> storage;  // keeps the composed paths alive
+    storage.reserve(64);
+    for (const auto& [branch, side] : {std::pair{L"Enabled Entries\\", Side::Enabled},
+                                       std::pair{L"Disabled Entries\\", Side::Disabled}}) {
+        const std::wstring b = branch;
+        storage.push_back(b);
+        cases.push_back({storage.back().c_str(), NodeKind::Branch, side});
+        storage.push_back(b + L"Registry\\");
+        cases.push_back({storage.back().c_str(), NodeKind::RegistryIntermediate, side});
+        for (const auto& [hive, root] : {std::pair{cu, kRootCurrentUser}, std::pair{lu, kRootLocalMachine}}) {
+            storage.push_back(b + hive);
+            cases.push_back({storage.back().c_str(), NodeKind::RegistryIntermediate, side});
+            for (const auto& [type, key32, key64] : {std::tuple{L"Run", kRunKey32, kRunKey64},
+                                                    std::tuple{L"RunOnce", kRunOnceKey32, kRunOnceKey64}}) {
+                storage.push_back(b + hive + type + L"\\");
+                cases.push_back({storage.back().c_str(), NodeKind::RegistryIntermediate, side});
+                storage.push_back(b + hive + type + L"\\32Bit\\");
+                cases.push_back({storage.back().c_str(), NodeKind::RegistryLeaf, side, root, key32, type});
+                storage.push_back(b + hive + type + L"\\64Bit\\");
+                cases.push_back({storage.back().c_str(), NodeKind::RegistryLeaf, side, root, key64, type});
+            }
+        }
+    }
+    // Startup Folders sit under Enabled Entries.
+    for (auto& c : cases) {
+        if (std::wstring_view(c.path).starts_with(L"Startup Folders")) {
+            storage.push_back(std::wstring(L"Enabled Entries\\") + c.path);
+            c.path = storage.back().c_str();
+        }
+    }
+    ASSERT_EQ(cases.size(), 36u);
+
+    MainDialogDriver driver;
+    const win::TreeView& tree = driver.Dialog().m_treeLocations;
+    for (const NodeCase& c : cases) {
+        const std::wstring path = std::wstring(L"Startup Entries\\") + c.path;
+        SCOPED_TRACE(::testing::PrintToString(path));
+        driver.SelectNode(path);
+        EXPECT_EQ(GetSelectedTreePath(tree), path);
+        const std::wstring label = tree.ItemText(tree.Selection());
+        const NodeInfo node = ClassifyNode(path, label);
+        EXPECT_EQ(node.kind, c.kind);
+        EXPECT_EQ(node.side, c.side);
+        if (c.kind == NodeKind::RegistryLeaf) {
+            ASSERT_NE(node.registry, nullptr);
+            EXPECT_STREQ(node.registry->rootText, c.root);
+            EXPECT_STREQ(node.registry->keyPath, c.keyPath);
+            EXPECT_STREQ(node.registry->typeText, c.type);
+            EXPECT_EQ(ViewFlag(node.registry->view), ViewFlagForKeyPath(c.keyPath));
+            EXPECT_EQ(StoreSection(*node.registry), std::wstring(c.root) + L"\\" + c.keyPath);
+        } else {
+            EXPECT_EQ(node.registry, nullptr);
+        }
+        if (c.kind == NodeKind::FolderLeaf) {
+            ASSERT_NE(node.folder, nullptr);
+            EXPECT_STREQ(node.folder->label, c.folder);
+        } else {
+            EXPECT_EQ(node.folder, nullptr);
+        }
+        // The markers the refreshes rely on.
+        EXPECT_EQ(path.find(L"RunOnce\\") != std::wstring::npos && path.find(L"Run\\") != std::wstring::npos, false);
+        if (c.side == Side::Disabled) {
+            EXPECT_EQ(path.find(L"Enabled Entries"), std::wstring::npos);
+        }
+        if (std::wstring_view(c.path).find(L"Startup Folders") != std::wstring_view::npos) {
+            EXPECT_EQ(path.find(L"CurrentUser"), std::wstring::npos);
+        }
+    }
+    EXPECT_EQ(ClassifyNode(L"", L"").kind, NodeKind::None);
+}
+
+TEST(Catalogue, MapsRootTextsViewsAndSelectors)
+{
+    EXPECT_EQ(HiveFromRootText(L"HKEY_CURRENT_USER"), HKEY_CURRENT_USER);
+    EXPECT_EQ(HiveFromRootText(L"HKEY_LOCAL_MACHINE"), HKEY_LOCAL_MACHINE);
+    EXPECT_EQ(HiveFromRootText(L"hkey_current_user"), nullptr);
+    EXPECT_EQ(HiveFromRootText(L" HKEY_CURRENT_USER"), nullptr);
+    EXPECT_EQ(ViewFlagForKeyPath(kRunKey32), static_cast<REGSAM>(KEY_WOW64_32KEY));
+    EXPECT_EQ(ViewFlagForKeyPath(kRunOnceKey64), static_cast<REGSAM>(KEY_WOW64_64KEY));
+    EXPECT_EQ(ViewFlagForKeyPath(L"SOFTWARE\\wow6432node\\X"), static_cast<REGSAM>(KEY_WOW64_64KEY));
+
+    const RegistryLocation* picked = FindBySelectors(L"hkey_local_machine", L"run", L"32bit");
+    ASSERT_NE(picked, nullptr);
+    EXPECT_STREQ(picked->keyPath, kRunKey32);
+    EXPECT_EQ(picked->hive, HKEY_LOCAL_MACHINE);
+    EXPECT_EQ(FindBySelectors(L"HKEY_CURRENT_USER", L"RunOnce", L"64Bit")->keyPath, std::wstring(kRunOnceKey64));
+    EXPECT_EQ(FindBySelectors(L"HKEY_CLASSES_ROOT", L"Run", L"32Bit"), nullptr);
+    EXPECT_EQ(FindBySelectors(L"HKEY_CURRENT_USER", L"", L"32Bit"), nullptr);
+}

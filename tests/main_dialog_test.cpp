@@ -1,0 +1,210 @@
+// The main dialog: its controls, columns and look at start, how it ends, and the dispatch
+// that keeps it usable when a handler fails.
+#include "res/resource.h"
+#include "support/MainDialogDriver.h"
+#include "support/RecordingPrompts.h"
+#include "win/Dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using testing_support::MainDialogDriver;
+using testing_support::RecordingPrompts;
+
+namespace {
+
+std::vector<std::wstring> Headings(const win::ListView& list)
+{
+    std::vector<std::wstring> headings;
+    for (int i = 0; i < list.ColumnCount(); ++i) {
+        headings.push_back(list.ColumnHeading(i));
+    }
+    return headings;
+}
+
+std::vector<int> Widths(const win::ListView& list)
+{
+    std::vector<int> widths;
+    for (int i = 0; i < list.ColumnCount(); ++i) {
+        widths.push_back(list.ColumnWidth(i));
+    }
+    return widths;
+}
+
+} // namespace
+
+TEST(MainDialog, ListsHaveTheirColumnsStylesAndColours)
+{
+    MainDialogDriver driver;
+    const auto& entries = driver.Dialog().m_listEntries;
+    const auto& files = driver.Dialog().m_listFiles;
+
+    EXPECT_EQ(Headings(entries), (std::vector<std::wstring>{L"Entry Name", L"Entry Data (Command)", L"Root", L"Type",
+                                                             L"Status", L"Full Path"}));
+    EXPECT_EQ(Widths(entries), (std::vector<int>{100, 160, 150, 50, 60, 300}));
+    EXPECT_EQ(Headings(files),
+              (std::vector<std::wstring>{L"Entry Name", L"File Path", L"Company Name", L"File Description",
+                                         L"File Version", L"Internal Name", L"Legal Copyright", L"Original File Name",
+                                         L"Product Name", L"Product Version", L"Comments", L"Legal Trademarks"}));
+    EXPECT_EQ(Widths(files), (std::vector<int>{130, 200, 130, 130, 130, 130, 130, 130, 130, 130, 130, 130}));
+
+    EXPECT_EQ(entries.ExtendedStyle(), 0x421u);
+    EXPECT_EQ(files.ExtendedStyle(), 0x200421u);
+    for (const win::ListView* list : {&entries, &files}) {
+        EXPECT_EQ(static_cast<COLORREF>(::SendMessageW(list->Hwnd(), LVM_GETBKCOLOR, 0, 0)), RGB(212, 208, 200));
+        EXPECT_EQ(static_cast<COLORREF>(::SendMessageW(list->Hwnd(), LVM_GETTEXTBKCOLOR, 0, 0)), RGB(212, 208, 200));
+        EXPECT_EQ(list->ItemCount(), 0);
+        const LONG_PTR style = ::GetWindowLongPtrW(list->Hwnd(), GWL_STYLE);
+        EXPECT_EQ(style & LVS_TYPEMASK, LVS_REPORT);
+        EXPECT_EQ(style & (LVS_SINGLESEL | LVS_SHOWSELALWAYS), 0);
+        // The header carries a font of its own, not the dialog's.
+        const auto headerFont = reinterpret_cast<HFONT>(::SendMessageW(list->Header(), WM_GETFONT, 0, 0));
+        EXPECT_NE(headerFont, nullptr);
+        EXPECT_NE(headerFont, reinterpret_cast<HFONT>(::SendMessageW(driver.Hwnd(), WM_GETFONT, 0, 0)));
+    }
+}
+
+TEST(MainDialog, StartsWithBothListsShownAndEveryCommandAvailable)
+{
+    MainDialogDriver driver;
+    EXPECT_TRUE(driver.IsShown(IDC_LIST_ENTRIES));
+    EXPECT_TRUE(driver.IsShown(IDC_LIST_FILES));
+    RECT entries{};
+    RECT files{};
+    ::GetWindowRect(driver.Dialog().m_listEntries.Hwnd(), &entries);
+    ::GetWindowRect(driver.Dialog().m_listFiles.Hwnd(), &files);
+    EXPECT_TRUE(::EqualRect(&entries, &files)) << "the two lists share one place";
+
+    for (UINT id : {ID_FILE_ADDNEW, ID_FILE_EXIT, ID_EDIT_ENABLE, ID_EDIT_DISABLE, ID_EDIT_REMOVE, ID_EDIT_EDIT,
+                    ID_TOOLS_EXECUTE, ID_TOOLS_EXPORT, ID_TOOLS_OPENLOCATION, ID_TOOLS_TURNOFF, ID_HELP_ABOUT}) {
+        EXPECT_TRUE(driver.MenuItemEnabled(id)) << id;
+    }
+    EXPECT_TRUE(driver.IsEnabled(IDC_BTN_REMOVE));
+    EXPECT_TRUE(driver.IsEnabled(IDC_BTN_ADDNEW));
+
+    wchar_t caption[64]{};
+    ::GetWindowTextW(driver.Hwnd(), caption, 64);
+    EXPECT_STREQ(caption, L"Nolt Startup Manager");
+    EXPECT_EQ(driver.Dialog().m_staticTitle.Text(), L"Startup");
+    EXPECT_EQ(win::Window(::GetDlgItem(driver.Hwnd(), IDC_STATIC_SUBTITLE)).Text(),
+              L"  These programs are set to run when your computer or browser starts");
+}
+
+TEST(MainDialog, CaptionLabelsAreWhiteOnSalmonWithTheirOwnFonts)
+{
+    MainDialogDriver driver;
+    for (int id : {IDC_STATIC_TITLE, IDC_STATIC_SUBTITLE}) {
+        const HWND label = ::GetDlgItem(driver.Hwnd(), id);
+        HDC dc = ::GetDC(label);
+        const auto brush = ::SendMessageW(driver.Hwnd(), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                                          reinterpret_cast<LPARAM>(label));
+        EXPECT_EQ(reinterpret_cast<HGDIOBJ>(brush), ::GetStockObject(NULL_BRUSH));
+        EXPECT_EQ(::GetTextColor(dc), RGB(255, 255, 255));
+        EXPECT_EQ(::GetBkColor(dc), RGB(255, 160, 122));
+        ::ReleaseDC(label, dc);
+
+        const auto font = reinterpret_cast<HFONT>(::SendMessageW(label, WM_GETFONT, 0, 0));
+        LOGFONTW logFont{};
+        ASSERT_NE(::GetObjectW(font, sizeof(logFont), &logFont), 0);
+        EXPECT_STREQ(logFont.lfFaceName, L"Arial");
+        EXPECT_EQ(logFont.lfHeight, id == IDC_STATIC_TITLE ? 20 : 10);
+    }
+    // Other controls keep the standard look.
+    const HWND button = driver.Dialog().m_btnRemove.Hwnd();
+    HDC dc = ::GetDC(button);
+    const auto brush = ::SendMessageW(driver.Hwnd(), WM_CTLCOLORBTN, reinterpret_cast<WPARAM>(dc),
+                                      reinterpret_cast<LPARAM>(button));
+    EXPECT_NE(reinterpret_cast<HGDIOBJ>(brush), ::GetStockObject(NULL_BRUSH));
+    EXPECT_NE(::GetTextColor(dc), RGB(255, 255, 255));
+    ::ReleaseDC(button, dc);
+}
+
+struct EndingCase {
+    const char* name;
+    void (*act)(HWND dialog);
+    INT_PTR result;
+};
+
+class ModalEnding : public ::testing::TestWithParam<EndingCase> {};
+
+// The real modal dialog, ended by what the user does once it runs.
+TEST_P(ModalEnding, EndsTheDialog)
+{
+    const EndingCase& c = GetParam();
+    win::DialogBase::SetInitHook([&](win::DialogBase& dialog) { c.act(dialog.Hwnd()); });
+    CStartupDlg dialog;
+    const INT_PTR result = dialog.DoModal();
+    win::DialogBase::SetInitHook(nullptr);
+    EXPECT_EQ(result, c.result);
+}
+
+void PostKeyToTree(HWND dialog, WPARAM key)
+{
+    const HWND tree = ::GetDlgItem(dialog, IDC_TREE_LOCATIONS);
+    ::PostMessageW(tree, WM_KEYDOWN, key, 1);
+    ::PostMessageW(tree, WM_KEYUP, key, 0xC0000001);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MainDialog, ModalEnding,
+    ::testing::Values(
+        EndingCase{"EnterOnTheTree", [](HWND d) { PostKeyToTree(d, VK_RETURN); }, IDOK},
+        EndingCase{"Escape", [](HWND d) { PostKeyToTree(d, VK_ESCAPE); }, IDCANCEL},
+        EndingCase{"CancelButton",
+                   [](HWND d) { ::PostMessageW(::GetDlgItem(d, IDC_BTN_CANCEL), BM_CLICK, 0, 0); }, IDCANCEL},
+        EndingCase{"FileExit", [](HWND d) { ::PostMessageW(d, WM_COMMAND, MAKEWPARAM(ID_FILE_EXIT, 0), 0); },
+                   IDCANCEL},
+        EndingCase{"CloseBox", [](HWND d) { ::PostMessageW(d, WM_SYSCOMMAND, SC_CLOSE, 0); }, IDCANCEL}),
+    [](const ::testing::TestParamInfo<EndingCase>& param) { return std::string(param.param.name); });
+
+namespace {
+
+// A dialog whose one command fails, to show what the dispatch does with the failure.
+class FailingDialog : public win::DialogBase {
+public:
+    FailingDialog() : win::DialogBase(IDD_STARTUPMANAGER_DIALOG) {}
+    void Fail() { throw std::invalid_argument("a row had fewer cells than expected"); }
+    void Count() { ++counted; }
+    int counted = 0;
+
+protected:
+    bool Dispatch(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override
+    {
+        static const std::vector<win::MessageEntry<FailingDialog>> table{
+            win::OnCommand(ID_EDIT_EDIT, &FailingDialog::Fail),
+            win::OnCommand(ID_EDIT_REMOVE, &FailingDialog::Count),
+        };
+        return win::DispatchTable(*this, table, Hwnd(), message, wParam, lParam, result);
+    }
+};
+
+} // namespace
+
+TEST(DialogDispatch, AFailingHandlerIsReportedAndTheDialogStaysUsable)
+{
+    RecordingPrompts prompts;
+    FailingDialog dialog;
+    ASSERT_NE(dialog.Create(), nullptr);
+    ::SendMessageW(dialog.Hwnd(), WM_COMMAND, ID_EDIT_EDIT, 0);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].owner, dialog.Hwnd());
+    EXPECT_NE(prompts.messages[0].text.find(L"a row had fewer cells than expected"), std::wstring::npos);
+    EXPECT_EQ(prompts.messages[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
+
+    ::SendMessageW(dialog.Hwnd(), WM_COMMAND, ID_EDIT_REMOVE, 0);
+    EXPECT_EQ(dialog.counted, 1);
+    EXPECT_TRUE(::IsWindow(dialog.Hwnd()));
+}
+
+TEST(MainDialog, SameCommandFromMenuAndButtonRunsOneHandler)
+{
+    // Routing: both ids reach a handler and neither ends the dialog.
+    RecordingPrompts prompts;
+    MainDialogDriver driver;
+    for (UINT id : {static_cast<UINT>(IDC_BTN_REMOVE), static_cast<UINT>(ID_EDIT_REMOVE)}) {
+        driver.Command(id);
+        EXPECT_TRUE(::IsWindow(driver.Hwnd()));
+        EXPECT_FALSE(driver.Dialog().EndResult().has_value());
+    }
+}

@@ -1,0 +1,125 @@
+// The driver of the real main dialog.
+#include "support/MainDialogDriver.h"
+
+#include <gtest/gtest.h>
+
+namespace testing_support {
+
+MainDialogDriver::MainDialogDriver()
+{
+    const HWND hwnd = m_dialog.Create();
+    EXPECT_NE(hwnd, nullptr) << "the main dialog could not be created";
+    // Left hidden: without a window manager Wine waits two seconds for a shown top-level
+    // window to be withdrawn when it is hidden or destroyed. Controls still show and hide.
+    PumpMessages();
+}
+
+MainDialogDriver::~MainDialogDriver()
+{
+    PumpMessages();
+}
+
+HTREEITEM MainDialogDriver::FindNode(const std::wstring& path) const
+{
+    const win::TreeView& tree = m_dialog.m_treeLocations;
+    HTREEITEM level = tree.Root();
+    HTREEITEM found = nullptr;
+    size_t start = 0;
+    while (start < path.size()) {
+        size_t end = path.find(L'\\', start);
+        if (end == std::wstring::npos) {
+            end = path.size();
+        }
+        const std::wstring label = path.substr(start, end - start);
+        found = nullptr;
+        for (HTREEITEM item = level; item != nullptr; item = tree.NextSibling(item)) {
+            if (tree.ItemText(item) == label) {
+                found = item;
+                break;
+            }
+        }
+        if (found == nullptr) {
+            return nullptr;
+        }
+        level = tree.FirstChild(found);
+        start = end + 1;
+    }
+    return found;
+}
+
+void MainDialogDriver::SelectNode(const std::wstring& path) const
+{
+    const HTREEITEM item = FindNode(path);
+    ASSERT_NE(item, nullptr) << "no tree node " << ::testing::PrintToString(path);
+    m_dialog.m_treeLocations.Select(item);
+    PumpMessages();
+}
+
+void MainDialogDriver::ClearTreeSelection() const
+{
+    m_dialog.m_treeLocations.Select(nullptr);
+}
+
+std::vector<Row> MainDialogDriver::Rows(const win::ListView& list)
+{
+    std::vector<Row> rows;
+    const int columns = list.ColumnCount();
+    for (int item = 0; item < list.ItemCount(); ++item) {
+        Row row;
+        for (int column = 0; column < columns; ++column) {
+            row.push_back(list.ItemText(item, column));
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+void MainDialogDriver::SelectRows(const win::ListView& list, std::initializer_list<int> rows)
+{
+    for (int item = 0; item < list.ItemCount(); ++item) {
+        list.SetSelected(item, false);
+    }
+    for (int item : rows) {
+        list.SetSelected(item, true);
+    }
+}
+
+void MainDialogDriver::SelectAllRows(const win::ListView& list)
+{
+    for (int item = 0; item < list.ItemCount(); ++item) {
+        list.SetSelected(item, true);
+    }
+}
+
+void MainDialogDriver::Command(UINT id) const
+{
+    ::SendMessageW(Hwnd(), WM_COMMAND, MAKEWPARAM(id, 0), 0);
+    PumpMessages();
+}
+
+bool MainDialogDriver::MenuItemEnabled(UINT id) const
+{
+    const UINT state = ::GetMenuState(::GetMenu(Hwnd()), id, MF_BYCOMMAND);
+    return state != static_cast<UINT>(-1) && (state & (MF_GRAYED | MF_DISABLED)) == 0;
+}
+
+bool MainDialogDriver::IsShown(int controlId) const
+{
+    return win::Window(::GetDlgItem(Hwnd(), controlId)).IsVisible();
+}
+
+bool MainDialogDriver::IsEnabled(int controlId) const
+{
+    return ::IsWindowEnabled(::GetDlgItem(Hwnd(), controlId)) != FALSE;
+}
+
+void MainDialogDriver::PumpMessages()
+{
+    MSG message;
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
+}
+
+} // namespace testing_support

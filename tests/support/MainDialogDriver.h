@@ -1,0 +1,57 @@
+// Drives the real main dialog through its own messages, as a user would through the mouse:
+// selects tree nodes, selects rows, sends commands, and reads what is shown.
+#pragma once
+
+#include "ui/StartupDlg.h"
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+using Row = std::vector<std::wstring>;
+
+class MainDialogDriver {
+public:
+    MainDialogDriver();
+    ~MainDialogDriver();
+    MainDialogDriver(const MainDialogDriver&) = delete;
+    MainDialogDriver& operator=(const MainDialogDriver&) = delete;
+
+    CStartupDlg& Dialog() { return m_dialog; }
+    [[nodiscard]] HWND Hwnd() const { return m_dialog.Hwnd(); }
+
+    // A node by its tree path ("Startup Entries\\Enabled Entries\\...\\", the trailing backslash optional).
+    [[nodiscard]] HTREEITEM FindNode(const std::wstring& path) const;
+    // Selects the node through the tree, which notifies the dialog; fails the test if it is missing.
+    void SelectNode(const std::wstring& path) const;
+    void ClearTreeSelection() const;
+
+    [[nodiscard]] static std::vector<Row> Rows(const win::ListView& list);
+    [[nodiscard]] std::vector<Row> EntryRows() const { return Rows(m_dialog.m_listEntries); }
+    [[nodiscard]] std::vector<Row> FileRows() const { return Rows(m_dialog.m_listFiles); }
+    static void SelectRows(const win::ListView& list, std::initializer_list<int> rows);
+    static void SelectAllRows(const win::ListView& list);
+
+    // WM_COMMAND as a menu item or button sends it.
+    void Command(UINT id) const;
+    [[nodiscard]] bool MenuItemEnabled(UINT id) const;
+    [[nodiscard]] bool IsShown(int controlId) const;
+    [[nodiscard]] bool IsEnabled(int controlId) const;
+
+    // Handles what is queued (posted messages, repaints) without blocking.
+    static void PumpMessages();
+
+private:
+    CStartupDlg m_dialog;
+};
+
+// Full tree paths, for readability in tests.
+inline const std::wstring kEnabled = L"Startup Entries\\Enabled Entries\\";
+inline const std::wstring kDisabled = L"Startup Entries\\Disabled Entries\\";
+inline const std::wstring kEnabledRegistry = kEnabled + L"Registry\\";
+inline const std::wstring kDisabledRegistry = kDisabled + L"Registry\\";
+inline const std::wstring kStartupFolders = kEnabled + L"Startup Folders\\";
+
+} // namespace testing_support

@@ -1,0 +1,45 @@
+// A stand-in for message boxes and file dialogs: records what the user would be told and
+// gives the answers a test chose.
+#pragma once
+
+#include "win/Prompts.h"
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct ShownMessage {
+    HWND owner;
+    std::wstring text;
+    std::wstring caption;
+    UINT type;
+};
+
+class RecordingPrompts : public win::Prompts {
+public:
+    RecordingPrompts() : m_scope(*this) {}
+
+    int Message(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type) override;
+    std::optional<std::wstring> AskSavePath(HWND owner, const win::FileDialogOptions& options) override;
+    std::optional<std::wstring> AskOpenPath(HWND owner, const win::FileDialogOptions& options) override;
+
+    // Answers to the next questions in turn; IDOK (or IDYES for Yes/No boxes) when none is left.
+    std::deque<int> answers;
+    // What the file dialogs return; nothing means the user cancels.
+    std::optional<std::wstring> savePath;
+    std::optional<std::wstring> openPath;
+
+    std::vector<ShownMessage> messages;
+    std::vector<win::FileDialogOptions> fileDialogs;
+    std::vector<HWND> fileDialogOwners;
+
+    [[nodiscard]] std::wstring LastText() const { return messages.empty() ? std::wstring() : messages.back().text; }
+
+private:
+    win::ScopedSeam<win::Prompts> m_scope;
+};
+
+} // namespace testing_support

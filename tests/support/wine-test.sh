@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Runs one test program under Wine in a throwaway prefix of its own, removed afterwards.
+# NOLT_TEMPLATE_PREFIX names a booted prefix to copy (faster than booting one per program).
+set -u
+exe=$1
+shift
+
+if [ -z "${DISPLAY:-}" ]; then
+    exec xvfb-run -a bash "$0" "$exe" "$@"
+fi
+
+prefix=$(mktemp -d "${TMPDIR:-/tmp}/nolt-prefix.XXXXXX")
+cleanup() {
+    WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1
+    WINEPREFIX=$prefix wineserver -w >/dev/null 2>&1
+    rm -rf "$prefix"
+}
+trap cleanup EXIT
+
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+if [ -n "${NOLT_TEMPLATE_PREFIX:-}" ] && [ -f "$NOLT_TEMPLATE_PREFIX/system.reg" ]; then
+    cp -a "$NOLT_TEMPLATE_PREFIX/." "$prefix/"
+else
+    WINEPREFIX=$prefix wineboot -i >/dev/null 2>&1
+fi
+export WINEPREFIX=$prefix
+
+wine "$exe" "$@"
