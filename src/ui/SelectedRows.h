@@ -1,0 +1,13 @@
+// The selected rows of a list, each as the list of its cells.
+#pragma once
+
+#include "win/Controls.h"
+
+#include <string>
+#include <vector>
+
+using RowCells = std::vector<std::wstring>;
+
+// Every selected row of `list` in ascending order, its cells in column order and exactly as
+// shown (not trimmed); rows whose cells are all empty are left out.
+[[nodiscard]] std::vector<RowCells> CollectSelectedRows(const win::ListView& list);
