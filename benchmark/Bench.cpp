@@ -1,0 +1,341 @@
+// The benchmark: how fast the program answers, beside the floor the platform sets, measured
+// in the same run on the same generated data. Prints one table; asserts nothing.
+#include "Floors.h"
+#include "Timing.h"
+
+#include "res/resource.h"
+#include "ui/StartupDlg.h"
+#include "win/Handles.h"
+#include "win/Prompts.h"
+#include "win/Text.h"
+
+#include <windows.h>
+#include <commctrl.h>
+#include <psapi.h>
+#include <shlobj.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <string>
+#include <vector>
+
+using bench::Stats;
+
+namespace {
+
+constexpr wchar_t kRunKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+// Answers every question with its default button and shows nothing.
+class SilentPrompts : public win::Prompts {
+public:
+    int Message(HWND, const std::wstring&, const std::wstring&, UINT type) override
+    {
+        const UINT buttons = type & MB_TYPEMASK;
+        return buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? IDYES : IDOK;
+    }
+};
+
+std::wstring ProgramFolder()
+{
+    std::wstring path(MAX_PATH, L'\0');
+    path.resize(::GetModuleFileNameW(nullptr, path.data(), MAX_PATH));
+    return path.substr(0, path.find_last_of(L"\\/"));
+}
+
+// ---- generated data -------------------------------------------------------------------------
+
+void FillRunKey(int count)
+{
+    win::UniqueKey key;
+    ::RegCreateKeyExW(HKEY_CURRENT_USER, kRunKey, 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, nullptr, key.put(),
+                      nullptr);
+    ::RegDeleteTreeW(key.get(), nullptr);
+    for (int i = 0; i < count; ++i) {
+        const std::wstring name = win::Format(L"BenchEntry%05d", i);
+        const std::wstring data = win::Format(L"\"C:\\Program Files\\Bench %05d\\app.exe\" /startup /level=3", i);
+        ::RegSetValueExW(key.get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
+                         static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
+    }
+}
+
+std::wstring StartupFolder()
+{
+    wchar_t path[MAX_PATH]{};
+    ::SHGetSpecialFolderPathW(nullptr, path, CSIDL_STARTUP, TRUE);
+    return path;
+}
+
+void ClearFolder(const std::wstring& folder)
+{
+    WIN32_FIND_DATAW found{};
+    win::UniqueFindHandle search(::FindFirstFileW((folder + L"\\*").c_str(), &found));
+    if (!search) {
+        return;
+    }
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            ::DeleteFileW((folder + L"\\" + found.cFileName).c_str());
+        }
+    } while (::FindNextFileW(search.get(), &found));
+}
+
+// Half executables with version blocks, half plain files.
+void FillFolder(const std::wstring& folder, int count, const std::wstring& versioned)
+{
+    ClearFolder(folder);
+    for (int i = 0; i < count; ++i) {
+        if (i % 2 == 0) {
+            ::CopyFileW(versioned.c_str(), (folder + win::Format(L"\\App %04d.exe", i)).c_str(), FALSE);
+        } else {
+            win::UniqueKernelHandle file(::CreateFileW((folder + win::Format(L"\\Note %04d.txt", i)).c_str(),
+                                                       GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+            DWORD written = 0;
+            ::WriteFile(file.get(), "note", 4, &written, nullptr);
+        }
+    }
+}
+
+// ---- the program in this process --------------------------------------------------------------
+
+HTREEITEM Child(const win::TreeView& tree, HTREEITEM parent, const std::wstring& label)
+{
+    for (HTREEITEM item = tree.FirstChild(parent); item != nullptr; item = tree.NextSibling(item)) {
+        if (tree.ItemText(item) == label) {
+            return item;
+        }
+    }
+    return nullptr;
+}
+
+HTREEITEM Node(const win::TreeView& tree, const std::vector<std::wstring>& labels)
+{
+    HTREEITEM item = tree.Root();
+    for (const std::wstring& label : labels) {
+        item = Child(tree, item, label);
+    }
+    return item;
+}
+
+const std::vector<std::wstring> kEnabledRun64{L"Enabled Entries", L"Registry", L"CurrentUser", L"Run", L"64Bit"};
+const std::vector<std::wstring> kDisabledRun64{L"Disabled Entries", L"Registry", L"CurrentUser", L"Run", L"64Bit"};
+const std::vector<std::wstring> kCurrentUserFolder{L"Enabled Entries", L"Startup Folders", L"Current User"};
+
+void RegistryRefreshRows(int runs)
+{
+    bench::BareList floorList(6);
+    for (int count : {10, 1000, 10000}) {
+        FillRunKey(count);
+        CStartupDlg dialog;
+        dialog.Create();
+        dialog.m_treeLocations.Select(Node(dialog.m_treeLocations, kEnabledRun64));
+        const Stats program = bench::Measure(runs, nullptr, [&] { dialog.RefreshEnabledView(); });
+        const Stats floor = bench::Measure(runs, nullptr, [&] {
+            bench::FloorRegistryRefresh(floorList, HKEY_CURRENT_USER, kRunKey, KEY_WOW64_64KEY);
+        });
+        bench::PrintRow(win::Format(L"registry refresh, %d values%ls", count,
+                                    dialog.m_listEntries.ItemCount() == count ? L"" : L" (rows missing)"),
+                        program, floor);
+    }
+}
+
+void FolderRefreshRows(int runs, const std::wstring& versioned)
+{
+    const std::wstring folder = StartupFolder();
+    bench::BareList floorList(12);
+    for (int count : {10, 100, 1000}) {
+        FillFolder(folder, count, versioned);
+        CStartupDlg dialog;
+        dialog.Create();
+        dialog.m_treeLocations.Select(Node(dialog.m_treeLocations, kCurrentUserFolder));
+        const Stats program = bench::Measure(runs, nullptr, [&] { dialog.RefreshEnabledView(); });
+        const Stats floor = bench::Measure(runs, nullptr, [&] { bench::FloorFolderRefresh(floorList, folder); });
+        bench::PrintRow(win::Format(L"folder refresh, %d files%ls", count,
+                                    dialog.m_listFiles.ItemCount() == count ? L"" : L" (rows missing)"),
+                        program, floor);
+    }
+    ClearFolder(folder);
+}
+
+// Disable then enable every row of a key; per-row times. Returns the medians per row.
+std::pair<double, double> DisableEnableRows(int runs, int count)
+{
+    std::vector<double> disable;
+    std::vector<double> enable;
+    bool moved = true;
+    for (int run = 0; run < runs && moved; ++run) {
+        FillRunKey(count);
+        CStartupDlg dialog;
+        dialog.Create();
+        win::TreeView& tree = dialog.m_treeLocations;
+        tree.Select(Node(tree, kEnabledRun64));
+        for (int i = 0; i < dialog.m_listEntries.ItemCount(); ++i) {
+            dialog.m_listEntries.SetSelected(i, true);
+        }
+        double start = bench::NowMs();
+        dialog.DisableSelectedEntries();
+        disable.push_back((bench::NowMs() - start) / count);
+
+        tree.Select(Node(tree, kDisabledRun64));
+        moved = dialog.m_listEntries.ItemCount() == count;
+        for (int i = 0; i < dialog.m_listEntries.ItemCount(); ++i) {
+            dialog.m_listEntries.SetSelected(i, true);
+        }
+        start = bench::NowMs();
+        dialog.EnableSelectedEntries();
+        enable.push_back((bench::NowMs() - start) / count);
+    }
+    if (!moved) {
+        bench::PrintNote(win::Format(L"disable/enable, %d rows: not measured, the rows did not move", count));
+        return {0, 0};
+    }
+    const Stats d = bench::FromSamples(disable);
+    const Stats e = bench::FromSamples(enable);
+    bench::PrintRow(win::Format(L"disable, %d rows (ms per row)", count), d, {});
+    bench::PrintRow(win::Format(L"enable, %d rows (ms per row)", count), e, {});
+    return {d.median, e.median};
+}
+
+// ---- the program as its own process -------------------------------------------------------------
+
+struct Launched {
+    win::UniqueKernelHandle process;
+    HWND window = nullptr;
+};
+
+HWND FindTopWindow(DWORD processId)
+{
+    struct Search {
+        DWORD processId;
+        HWND found;
+    } search{processId, nullptr};
+    ::EnumWindows(
+        [](HWND hwnd, LPARAM context) -> BOOL {
+            auto& s = *reinterpret_cast<Search*>(context);
+            DWORD owner = 0;
+            ::GetWindowThreadProcessId(hwnd, &owner);
+            if (owner == s.processId && ::IsWindowVisible(hwnd)) {
+                s.found = hwnd;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// From process start to its main window shown and the process idle.
+Launched LaunchUntilIdle(const std::wstring& exe, double& elapsed)
+{
+    Launched launched;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info{};
+    std::wstring commandLine = L"\"" + exe + L"\"";
+    const double start = bench::NowMs();
+    if (!::CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                          &info)) {
+        elapsed = 0;
+        return launched;
+    }
+    launched.process.reset(info.hProcess);
+    win::UniqueKernelHandle thread(info.hThread);
+    ::WaitForInputIdle(info.hProcess, 30000);
+    while ((launched.window = FindTopWindow(info.dwProcessId)) == nullptr && bench::NowMs() - start < 30000) {
+        ::Sleep(1);
+    }
+    elapsed = bench::NowMs() - start;
+    return launched;
+}
+
+void Close(Launched& launched)
+{
+    if (launched.window != nullptr) {
+        ::PostMessageW(launched.window, WM_COMMAND, IDCANCEL, 0);
+    }
+    if (launched.process && ::WaitForSingleObject(launched.process.get(), 10000) != WAIT_OBJECT_0) {
+        ::TerminateProcess(launched.process.get(), 1);
+    }
+}
+
+Stats StartupOf(const std::wstring& exe, int runs)
+{
+    std::vector<double> samples;
+    for (int i = 0; i < runs; ++i) {
+        double elapsed = 0;
+        Launched launched = LaunchUntilIdle(exe, elapsed);
+        samples.push_back(elapsed);
+        Close(launched);
+    }
+    return bench::FromSamples(samples);
+}
+
+// The tree is walked by position: item handles pass between processes, texts would not.
+void PeakWorkingSetRow(const std::wstring& exe, int count)
+{
+    FillRunKey(count);
+    double elapsed = 0;
+    Launched launched = LaunchUntilIdle(exe, elapsed);
+    const HWND tree = ::GetDlgItem(launched.window, IDC_TREE_LOCATIONS);
+    auto next = [&](HTREEITEM item, UINT relation) {
+        return reinterpret_cast<HTREEITEM>(
+            ::SendMessageW(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
+    };
+    HTREEITEM item = next(nullptr, TVGN_ROOT);
+    for (int depth = 0; depth < 5; ++depth) {  // Enabled Entries, Registry, CurrentUser, Run, 32Bit
+        item = next(item, TVGN_CHILD);
+    }
+    item = next(item, TVGN_NEXT);  // 64Bit
+    ::SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+    const auto rows = ::SendMessageW(::GetDlgItem(launched.window, IDC_LIST_ENTRIES), LVM_GETITEMCOUNT, 0, 0);
+    PROCESS_MEMORY_COUNTERS memory{};
+    memory.cb = sizeof(memory);
+    ::GetProcessMemoryInfo(launched.process.get(), &memory, sizeof(memory));
+    bench::PrintNote(win::Format(L"peak working set of the program after listing %lld of %d values: %.1f MB",
+                                 static_cast<long long>(rows), count,
+                                 static_cast<double>(memory.PeakWorkingSetSize) / (1024.0 * 1024.0)));
+    Close(launched);
+}
+
+int RunsFrom(int argc, wchar_t** argv)
+{
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::wcscmp(argv[i], L"--runs") == 0) {
+            return std::max(1, _wtoi(argv[i + 1]));
+        }
+    }
+    return 9;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    win::ComScope com;
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES | ICC_LINK_CLASS};
+    ::InitCommonControlsEx(&controls);
+    SilentPrompts silent;
+    win::ScopedSeam<win::Prompts> prompts(silent);
+
+    const int runs = RunsFrom(argc, argv);
+    const std::wstring folder = ProgramFolder();
+    const std::wstring program = folder + L"\\..\\NoltStartupManager.exe";
+
+    bench::PrintHeader(win::Format(L"Nolt Startup Manager benchmark: %d runs each, milliseconds", runs));
+    bench::PrintRow(L"start-up to main window idle", StartupOf(program, runs),
+                    StartupOf(folder + L"\\floor_dialog.exe", runs));
+    RegistryRefreshRows(runs);
+    FolderRefreshRows(runs, folder + L"\\bench_versioned.dll");
+    const int moveRuns = std::max(1, runs / 3);
+    DisableEnableRows(moveRuns, 10);
+    const auto hundred = DisableEnableRows(moveRuns, 100);
+    const auto thousand = DisableEnableRows(moveRuns, 1000);
+    std::printf("\n");
+    if (hundred.first > 0 && thousand.first > 0) {
+        bench::PrintNote(win::Format(L"linearity, total time of 1,000 rows over 100 rows (linear is 10): disable "
+                                     L"%.1f, enable %.1f",
+                                     10 * thousand.first / hundred.first, 10 * thousand.second / hundred.second));
+    }
+    PeakWorkingSetRow(program, 10000);
+    FillRunKey(0);
+    return 0;
+}

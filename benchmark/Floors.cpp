@@ -1,0 +1,143 @@
+// The floors: bare platform loops that fill a bare list view with the same cells.
+#include "Floors.h"
+
+#include <commctrl.h>
+
+#include <array>
+#include <cwchar>
+#include <vector>
+
+namespace bench {
+
+BareList::BareList(int columns)
+{
+    m_host = ::CreateWindowExW(0, L"STATIC", L"floor", WS_POPUP, 0, 0, 600, 400, nullptr, nullptr,
+                               ::GetModuleHandleW(nullptr), nullptr);
+    m_list = ::CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 600, 400, m_host,
+                               nullptr, ::GetModuleHandleW(nullptr), nullptr);
+    for (int i = 0; i < columns; ++i) {
+        LVCOLUMNW column{};
+        column.mask = LVCF_WIDTH | LVCF_TEXT;
+        column.cx = 100;
+        column.pszText = const_cast<wchar_t*>(L"column");
+        ::SendMessageW(m_list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&column));
+    }
+}
+
+BareList::~BareList()
+{
+    ::DestroyWindow(m_host);
+}
+
+int BareList::ItemCount() const
+{
+    return static_cast<int>(::SendMessageW(m_list, LVM_GETITEMCOUNT, 0, 0));
+}
+
+namespace {
+
+void AddRow(HWND list, const std::vector<const wchar_t*>& cells)
+{
+    LVITEMW item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    item.pszText = const_cast<wchar_t*>(cells[0]);
+    const int row = static_cast<int>(::SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+    for (size_t column = 1; column < cells.size(); ++column) {
+        LVITEMW cell{};
+        cell.iSubItem = static_cast<int>(column);
+        cell.pszText = const_cast<wchar_t*>(cells[column]);
+        ::SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell));
+    }
+}
+
+std::wstring VersionString(const std::vector<BYTE>& block, const wchar_t* table, const wchar_t* key)
+{
+    wchar_t query[128];
+    std::swprintf(query, 128, L"\\StringFileInfo\\%ls\\%ls", table, key);
+    void* value = nullptr;
+    UINT length = 0;
+    if (::VerQueryValueW(block.data(), query, &value, &length) && value != nullptr && length > 0) {
+        return static_cast<const wchar_t*>(value);
+    }
+    return {};
+}
+
+} // namespace
+
+void FloorRegistryRefresh(const BareList& list, HKEY hive, const std::wstring& keyPath, REGSAM view)
+{
+    ::SendMessageW(list.List(), LVM_DELETEALLITEMS, 0, 0);
+    HKEY key = nullptr;
+    if (::RegOpenKeyExW(hive, keyPath.c_str(), 0, KEY_READ | view, &key) != ERROR_SUCCESS) {
+        return;
+    }
+    DWORD count = 0;
+    DWORD maxName = 0;
+    DWORD maxData = 0;
+    ::RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, &maxName, &maxData, nullptr,
+                       nullptr);
+    std::vector<wchar_t> name(maxName + 1);
+    std::vector<BYTE> data(maxData + sizeof(wchar_t));
+    for (DWORD index = 0; index < count; ++index) {
+        DWORD nameLength = maxName + 1;
+        DWORD dataLength = maxData;
+        DWORD type = 0;
+        if (::RegEnumValueW(key, index, name.data(), &nameLength, nullptr, &type, data.data(), &dataLength) !=
+            ERROR_SUCCESS) {
+            continue;
+        }
+        data[dataLength] = 0;
+        data[dataLength + 1] = 0;
+        AddRow(list.List(), {name.data(), reinterpret_cast<const wchar_t*>(data.data()), L"HKEY_CURRENT_USER", L"Run",
+                             L"Enabled", keyPath.c_str()});
+    }
+    ::RegCloseKey(key);
+}
+
+void FloorFolderRefresh(const BareList& list, const std::wstring& folder)
+{
+    static constexpr std::array<const wchar_t*, 10> keys{L"CompanyName",      L"FileDescription", L"FileVersion",
+                                                         L"InternalName",     L"LegalCopyright",  L"OriginalFilename",
+                                                         L"ProductName",      L"ProductVersion",  L"Comments",
+                                                         L"LegalTrademarks"};
+    ::SendMessageW(list.List(), LVM_DELETEALLITEMS, 0, 0);
+    WIN32_FIND_DATAW found{};
+    HANDLE search = ::FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    do {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            continue;
+        }
+        const std::wstring path = folder + L"/" + found.cFileName;
+        std::array<std::wstring, 10> strings;
+        DWORD ignored = 0;
+        const DWORD size = ::GetFileVersionInfoSizeW(path.c_str(), &ignored);
+        if (size > 0) {
+            std::vector<BYTE> block(size);
+            if (::GetFileVersionInfoW(path.c_str(), 0, size, block.data())) {
+                WORD* translation = nullptr;
+                UINT length = 0;
+                wchar_t table[16] = L"040904B0";
+                if (::VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation),
+                                     &length) &&
+                    length >= 4) {
+                    std::swprintf(table, 16, L"%04X%04X", translation[0], translation[1]);
+                }
+                for (size_t i = 0; i < keys.size(); ++i) {
+                    strings[i] = VersionString(block, table, keys[i]);
+                }
+            }
+        }
+        std::vector<const wchar_t*> cells{found.cFileName, path.c_str()};
+        for (const std::wstring& s : strings) {
+            cells.push_back(s.c_str());
+        }
+        AddRow(list.List(), cells);
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+}
+
+} // namespace bench

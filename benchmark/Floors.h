@@ -1,0 +1,30 @@
+// The floors: what the platform itself costs for the same rows in a bare list view.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace bench {
+
+// A hidden window holding a bare report list view with `columns` columns.
+class BareList {
+public:
+    explicit BareList(int columns);
+    ~BareList();
+    BareList(const BareList&) = delete;
+    BareList& operator=(const BareList&) = delete;
+    [[nodiscard]] HWND List() const { return m_list; }
+    [[nodiscard]] int ItemCount() const;
+
+private:
+    HWND m_host = nullptr;
+    HWND m_list = nullptr;
+};
+
+// RegEnumValueW / RegQueryValueExW into the six cells of the registry list.
+void FloorRegistryRefresh(const BareList& list, HKEY hive, const std::wstring& keyPath, REGSAM view);
+// FindFirstFileW and the version API into the twelve cells of the folder list.
+void FloorFolderRefresh(const BareList& list, const std::wstring& folder);
+
+} // namespace bench

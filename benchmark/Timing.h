@@ -1,0 +1,25 @@
+// Repeated measurement: minimum and median of a number of runs.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+struct Stats {
+    double minimum = 0;  // milliseconds
+    double median = 0;
+};
+
+[[nodiscard]] double NowMs();
+// Runs `setup` (not timed) and then `measured` (timed) `runs` times.
+[[nodiscard]] Stats Measure(int runs, const std::function<void()>& setup, const std::function<void()>& measured);
+[[nodiscard]] Stats FromSamples(std::vector<double> samples);
+
+// One row of a table: what, the program's figures, the floor's, and their ratio of medians.
+void PrintHeader(const std::wstring& title);
+void PrintRow(const std::wstring& what, const Stats& program, const Stats& floor);
+void PrintNote(const std::wstring& text);
+
+} // namespace bench
