@@ -105,6 +105,8 @@ TEST(VersionStrings, ComeFromTheTranslationThatBestFitsTheUser)
         {0x0409, L"version_0407_0409.dll", L"040904B0"},  // exact, though listed second
         {0x0C09, L"version_0407_0409.dll", L"040904B0"},  // Australian English: English by low byte
         {0x0409, L"version_0000.dll", L"000004B0"},       // neutral only
+        {0x0407, L"version_0409_0000.dll", L"000004B0"},  // neutral ahead of English
+        {0x0411, L"version_0407_0409.dll", L"040904B0"},  // English ahead of the first entry
         {0x0409, L"version_0411.dll", L"041103A4"},       // Japanese only: the first entry, its own code page
     };
     for (const LanguageCase& c : cases) {
@@ -116,11 +118,26 @@ TEST(VersionStrings, ComeFromTheTranslationThatBestFitsTheUser)
     }
 }
 
+namespace {
+
 struct BlockCase {
     const wchar_t* fixture;
     bool loaded;
     VersionStrings strings;
 };
+
+template <size_t N>
+void ExpectBlocks(const BlockCase (&cases)[N])
+{
+    for (const BlockCase& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.fixture));
+        const Loaded result = Load(FixturePath(c.fixture));
+        EXPECT_EQ(result.loaded, c.loaded);
+        EXPECT_EQ(result.strings, c.strings);
+    }
+}
+
+} // namespace
 
 TEST(VersionStrings, MissingKeysTablesAndBlocksLeaveOnlyTheirStringsEmpty)
 {
@@ -138,12 +155,7 @@ TEST(VersionStrings, MissingKeysTablesAndBlocksLeaveOnlyTheirStringsEmpty)
         {L"no_version.dll", false, kNoStrings},
         {L"no such file.dll", false, kNoStrings},
     };
-    for (const BlockCase& c : cases) {
-        SCOPED_TRACE(::testing::PrintToString(c.fixture));
-        const Loaded result = Load(FixturePath(c.fixture));
-        EXPECT_EQ(result.loaded, c.loaded);
-        EXPECT_EQ(result.strings, c.strings);
-    }
+    ExpectBlocks(cases);
 }
 
 TEST(VersionStrings, NeverReadPastTheEndOfADamagedBlock)
@@ -156,12 +168,7 @@ TEST(VersionStrings, NeverReadPastTheEndOfADamagedBlock)
         {L"version_overlong.dll", false, kNoStrings},          // its table claims room past the block's end
         {L"version_unterminated.dll", true, unterminated},     // "Comments" runs to the end without NUL
     };
-    for (const BlockCase& c : cases) {
-        SCOPED_TRACE(::testing::PrintToString(c.fixture));
-        const Loaded result = Load(FixturePath(c.fixture));
-        EXPECT_EQ(result.loaded, c.loaded);
-        EXPECT_EQ(result.strings, c.strings);
-    }
+    ExpectBlocks(cases);
 }
 
 // A file cut short anywhere in its version block (a broken download): every string is either
