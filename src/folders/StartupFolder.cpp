@@ -1,18 +1,78 @@
 // The files of a Startup folder.
 #include "folders/StartupFolder.h"
 
+#include "win/Handles.h"
+#include "win/Text.h"
+
+#include <shlobj.h>
+#include <shlwapi.h>
+
 namespace folders {
 
-std::optional<std::wstring> SpecialFolderPath(int /*csidl*/)
+std::optional<std::wstring> SpecialFolderPath(int csidl)
 {
-    return std::nullopt;
+    wchar_t buffer[MAX_PATH] = {};
+    if (!::SHGetSpecialFolderPathW(nullptr, buffer, csidl, FALSE)) {
+        return std::nullopt;
+    }
+    buffer[MAX_PATH - 1] = L'\0';
+    return std::wstring(buffer);
 }
 
-void ListStartupFolder(std::vector<std::wstring>& /*files*/, const std::wstring& /*folder*/) {}
+std::wstring StartupFolderPath(const std::wstring& folder)
+{
+    std::wstring path = win::ReplaceAll(folder, L"\\", L"/");
+    // A drive's root already ends with its separator.
+    if (path.empty() || path.back() != L'/') {
+        path.push_back(L'/');
+    }
+    return path;
+}
 
-void FillFolderList(const win::ListView& list, const std::vector<std::wstring>& /*files*/)
+void EnumFolderFiles(const std::wstring& folderPath, std::vector<std::wstring>& files)
+{
+    WIN32_FIND_DATAW entry{};
+    const win::UniqueFindHandle search(::FindFirstFileW((folderPath + L"*").c_str(), &entry));
+    if (!search) {
+        return;
+    }
+    do {
+        // This alone leaves out "." and "..", and every subfolder.
+        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+            files.push_back(folderPath + entry.cFileName);
+        }
+    } while (::FindNextFileW(search.get(), &entry));
+}
+
+void ListStartupFolder(std::vector<std::wstring>& files, const std::wstring& folder)
+{
+    EnumFolderFiles(StartupFolderPath(folder), files);
+}
+
+FolderRow FolderRowCells(const std::wstring& path)
+{
+    VersionStrings strings;
+    ReadVersionStrings(path.c_str(), strings);
+    FolderRow row;
+    row[0] = ::PathFindFileNameW(path.c_str());
+    row[1] = path;
+    // Columns 2 to 11 show version strings 0 to 9; the private and special builds are not shown.
+    for (int column = 2; column < kFolderColumnCount; ++column) {
+        row[column] = strings[column - 2];
+    }
+    return row;
+}
+
+void FillFolderList(const win::ListView& list, const std::vector<std::wstring>& files)
 {
     list.DeleteAllItems();
+    for (const std::wstring& path : files) {
+        const FolderRow cells = FolderRowCells(path);
+        const int row = list.InsertItem(list.ItemCount(), cells[0]);
+        for (int column = 1; column < kFolderColumnCount; ++column) {
+            list.SetItemText(row, column, cells[column]);
+        }
+    }
 }
 
 } // namespace folders

@@ -1,21 +1,38 @@
 // The files of a Startup folder, and showing them as rows of the folder list.
 #pragma once
 
+#include "folders/FileVersionInfo.h"
 #include "win/Controls.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace folders {
 
-// The shell's path of a special folder; nothing when the shell cannot give it.
+// The folder list's columns, in order: name, path, then version strings 0 to 9.
+inline constexpr int kFolderColumnCount = 12;
+using FolderRow = std::array<std::wstring, kFolderColumnCount>;
+
+// The shell's path of a special folder (never created); nothing when the shell cannot give it.
 [[nodiscard]] std::optional<std::wstring> SpecialFolderPath(int csidl);
 
-// Appends the files (not folders) of `folder` in the order the file system gives them.
+// A folder's path as the folder list shows it: forward slashes throughout, one "/" at the end.
+[[nodiscard]] std::wstring StartupFolderPath(const std::wstring& folder);
+
+// Appends the path of every entry of `folderPath` (which ends with "/") that is not a folder,
+// hidden and system files included, in the order the file system gives them. Subfolders are
+// not descended into; a folder that cannot be opened appends nothing.
+void EnumFolderFiles(const std::wstring& folderPath, std::vector<std::wstring>& files);
+
+// Appends the files of the Startup folder `folder` (as the shell gives it) as the list shows them.
 void ListStartupFolder(std::vector<std::wstring>& files, const std::wstring& folder);
 
-// Replaces the rows of the list: one row per file, twelve cells.
+// The twelve cells of a file's row.
+[[nodiscard]] FolderRow FolderRowCells(const std::wstring& path);
+
+// Replaces the rows of the list: one row per file, in list order, twelve cells each.
 void FillFolderList(const win::ListView& list, const std::vector<std::wstring>& files);
 
 } // namespace folders
