@@ -60,6 +60,14 @@ void WriteBytes(const std::wstring& path, const std::string& bytes)
     std::ofstream(fs::path(path), std::ios::binary) << bytes;
 }
 
+// The block of one row of the HKEY_CURRENT_USER Run key, spelled out; name and command as written.
+std::string RegistryBlock(const std::string& name, const std::string& command, const std::string& status = "Enabled")
+{
+    return kSeparator + "Entry Name: " + name + "\r\nEntry Data (Command):  " + command +
+           "\r\nRoot:  HKEY_CURRENT_USER\r\nType:  Run\r\nStatus:  " + status +
+           "\r\nFull Path:  SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run\r\n" + kSeparator;
+}
+
 size_t LineCount(const std::string& text)
 {
     size_t lines = 0;
@@ -159,10 +167,7 @@ TEST_F(Export, TwoRegistryRowsGiveSixteenLinesAndAgainAreAppended)
     Run(path);
     const std::string both = ReadBytes(path);
     EXPECT_EQ(both.substr(0, first.size()), first);
-    EXPECT_EQ(both.substr(first.size()), kSeparator + "Entry Name: Other\r\nEntry Data (Command):  x.exe\r\n"
-                                                      "Root:  HKEY_CURRENT_USER\r\nType:  Run\r\nStatus:  Enabled\r\n"
-                                                      "Full Path:  SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run\r\n" +
-                                              kSeparator);
+    EXPECT_EQ(both.substr(first.size()), RegistryBlock("Other", "x.exe"));
     EXPECT_EQ(prompts.LastText(), Success(path));
 }
 
@@ -208,18 +213,15 @@ TEST_F(Export, TheDisabledViewUsesTheSixLabelForm)
     const std::wstring path = folder.File(L"disabled.txt");
     Run(path);
 
-    EXPECT_EQ(ReadBytes(path), kSeparator + "Entry Name: Old\r\nEntry Data (Command):  old.exe\r\n"
-                                            "Root:  HKEY_CURRENT_USER\r\nType:  Run\r\nStatus:  Disabled\r\n"
-                                            "Full Path:  SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run\r\n" +
-                                   kSeparator);
+    EXPECT_EQ(ReadBytes(path), RegistryBlock("Old", "old.exe", "Disabled"));
 }
 
 struct CellCase {
     const char* name;
     std::wstring entryName;
     std::wstring command;
-    std::string nameLine;     // as written, UTF-8
-    std::string commandLine;  // as written, UTF-8
+    std::string writtenName;     // UTF-8
+    std::string writtenCommand;  // UTF-8
 };
 
 class ExportCells : public Export, public ::testing::WithParamInterface<CellCase> {};
@@ -234,23 +236,19 @@ TEST_P(ExportCells, StayUnderTheirLabels)
     const std::wstring path = folder.File(L"cells.txt");
     Run(path);
 
-    EXPECT_EQ(ReadBytes(path), kSeparator + c.nameLine + "\r\n" + c.commandLine + "\r\n" +
-                                   "Root:  HKEY_CURRENT_USER\r\nType:  Run\r\nStatus:  Enabled\r\n"
-                                   "Full Path:  SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run\r\n" +
-                                   kSeparator);
+    EXPECT_EQ(ReadBytes(path), RegistryBlock(c.writtenName, c.writtenCommand));
     EXPECT_EQ(prompts.LastText(), Success(path));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Export, ExportCells,
     ::testing::Values(
-        CellCase{"CommaInTheCommand", L"Panel", L"rundll32.exe shell32.dll,Control_RunDLL", "Entry Name: Panel",
-                 "Entry Data (Command):  rundll32.exe shell32.dll,Control_RunDLL"},
-        CellCase{"CommaInTheName", L"a,b", L"ab.exe", "Entry Name: a,b", "Entry Data (Command):  ab.exe"},
-        CellCase{"EmptyName", L"", L"default.exe", "Entry Name: ", "Entry Data (Command):  default.exe"},
+        CellCase{"CommaInTheCommand", L"Panel", L"rundll32.exe shell32.dll,Control_RunDLL", "Panel",
+                 "rundll32.exe shell32.dll,Control_RunDLL"},
+        CellCase{"CommaInTheName", L"a,b", L"ab.exe", "a,b", "ab.exe"},
+        CellCase{"EmptyName", L"", L"default.exe", "", "default.exe"},
         CellCase{"NonAnsiText", L"\u0418\u043c\u044f \u540d\u524d", L"C:\\\u00dcbung\\\u0444.exe",
-                 "Entry Name: \xD0\x98\xD0\xBC\xD1\x8F \xE5\x90\x8D\xE5\x89\x8D",
-                 "Entry Data (Command):  C:\\\xC3\x9C" "bung\\\xD1\x84.exe"}),
+                 "\xD0\x98\xD0\xBC\xD1\x8F \xE5\x90\x8D\xE5\x89\x8D", "C:\\\xC3\x9C" "bung\\\xD1\x84.exe"}),
     [](const ::testing::TestParamInfo<CellCase>& param) { return std::string(param.param.name); });
 
 TEST_F(Export, NothingSelectedAsksForNoFile)
@@ -318,7 +316,7 @@ TEST_F(Export, AFailedWriteLeavesTheFileAsItWasAndIsReported)
     ShowRegistryRows(entries, {{L"Foo", L"foo.exe"}, {L"Bar", L"bar.exe"}});
     MainDialogDriver::SelectAllRows(entries);
     const std::wstring path = folder.File(L"full.txt");
-    const std::string earlier = kSeparator + "Entry Name: Earlier\r\n" + kSeparator;
+    const std::string earlier = RegistryBlock("Earlier", "earlier.exe");
     WriteBytes(path, earlier);
     {
         HalfWrites full;
