@@ -1,5 +1,9 @@
-// About Us: the About dialog.
+// About Us: the About dialog, modal over the main dialog.
+#include "ui/AboutDlg.h"
 #include "ui/StartupDlg.h"
 
-void CStartupDlg::OnAboutUs() {}
-
+void CStartupDlg::OnAboutUs()
+{
+    CAboutUs about(Hwnd());
+    about.DoModal();
+}

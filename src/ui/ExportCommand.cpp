@@ -1,5 +1,62 @@
 // Export To Text File: the selected rows appended to a text file as labelled blocks.
+#include "ui/ExportText.h"
+#include "ui/SelectedRows.h"
 #include "ui/StartupDlg.h"
 
-void CStartupDlg::OnExportToTextFile() {}
+#include "win/FileAppend.h"
+#include "win/Prompts.h"
+#include "win/Text.h"
 
+#include <optional>
+
+namespace {
+
+// The Save As dialog, owned by the main dialog; an existing file is chosen without a question
+// because the export appends to it.
+std::optional<std::wstring> AskExportPath(HWND owner)
+{
+    win::FileDialogOptions options;
+    options.defaultExtension = L"txt";
+    options.proposedName = L"Export.txt";
+    options.filters = {{L"TEXT Files (*.txt)", L"*.txt"}, {L"All Files (*.*)", L"*.*"}};
+    return win::UserPrompts().AskSavePath(owner, options);
+}
+
+void ExportSelectedRows(CStartupDlg& dialog)
+{
+    const win::ListView* list = nullptr;
+    ExportForm form = ExportForm::Registry;
+    if (dialog.m_listEntries.IsVisible()) {
+        list = &dialog.m_listEntries;
+    } else if (dialog.m_listFiles.IsVisible()) {
+        list = &dialog.m_listFiles;
+        form = ExportForm::Folder;
+    } else {
+        return;
+    }
+    const std::vector<RowCells> rows = CollectSelectedRows(*list);
+    if (rows.empty()) {
+        dialog.Tell(L"You have selected no entry/entries to export.");
+        return;
+    }
+    const std::optional<std::wstring> path = AskExportPath(dialog.Hwnd());
+    if (!path) {
+        return;
+    }
+    // The whole export goes in one write, as UTF-8 without a byte-order mark, so names in any
+    // script survive and appending to an earlier export keeps the file valid.
+    const DWORD error = win::AppendToFile(*path, win::ToUtf8(FormatExport(rows, form)));
+    if (error != 0) {
+        dialog.Tell(L"Selected items could not be exported to \"" + *path + L"\" file: " +
+                    win::SystemErrorText(error));
+        return;
+    }
+    dialog.Tell(L"Selected items are exported to \"" + *path + L"\" file successfully.");
+}
+
+} // namespace
+
+void CStartupDlg::OnExportToTextFile()
+{
+    ExportSelectedRows(*this);
+}

@@ -1,0 +1,60 @@
+// Appending to a file: open or create without truncating, write once at the end, and on a
+// failed or short write cut the file back, so no half-written text stays behind.
+#include "win/FileAppend.h"
+
+#include "win/Handles.h"
+
+namespace win {
+
+namespace {
+
+// Best effort: the write's own error is what the caller reports.
+void CutBack(HANDLE file, LARGE_INTEGER length)
+{
+    if (::SetFilePointerEx(file, length, nullptr, FILE_BEGIN)) {
+        ::SetEndOfFile(file);
+    }
+}
+
+} // namespace
+
+DWORD FileWrites::Write(HANDLE file, const void* data, DWORD size, DWORD& written)
+{
+    written = 0;
+    return ::WriteFile(file, data, size, &written, nullptr) ? 0 : ::GetLastError();
+}
+
+FileWrites& FileWrites::Real()
+{
+    static FileWrites real;
+    return real;
+}
+
+DWORD AppendToFile(const std::wstring& path, std::string_view bytes)
+{
+    if (bytes.size() > MAXDWORD) {
+        return ERROR_FILE_TOO_LARGE;
+    }
+    UniqueKernelHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+        return ::GetLastError();
+    }
+    LARGE_INTEGER length{};
+    if (!::GetFileSizeEx(file.get(), &length) || !::SetFilePointerEx(file.get(), length, nullptr, FILE_BEGIN)) {
+        return ::GetLastError();
+    }
+    const auto size = static_cast<DWORD>(bytes.size());
+    DWORD written = 0;
+    DWORD error = Seam<FileWrites>::Get().Write(file.get(), bytes.data(), size, written);
+    if (error == 0 && written != size) {
+        error = ERROR_WRITE_FAULT;
+    }
+    if (error != 0) {
+        CutBack(file.get(), length);
+        return error;
+    }
+    return 0;
+}
+
+} // namespace win

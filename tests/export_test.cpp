@@ -1,0 +1,329 @@
+// Export To Text File: the blocks written for the rows of either list, appending, the Save As
+// dialog's arguments, and what the user is told when nothing is selected or the file fails.
+#include "locations/RegistryReader.h"
+#include "res/resource.h"
+#include "support/MainDialogDriver.h"
+#include "support/RecordingPrompts.h"
+#include "win/FileAppend.h"
+#include "win/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+using testing_support::kDisabledRegistry;
+using testing_support::kEnabledRegistry;
+using testing_support::kStartupFolders;
+using testing_support::MainDialogDriver;
+using testing_support::RecordingPrompts;
+using testing_support::Row;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kSeparator = "=============================================================\r\n";
+const std::wstring kRunKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+// A folder of its own under the temporary folder, removed with everything in it.
+class TempFolder {
+public:
+    TempFolder()
+    {
+        m_path = fs::temp_directory_path() / ("nolt-export-" + std::to_string(::GetCurrentProcessId()));
+        fs::create_directories(m_path);
+    }
+    ~TempFolder()
+    {
+        std::error_code ignored;
+        fs::remove_all(m_path, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    [[nodiscard]] std::wstring File(const wchar_t* name) const { return (m_path / name).wstring(); }
+    [[nodiscard]] std::wstring Path() const { return m_path.wstring(); }
+
+private:
+    fs::path m_path;
+};
+
+std::string ReadBytes(const std::wstring& path)
+{
+    std::ifstream file(fs::path(path), std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const std::wstring& path, const std::string& bytes)
+{
+    std::ofstream(fs::path(path), std::ios::binary) << bytes;
+}
+
+// The block of one row of the HKEY_CURRENT_USER Run key, spelled out; name and command as written.
+std::string RegistryBlock(const std::string& name, const std::string& command, const std::string& status = "Enabled")
+{
+    return kSeparator + "Entry Name: " + name + "\r\nEntry Data (Command):  " + command +
+           "\r\nRoot:  HKEY_CURRENT_USER\r\nType:  Run\r\nStatus:  " + status +
+           "\r\nFull Path:  SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run\r\n" + kSeparator;
+}
+
+size_t LineCount(const std::string& text)
+{
+    size_t lines = 0;
+    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) {
+        ++lines;
+    }
+    return lines;
+}
+
+// How the tests put rows into the lists; the one place to change once the readers fill them.
+// Registry rows as the registry list shows them: name and command, then root, type, status, key.
+void ShowRegistryRows(const win::ListView& list, const locations::NameDataList& values,
+                      const wchar_t* status = L"Enabled")
+{
+    locations::FillEntryList(list, values, L"HKEY_CURRENT_USER", L"Run", status, kRunKey);
+}
+
+void ShowFolderRows(const win::ListView& list, const std::vector<Row>& rows)
+{
+    list.DeleteAllItems();
+    for (const Row& cells : rows) {
+        const int item = list.InsertItem(list.ItemCount(), cells.at(0));
+        for (size_t column = 1; column < cells.size(); ++column) {
+            list.SetItemText(item, static_cast<int>(column), cells[column]);
+        }
+    }
+}
+
+class Export : public ::testing::Test {
+protected:
+    void Run(const std::wstring& path)
+    {
+        prompts.savePath = path;
+        driver.Command(ID_TOOLS_EXPORT);
+    }
+    [[nodiscard]] std::wstring Success(const std::wstring& path) const
+    {
+        return L"Selected items are exported to \"" + path + L"\" file successfully.";
+    }
+
+    MainDialogDriver driver;
+    RecordingPrompts prompts;
+    TempFolder folder;
+    const win::ListView& entries = driver.Dialog().m_listEntries;
+    const win::ListView& files = driver.Dialog().m_listFiles;
+};
+
+} // namespace
+
+TEST_F(Export, TwoRegistryRowsGiveSixteenLinesAndAgainAreAppended)
+{
+    ShowRegistryRows(entries, {{L"Foo", L"C:\\Foo\\foo.exe -q"}, {L"Other", L"x.exe"}, {L"Bar", L"bar.exe /min"}});
+    MainDialogDriver::SelectRows(entries, {2, 0});
+    const std::wstring path = folder.File(L"Export.txt");
+    Run(path);
+
+    const std::string expected = kSeparator +
+                                 "Entry Name: Foo\r\n"
+                                 "Entry Data (Command):  C:\\Foo\\foo.exe -q\r\n"
+                                 "Root:  HKEY_CURRENT_USER\r\n"
+                                 "Type:  Run\r\n"
+                                 "Status:  Enabled\r\n"
+                                 "Full Path:  SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run\r\n" +
+                                 kSeparator + kSeparator +
+                                 "Entry Name: Bar\r\n"
+                                 "Entry Data (Command):  bar.exe /min\r\n"
+                                 "Root:  HKEY_CURRENT_USER\r\n"
+                                 "Type:  Run\r\n"
+                                 "Status:  Enabled\r\n"
+                                 "Full Path:  SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run\r\n" +
+                                 kSeparator;
+    const std::string first = ReadBytes(path);
+    EXPECT_EQ(first, expected);
+    EXPECT_EQ(LineCount(first), 16u);
+
+    // The Save As dialog: owned by the main dialog, proposing Export.txt with the two filters.
+    ASSERT_EQ(prompts.fileDialogs.size(), 1u);
+    EXPECT_EQ(prompts.fileDialogOwners[0], driver.Hwnd());
+    const win::FileDialogOptions& asked = prompts.fileDialogs[0];
+    EXPECT_EQ(asked.defaultExtension, L"txt");
+    EXPECT_EQ(asked.proposedName, L"Export.txt");
+    ASSERT_EQ(asked.filters.size(), 2u);
+    EXPECT_EQ(asked.filters[0].name, L"TEXT Files (*.txt)");
+    EXPECT_EQ(asked.filters[0].pattern, L"*.txt");
+    EXPECT_EQ(asked.filters[1].name, L"All Files (*.*)");
+    EXPECT_EQ(asked.filters[1].pattern, L"*.*");
+    EXPECT_FALSE(asked.mustExist);
+
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].owner, driver.Hwnd());
+    EXPECT_EQ(prompts.messages[0].caption, L"Startup Manager");
+    EXPECT_EQ(prompts.messages[0].type, static_cast<UINT>(MB_OK));
+    EXPECT_EQ(prompts.messages[0].text, Success(path));
+
+    // A second export to the same file keeps the first blocks at its start.
+    MainDialogDriver::SelectRows(entries, {1});
+    Run(path);
+    const std::string both = ReadBytes(path);
+    EXPECT_EQ(both.substr(0, first.size()), first);
+    EXPECT_EQ(both.substr(first.size()), RegistryBlock("Other", "x.exe"));
+    EXPECT_EQ(prompts.LastText(), Success(path));
+}
+
+TEST_F(Export, AStartupFolderShortcutGivesFourteenLinesEndingInBlanks)
+{
+    driver.SelectNode(kStartupFolders);
+    ASSERT_FALSE(entries.IsVisible());
+    ASSERT_TRUE(files.IsVisible());
+    const std::wstring link = L"C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\StartUp\\Notes.lnk";
+    Row shortcut{L"Notes.lnk", link};
+    shortcut.resize(12);
+    ShowFolderRows(files, {shortcut});
+    MainDialogDriver::SelectAllRows(files);
+    const std::wstring path = folder.File(L"folder.txt");
+    Run(path);
+
+    const std::string expected = kSeparator + "Entry Name: Notes.lnk\r\n" + "File Path:  " + win::ToUtf8(link) +
+                                 "\r\n"
+                                 "Company Name:  \r\n"
+                                 "File Description:  \r\n"
+                                 "File Version:  \r\n"
+                                 "Internal Name:  \r\n"
+                                 "Legal Copyright:  \r\n"
+                                 "Original File Name:  \r\n"
+                                 "Product Name:  \r\n"
+                                 "Product Version:  \r\n"
+                                 "Comments:  \r\n"
+                                 "Legal Trademarks:  \r\n" +
+                                 kSeparator;
+    const std::string written = ReadBytes(path);
+    EXPECT_EQ(written, expected);
+    EXPECT_EQ(LineCount(written), 14u);
+    EXPECT_EQ(prompts.LastText(), Success(path));
+}
+
+TEST_F(Export, TheDisabledViewUsesTheSixLabelForm)
+{
+    driver.SelectNode(kDisabledRegistry + L"CurrentUser\\Run\\64Bit");
+    ASSERT_TRUE(entries.IsVisible());
+    ASSERT_FALSE(files.IsVisible());
+    ShowRegistryRows(entries, {{L"Old", L"old.exe"}}, L"Disabled");
+    MainDialogDriver::SelectAllRows(entries);
+    const std::wstring path = folder.File(L"disabled.txt");
+    Run(path);
+
+    EXPECT_EQ(ReadBytes(path), RegistryBlock("Old", "old.exe", "Disabled"));
+}
+
+struct CellCase {
+    const char* name;
+    std::wstring entryName;
+    std::wstring command;
+    std::string writtenName;     // UTF-8
+    std::string writtenCommand;  // UTF-8
+};
+
+class ExportCells : public Export, public ::testing::WithParamInterface<CellCase> {};
+
+// Every cell stays under its own label, whatever it holds; the text is UTF-8 without a BOM.
+TEST_P(ExportCells, StayUnderTheirLabels)
+{
+    const CellCase& c = GetParam();
+    driver.SelectNode(kEnabledRegistry);
+    ShowRegistryRows(entries, {{c.entryName, c.command}});
+    MainDialogDriver::SelectAllRows(entries);
+    const std::wstring path = folder.File(L"cells.txt");
+    Run(path);
+
+    EXPECT_EQ(ReadBytes(path), RegistryBlock(c.writtenName, c.writtenCommand));
+    EXPECT_EQ(prompts.LastText(), Success(path));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Export, ExportCells,
+    ::testing::Values(
+        CellCase{"CommaInTheCommand", L"Panel", L"rundll32.exe shell32.dll,Control_RunDLL", "Panel",
+                 "rundll32.exe shell32.dll,Control_RunDLL"},
+        CellCase{"CommaInTheName", L"a,b", L"ab.exe", "a,b", "ab.exe"},
+        CellCase{"EmptyName", L"", L"default.exe", "", "default.exe"},
+        CellCase{"NonAnsiText", L"\u0418\u043c\u044f \u540d\u524d", L"C:\\\u00dcbung\\\u0444.exe",
+                 "\xD0\x98\xD0\xBC\xD1\x8F \xE5\x90\x8D\xE5\x89\x8D", "C:\\\xC3\x9C" "bung\\\xD1\x84.exe"}),
+    [](const ::testing::TestParamInfo<CellCase>& param) { return std::string(param.param.name); });
+
+TEST_F(Export, NothingSelectedAsksForNoFile)
+{
+    ShowRegistryRows(entries, {{L"Foo", L"foo.exe"}});
+    Run(folder.File(L"none.txt"));
+
+    EXPECT_TRUE(prompts.fileDialogs.empty());
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, L"You have selected no entry/entries to export.");
+    EXPECT_EQ(prompts.messages[0].caption, L"Startup Manager");
+    EXPECT_FALSE(fs::exists(folder.File(L"none.txt")));
+}
+
+TEST_F(Export, CancellingTheSaveAsDialogOrShowingNoListDoesNothing)
+{
+    ShowRegistryRows(entries, {{L"Foo", L"foo.exe"}});
+    MainDialogDriver::SelectAllRows(entries);
+    prompts.savePath.reset();
+    driver.Command(ID_TOOLS_EXPORT);
+    EXPECT_EQ(prompts.fileDialogs.size(), 1u);
+    EXPECT_TRUE(prompts.messages.empty());
+
+    entries.Show(false);
+    files.Show(false);
+    Run(folder.File(L"hidden.txt"));
+    EXPECT_EQ(prompts.fileDialogs.size(), 1u);
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_FALSE(fs::exists(folder.File(L"hidden.txt")));
+}
+
+TEST_F(Export, AFolderAsTheFileIsReportedWithItsPathAndNoSuccess)
+{
+    ShowRegistryRows(entries, {{L"Foo", L"foo.exe"}});
+    MainDialogDriver::SelectAllRows(entries);
+    Run(folder.Path());
+
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_TRUE(win::StartsWith(prompts.messages[0].text,
+                                L"Selected items could not be exported to \"" + folder.Path() + L"\" file: "))
+        << win::ToUtf8(prompts.messages[0].text);
+    EXPECT_TRUE(fs::is_directory(folder.Path()));
+}
+
+namespace {
+
+// A disk that fills up halfway through the write.
+class HalfWrites : public win::FileWrites {
+public:
+    HalfWrites() : m_scope(*this) {}
+    DWORD Write(HANDLE file, const void* data, DWORD size, DWORD& written) override
+    {
+        Real().Write(file, data, size / 2, written);
+        return ERROR_DISK_FULL;
+    }
+
+private:
+    win::ScopedSeam<win::FileWrites> m_scope;
+};
+
+} // namespace
+
+TEST_F(Export, AFailedWriteLeavesTheFileAsItWasAndIsReported)
+{
+    ShowRegistryRows(entries, {{L"Foo", L"foo.exe"}, {L"Bar", L"bar.exe"}});
+    MainDialogDriver::SelectAllRows(entries);
+    const std::wstring path = folder.File(L"full.txt");
+    const std::string earlier = RegistryBlock("Earlier", "earlier.exe");
+    WriteBytes(path, earlier);
+    {
+        HalfWrites full;
+        Run(path);
+    }
+    EXPECT_EQ(ReadBytes(path), earlier);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text,
+              L"Selected items could not be exported to \"" + path + L"\" file: " + win::SystemErrorText(ERROR_DISK_FULL));
+}
