@@ -14,32 +14,50 @@ namespace {
 
 constexpr wchar_t kNewLineEnding[] = L"\r\n";
 
+// Views into a line: the scans below run over every line for every edit, so they must not
+// allocate.
 struct Entry {
-    std::wstring name;
-    std::wstring data;
+    std::wstring_view name;
+    std::wstring_view data;
 };
 
-std::optional<std::wstring> HeaderName(std::wstring_view text)
+std::wstring_view SkipBlanks(std::wstring_view text)
 {
-    const std::wstring body = win::TrimLeft(text);
+    while (!text.empty() && win::IsBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    return text;
+}
+
+std::wstring_view TrimView(std::wstring_view text)
+{
+    text = SkipBlanks(text);
+    while (!text.empty() && win::IsBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+std::optional<std::wstring_view> HeaderName(std::wstring_view text)
+{
+    const std::wstring_view body = SkipBlanks(text);
     const size_t close = body.rfind(L']');
-    if (body.empty() || body.front() != L'[' || close == std::wstring::npos) {
+    if (body.empty() || body.front() != L'[' || close == std::wstring_view::npos) {
         return std::nullopt;
     }
-    return win::Trim(std::wstring_view(body).substr(1, close - 1));
+    return TrimView(body.substr(1, close - 1));
 }
 
 // Comments (";"), headers and anything that looks like one ("[" without "]") are no entries;
 // nor is a line without "=", which is skipped and left as it is.
 std::optional<Entry> ParseEntry(std::wstring_view text)
 {
-    const std::wstring body = win::TrimLeft(text);
+    const std::wstring_view body = SkipBlanks(text);
     const size_t equals = body.find(L'=');
-    if (body.empty() || body.front() == L';' || body.front() == L'[' || equals == std::wstring::npos) {
+    if (body.empty() || body.front() == L';' || body.front() == L'[' || equals == std::wstring_view::npos) {
         return std::nullopt;
     }
-    const std::wstring_view view(body);
-    return Entry{win::TrimRight(view.substr(0, equals)), win::Trim(view.substr(equals + 1))};
+    return Entry{TrimView(body.substr(0, equals)), TrimView(body.substr(equals + 1))};
 }
 
 std::wstring FoldCase(std::wstring_view name)
@@ -49,7 +67,7 @@ std::wstring FoldCase(std::wstring_view name)
 
 bool IsBlankLine(std::wstring_view text)
 {
-    return win::Trim(text).empty();
+    return SkipBlanks(text).empty();
 }
 
 // Calls visit(index, entry) for each entry line of the section, in file order, until it
@@ -158,7 +176,7 @@ locations::NameDataList StoreText::ReadSection(std::wstring_view section) const
     std::unordered_set<std::wstring> seen;
     VisitEntries(m_lines, section, [&](size_t, const Entry& entry) {
         if (seen.insert(FoldCase(entry.name)).second) {
-            pairs.push_back({entry.name, entry.data});
+            pairs.push_back({std::wstring(entry.name), std::wstring(entry.data)});
         }
         return true;
     });
@@ -167,10 +185,9 @@ locations::NameDataList StoreText::ReadSection(std::wstring_view section) const
 
 std::optional<size_t> StoreText::FindLine(std::wstring_view section, std::wstring_view name) const
 {
-    const std::wstring wanted = FoldCase(name);
     std::optional<size_t> found;
     VisitEntries(m_lines, section, [&](size_t index, const Entry& entry) {
-        if (FoldCase(entry.name) == wanted) {
+        if (win::EqualsNoCase(entry.name, name)) {
             found = index;
         }
         return !found;
@@ -184,7 +201,7 @@ std::optional<std::wstring> StoreText::Find(std::wstring_view section, std::wstr
     if (!at) {
         return std::nullopt;
     }
-    return ParseEntry(m_lines[*at].text)->data;
+    return std::wstring(ParseEntry(m_lines[*at].text)->data);
 }
 
 // A line replaced in place keeps its own spelling of the name, as the platform's INI
@@ -192,7 +209,7 @@ std::optional<std::wstring> StoreText::Find(std::wstring_view section, std::wstr
 void StoreText::Set(std::wstring_view section, std::wstring_view name, std::wstring_view data)
 {
     if (const auto at = FindLine(section, name)) {
-        m_lines[*at].text = ParseEntry(m_lines[*at].text)->name + L"=" + std::wstring(data);
+        m_lines[*at].text = std::wstring(ParseEntry(m_lines[*at].text)->name) + L"=" + std::wstring(data);
         return;
     }
     InsertLine(EndOfSection(section), std::wstring(name) + L"=" + std::wstring(data));
