@@ -90,22 +90,6 @@ void VisitEntries(const std::vector<StoreText::Line>& lines, std::wstring_view s
     }
 }
 
-std::wstring DecodeAnsi(std::string_view bytes)
-{
-    if (bytes.empty()) {
-        return {};
-    }
-    const int size = ::MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-    std::wstring text(static_cast<size_t>(size), L'\0');
-    ::MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(), size);
-    return text;
-}
-
-std::wstring DecodeUtf8(std::string_view bytes)
-{
-    return win::FromUtf8(bytes);
-}
-
 std::wstring DecodeUtf16(std::string_view bytes, bool bigEndian)
 {
     std::wstring text(bytes.size() / 2, L'\0');
@@ -133,7 +117,7 @@ struct ByteOrderMark {
 };
 
 constexpr std::array<ByteOrderMark, 3> kByteOrderMarks{{
-    {"\xEF\xBB\xBF", DecodeUtf8},
+    {"\xEF\xBB\xBF", win::FromUtf8},
     {"\xFF\xFE", DecodeUtf16Le},
     {"\xFE\xFF", DecodeUtf16Be},
 }};
@@ -279,7 +263,7 @@ std::wstring DecodeStoreBytes(std::string_view bytes)
             return mark.decode(bytes.substr(mark.bytes.size()));
         }
     }
-    return DecodeAnsi(bytes);
+    return win::FromAnsi(bytes);
 }
 
 std::string EncodeStoreText(std::wstring_view text)
