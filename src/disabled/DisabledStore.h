@@ -1,13 +1,100 @@
-// The store of disabled registry entries: one section per registry location.
+// The store of disabled registry entries: one INI section per registry location, one
+// name=command line per entry, in "DisabledEntries_Reg.ini" below the user's roaming
+// application data. Read and written by our own code and replaced atomically, so a crash
+// never leaves a torn store.
 #pragma once
 
+#include "disabled/StoreText.h"
 #include "locations/RegistryReader.h"
 
+#include <windows.h>
+
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace disabled {
 
-// The stored lines of one section, in file order; empty when the store or section is missing.
-[[nodiscard]] locations::NameDataList ReadDisabledSection(const std::wstring& section);
+inline constexpr wchar_t kStoreFolderName[] = L"/NoltStartupManager/";
+inline constexpr wchar_t kStoreFileName[] = L"DisabledEntries_Reg.ini";
+
+// The application-data folder with "/" for "\", then "/NoltStartupManager/"; nullopt when the
+// shell gives no application-data folder (the store then cannot exist).
+[[nodiscard]] std::optional<std::wstring> GetDisabledStoreFolder();
+// The store folder followed by "DisabledEntries_Reg.ini"; nullopt as above. Creates nothing.
+[[nodiscard]] std::optional<std::wstring> GetDisabledStorePath();
+// Creates the store folder when it is not a folder yet. Returns 0 when it is there.
+[[nodiscard]] DWORD EnsureDisabledStoreFolder(const std::wstring& folder);
+
+// The stored lines of one section, in file order, each with the registry type it would come
+// back as; empty when the store, its folder or the section is missing or cannot be read.
+[[nodiscard]] locations::NameDataList ReadDisabledSection(const std::wstring& storePath, const std::wstring& section);
+
+// Why an entry cannot be stored without changing what it is or what the store means.
+enum class StoreRefusal {
+    None,
+    NotAString,                     // the registry type is not REG_SZ or REG_EXPAND_SZ
+    NameHoldsLineBreakOrZero,       // it could forge another line or section
+    CommandHoldsLineBreakOrZero,
+    NameHoldsEquals,                // it would read back cut at its "="
+    NameBeginsWithCommentOrSection, // ";" or "[" would turn the line into a comment or a header
+    NameHasOuterWhiteSpace,         // lost when the line is read back
+};
+
+[[nodiscard]] StoreRefusal CheckStorable(std::wstring_view name, std::wstring_view command, DWORD registryType);
+// The reason for the user, as a phrase: "its name contains \"=\"".
+[[nodiscard]] const wchar_t* RefusalReason(StoreRefusal refusal);
+// The command as the store holds it: trimmed of white space at its ends, otherwise exact.
+[[nodiscard]] std::wstring StoredCommand(std::wstring_view command);
+// The type a stored command goes back into the registry as: REG_EXPAND_SZ when it holds an
+// environment reference (%NAME%), otherwise REG_SZ.
+[[nodiscard]] DWORD RegistryTypeForStoredCommand(std::wstring_view command);
+
+enum class RemoveOutcome {
+    Removed,
+    Missing,            // no line of that name (removed meanwhile)
+    HoldsOtherCommand,  // the line of that name holds another command; it stays
+};
+
+// One loaded copy of the store, edited in memory and put in place by Commit: the new file
+// is written beside the store, flushed, and swapped in, so the store on disk is always either
+// the old or the new one. The content as loaded stays available (FindOriginal, RestoreEntry,
+// Revert) to put things back after a later step fails; commits do not change it.
+class DisabledStore {
+public:
+    // The store as it is on disk now; a missing file or folder loads as an empty store.
+    // nullopt, with the system's error code in `error`, when the file is there but cannot be
+    // read: nothing may then be written over it.
+    [[nodiscard]] static std::optional<DisabledStore> Load(const std::wstring& path, DWORD& error);
+
+    [[nodiscard]] const std::wstring& Path() const noexcept { return m_path; }
+
+    [[nodiscard]] locations::NameDataList ReadSection(std::wstring_view section) const;
+    // The command of the first line of that name, now and as loaded.
+    [[nodiscard]] std::optional<std::wstring> Find(std::wstring_view section, std::wstring_view name) const;
+    [[nodiscard]] std::optional<std::wstring> FindOriginal(std::wstring_view section, std::wstring_view name) const;
+
+    // Stores name=command (the command trimmed): a line of that name is replaced in place,
+    // a new one goes at the end of its section. Nothing changes when it is refused.
+    [[nodiscard]] StoreRefusal Set(std::wstring_view section, std::wstring_view name, std::wstring_view command);
+    // Removes the line of that name only while it still holds `command` (compared trimmed).
+    RemoveOutcome RemoveIfHolds(std::wstring_view section, std::wstring_view name, std::wstring_view command);
+    // The line of that name back as it was loaded: its old command, or no line at all.
+    void RestoreEntry(std::wstring_view section, std::wstring_view name);
+    // All of the content back as it was loaded.
+    void Revert();
+    [[nodiscard]] bool Changed() const { return !(m_current == m_original); }
+
+    // Writes the content in place of the file, as UTF-16LE with a byte-order mark. Returns 0
+    // or the system's error code; on failure the file on disk is as it was.
+    [[nodiscard]] DWORD Commit() const;
+
+private:
+    DisabledStore(std::wstring path, StoreText text);
+
+    std::wstring m_path;
+    StoreText m_original;
+    StoreText m_current;
+};
 
 } // namespace disabled

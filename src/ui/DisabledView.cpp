@@ -23,7 +23,11 @@ void CStartupDlg::RefreshDisabledView()
         return;
     }
     const locations::RegistryLocation& location = *node.registry;
-    const locations::NameDataList stored = disabled::ReadDisabledSection(locations::StoreSection(location));
+    // Without an application-data folder there is no store, so nothing is disabled.
+    const auto storePath = disabled::GetDisabledStorePath();
+    const locations::NameDataList stored =
+        storePath ? disabled::ReadDisabledSection(*storePath, locations::StoreSection(location))
+                  : locations::NameDataList{};
     locations::FillEntryList(m_listEntries, stored, location.rootText, location.typeText,
                              locations::kStatusDisabled, location.keyPath);
 }

@@ -129,15 +129,29 @@ std::string ToUtf8(std::wstring_view text)
     return utf8;
 }
 
-std::wstring FromUtf8(std::string_view text)
+namespace {
+
+std::wstring FromCodePage(std::string_view text, UINT codePage)
 {
     if (text.empty()) {
         return {};
     }
-    const int size = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    const int size = ::MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
     std::wstring wide(static_cast<size_t>(size), L'\0');
-    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
+    ::MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
     return wide;
+}
+
+} // namespace
+
+std::wstring FromUtf8(std::string_view text)
+{
+    return FromCodePage(text, CP_UTF8);
+}
+
+std::wstring FromAnsi(std::string_view text)
+{
+    return FromCodePage(text, CP_ACP);
 }
 
 std::wstring SystemErrorText(unsigned long code)

@@ -28,6 +28,8 @@ namespace win {
 // UTF-8 only at the edges where a file format asks for it.
 [[nodiscard]] std::string ToUtf8(std::wstring_view text);
 [[nodiscard]] std::wstring FromUtf8(std::string_view text);
+// The system's ANSI code page, as the platform's own text files use it.
+[[nodiscard]] std::wstring FromAnsi(std::string_view text);
 
 // The system's own text for an error code (FormatMessageW), without the trailing line break.
 [[nodiscard]] std::wstring SystemErrorText(unsigned long code);

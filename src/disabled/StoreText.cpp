@@ -1,0 +1,281 @@
+// The store file's text as lines, and its encodings.
+#include "disabled/StoreText.h"
+
+#include "win/Text.h"
+
+#include <windows.h>
+
+#include <array>
+#include <unordered_set>
+
+namespace disabled {
+
+namespace {
+
+constexpr wchar_t kNewLineEnding[] = L"\r\n";
+
+// Views into a line: the scans below run over every line for every edit, so they must not
+// allocate.
+struct Entry {
+    std::wstring_view name;
+    std::wstring_view data;
+};
+
+std::wstring_view SkipBlanks(std::wstring_view text)
+{
+    while (!text.empty() && win::IsBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    return text;
+}
+
+std::wstring_view TrimView(std::wstring_view text)
+{
+    text = SkipBlanks(text);
+    while (!text.empty() && win::IsBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+std::optional<std::wstring_view> HeaderName(std::wstring_view text)
+{
+    const std::wstring_view body = SkipBlanks(text);
+    const size_t close = body.rfind(L']');
+    if (body.empty() || body.front() != L'[' || close == std::wstring_view::npos) {
+        return std::nullopt;
+    }
+    return TrimView(body.substr(1, close - 1));
+}
+
+// Comments (";"), headers and anything that looks like one ("[" without "]") are no entries;
+// nor is a line without "=", which is skipped and left as it is.
+std::optional<Entry> ParseEntry(std::wstring_view text)
+{
+    const std::wstring_view body = SkipBlanks(text);
+    const size_t equals = body.find(L'=');
+    if (body.empty() || body.front() == L';' || body.front() == L'[' || equals == std::wstring_view::npos) {
+        return std::nullopt;
+    }
+    return Entry{TrimView(body.substr(0, equals)), TrimView(body.substr(equals + 1))};
+}
+
+std::wstring FoldCase(std::wstring_view name)
+{
+    return win::ToLower(name);
+}
+
+bool IsBlankLine(std::wstring_view text)
+{
+    return SkipBlanks(text).empty();
+}
+
+// Calls visit(index, entry) for each entry line of the section, in file order, until it
+// returns false.
+template <class Visit>
+void VisitEntries(const std::vector<StoreText::Line>& lines, std::wstring_view section, Visit visit)
+{
+    bool inside = false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (const auto header = HeaderName(lines[i].text)) {
+            inside = win::EqualsNoCase(*header, section);
+            continue;
+        }
+        if (!inside) {
+            continue;
+        }
+        if (const auto entry = ParseEntry(lines[i].text); entry && !visit(i, *entry)) {
+            return;
+        }
+    }
+}
+
+std::wstring DecodeUtf16(std::string_view bytes, bool bigEndian)
+{
+    std::wstring text(bytes.size() / 2, L'\0');
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto first = static_cast<unsigned char>(bytes[2 * i]);
+        const auto second = static_cast<unsigned char>(bytes[2 * i + 1]);
+        text[i] = static_cast<wchar_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
+    }
+    return text;
+}
+
+std::wstring DecodeUtf16Le(std::string_view bytes)
+{
+    return DecodeUtf16(bytes, false);
+}
+
+std::wstring DecodeUtf16Be(std::string_view bytes)
+{
+    return DecodeUtf16(bytes, true);
+}
+
+struct ByteOrderMark {
+    std::string_view bytes;
+    std::wstring (*decode)(std::string_view);
+};
+
+constexpr std::array<ByteOrderMark, 3> kByteOrderMarks{{
+    {"\xEF\xBB\xBF", win::FromUtf8},
+    {"\xFF\xFE", DecodeUtf16Le},
+    {"\xFE\xFF", DecodeUtf16Be},
+}};
+
+constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
+
+} // namespace
+
+StoreText StoreText::Parse(std::wstring_view text)
+{
+    StoreText parsed;
+    while (!text.empty()) {
+        const size_t newline = text.find(L'\n');
+        std::wstring_view line = text.substr(0, newline);
+        std::wstring ending;
+        if (newline != std::wstring_view::npos) {
+            const bool crlf = !line.empty() && line.back() == L'\r';
+            line.remove_suffix(crlf ? 1 : 0);
+            ending = crlf ? L"\r\n" : L"\n";
+        }
+        parsed.m_lines.push_back({std::wstring(line), ending});
+        text.remove_prefix(newline == std::wstring_view::npos ? text.size() : newline + 1);
+    }
+    return parsed;
+}
+
+std::wstring StoreText::Text() const
+{
+    std::wstring text;
+    for (const Line& line : m_lines) {
+        text += line.text;
+        text += line.ending;
+    }
+    return text;
+}
+
+locations::NameDataList StoreText::ReadSection(std::wstring_view section) const
+{
+    locations::NameDataList pairs;
+    std::unordered_set<std::wstring> seen;
+    VisitEntries(m_lines, section, [&](size_t, const Entry& entry) {
+        if (seen.insert(FoldCase(entry.name)).second) {
+            pairs.push_back({std::wstring(entry.name), std::wstring(entry.data)});
+        }
+        return true;
+    });
+    return pairs;
+}
+
+std::optional<size_t> StoreText::FindLine(std::wstring_view section, std::wstring_view name) const
+{
+    std::optional<size_t> found;
+    VisitEntries(m_lines, section, [&](size_t index, const Entry& entry) {
+        if (win::EqualsNoCase(entry.name, name)) {
+            found = index;
+        }
+        return !found;
+    });
+    return found;
+}
+
+std::optional<std::wstring> StoreText::Find(std::wstring_view section, std::wstring_view name) const
+{
+    const auto at = FindLine(section, name);
+    if (!at) {
+        return std::nullopt;
+    }
+    return std::wstring(ParseEntry(m_lines[*at].text)->data);
+}
+
+// A line replaced in place keeps its own spelling of the name, as the platform's INI
+// functions keep it.
+void StoreText::Set(std::wstring_view section, std::wstring_view name, std::wstring_view data)
+{
+    if (const auto at = FindLine(section, name)) {
+        m_lines[*at].text = std::wstring(ParseEntry(m_lines[*at].text)->name) + L"=" + std::wstring(data);
+        return;
+    }
+    InsertLine(EndOfSection(section), std::wstring(name) + L"=" + std::wstring(data));
+}
+
+void StoreText::Restore(const StoreText& original, std::wstring_view section, std::wstring_view name)
+{
+    const auto from = original.FindLine(section, name);
+    const auto at = FindLine(section, name);
+    if (!from) {
+        Remove(section, name);
+    } else if (at) {
+        m_lines[*at].text = original.m_lines[*from].text;
+    } else {
+        InsertLine(EndOfSection(section), original.m_lines[*from].text);
+    }
+}
+
+bool StoreText::Remove(std::wstring_view section, std::wstring_view name)
+{
+    const auto at = FindLine(section, name);
+    if (!at) {
+        return false;
+    }
+    m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(*at));
+    return true;
+}
+
+// After the last line of the section's last header that is not blank, so that blank lines
+// separating it from the next section stay where they are.
+size_t StoreText::EndOfSection(std::wstring_view section)
+{
+    std::optional<size_t> end;
+    bool inside = false;
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        if (const auto header = HeaderName(m_lines[i].text)) {
+            inside = win::EqualsNoCase(*header, section);
+            if (inside) {
+                end = i + 1;
+            }
+        } else if (inside && !IsBlankLine(m_lines[i].text)) {
+            end = i + 1;
+        }
+    }
+    if (end) {
+        return *end;
+    }
+    if (!m_lines.empty() && !IsBlankLine(m_lines.back().text)) {
+        InsertLine(m_lines.size(), L"");
+    }
+    InsertLine(m_lines.size(), L"[" + std::wstring(section) + L"]");
+    return m_lines.size();
+}
+
+void StoreText::InsertLine(size_t at, std::wstring text)
+{
+    if (at > 0 && m_lines[at - 1].ending.empty()) {
+        m_lines[at - 1].ending = kNewLineEnding;
+    }
+    m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(at), Line{std::move(text), kNewLineEnding});
+}
+
+std::wstring DecodeStoreBytes(std::string_view bytes)
+{
+    for (const ByteOrderMark& mark : kByteOrderMarks) {
+        if (bytes.substr(0, mark.bytes.size()) == mark.bytes) {
+            return mark.decode(bytes.substr(mark.bytes.size()));
+        }
+    }
+    return win::FromAnsi(bytes);
+}
+
+std::string EncodeStoreText(std::wstring_view text)
+{
+    std::string bytes(kUtf16LeMark);
+    bytes.reserve(kUtf16LeMark.size() + 2 * text.size());
+    for (const wchar_t c : text) {
+        const auto unit = static_cast<unsigned>(c);
+        bytes.push_back(static_cast<char>(unit & 0xFF));
+        bytes.push_back(static_cast<char>((unit >> 8) & 0xFF));
+    }
+    return bytes;
+}
+
+} // namespace disabled

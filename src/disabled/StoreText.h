@@ -1,0 +1,58 @@
+// The text of the store file as lines: read in any of the encodings the platform's INI
+// functions read, edited line by line, written back as UTF-16LE with a byte-order mark.
+#pragma once
+
+#include "locations/RegistryReader.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace disabled {
+
+// Every line keeps its own text and line ending, so lines that no edit touches are written
+// back exactly as they were read (comments, blank lines, unknown sections, duplicates).
+// Section and entry names are matched without regard to case. A section may appear under
+// several headers; it is then all of them, in file order.
+class StoreText {
+public:
+    struct Line {
+        std::wstring text;
+        std::wstring ending;  // "\r\n", "\n", or empty for a last line without one
+        bool operator==(const Line&) const = default;
+    };
+
+    [[nodiscard]] static StoreText Parse(std::wstring_view text);
+    [[nodiscard]] std::wstring Text() const;
+
+    // One pair per name=data line, in file order; of two lines with the same name only the
+    // first; lines without "=" are skipped. Name and data are trimmed of white space.
+    [[nodiscard]] locations::NameDataList ReadSection(std::wstring_view section) const;
+    // The data of the first line of that name.
+    [[nodiscard]] std::optional<std::wstring> Find(std::wstring_view section, std::wstring_view name) const;
+    // Replaces the data of the first line of that name in place (the line keeps its spelling
+    // of the name), or appends name=data after the last line of the section, adding the
+    // section at the end of the file when it is missing.
+    void Set(std::wstring_view section, std::wstring_view name, std::wstring_view data);
+    // Removes the first line of that name; false when there is none. The header stays.
+    bool Remove(std::wstring_view section, std::wstring_view name);
+    // The first line of that name as it stands in `original`, or no such line when it has none.
+    void Restore(const StoreText& original, std::wstring_view section, std::wstring_view name);
+
+    bool operator==(const StoreText&) const = default;
+
+private:
+    [[nodiscard]] std::optional<size_t> FindLine(std::wstring_view section, std::wstring_view name) const;
+    [[nodiscard]] size_t EndOfSection(std::wstring_view section);
+    void InsertLine(size_t at, std::wstring text);
+
+    std::vector<Line> m_lines;
+};
+
+// ANSI (the code page the platform uses), UTF-8 or UTF-16 by their byte-order marks.
+[[nodiscard]] std::wstring DecodeStoreBytes(std::string_view bytes);
+// UTF-16LE with a byte-order mark.
+[[nodiscard]] std::string EncodeStoreText(std::wstring_view text);
+
+} // namespace disabled

@@ -1,0 +1,109 @@
+// The real file-system calls.
+#include "win/Files.h"
+
+#include "win/Handles.h"
+
+#include <shlobj.h>
+#include <shlwapi.h>
+
+#include <algorithm>
+
+namespace win {
+
+namespace {
+
+// ReadFile and WriteFile move at most a DWORD at a time.
+constexpr size_t kMaxChunk = 1u << 30;
+
+UniqueKernelHandle OpenFile(const std::wstring& path, DWORD access, DWORD share, DWORD disposition)
+{
+    return UniqueKernelHandle(
+        ::CreateFileW(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+} // namespace
+
+DWORD Files::WriteNewFile(const std::wstring& path, std::string_view bytes)
+{
+    const UniqueKernelHandle file = OpenFile(path, GENERIC_WRITE, 0, CREATE_ALWAYS);
+    if (!file) {
+        return ::GetLastError();
+    }
+    while (!bytes.empty()) {
+        const DWORD chunk = static_cast<DWORD>(std::min(bytes.size(), kMaxChunk));
+        DWORD written = 0;
+        if (!::WriteFile(file.get(), bytes.data(), chunk, &written, nullptr)) {
+            return ::GetLastError();
+        }
+        bytes.remove_prefix(written);
+    }
+    return ::FlushFileBuffers(file.get()) ? 0 : ::GetLastError();
+}
+
+DWORD Files::SwapIn(const std::wstring& replacement, const std::wstring& target)
+{
+    return ::MoveFileExW(replacement.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+               ? 0
+               : ::GetLastError();
+}
+
+DWORD Files::CreateFolder(const std::wstring& path)
+{
+    return ::CreateDirectoryW(path.c_str(), nullptr) ? 0 : ::GetLastError();
+}
+
+std::optional<std::wstring> Files::SpecialFolder(int csidl)
+{
+    wchar_t buffer[MAX_PATH] = {};
+    if (!::SHGetSpecialFolderPathW(nullptr, buffer, csidl, FALSE) || buffer[0] == L'\0') {
+        return std::nullopt;
+    }
+    return std::wstring(buffer);
+}
+
+Files& Files::Real()
+{
+    static Files real;
+    return real;
+}
+
+DWORD ReadWholeFile(const std::wstring& path, std::string& bytes)
+{
+    bytes.clear();
+    const UniqueKernelHandle file =
+        OpenFile(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING);
+    if (!file) {
+        return ::GetLastError();
+    }
+    LARGE_INTEGER size{};
+    if (!::GetFileSizeEx(file.get(), &size)) {
+        return ::GetLastError();
+    }
+    bytes.resize(static_cast<size_t>(size.QuadPart));
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const DWORD chunk = static_cast<DWORD>(std::min(bytes.size() - done, kMaxChunk));
+        DWORD read = 0;
+        if (!::ReadFile(file.get(), bytes.data() + done, chunk, &read, nullptr)) {
+            return ::GetLastError();
+        }
+        if (read == 0) {
+            break; // the file shrank while we read it
+        }
+        done += read;
+    }
+    bytes.resize(done);
+    return 0;
+}
+
+bool IsMissingFileError(DWORD error) noexcept
+{
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+bool IsDirectory(const std::wstring& path)
+{
+    return ::PathIsDirectoryW(path.c_str()) != FALSE;
+}
+
+} // namespace win

@@ -1,0 +1,40 @@
+// Whole-file reads and the file-system steps that replace a file safely, with the steps Wine
+// cannot make fail (a write, a swap, a folder creation, the shell's folder lookup) behind one seam.
+#pragma once
+
+#include "win/Seam.h"
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace win {
+
+class Files {
+public:
+    virtual ~Files() = default;
+    // Creates (or truncates) `path`, writes exactly `bytes` and flushes them to the disk.
+    // Returns 0 or the system's error code.
+    virtual DWORD WriteNewFile(const std::wstring& path, std::string_view bytes);
+    // Puts `replacement` in the place of `target` in one step, replacing a target that exists;
+    // until that step succeeds the target stays as it was. Returns 0 or the system's error code.
+    virtual DWORD SwapIn(const std::wstring& replacement, const std::wstring& target);
+    // CreateDirectoryW without security attributes. Returns 0 or the system's error code.
+    virtual DWORD CreateFolder(const std::wstring& path);
+    // SHGetSpecialFolderPathW without creating the folder; nullopt when the shell has none.
+    virtual std::optional<std::wstring> SpecialFolder(int csidl);
+
+    static Files& Real();
+};
+
+inline Files& FileSystem() { return Seam<Files>::Get(); }
+
+// The whole file into `bytes`. Returns 0 or the system's error code (ERROR_FILE_NOT_FOUND or
+// ERROR_PATH_NOT_FOUND when there is no such file).
+[[nodiscard]] DWORD ReadWholeFile(const std::wstring& path, std::string& bytes);
+[[nodiscard]] bool IsMissingFileError(DWORD error) noexcept;
+[[nodiscard]] bool IsDirectory(const std::wstring& path);
+
+} // namespace win
