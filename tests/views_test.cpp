@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace testing_support;
@@ -210,7 +211,8 @@ TEST_F(Views, EveryNodeSetsItsCommandsListAndRows)
             if (c.fileRows == FileRows::Unchanged) {
                 EXPECT_EQ(after.fileRows, before.fileRows);
             } else {
-                EXPECT_NE(after.fileRows.size() == 1 ? after.fileRows[0] : Row{}, kFileSentinel);
+                EXPECT_EQ(std::find(after.fileRows.begin(), after.fileRows.end(), kFileSentinel), after.fileRows.end())
+                    << "the folder list is read again";
             }
             for (UINT id : {ID_FILE_ADDNEW, ID_FILE_EXIT, ID_TOOLS_EXECUTE, ID_TOOLS_OPENLOCATION, ID_TOOLS_TURNOFF,
                             ID_TOOLS_EXPORT, ID_HELP_ABOUT}) {
