@@ -208,3 +208,13 @@ TEST(MainDialog, SameCommandFromMenuAndButtonRunsOneHandler)
         EXPECT_FALSE(driver.Dialog().EndResult().has_value());
     }
 }
+
+// Destroying a dialog once its derived part is gone must send it nothing: such messages
+// crashed in the dispatch and, after sixteen dialogs, the next one could not be created.
+TEST(MainDialog, ManyDialogsComeAndGoInOneProcess)
+{
+    for (int i = 0; i < 24; ++i) {
+        MainDialogDriver driver;
+        ASSERT_NE(driver.Hwnd(), nullptr) << "dialog " << i;
+    }
+}

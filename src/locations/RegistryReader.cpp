@@ -1,11 +1,72 @@
 // Reading the values of a Run/RunOnce key.
 #include "locations/RegistryReader.h"
 
+#include "locations/Catalogue.h"
+#include "win/Registry.h"
+
+#include <algorithm>
+#include <cstring>
+
 namespace locations {
 
-void ReadKeyValues32(HKEY /*hive*/, const std::wstring& /*keyPath*/, NameDataList& /*values*/) {}
+std::wstring DataAsText(const std::vector<BYTE>& bytes)
+{
+    std::wstring text(bytes.size() / sizeof(wchar_t), L'\0');
+    if (!text.empty()) {
+        std::memcpy(text.data(), bytes.data(), text.size() * sizeof(wchar_t));
+    }
+    text.erase(std::find(text.begin(), text.end(), L'\0'), text.end());
+    return text;
+}
 
-void ReadKeyValues64(HKEY /*hive*/, const std::wstring& /*keyPath*/, NameDataList& /*values*/) {}
+namespace {
+
+// A value that vanishes between counting and reading is left out.
+void AppendValues(HKEY key, NameDataList& values)
+{
+    for (std::wstring& name : win::EnumValueNames(key)) {
+        win::RegistryData data;
+        if (win::ReadValue(key, name, data) == ERROR_SUCCESS) {
+            values.push_back({std::move(name), DataAsText(data.bytes), data.type});
+        }
+    }
+}
+
+void ReadKeyValues(HKEY hive, const std::wstring& keyPath, REGSAM view, NameDataList& values)
+{
+    win::UniqueKey key;
+    if (win::OpenKey(hive, keyPath, KEY_READ | view, key) == ERROR_SUCCESS) {
+        AppendValues(key.get(), values);
+    }
+}
+
+} // namespace
+
+void ReadKeyValues32(HKEY hive, const std::wstring& keyPath, NameDataList& values)
+{
+    ReadKeyValues(hive, keyPath, KEY_WOW64_32KEY, values);
+}
+
+void ReadKeyValues64(HKEY hive, const std::wstring& keyPath, NameDataList& values)
+{
+    ReadKeyValues(hive, keyPath, KEY_WOW64_64KEY, values);
+}
+
+ValueRead ReadRegistryValue(HKEY hive, const std::wstring& keyPath, const std::wstring& name)
+{
+    ValueRead read;
+    win::UniqueKey key;
+    read.error = win::OpenKey(hive, keyPath, KEY_QUERY_VALUE | ViewFlagForKeyPath(keyPath), key);
+    if (read.error != ERROR_SUCCESS) {
+        return read;
+    }
+    win::RegistryData data;
+    read.error = win::ReadValue(key.get(), name, data);
+    if (read.error == ERROR_SUCCESS) {
+        read.value = {name, DataAsText(data.bytes), data.type};
+    }
+    return read;
+}
 
 void FillEntryList(const win::ListView& list, const NameDataList& values, const std::wstring& rootText,
                    const std::wstring& typeText, const std::wstring& statusText, const std::wstring& keyPath)
@@ -13,11 +74,11 @@ void FillEntryList(const win::ListView& list, const NameDataList& values, const 
     list.DeleteAllItems();
     for (const NameData& value : values) {
         const int row = list.InsertItem(list.ItemCount(), value.name);
-        list.SetItemText(row, 1, value.data);
-        list.SetItemText(row, 2, rootText);
-        list.SetItemText(row, 3, typeText);
-        list.SetItemText(row, 4, statusText);
-        list.SetItemText(row, 5, keyPath);
+        list.SetItemText(row, kColumnCommand, value.data);
+        list.SetItemText(row, kColumnRoot, rootText);
+        list.SetItemText(row, kColumnType, typeText);
+        list.SetItemText(row, kColumnStatus, statusText);
+        list.SetItemText(row, kColumnFullPath, keyPath);
     }
 }
 

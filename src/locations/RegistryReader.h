@@ -11,15 +11,42 @@
 namespace locations {
 
 struct NameData {
-    std::wstring name;
-    std::wstring data;
-    DWORD type = REG_SZ;
+    std::wstring name;  // empty for the key's default value
+    std::wstring data;  // the value's data as text, see DataAsText
+    DWORD type = REG_SZ;  // the registry type; REG_SZ for lines of the store
 };
 using NameDataList = std::vector<NameData>;
 
-// The key's values in enumeration order; nothing when the key cannot be read.
+// The cells of a row of the registry-entries list, in column order.
+enum EntryColumn : int {
+    kColumnName,
+    kColumnCommand,
+    kColumnRoot,
+    kColumnType,
+    kColumnStatus,
+    kColumnFullPath,
+    kEntryColumnCount
+};
+
+// The text a value's data is shown as: its bytes read as UTF-16 characters up to the first
+// zero character, or to the end of the bytes, whatever the type. So REG_SZ and REG_EXPAND_SZ
+// show as stored (nothing expanded), REG_MULTI_SZ shows its first string, and a REG_DWORD 1
+// shows as the one character U+0001. Only whole characters are taken: an odd last byte is
+// not one, and nothing past the bytes is ever read.
+[[nodiscard]] std::wstring DataAsText(const std::vector<BYTE>& bytes);
+
+// The key's values in enumeration order, names and data whole whatever their length; nothing
+// when the key cannot be opened. The key is opened with KEY_READ and the function's view flag.
 void ReadKeyValues32(HKEY hive, const std::wstring& keyPath, NameDataList& values);
 void ReadKeyValues64(HKEY hive, const std::wstring& keyPath, NameDataList& values);
+
+// One value, read with KEY_QUERY_VALUE in the view that the key path gives.
+struct ValueRead {
+    LSTATUS error = ERROR_SUCCESS;  // ERROR_FILE_NOT_FOUND: no such key or value
+    NameData value;                 // name, shown text and type when error is ERROR_SUCCESS
+    [[nodiscard]] bool Ok() const noexcept { return error == ERROR_SUCCESS; }
+};
+[[nodiscard]] ValueRead ReadRegistryValue(HKEY hive, const std::wstring& keyPath, const std::wstring& name);
 
 // Replaces the rows of the list: one row per pair, the four texts in columns 2 to 5.
 void FillEntryList(const win::ListView& list, const NameDataList& values, const std::wstring& rootText,

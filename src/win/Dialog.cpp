@@ -24,6 +24,9 @@ DialogBase::DialogBase(UINT templateId, HWND owner) noexcept : m_templateId(temp
 DialogBase::~DialogBase()
 {
     if (m_hwnd != nullptr && !m_modal) {
+        // The derived dialog is gone by now: the messages of the destruction (WM_DESTROY, the
+        // controls' notifications) must not reach it, or they call a pure virtual Dispatch.
+        ::SetWindowLongPtrW(m_hwnd, DWLP_USER, 0);
         ::DestroyWindow(m_hwnd);
     }
 }

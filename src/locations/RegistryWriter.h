@@ -1,0 +1,80 @@
+// Writing and deleting values of the Run/RunOnce keys. Plain values in, plain results out:
+// nothing here talks to the user, the commands do.
+//
+// Every function finds the registry view from the key path alone (ViewFlagForKeyPath: a path
+// with "Wow6432Node" is the 32-bit view), asks only for the rights its steps need, and never
+// creates a key.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace locations {
+
+enum class RegistryOutcome {
+    Done,
+    NotFound,      // the key or the value does not exist
+    Changed,       // the value no longer holds the command it was expected to hold
+    Exists,        // a value of that name is already there
+    AccessDenied,  // the user may not change the key
+    UnknownRoot,   // the root is not one of the two hives
+    Failed,        // any other system error; see `error`
+};
+
+struct RegistryResult {
+    RegistryOutcome outcome = RegistryOutcome::Done;
+    LSTATUS error = ERROR_SUCCESS;  // the system's code behind the outcome (for its text)
+    [[nodiscard]] bool Ok() const noexcept { return outcome == RegistryOutcome::Done; }
+};
+
+// Writes `command` and one terminating zero, whatever its length, as value `name` (empty: the
+// key's default value) of an existing key, creating or overwriting the value. `type` is
+// REG_SZ or REG_EXPAND_SZ; any other type is refused (Failed, ERROR_INVALID_PARAMETER).
+// A null hive gives UnknownRoot. Opens the key with KEY_SET_VALUE only.
+[[nodiscard]] RegistryResult WriteRegistryValue(HKEY hive, const std::wstring& keyPath, const std::wstring& name,
+                                                const std::wstring& command, DWORD type = REG_SZ);
+
+// As WriteRegistryValue, but only when no value of that name exists yet (Exists otherwise),
+// so an entry already in the registry is never overwritten. KEY_QUERY_VALUE | KEY_SET_VALUE.
+[[nodiscard]] RegistryResult WriteNewRegistryValue(HKEY hive, const std::wstring& keyPath, const std::wstring& name,
+                                                   const std::wstring& command, DWORD type = REG_SZ);
+
+// As WriteRegistryValue, but only while the value still shows `expectedCommand` (DataAsText):
+// NotFound when it is gone, Changed when it holds something else. KEY_QUERY_VALUE | KEY_SET_VALUE.
+[[nodiscard]] RegistryResult ReplaceRegistryValue(HKEY hive, const std::wstring& keyPath, const std::wstring& name,
+                                                  const std::wstring& expectedCommand, const std::wstring& command,
+                                                  DWORD type = REG_SZ);
+
+// A row of the registry-entries list, by the cells that name its value.
+struct RegistryRow {
+    std::wstring name;      // "Entry Name", exactly as shown (not trimmed)
+    std::wstring command;   // "Entry Data (Command)"
+    std::wstring rootText;  // "Root": "HKEY_CURRENT_USER" / "HKEY_LOCAL_MACHINE"
+    std::wstring keyPath;   // "Full Path", below the hive
+};
+
+// The row of the six cells of the registry-entries list; nothing when there are fewer.
+[[nodiscard]] std::optional<RegistryRow> RegistryRowFromCells(const std::vector<std::wstring>& cells);
+
+// Deletes the row's value from the key of its Root and Full Path, only while the value still
+// shows the row's command (Changed otherwise). Opens with KEY_QUERY_VALUE | KEY_SET_VALUE.
+[[nodiscard]] RegistryResult DeleteRegistryValue(const RegistryRow& row);
+
+struct RowFailure {
+    size_t row = 0;     // index into the rows given
+    std::wstring name;  // the row's Entry Name
+    RegistryResult result;
+};
+
+struct DeleteResult {
+    std::vector<std::wstring> deleted;  // names of the values deleted, in row order
+    std::vector<RowFailure> failed;     // every row not deleted, with its reason
+};
+
+// DeleteRegistryValue for every row in order; a row that fails never stops the others.
+[[nodiscard]] DeleteResult DeleteRegistryEntries(const std::vector<RegistryRow>& rows);
+
+} // namespace locations

@@ -1,0 +1,120 @@
+// The real registry calls, and the helpers that size their buffers.
+#include "win/Registry.h"
+
+#include <limits>
+
+namespace win {
+
+LSTATUS Registry::OpenKey(HKEY parent, const std::wstring& path, REGSAM access, UniqueKey& key)
+{
+    return ::RegOpenKeyExW(parent, path.c_str(), 0, access, key.put());
+}
+
+LSTATUS Registry::QueryInfo(HKEY key, DWORD& valueCount, DWORD& maxNameLength, DWORD& maxDataBytes)
+{
+    return ::RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &valueCount,
+                              &maxNameLength, &maxDataBytes, nullptr, nullptr);
+}
+
+LSTATUS Registry::EnumValueName(HKEY key, DWORD index, wchar_t* name, DWORD& nameLength)
+{
+    return ::RegEnumValueW(key, index, name, &nameLength, nullptr, nullptr, nullptr, nullptr);
+}
+
+LSTATUS Registry::QueryValue(HKEY key, const std::wstring& name, DWORD* type, BYTE* data, DWORD& size)
+{
+    return ::RegQueryValueExW(key, name.c_str(), nullptr, type, data, &size);
+}
+
+LSTATUS Registry::SetValue(HKEY key, const std::wstring& name, DWORD type, const BYTE* data, DWORD size)
+{
+    return ::RegSetValueExW(key, name.c_str(), 0, type, data, size);
+}
+
+LSTATUS Registry::DeleteValue(HKEY key, const std::wstring& name)
+{
+    return ::RegDeleteValueW(key, name.c_str());
+}
+
+Registry& Registry::Real()
+{
+    static Registry real;
+    return real;
+}
+
+namespace {
+
+// The registry's own limit for a value name is 16383 characters; a longer one is asked for
+// again with more room, so no limit of ours applies.
+constexpr DWORD kNameRoom = 16384;
+
+bool ReadNameAt(HKEY key, DWORD index, DWORD room, std::wstring& name)
+{
+    for (;;) {
+        name.assign(room, L'\0');
+        DWORD length = room;
+        const LSTATUS status = SystemRegistry().EnumValueName(key, index, name.data(), length);
+        if (status == ERROR_MORE_DATA && room < std::numeric_limits<DWORD>::max() / 2) {
+            room *= 2;
+            continue;
+        }
+        if (status != ERROR_SUCCESS) {
+            return false;
+        }
+        name.resize(length);
+        return true;
+    }
+}
+
+} // namespace
+
+std::vector<std::wstring> EnumValueNames(HKEY key)
+{
+    std::vector<std::wstring> names;
+    DWORD count = 0;
+    DWORD longestName = 0;
+    DWORD longestData = 0;
+    if (SystemRegistry().QueryInfo(key, count, longestName, longestData) != ERROR_SUCCESS) {
+        return names;
+    }
+    const DWORD room = longestName + 1 > kNameRoom ? longestName + 1 : kNameRoom;
+    std::wstring name;
+    for (DWORD index = 0; index < count; ++index) {
+        if (ReadNameAt(key, index, room, name)) {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+LSTATUS ReadValue(HKEY key, const std::wstring& name, RegistryData& value)
+{
+    for (;;) {
+        DWORD size = 0;
+        LSTATUS status = SystemRegistry().QueryValue(key, name, &value.type, nullptr, size);
+        if (status != ERROR_SUCCESS) {
+            return status;
+        }
+        value.bytes.assign(size, 0);
+        status = SystemRegistry().QueryValue(key, name, &value.type, value.bytes.data(), size);
+        if (status == ERROR_MORE_DATA) {
+            continue; // it grew in between
+        }
+        if (status == ERROR_SUCCESS) {
+            value.bytes.resize(size);
+        }
+        return status;
+    }
+}
+
+LSTATUS WriteStringValue(HKEY key, const std::wstring& name, DWORD type, const std::wstring& text)
+{
+    const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    if (bytes > std::numeric_limits<DWORD>::max()) {
+        return ERROR_INVALID_PARAMETER;
+    }
+    return SystemRegistry().SetValue(key, name, type, reinterpret_cast<const BYTE*>(text.c_str()),
+                                     static_cast<DWORD>(bytes));
+}
+
+} // namespace win

@@ -1,0 +1,67 @@
+// The registry functions the program calls, behind one seam: Wine grants every right, so tests
+// take it over to see the access a key was opened with and to make an open, read or write fail.
+#pragma once
+
+#include "win/Handles.h"
+#include "win/Seam.h"
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace win {
+
+// One method per registry function; the default implementation calls it and returns its code.
+class Registry {
+public:
+    virtual ~Registry() = default;
+    // RegOpenKeyExW (options 0); never creates the key. `key` owns the handle on success.
+    virtual LSTATUS OpenKey(HKEY parent, const std::wstring& path, REGSAM access, UniqueKey& key);
+    // RegQueryInfoKeyW: number of values, longest value name (characters, without the zero),
+    // longest data (bytes).
+    virtual LSTATUS QueryInfo(HKEY key, DWORD& valueCount, DWORD& maxNameLength, DWORD& maxDataBytes);
+    // RegEnumValueW for the name only: `nameLength` in characters, the zero included on the way
+    // in and excluded on the way out.
+    virtual LSTATUS EnumValueName(HKEY key, DWORD index, wchar_t* name, DWORD& nameLength);
+    // RegQueryValueExW; `type` and `data` may be null, `size` is in bytes.
+    virtual LSTATUS QueryValue(HKEY key, const std::wstring& name, DWORD* type, BYTE* data, DWORD& size);
+    // RegSetValueExW with exactly `size` bytes.
+    virtual LSTATUS SetValue(HKEY key, const std::wstring& name, DWORD type, const BYTE* data, DWORD size);
+    // RegDeleteValueW.
+    virtual LSTATUS DeleteValue(HKEY key, const std::wstring& name);
+
+    static Registry& Real();
+};
+
+inline Registry& SystemRegistry() { return Seam<Registry>::Get(); }
+
+// A value's type and its raw bytes, exactly as many as the registry holds.
+struct RegistryData {
+    DWORD type = REG_NONE;
+    std::vector<BYTE> bytes;
+};
+
+// The helpers below go through SystemRegistry() and hide the buffer sizing.
+
+[[nodiscard]] inline LSTATUS OpenKey(HKEY parent, const std::wstring& path, REGSAM access, UniqueKey& key)
+{
+    return SystemRegistry().OpenKey(parent, path, access, key);
+}
+
+// Every value name of an open key in enumeration order, whole whatever its length. A name
+// that cannot be read (it vanished during the walk) is left out.
+[[nodiscard]] std::vector<std::wstring> EnumValueNames(HKEY key);
+
+// The whole data of one value; retried when it grows between sizing and reading.
+[[nodiscard]] LSTATUS ReadValue(HKEY key, const std::wstring& name, RegistryData& value);
+
+// Stores `text` and one terminating zero, nothing more, as a value of a string type.
+[[nodiscard]] LSTATUS WriteStringValue(HKEY key, const std::wstring& name, DWORD type, const std::wstring& text);
+
+[[nodiscard]] inline LSTATUS DeleteValue(HKEY key, const std::wstring& name)
+{
+    return SystemRegistry().DeleteValue(key, name);
+}
+
+} // namespace win

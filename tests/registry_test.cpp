@@ -1,0 +1,420 @@
+// Reading, writing and deleting the values of the Run/RunOnce keys, against Wine's real
+// registry; the access asked for and the faults Wine cannot make come through the seam.
+#include "locations/Catalogue.h"
+#include "locations/RegistryReader.h"
+#include "locations/RegistryWriter.h"
+#include "res/resource.h"
+#include "support/FaultyRegistry.h"
+#include "support/MainDialogDriver.h"
+#include "support/ScratchKey.h"
+#include "ui/SelectedRows.h"
+
+#include <gtest/gtest.h>
+
+using namespace locations;
+using testing_support::FaultyRegistry;
+using testing_support::KeyExists;
+using testing_support::RegistryOp;
+using testing_support::ScratchKey;
+
+namespace {
+
+std::vector<BYTE> Bytes(std::initializer_list<BYTE> bytes)
+{
+    return bytes;
+}
+
+std::vector<BYTE> StringBytes(const std::wstring& text)
+{
+    std::vector<BYTE> bytes((text.size() + 1) * sizeof(wchar_t));
+    std::copy_n(reinterpret_cast<const BYTE*>(text.c_str()), bytes.size(), bytes.begin());
+    return bytes;
+}
+
+const NameData* Find(const NameDataList& values, const std::wstring& name)
+{
+    for (const NameData& value : values) {
+        if (value.name == name) {
+            return &value;
+        }
+    }
+    return nullptr;
+}
+
+NameDataList Read(HKEY hive, const std::wstring& keyPath)
+{
+    NameDataList values;
+    if (ViewFlagForKeyPath(keyPath) == KEY_WOW64_32KEY) {
+        ReadKeyValues32(hive, keyPath, values);
+    } else {
+        ReadKeyValues64(hive, keyPath, values);
+    }
+    return values;
+}
+
+struct StoredCase {
+    const char* what;
+    std::wstring name;
+    DWORD type;
+    std::vector<BYTE> stored;
+    std::wstring shown;
+};
+
+} // namespace
+
+TEST(RegistryReader, ShowsEveryValueWholeAndNeverPastItsBytes)
+{
+    const std::wstring longName(300, L'N');
+    const std::wstring longCommand = L"C:\\Long\\" + std::wstring(10000, L'x') + L".exe";
+    const std::wstring exactly260(260, L'e');
+    std::vector<BYTE> noTerminator(exactly260.size() * 2);
+    std::copy_n(reinterpret_cast<const BYTE*>(exactly260.data()), noTerminator.size(), noTerminator.begin());
+
+    const std::vector<StoredCase> cases{
+        {"default value", L"", REG_SZ, StringBytes(L"C:\\default.exe"), L"C:\\default.exe"},
+        {"unexpanded", L"Expand", REG_EXPAND_SZ, StringBytes(L"%ProgramFiles%\\a.exe"), L"%ProgramFiles%\\a.exe"},
+        {"long name and data", longName, REG_SZ, StringBytes(longCommand), longCommand},
+        {"260 characters, no zero", L"Exact", REG_SZ, noTerminator, exactly260},
+        {"up to the first zero", L"Embedded", REG_SZ, StringBytes(std::wstring(L"abc\0def", 7)), L"abc"},
+        {"first string of many", L"Multi", REG_MULTI_SZ, StringBytes(std::wstring(L"one\0two\0", 8)), L"one"},
+        {"empty data", L"Empty", REG_SZ, {}, L""},
+        {"dword 1", L"One", REG_DWORD, Bytes({1, 0, 0, 0}), std::wstring(1, L'\x0001')},
+        // Four bytes without a zero character: exactly two characters, nothing from beyond.
+        {"dword without zero", L"NoZero", REG_DWORD, Bytes({0x43, 0x44, 0x41, 0x42}), L"\x4443\x4241"},
+        {"odd binary", L"Odd", REG_BINARY, Bytes({'A', 0x00, 'B'}), L"A"},
+        {"binary no zero", L"Bin", REG_BINARY, Bytes({'h', 0, 'i', 0}), L"hi"},
+    };
+    ScratchKey key(HKEY_CURRENT_USER, kRunOnceKey64);
+    for (const StoredCase& c : cases) {
+        key.Set(c.name, c.type, c.stored.data(), static_cast<DWORD>(c.stored.size()));
+    }
+
+    const NameDataList values = Read(HKEY_CURRENT_USER, kRunOnceKey64);
+    for (const StoredCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const NameData* value = Find(values, c.name);
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(value->data, c.shown);
+        EXPECT_EQ(value->type, c.type);
+        const ValueRead one = ReadRegistryValue(HKEY_CURRENT_USER, kRunOnceKey64, c.name);
+        ASSERT_TRUE(one.Ok());
+        EXPECT_EQ(one.value.data, c.shown);
+        EXPECT_EQ(one.value.type, c.type);
+    }
+    // The registry's own order, every value once.
+    std::vector<std::wstring> listed;
+    for (const NameData& value : values) {
+        listed.push_back(value.name);
+    }
+    std::vector<std::wstring> enumerated;
+    for (const auto& [name, text] : key.StringValues()) {
+        enumerated.push_back(name);
+    }
+    EXPECT_EQ(listed, enumerated);
+}
+
+TEST(RegistryReader, KeepsThe32And64BitViewsApart)
+{
+    for (HKEY hive : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+        for (const auto& [key32, key64] : {std::pair{kRunKey32, kRunKey64}, std::pair{kRunOnceKey32, kRunOnceKey64}}) {
+            SCOPED_TRACE(testing::PrintToString(std::wstring(key64)));
+            ScratchKey bit32(hive, key32);
+            ScratchKey bit64(hive, key64);
+            bit32.SetString(L"Only32", L"c:\\32.exe");
+            bit64.SetString(L"Only64", L"c:\\64.exe");
+
+            const NameDataList in32 = Read(hive, key32);
+            const NameDataList in64 = Read(hive, key64);
+            EXPECT_NE(Find(in32, L"Only32"), nullptr);
+            EXPECT_EQ(Find(in32, L"Only64"), nullptr);
+            EXPECT_NE(Find(in64, L"Only64"), nullptr);
+            EXPECT_EQ(Find(in64, L"Only32"), nullptr);
+        }
+    }
+}
+
+TEST(RegistryReader, AKeyThatCannotBeOpenedLeavesTheListAsItWas)
+{
+    ASSERT_FALSE(KeyExists(HKEY_CURRENT_USER, kRunKey32)) << "a fresh prefix has no HKCU Wow6432Node key";
+    NameDataList values{{L"kept", L"c:\\kept.exe", REG_SZ}};
+    ReadKeyValues32(HKEY_CURRENT_USER, kRunKey32, values);
+    EXPECT_EQ(values.size(), 1u);
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kRunKey32)) << "reading never creates the key";
+
+    ScratchKey key(HKEY_LOCAL_MACHINE, kRunKey64);
+    key.SetString(L"Hidden", L"c:\\hidden.exe");
+    FaultyRegistry registry;
+    registry.Fail(RegistryOp::Open, ERROR_ACCESS_DENIED, kRunKey64);
+    ReadKeyValues64(HKEY_LOCAL_MACHINE, kRunKey64, values);
+    EXPECT_EQ(values.size(), 1u);
+    EXPECT_EQ(ReadRegistryValue(HKEY_LOCAL_MACHINE, kRunKey64, L"Hidden").error, ERROR_ACCESS_DENIED);
+}
+
+TEST(RegistryReader, AValueThatCannotBeReadIsLeftOut)
+{
+    ScratchKey key(HKEY_CURRENT_USER, kRunKey64);
+    key.SetString(L"Gone", L"c:\\gone.exe");
+    key.SetString(L"Here", L"c:\\here.exe");
+    FaultyRegistry registry;
+    registry.Fail(RegistryOp::QueryValue, ERROR_FILE_NOT_FOUND, kRunKey64, L"Gone");
+    const NameDataList values = Read(HKEY_CURRENT_USER, kRunKey64);
+    EXPECT_EQ(Find(values, L"Gone"), nullptr);
+    EXPECT_NE(Find(values, L"Here"), nullptr);
+}
+
+namespace {
+
+struct AccessCase {
+    const char* what;
+    std::function<void()> act;
+    HKEY hive;
+    std::wstring keyPath;
+    REGSAM access;
+};
+
+} // namespace
+
+// Wine grants every right, so what each step asks for is read at the seam: listing needs only
+// KEY_READ, so a user without administrator rights still sees the machine's entries.
+TEST(RegistryAccess, EachStepAsksOnlyForTheRightsItNeeds)
+{
+    ScratchKey hklm32(HKEY_LOCAL_MACHINE, kRunKey32);
+    ScratchKey hklm64(HKEY_LOCAL_MACHINE, kRunOnceKey64);
+    hklm32.SetString(L"Entry", L"c:\\entry.exe");
+    hklm64.SetString(L"Entry", L"c:\\entry.exe");
+    const HKEY hklm = HKEY_LOCAL_MACHINE;
+    const std::vector<AccessCase> cases{
+        {"list 32", [&] { (void)Read(hklm, kRunKey32); }, hklm, kRunKey32, KEY_READ | KEY_WOW64_32KEY},
+        {"list 64", [&] { (void)Read(hklm, kRunOnceKey64); }, hklm, kRunOnceKey64, KEY_READ | KEY_WOW64_64KEY},
+        {"read one", [&] { (void)ReadRegistryValue(hklm, kRunKey32, L"Entry"); }, hklm, kRunKey32,
+         KEY_QUERY_VALUE | KEY_WOW64_32KEY},
+        {"write", [&] { (void)WriteRegistryValue(hklm, kRunOnceKey64, L"Entry", L"c:\\new.exe"); }, hklm,
+         kRunOnceKey64, KEY_SET_VALUE | KEY_WOW64_64KEY},
+        {"write new", [&] { (void)WriteNewRegistryValue(hklm, kRunKey32, L"Other", L"c:\\o.exe"); }, hklm, kRunKey32,
+         KEY_QUERY_VALUE | KEY_SET_VALUE | KEY_WOW64_32KEY},
+        {"replace", [&] { (void)ReplaceRegistryValue(hklm, kRunKey32, L"Entry", L"c:\\entry.exe", L"c:\\r.exe"); },
+         hklm, kRunKey32, KEY_QUERY_VALUE | KEY_SET_VALUE | KEY_WOW64_32KEY},
+        {"delete",
+         [&] { (void)DeleteRegistryValue({L"Entry", L"c:\\new.exe", L"HKEY_LOCAL_MACHINE", kRunOnceKey64}); }, hklm,
+         kRunOnceKey64, KEY_QUERY_VALUE | KEY_SET_VALUE | KEY_WOW64_64KEY},
+    };
+    for (const AccessCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        FaultyRegistry registry;
+        c.act();
+        ASSERT_EQ(registry.opens.size(), 1u);
+        EXPECT_EQ(registry.opens[0].parent, c.hive);
+        EXPECT_EQ(registry.opens[0].path, c.keyPath);
+        EXPECT_EQ(registry.opens[0].access, c.access);
+    }
+    EXPECT_FALSE(hklm64.Get(L"Entry").has_value()) << "the delete case found what the write case wrote";
+}
+
+TEST(RegistryWriter, WritesExactlyTheTextAndOneZeroWhateverItsLength)
+{
+    ScratchKey key(HKEY_LOCAL_MACHINE, kRunKey32);
+    const std::wstring name = L"Long " + std::wstring(400, L'n');
+    const std::wstring command = L"\"C:\\Program Files\\App\\app.exe\" " + std::wstring(10000 - 31, L'a');
+    ASSERT_EQ(command.size(), 10000u);
+
+    ASSERT_TRUE(WriteRegistryValue(HKEY_LOCAL_MACHINE, kRunKey32, name, command).Ok());
+    const auto stored = key.Get(name);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->type, static_cast<DWORD>(REG_SZ));
+    EXPECT_EQ(stored->bytes, StringBytes(command));
+    const NameData* listed = Find(Read(HKEY_LOCAL_MACHINE, kRunKey32), name);
+    ASSERT_NE(listed, nullptr);
+    EXPECT_EQ(listed->data, command);
+
+    ASSERT_TRUE(WriteRegistryValue(HKEY_LOCAL_MACHINE, kRunKey32, L"Short", L"a.exe").Ok());
+    EXPECT_EQ(key.Get(L"Short")->bytes, StringBytes(L"a.exe")) << "no padding";
+    EXPECT_FALSE(ReadRegistryValue(HKEY_LOCAL_MACHINE, kRunKey64, L"Short").Ok()) << "written in the 32-bit view";
+}
+
+TEST(RegistryWriter, WritesTheDefaultValueAndKeepsOrSetsTheType)
+{
+    ScratchKey key(HKEY_CURRENT_USER, kRunKey64);
+    key.SetString(L"Expand", L"%SystemRoot%\\old.exe", REG_EXPAND_SZ);
+    key.SetString(L"Plain", L"%SystemRoot%\\old.exe", REG_EXPAND_SZ);
+
+    ASSERT_TRUE(WriteRegistryValue(HKEY_CURRENT_USER, kRunKey64, L"", L"c:\\default.exe").Ok());
+    ASSERT_TRUE(WriteRegistryValue(HKEY_CURRENT_USER, kRunKey64, L"Expand", L"%SystemRoot%\\new.exe", REG_EXPAND_SZ).Ok());
+    ASSERT_TRUE(WriteRegistryValue(HKEY_CURRENT_USER, kRunKey64, L"Plain", L"%SystemRoot%\\new.exe").Ok());
+
+    EXPECT_EQ(key.Get(L"")->bytes, StringBytes(L"c:\\default.exe"));
+    EXPECT_EQ(key.Get(L"Expand")->type, static_cast<DWORD>(REG_EXPAND_SZ));
+    EXPECT_EQ(key.Get(L"Expand")->bytes, StringBytes(L"%SystemRoot%\\new.exe"));
+    EXPECT_EQ(key.Get(L"Plain")->type, static_cast<DWORD>(REG_SZ));
+
+    const RegistryResult dword = WriteRegistryValue(HKEY_CURRENT_USER, kRunKey64, L"Plain", L"1", REG_DWORD);
+    EXPECT_EQ(dword.outcome, RegistryOutcome::Failed);
+    EXPECT_EQ(key.Get(L"Plain")->type, static_cast<DWORD>(REG_SZ)) << "a refused write changes nothing";
+}
+
+namespace {
+
+struct WriteFailureCase {
+    const char* what;
+    std::function<void(FaultyRegistry&)> fault;
+    HKEY hive;
+    std::wstring keyPath;
+    RegistryOutcome outcome;
+    LSTATUS error;
+};
+
+} // namespace
+
+TEST(RegistryWriter, SaysWhyAWriteFailedAndChangesNothing)
+{
+    ScratchKey key(HKEY_LOCAL_MACHINE, kRunKey64);
+    key.SetString(L"Entry", L"c:\\old.exe");
+    ASSERT_FALSE(KeyExists(HKEY_CURRENT_USER, kRunOnceKey32));
+    const std::vector<WriteFailureCase> cases{
+        {"missing key", [](FaultyRegistry&) {}, HKEY_CURRENT_USER, kRunOnceKey32, RegistryOutcome::NotFound,
+         ERROR_FILE_NOT_FOUND},
+        {"no hive", [](FaultyRegistry&) {}, nullptr, kRunKey64, RegistryOutcome::UnknownRoot, ERROR_INVALID_HANDLE},
+        {"access denied", [](FaultyRegistry& r) { r.Fail(RegistryOp::Open, ERROR_ACCESS_DENIED, kRunKey64); },
+         HKEY_LOCAL_MACHINE, kRunKey64, RegistryOutcome::AccessDenied, ERROR_ACCESS_DENIED},
+        {"write fails", [](FaultyRegistry& r) { r.Fail(RegistryOp::SetValue, ERROR_WRITE_FAULT, kRunKey64, L"Entry"); },
+         HKEY_LOCAL_MACHINE, kRunKey64, RegistryOutcome::Failed, ERROR_WRITE_FAULT},
+    };
+    for (const WriteFailureCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        FaultyRegistry registry;
+        c.fault(registry);
+        const RegistryResult result = WriteRegistryValue(c.hive, c.keyPath, L"Entry", L"c:\\new.exe");
+        EXPECT_FALSE(result.Ok());
+        EXPECT_EQ(result.outcome, c.outcome);
+        EXPECT_EQ(result.error, c.error);
+    }
+    EXPECT_EQ(key.Get(L"Entry")->bytes, StringBytes(L"c:\\old.exe"));
+    EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kRunOnceKey32)) << "keys are never created";
+}
+
+TEST(RegistryWriter, WritesNewOrReplacesOnlyWhatItExpects)
+{
+    ScratchKey key(HKEY_CURRENT_USER, kRunOnceKey64);
+    key.SetString(L"Existing", L"c:\\existing.exe", REG_EXPAND_SZ);
+    const HKEY hkcu = HKEY_CURRENT_USER;
+
+    EXPECT_EQ(WriteNewRegistryValue(hkcu, kRunOnceKey64, L"Existing", L"c:\\other.exe").outcome, RegistryOutcome::Exists);
+    EXPECT_TRUE(WriteNewRegistryValue(hkcu, kRunOnceKey64, L"Fresh", L"c:\\fresh.exe").Ok());
+    EXPECT_EQ(ReplaceRegistryValue(hkcu, kRunOnceKey64, L"Existing", L"c:\\stale.exe", L"c:\\x.exe").outcome,
+              RegistryOutcome::Changed);
+    EXPECT_EQ(ReplaceRegistryValue(hkcu, kRunOnceKey64, L"Missing", L"c:\\m.exe", L"c:\\x.exe").outcome,
+              RegistryOutcome::NotFound);
+    EXPECT_EQ(key.Get(L"Existing")->bytes, StringBytes(L"c:\\existing.exe"));
+    EXPECT_FALSE(key.Get(L"Missing").has_value());
+
+    EXPECT_TRUE(
+        ReplaceRegistryValue(hkcu, kRunOnceKey64, L"Existing", L"c:\\existing.exe", L"c:\\x.exe", REG_EXPAND_SZ).Ok());
+    EXPECT_EQ(key.Get(L"Existing")->bytes, StringBytes(L"c:\\x.exe"));
+    EXPECT_EQ(key.Get(L"Fresh")->bytes, StringBytes(L"c:\\fresh.exe"));
+}
+
+namespace {
+
+struct DeleteCase {
+    const char* what;
+    RegistryRow row;
+    RegistryOutcome outcome;  // Done: deleted
+};
+
+} // namespace
+
+TEST(RegistryRemover, DeletesEachRowsValueOnlyWhileItHoldsTheRowsCommand)
+{
+    const std::wstring comma = L"rundll32.exe shell32.dll,Control_RunDLL";
+    ScratchKey hklm32(HKEY_LOCAL_MACHINE, kRunKey32);
+    ScratchKey hklm64(HKEY_LOCAL_MACHINE, kRunKey64);
+    ScratchKey hkcu(HKEY_CURRENT_USER, kRunKey64);
+    hklm32.SetString(L"Panel", comma);
+    hklm64.SetString(L"Panel", comma);
+    hklm64.SetString(L"", L"c:\\default.exe");
+    hklm64.SetString(L"Foo", L"c:\\foo.exe");
+    hklm64.SetString(L" Foo", L"c:\\spaced.exe");
+    hkcu.SetString(L"Edited", L"c:\\edited later.exe");
+    hkcu.SetString(L"Denied", L"c:\\denied.exe");
+    hkcu.SetDword(L"Flag", 1);
+
+    const std::wstring lm = kRootLocalMachine;
+    const std::wstring cu = kRootCurrentUser;
+    const std::vector<DeleteCase> cases{
+        {"comma in the command", {L"Panel", comma, lm, kRunKey32}, RegistryOutcome::Done},
+        {"default value", {L"", L"c:\\default.exe", lm, kRunKey64}, RegistryOutcome::Done},
+        {"name with a blank", {L" Foo", L"c:\\spaced.exe", lm, kRunKey64}, RegistryOutcome::Done},
+        {"changed since listed", {L"Edited", L"c:\\edited.exe", cu, kRunKey64}, RegistryOutcome::Changed},
+        {"already gone", {L"Vanished", L"c:\\v.exe", cu, kRunKey64}, RegistryOutcome::NotFound},
+        {"missing key", {L"Panel", comma, cu, kRunKey32}, RegistryOutcome::NotFound},
+        {"root in other case", {L"Panel", comma, L"hkey_local_machine", kRunKey64}, RegistryOutcome::UnknownRoot},
+        {"access denied", {L"Denied", L"c:\\denied.exe", cu, kRunKey64}, RegistryOutcome::AccessDenied},
+        {"non-string as shown", {L"Flag", std::wstring(1, L'\x0001'), cu, kRunKey64}, RegistryOutcome::Done},
+    };
+    std::vector<RegistryRow> rows;
+    for (const DeleteCase& c : cases) {
+        rows.push_back(c.row);
+    }
+    FaultyRegistry registry;
+    registry.Fail(RegistryOp::DeleteValue, ERROR_ACCESS_DENIED, kRunKey64, L"Denied");
+    const DeleteResult result = DeleteRegistryEntries(rows);
+
+    EXPECT_EQ(result.deleted, (std::vector<std::wstring>{L"Panel", L"", L" Foo", L"Flag"}));
+    std::vector<std::pair<size_t, RegistryOutcome>> failures;
+    for (const RowFailure& failure : result.failed) {
+        failures.emplace_back(failure.row, failure.result.outcome);
+        EXPECT_EQ(failure.name, cases[failure.row].row.name);
+    }
+    std::vector<std::pair<size_t, RegistryOutcome>> expected;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        if (cases[i].outcome != RegistryOutcome::Done) {
+            expected.emplace_back(i, cases[i].outcome);
+        }
+    }
+    EXPECT_EQ(failures, expected);
+
+    EXPECT_FALSE(hklm32.Get(L"Panel").has_value());
+    EXPECT_TRUE(hklm64.Get(L"Panel").has_value()) << "the 64-bit value of the same name stays";
+    EXPECT_FALSE(hklm64.Get(L"").has_value());
+    EXPECT_TRUE(hklm64.Get(L"Foo").has_value());
+    EXPECT_TRUE(hkcu.Get(L"Edited").has_value());
+    EXPECT_TRUE(hkcu.Get(L"Denied").has_value());
+}
+
+TEST(RegistryRemover, RowsListedByTheDialogAreDeletedFromTheirOwnKey)
+{
+    const std::wstring comma = L"rundll32.exe shell32.dll,Control_RunDLL";
+    ScratchKey hklm32(HKEY_LOCAL_MACHINE, kRunOnceKey32);
+    ScratchKey hklm64(HKEY_LOCAL_MACHINE, kRunOnceKey64);
+    hklm32.SetString(L"", L"c:\\default 32.exe");
+    hklm32.SetString(L"Panel", comma);
+    hklm32.SetString(L"Stays", L"c:\\stays.exe");
+    hklm64.SetString(L"", L"c:\\default 32.exe");
+    hklm64.SetString(L"Panel", comma);
+
+    testing_support::MainDialogDriver driver;
+    driver.SelectNode(testing_support::kEnabledRegistry + L"LocalUser\\RunOnce\\32Bit\\");
+    const auto& list = driver.Dialog().m_listEntries;
+    std::vector<int> picked;
+    for (int item = 0; item < list.ItemCount(); ++item) {
+        if (list.ItemText(item, kColumnName) != L"Stays") {
+            picked.push_back(item);
+        }
+    }
+    ASSERT_EQ(picked.size(), 2u);
+    for (int item : picked) {
+        list.SetSelected(item, true);
+    }
+    std::vector<RegistryRow> rows;
+    for (const RowCells& cells : CollectSelectedRows(list)) {
+        const auto row = RegistryRowFromCells(cells);
+        ASSERT_TRUE(row.has_value());
+        rows.push_back(*row);
+    }
+    const DeleteResult result = DeleteRegistryEntries(rows);
+    EXPECT_TRUE(result.failed.empty());
+    EXPECT_EQ(result.deleted.size(), 2u);
+
+    EXPECT_EQ(hklm32.StringValues(), (std::vector<std::pair<std::wstring, std::wstring>>{{L"Stays", L"c:\\stays.exe"}}));
+    EXPECT_EQ(hklm64.StringValues().size(), 2u) << "the 64-bit key is another key";
+    EXPECT_FALSE(RegistryRowFromCells({L"", L"c:\\a.exe", L"HKEY_CURRENT_USER", L"Run", L"Enabled"}).has_value());
+}

@@ -1,0 +1,58 @@
+// A stand-in for the registry: passes every call to Wine's real registry, records the access
+// each key was opened with, and fails the operations a test chose, on the key or value it chose.
+#pragma once
+
+#include "win/Registry.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+enum class RegistryOp { Open, QueryInfo, EnumValueName, QueryValue, SetValue, DeleteValue };
+
+struct RegistryFault {
+    RegistryOp op;
+    LSTATUS error;
+    std::wstring keyPath;                  // empty: any key
+    std::optional<std::wstring> valueName; // nothing: any value (or none, for key operations)
+};
+
+struct KeyOpen {
+    HKEY parent;
+    std::wstring path;
+    REGSAM access;
+};
+
+class FaultyRegistry : public win::Registry {
+public:
+    FaultyRegistry() : m_scope(*this) {}
+
+    // Makes every later `op` on that key (and value) fail with `error`.
+    void Fail(RegistryOp op, LSTATUS error, std::wstring keyPath = {}, std::optional<std::wstring> valueName = {})
+    {
+        faults.push_back({op, error, std::move(keyPath), std::move(valueName)});
+    }
+
+    LSTATUS OpenKey(HKEY parent, const std::wstring& path, REGSAM access, win::UniqueKey& key) override;
+    LSTATUS QueryInfo(HKEY key, DWORD& valueCount, DWORD& maxNameLength, DWORD& maxDataBytes) override;
+    LSTATUS EnumValueName(HKEY key, DWORD index, wchar_t* name, DWORD& nameLength) override;
+    LSTATUS QueryValue(HKEY key, const std::wstring& name, DWORD* type, BYTE* data, DWORD& size) override;
+    LSTATUS SetValue(HKEY key, const std::wstring& name, DWORD type, const BYTE* data, DWORD size) override;
+    LSTATUS DeleteValue(HKEY key, const std::wstring& name) override;
+
+    std::vector<RegistryFault> faults;
+    std::vector<KeyOpen> opens;  // every open asked for, in order, failed ones included
+
+private:
+    [[nodiscard]] std::optional<LSTATUS> FaultFor(RegistryOp op, const std::wstring& keyPath,
+                                                  const std::wstring* valueName) const;
+    [[nodiscard]] std::wstring PathOf(HKEY key) const;
+
+    std::map<HKEY, std::wstring> m_paths;  // open handles to the path they were opened by
+    win::ScopedSeam<win::Registry> m_scope;
+};
+
+} // namespace testing_support
