@@ -7,9 +7,7 @@
 
 namespace locations {
 
-namespace {
-
-RegistryResult ResultOf(LSTATUS error)
+RegistryResult RegistryResultOf(LSTATUS error)
 {
     switch (error) {
     case ERROR_SUCCESS:
@@ -24,6 +22,8 @@ RegistryResult ResultOf(LSTATUS error)
     }
 }
 
+namespace {
+
 bool IsStringType(DWORD type) noexcept
 {
     return type == REG_SZ || type == REG_EXPAND_SZ;
@@ -34,7 +34,7 @@ RegistryResult OpenForChange(HKEY hive, const std::wstring& keyPath, REGSAM righ
     if (hive == nullptr) {
         return {RegistryOutcome::UnknownRoot, ERROR_INVALID_HANDLE};
     }
-    return ResultOf(win::OpenKey(hive, keyPath, rights | ViewFlagForKeyPath(keyPath), key));
+    return RegistryResultOf(win::OpenKey(hive, keyPath, rights | ViewFlagForKeyPath(keyPath), key));
 }
 
 // What the value holds now, against what the caller expects it to hold.
@@ -48,10 +48,11 @@ RegistryResult CheckValue(HKEY key, const std::wstring& name, Expect expect, con
         if (read == ERROR_FILE_NOT_FOUND) {
             return {};
         }
-        return read == ERROR_SUCCESS ? RegistryResult{RegistryOutcome::Exists, ERROR_ALREADY_EXISTS} : ResultOf(read);
+        return read == ERROR_SUCCESS ? RegistryResult{RegistryOutcome::Exists, ERROR_ALREADY_EXISTS}
+                                     : RegistryResultOf(read);
     }
     if (read != ERROR_SUCCESS) {
-        return ResultOf(read);
+        return RegistryResultOf(read);
     }
     if (DataAsText(data.bytes) != command) {
         return {RegistryOutcome::Changed, ERROR_SUCCESS};
@@ -75,7 +76,7 @@ RegistryResult Write(HKEY hive, const std::wstring& keyPath, const std::wstring&
             return checked;
         }
     }
-    return ResultOf(win::WriteStringValue(key.get(), name, type, command));
+    return RegistryResultOf(win::WriteStringValue(key.get(), name, type, command));
 }
 
 } // namespace
@@ -116,7 +117,7 @@ RegistryResult DeleteRegistryValue(const RegistryRow& row)
     if (RegistryResult checked = CheckValue(key.get(), row.name, Expect::Shows, row.command); !checked.Ok()) {
         return checked;
     }
-    return ResultOf(win::DeleteValue(key.get(), row.name));
+    return RegistryResultOf(win::DeleteValue(key.get(), row.name));
 }
 
 DeleteResult DeleteRegistryEntries(const std::vector<RegistryRow>& rows)

@@ -30,6 +30,9 @@ struct RegistryResult {
     [[nodiscard]] bool Ok() const noexcept { return outcome == RegistryOutcome::Done; }
 };
 
+// The outcome a system code stands for: NotFound, AccessDenied, Failed, or Done for 0.
+[[nodiscard]] RegistryResult RegistryResultOf(LSTATUS error);
+
 // Writes `command` and one terminating zero, whatever its length, as value `name` (empty: the
 // key's default value) of an existing key, creating or overwriting the value. `type` is
 // REG_SZ or REG_EXPAND_SZ; any other type is refused (Failed, ERROR_INVALID_PARAMETER).
