@@ -4,6 +4,7 @@
 #include "disabled/DisabledStore.h"
 #include "disabled/StoreText.h"
 #include "res/resource.h"
+#include "support/FaultyFiles.h"
 #include "support/MainDialogDriver.h"
 #include "support/StoreFile.h"
 #include "win/Files.h"
@@ -89,36 +90,7 @@ std::vector<std::wstring> AsLines(const locations::NameDataList& list)
     return lines;
 }
 
-// Files that fail one step, as a full disk or a locked store would.
-class FailingFiles : public win::Files {
-public:
-    DWORD writeError = 0;
-    DWORD swapError = 0;
-    DWORD folderError = 0;
-    bool noAppData = false;
-
-    DWORD WriteNewFile(const std::wstring& path, std::string_view bytes) override
-    {
-        if (writeError != 0) {
-            // A write that fails halfway leaves a partial new file behind.
-            Files::WriteNewFile(path, bytes.substr(0, bytes.size() / 2));
-            return writeError;
-        }
-        return Files::WriteNewFile(path, bytes);
-    }
-    DWORD SwapIn(const std::wstring& replacement, const std::wstring& target) override
-    {
-        return swapError != 0 ? swapError : Files::SwapIn(replacement, target);
-    }
-    DWORD CreateFolder(const std::wstring& path) override
-    {
-        return folderError != 0 ? folderError : Files::CreateFolder(path);
-    }
-    std::optional<std::wstring> SpecialFolder(int csidl) override
-    {
-        return noAppData ? std::nullopt : Files::SpecialFolder(csidl);
-    }
-};
+using FailingFiles = testing_support::FaultyFiles;
 
 } // namespace
 

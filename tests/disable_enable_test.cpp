@@ -1,0 +1,523 @@
+// Disable Entry and Enable Entry through the real dialog, Wine's registry and the real store
+// file: the round trip, the questions, what is refused, rows of another kind, and every fault
+// ending with each entry in one place, or in two with the user told so.
+#include "disabled/DisabledStore.h"
+#include "locations/Catalogue.h"
+#include "locations/RegistryReader.h"
+#include "res/resource.h"
+#include "support/FaultyFiles.h"
+#include "support/FaultyRegistry.h"
+#include "support/MainDialogDriver.h"
+#include "support/RecordingPrompts.h"
+#include "support/ScratchKey.h"
+#include "support/StoreFile.h"
+#include "win/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+#include <vector>
+
+using testing_support::FaultyFiles;
+using testing_support::FaultyRegistry;
+using testing_support::kDisabledRegistry;
+using testing_support::kEnabledRegistry;
+using testing_support::MainDialogDriver;
+using testing_support::RecordingPrompts;
+using testing_support::RegistryOp;
+using testing_support::ScopedStoreFile;
+using testing_support::ScratchKey;
+
+namespace {
+
+constexpr wchar_t kSuccess[] = L"Selected items are disabled file successfully.";
+const std::wstring kUserRun64 = locations::StoreSection(locations::kRootCurrentUser, locations::kRunKey64);
+const std::wstring kUserRun64Leaf = L"CurrentUser\\Run\\64Bit\\";
+
+using Lines = std::vector<std::pair<std::wstring, std::wstring>>;
+
+Lines StoredLines(const std::wstring& storePath, const std::wstring& section)
+{
+    Lines lines;
+    for (const locations::NameData& line : disabled::ReadDisabledSection(storePath, section)) {
+        lines.emplace_back(line.name, line.data);
+    }
+    return lines;
+}
+
+std::optional<std::wstring> StoredCommand(const ScopedStoreFile& file, const std::wstring& section,
+                                          const std::wstring& name)
+{
+    DWORD error = 0;
+    const auto store = disabled::DisabledStore::Load(file.Path(), error);
+    return store ? store->Find(section, name) : std::nullopt;
+}
+
+void Store(const ScopedStoreFile& file, const std::wstring& section, const Lines& lines)
+{
+    DWORD error = 0;
+    auto store = disabled::DisabledStore::Load(file.Path(), error);
+    ASSERT_TRUE(store);
+    for (const auto& [name, command] : lines) {
+        ASSERT_EQ(store->Set(section, name, command), disabled::StoreRefusal::None);
+    }
+    ASSERT_EQ(store->Commit(), 0u);
+}
+
+std::optional<std::wstring> RegistryCommand(const ScratchKey& key, const std::wstring& name)
+{
+    const auto data = key.Get(name);
+    return data ? std::optional<std::wstring>(locations::DataAsText(data->bytes)) : std::nullopt;
+}
+
+// Selects the rows whose Entry Name is one of `names`, and only those.
+void SelectNamed(MainDialogDriver& driver, const std::vector<std::wstring>& names)
+{
+    const win::ListView& list = driver.Dialog().m_listEntries;
+    const std::vector<testing_support::Row> rows = driver.EntryRows();
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+        list.SetSelected(i, std::find(names.begin(), names.end(), rows[i][0]) != names.end());
+    }
+}
+
+std::vector<std::wstring> Texts(const RecordingPrompts& prompts)
+{
+    std::vector<std::wstring> texts;
+    for (const auto& message : prompts.messages) {
+        texts.push_back(message.text);
+    }
+    return texts;
+}
+
+} // namespace
+
+TEST(DisableEnable, AnEntryGoesIntoItsLocationsSectionAndBackIntoItsOwnKeyAndView)
+{
+    const std::wstring section =
+        L"HKEY_LOCAL_MACHINE\\SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
+    const struct {
+        const wchar_t* name;
+        const wchar_t* command;
+        DWORD type;
+        const wchar_t* stored;  // as the line holds it and the value comes back
+        DWORD typeBack;
+    } entries[] = {
+        {L"Tool", L"C:\\tool.exe /q", REG_SZ, L"C:\\tool.exe /q", REG_SZ},
+        {L"Panel", L"rundll32.exe shell32.dll,Control_RunDLL", REG_SZ, L"rundll32.exe shell32.dll,Control_RunDLL",
+         REG_SZ},
+        {L"", L"C:\\default.exe", REG_SZ, L"C:\\default.exe", REG_SZ},
+        {L"Switch", L"C:\\a.exe /level=3", REG_SZ, L"C:\\a.exe /level=3", REG_SZ},
+        {L"Padded", L"  C:\\padded.exe  ", REG_SZ, L"C:\\padded.exe", REG_SZ},
+        {L"Expand", L"%SystemRoot%\\x.exe", REG_EXPAND_SZ, L"%SystemRoot%\\x.exe", REG_EXPAND_SZ},
+        {L"Variable", L"%TEMP%\\y.exe", REG_SZ, L"%TEMP%\\y.exe", REG_EXPAND_SZ},
+        {L"Percent", L"C:\\z.exe 100%", REG_EXPAND_SZ, L"C:\\z.exe 100%", REG_SZ},
+    };
+    ScopedStoreFile file;
+    ScratchKey key(HKEY_LOCAL_MACHINE, locations::kRunOnceKey32);
+    for (const auto& entry : entries) {
+        key.SetString(entry.name, entry.command, entry.type);
+    }
+    locations::NameDataList other;
+    locations::ReadKeyValues64(HKEY_LOCAL_MACHINE, locations::kRunOnceKey64, other);
+    ASSERT_TRUE(other.empty()) << "the 64-bit key is where nothing may go";
+
+    RecordingPrompts prompts;
+    FaultyFiles files;  // no faults: it counts the swaps
+    win::ScopedSeam<win::Files> seam(files);
+    MainDialogDriver driver;
+    driver.SelectNode(kEnabledRegistry + L"LocalUser\\RunOnce\\32Bit\\");
+    const std::vector<testing_support::Row> shown = driver.EntryRows();
+    ASSERT_EQ(shown.size(), std::size(entries));
+    MainDialogDriver::SelectAllRows(driver.Dialog().m_listEntries);
+    driver.Command(ID_EDIT_DISABLE);
+
+    EXPECT_EQ(Texts(prompts), std::vector<std::wstring>{kSuccess});
+    EXPECT_EQ(prompts.messages.at(0).owner, driver.Hwnd());
+    EXPECT_EQ(prompts.messages.at(0).caption, L"Startup Manager");
+    EXPECT_TRUE(key.StringValues().empty());
+    EXPECT_TRUE(driver.EntryRows().empty()) << "the view is rebuilt";
+    Lines expected;
+    for (const auto& row : shown) {
+        expected.emplace_back(row[0], win::Trim(row[1]));
+    }
+    EXPECT_EQ(StoredLines(file.Path(), section), expected) << "in list order, commands trimmed";
+    EXPECT_EQ(files.swaps, 1) << "one store write for the whole command";
+
+    prompts.messages.clear();
+    driver.SelectNode(kDisabledRegistry + L"LocalUser\\RunOnce\\32Bit\\");
+    ASSERT_EQ(driver.EntryRows().size(), std::size(entries));
+    MainDialogDriver::SelectAllRows(driver.Dialog().m_listEntries);
+    driver.Command(ID_EDIT_ENABLE);
+
+    EXPECT_TRUE(prompts.messages.empty()) << "a complete Enable says nothing";
+    for (const auto& entry : entries) {
+        SCOPED_TRACE(entry.name);
+        const auto value = key.Get(entry.name);
+        ASSERT_TRUE(value);
+        EXPECT_EQ(locations::DataAsText(value->bytes), entry.stored);
+        EXPECT_EQ(value->type, entry.typeBack);
+    }
+    EXPECT_TRUE(StoredLines(file.Path(), section).empty());
+    EXPECT_TRUE(driver.EntryRows().empty());
+    EXPECT_EQ(files.swaps, 2);
+    locations::ReadKeyValues64(HKEY_LOCAL_MACHINE, locations::kRunOnceKey64, other);
+    EXPECT_TRUE(other.empty());
+}
+
+TEST(DisableEnable, AStoreOfThePrivateProfileApiIsReadAndAfterTheFirstChangeHoldsTheSameEntriesInUtf16)
+{
+    const std::wstring runOnce = locations::StoreSection(locations::kRootCurrentUser, locations::kRunOnceKey64);
+    ScopedStoreFile file;
+    ScratchKey key(HKEY_CURRENT_USER, locations::kRunKey64);
+    ASSERT_TRUE(::WritePrivateProfileStringW(kUserRun64.c_str(), L"Alpha", L"C:\\alpha.exe", file.Path().c_str()));
+    ASSERT_TRUE(::WritePrivateProfileStringW(kUserRun64.c_str(), L"Beta", L"rundll32.exe b.dll,Go", file.Path().c_str()));
+    ASSERT_TRUE(::WritePrivateProfileStringW(runOnce.c_str(), L"Other", L"C:\\other.exe", file.Path().c_str()));
+    ASSERT_NE(file.Bytes().substr(0, 2), "\xFF\xFE") << "the platform writes ANSI";
+
+    RecordingPrompts prompts;
+    MainDialogDriver driver;
+    driver.SelectNode(kDisabledRegistry + kUserRun64Leaf);
+    ASSERT_EQ(driver.EntryRows().size(), 2u);
+    SelectNamed(driver, {L"Alpha"});
+    driver.Command(ID_EDIT_ENABLE);
+
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(RegistryCommand(key, L"Alpha"), L"C:\\alpha.exe");
+    EXPECT_EQ(file.Bytes().substr(0, 2), "\xFF\xFE");
+    // The platform reads what is left exactly as it wrote it.
+    wchar_t buffer[512] = {};
+    DWORD length = ::GetPrivateProfileSectionW(kUserRun64.c_str(), buffer, 512, file.Path().c_str());
+    EXPECT_EQ(std::wstring(buffer, length), std::wstring(L"Beta=rundll32.exe b.dll,Go", 27));
+    length = ::GetPrivateProfileSectionW(runOnce.c_str(), buffer, 512, file.Path().c_str());
+    EXPECT_EQ(std::wstring(buffer, length), std::wstring(L"Other=C:\\other.exe", 19));
+    EXPECT_EQ(driver.EntryRows().size(), 1u);
+}
+
+TEST(DisableEnable, WhatAlreadyHoldsTheNameIsReplacedOnlyWhenTheUserSaysYes)
+{
+    const struct {
+        const char* what;
+        bool enable;
+        int answer;
+        std::optional<std::wstring> registryAfter;
+        std::optional<std::wstring> storeAfter;
+        std::wstring told;  // after the question; empty: nothing
+    } cases[] = {
+        {"disable over another stored command, Yes", false, IDYES, std::nullopt, L"C:\\live.exe", kSuccess},
+        {"disable over another stored command, No", false, IDNO, L"C:\\live.exe", L"C:\\stored.exe",
+         L"Not every selected entry could be disabled:\n\"Tool\": you chose to keep the disabled entry of that "
+         L"name. It stays enabled, in the registry."},
+        {"enable over another live command, Yes", true, IDYES, L"C:\\stored.exe", std::nullopt, L""},
+        {"enable over another live command, No", true, IDNO, L"C:\\live.exe", L"C:\\stored.exe",
+         L"Not every selected entry could be enabled:\n\"TOOL\": you chose to keep the registry value of that "
+         L"name. It stays disabled, in the store."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedStoreFile file;
+        ScratchKey key(HKEY_CURRENT_USER, locations::kRunKey64);
+        key.SetString(L"Tool", L"C:\\live.exe");
+        Store(file, kUserRun64, {{L"TOOL", L"C:\\stored.exe"}});  // names match without regard to case
+
+        RecordingPrompts prompts;
+        prompts.answers = {c.answer};
+        MainDialogDriver driver;
+        driver.SelectNode((c.enable ? kDisabledRegistry : kEnabledRegistry) + kUserRun64Leaf);
+        MainDialogDriver::SelectAllRows(driver.Dialog().m_listEntries);
+        driver.Command(c.enable ? ID_EDIT_ENABLE : ID_EDIT_DISABLE);
+
+        ASSERT_GE(prompts.messages.size(), 1u);
+        const auto& question = prompts.messages[0];
+        EXPECT_EQ(question.type & MB_TYPEMASK, static_cast<UINT>(MB_YESNO));
+        EXPECT_TRUE(win::Contains(question.text, L"C:\\live.exe") && win::Contains(question.text, L"C:\\stored.exe"))
+            << win::ToUtf8(question.text);
+        EXPECT_EQ(prompts.messages.size(), c.told.empty() ? 1u : 2u);
+        if (!c.told.empty() && prompts.messages.size() == 2) {
+            EXPECT_EQ(prompts.messages[1].text, c.told);
+        }
+        EXPECT_EQ(RegistryCommand(key, L"Tool"), c.registryAfter);
+        EXPECT_EQ(StoredCommand(file, kUserRun64, L"Tool"), c.storeAfter);
+    }
+}
+
+TEST(DisableEnable, WhatTheStoreCannotHoldOrWhatChangedMeanwhileStaysEnabledAndIsNamedWithItsReason)
+{
+    ScopedStoreFile file;
+    ScratchKey key(HKEY_CURRENT_USER, locations::kRunKey64);
+    const wchar_t multi[] = L"C:\\a.exe\0C:\\b.exe\0";
+    const struct {
+        const wchar_t* name;
+        const wchar_t* told;  // nullptr: disabled
+    } rows[] = {
+        {L"Good", nullptr},
+        {L"Number", L"its registry type is not a string type, which the store cannot bring back"},
+        {L"Multi", L"its registry type is not a string type, which the store cannot bring back"},
+        {L"a=b", L"its name contains \"=\""},
+        {L";Comment", L"its name begins with \";\" or \"[\""},
+        {L" Spaced", L"its name begins or ends with white space"},
+        {L"Forged", L"its command holds a line break or a zero character"},
+        {L"Changed", L"its registry value has changed since the list was shown"},
+        {L"Gone", L"it is no longer in the registry"},
+    };
+    key.SetString(L"Good", L"C:\\good.exe");
+    key.SetDword(L"Number", 1);
+    key.Set(L"Multi", REG_MULTI_SZ, multi, sizeof(multi));
+    for (const wchar_t* name : {L"a=b", L";Comment", L" Spaced", L"Changed", L"Gone"}) {
+        key.SetString(name, L"C:\\x.exe");
+    }
+    key.SetString(L"Forged", L"C:\\x.exe\r\n[HKEY_LOCAL_MACHINE\\Other]");
+
+    RecordingPrompts prompts;
+    MainDialogDriver driver;
+    driver.SelectNode(kEnabledRegistry + kUserRun64Leaf);
+    key.SetString(L"Changed", L"C:\\changed.exe");
+    ASSERT_EQ(::RegDeleteKeyValueW(HKEY_CURRENT_USER, locations::kRunKey64, L"Gone"), ERROR_SUCCESS);
+    MainDialogDriver::SelectAllRows(driver.Dialog().m_listEntries);
+    driver.Command(ID_EDIT_DISABLE);
+
+    EXPECT_EQ(StoredLines(file.Path(), kUserRun64), (Lines{{L"Good", L"C:\\good.exe"}}));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    const std::wstring& told = prompts.messages[0].text;
+    EXPECT_TRUE(win::StartsWith(told, L"Not every selected entry could be disabled:\n")) << win::ToUtf8(told);
+    EXPECT_TRUE(win::Contains(told, L"\n\nEvery other selected entry is disabled."));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const bool gone = std::wstring(row.name) == L"Gone";
+        EXPECT_EQ(key.Get(row.name).has_value(), row.told != nullptr && !gone);
+        if (row.told != nullptr) {
+            EXPECT_TRUE(win::Contains(told, L"\"" + std::wstring(row.name) + L"\": " + row.told +
+                                                L". It stays enabled, in the registry."))
+                << win::ToUtf8(told);
+        }
+    }
+}
+
+TEST(DisableEnable, AStoredRowThatCannotGoBackStaysDisabledAndIsNamedWithItsReason)
+{
+    const std::wstring machineRun32 = locations::StoreSection(locations::kRootLocalMachine, locations::kRunKey32);
+    ScopedStoreFile file;
+    ScratchKey key(HKEY_CURRENT_USER, locations::kRunKey64);
+    Store(file, kUserRun64, {{L"Fine", L"C:\\fine.exe"}, {L"Odd", L"C:\\odd.exe"}, {L"Edited", L"C:\\edited.exe"}});
+    Store(file, machineRun32, {{L"NoKey", L"C:\\nokey.exe"}});
+    ASSERT_FALSE(testing_support::KeyExists(HKEY_LOCAL_MACHINE, locations::kRunKey32));
+
+    RecordingPrompts prompts;
+    MainDialogDriver driver;
+    driver.SelectNode(kDisabledRegistry + kUserRun64Leaf);
+    // A Root naming no hive, as a hand-edited row would show it.
+    driver.Dialog().m_listEntries.SetItemText(1, locations::kColumnRoot, L"HKEY_CLASSES_ROOT");
+    Store(file, kUserRun64, {{L"Edited", L"C:\\edited by hand.exe"}});
+    MainDialogDriver::SelectAllRows(driver.Dialog().m_listEntries);
+    driver.Command(ID_EDIT_ENABLE);
+
+    EXPECT_EQ(RegistryCommand(key, L"Fine"), L"C:\\fine.exe");
+    EXPECT_FALSE(key.Get(L"Odd") || key.Get(L"Edited"));
+    EXPECT_EQ(StoredLines(file.Path(), kUserRun64),
+              (Lines{{L"Odd", L"C:\\odd.exe"}, {L"Edited", L"C:\\edited by hand.exe"}}));
+    EXPECT_EQ(Texts(prompts),
+              std::vector<std::wstring>{L"Not every selected entry could be enabled:\n"
+                                        L"\"Odd\": its Root names neither HKEY_CURRENT_USER nor HKEY_LOCAL_MACHINE. "
+                                        L"It stays disabled, in the store.\n"
+                                        L"\"Edited\": its line in the store has changed since the list was shown. "
+                                        L"It stays disabled, in the store.\n\n"
+                                        L"Every other selected entry is enabled."});
+
+    // The registry key is missing, and the program never creates keys.
+    prompts.messages.clear();
+    driver.SelectNode(kDisabledRegistry + L"LocalUser\\Run\\32Bit\\");
+    MainDialogDriver::SelectAllRows(driver.Dialog().m_listEntries);
+    driver.Command(ID_EDIT_ENABLE);
+    EXPECT_EQ(Texts(prompts), std::vector<std::wstring>{L"Not every selected entry could be enabled:\n"
+                                                        L"\"NoKey\": its registry key is not there. "
+                                                        L"It stays disabled, in the store."});
+    EXPECT_EQ(StoredLines(file.Path(), machineRun32), (Lines{{L"NoKey", L"C:\\nokey.exe"}}));
+    EXPECT_FALSE(testing_support::KeyExists(HKEY_LOCAL_MACHINE, locations::kRunKey32));
+}
+
+TEST(DisableEnable, EachCommandActsOnlyOnRowsOfItsKindAndOnlyOnTheEntriesList)
+{
+    ScopedStoreFile file;
+    ScratchKey key(HKEY_CURRENT_USER, locations::kRunKey64);
+    key.SetString(L"Live", L"C:\\live.exe");
+    Store(file, kUserRun64, {{L"Kept", L"C:\\kept.exe"}});
+
+    const struct {
+        const char* what;
+        std::vector<std::wstring> nodes;  // selected in turn
+        bool selectAll;
+        UINT command;
+        std::vector<std::wstring> told;
+    } cases[] = {
+        {"disable with nothing selected", {kEnabledRegistry + kUserRun64Leaf}, false, ID_EDIT_DISABLE,
+         {L"You have selected no entry/entries to disable."}},
+        {"enable with nothing selected", {kDisabledRegistry + kUserRun64Leaf}, false, ID_EDIT_ENABLE,
+         {L"You have selected no entry/entries to enable."}},
+        {"enable on enabled rows left by an intermediate node",
+         {kEnabledRegistry + kUserRun64Leaf, kDisabledRegistry + L"CurrentUser\\Run\\"}, true, ID_EDIT_ENABLE,
+         {L"You have selected no entry/entries to enable.\n\n"
+          L"Left alone, as they are not disabled registry entries: \"Live\"."}},
+        {"disable on disabled rows left by an intermediate node",
+         {kDisabledRegistry + kUserRun64Leaf, kEnabledRegistry + L"CurrentUser\\Run\\"}, true, ID_EDIT_DISABLE,
+         {L"You have selected no entry/entries to disable.\n\n"
+          L"Left alone, as they are not enabled registry entries: \"Kept\"."}},
+        {"disable on the Startup-folder list", {testing_support::kStartupFolders + L"Current User\\"}, true,
+         ID_EDIT_DISABLE, {}},
+        {"enable on the Startup-folder list", {testing_support::kStartupFolders + L"Current User\\"}, true,
+         ID_EDIT_ENABLE, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingPrompts prompts;
+        MainDialogDriver driver;
+        for (const std::wstring& node : c.nodes) {
+            driver.SelectNode(node);
+        }
+        if (c.selectAll) {
+            MainDialogDriver::SelectAllRows(driver.Dialog().m_listEntries);
+        }
+        driver.Command(c.command);
+        EXPECT_EQ(Texts(prompts), c.told);
+        EXPECT_EQ(key.StringValues(), (std::vector<std::pair<std::wstring, std::wstring>>{{L"Live", L"C:\\live.exe"}}));
+        EXPECT_EQ(StoredLines(file.Path(), kUserRun64), (Lines{{L"Kept", L"C:\\kept.exe"}}));
+    }
+}
+
+TEST(DisableEnable, WithoutAStoreFolderDisableRefusesAndChangesNothing)
+{
+    ScopedStoreFile file;
+    const std::wstring folder = disabled::GetDisabledStoreFolder().value();
+    ScratchKey key(HKEY_CURRENT_USER, locations::kRunKey64);
+    key.SetString(L"Live", L"C:\\live.exe");
+
+    const struct {
+        const char* what;
+        bool noAppData;
+        DWORD folderError;
+        const wchar_t* told;
+    } cases[] = {
+        {"no application-data folder", true, 0,
+         L"There is no application-data folder, so the store of disabled entries cannot be used."},
+        {"the folder cannot be made", false, ERROR_ACCESS_DENIED, L"The folder \""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(::RemoveDirectoryW(folder.c_str()) || !win::IsDirectory(folder));
+        RecordingPrompts prompts;
+        MainDialogDriver driver;
+        driver.SelectNode(kEnabledRegistry + kUserRun64Leaf);
+        MainDialogDriver::SelectAllRows(driver.Dialog().m_listEntries);
+        FaultyFiles files;
+        files.noAppData = c.noAppData;
+        files.folderError = c.folderError;
+        win::ScopedSeam<win::Files> seam(files);
+        driver.Command(ID_EDIT_DISABLE);
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_TRUE(win::StartsWith(prompts.messages[0].text, c.told)) << win::ToUtf8(prompts.messages[0].text);
+        EXPECT_EQ(RegistryCommand(key, L"Live"), L"C:\\live.exe");
+        EXPECT_FALSE(win::IsDirectory(folder));
+    }
+
+    // With the folder list shown Disable says nothing, but still makes the folder.
+    RecordingPrompts prompts;
+    MainDialogDriver driver;
+    driver.SelectNode(testing_support::kStartupFolders + L"Current User\\");
+    driver.Command(ID_EDIT_DISABLE);
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_TRUE(win::IsDirectory(folder));
+}
+
+TEST(DisableEnable, AFaultAtAnyStepLeavesEveryEntryInOnePlaceOrTellsTheUserWhereItIs)
+{
+    enum class Place { Registry, Store, Both };
+    const struct {
+        const char* fault;
+        bool enable;
+        std::optional<RegistryOp> registryOp;  // fails on the value "Faulty" with access denied
+        DWORD writeError;
+        DWORD swapError;
+        int swapsBeforeFailing;
+        bool lockStore;
+        Place faulty;
+        Place fine;
+        std::wstring told;  // what is said about "Faulty"
+    } cases[] = {
+        {"disable: the registry delete is denied", false, RegistryOp::DeleteValue, 0, 0, 0, false, Place::Registry,
+         Place::Store, L"the registry denied access. It stays enabled, in the registry."},
+        {"disable: the store cannot be written", false, std::nullopt, ERROR_DISK_FULL, 0, 0, false, Place::Registry,
+         Place::Registry, L"the store of disabled entries could not be written ("},
+        {"disable: the store cannot be swapped in", false, std::nullopt, 0, ERROR_ACCESS_DENIED, 0, false,
+         Place::Registry, Place::Registry, L"the store of disabled entries could not be written ("},
+        {"disable: the store is locked by another program", false, std::nullopt, 0, 0, 0, true, Place::Registry,
+         Place::Registry, L"the store of disabled entries could not be read ("},
+        {"disable: the delete is denied and the store cannot be put back", false, RegistryOp::DeleteValue, 0,
+         ERROR_ACCESS_DENIED, 1, false, Place::Both, Place::Store,
+         L"the registry denied access, and putting it back failed too. "
+         L"It is now both enabled in the registry and disabled in the store."},
+        {"enable: the registry write is denied", true, RegistryOp::SetValue, 0, 0, 0, false, Place::Store,
+         Place::Registry, L"the registry denied access. It stays disabled, in the store."},
+        {"enable: the store cannot be written", true, std::nullopt, ERROR_DISK_FULL, 0, 0, false, Place::Store,
+         Place::Store, L"the store of disabled entries could not be written ("},
+        {"enable: the store cannot be swapped in", true, std::nullopt, 0, ERROR_ACCESS_DENIED, 0, false,
+         Place::Store, Place::Store, L"It stays disabled, in the store."},
+        {"enable: the store is locked by another program", true, std::nullopt, 0, 0, 0, true, Place::Store,
+         Place::Store, L"the store of disabled entries could not be read ("},
+        {"enable: the store cannot be swapped in and the write cannot be undone", true, RegistryOp::DeleteValue, 0,
+         ERROR_ACCESS_DENIED, 0, false, Place::Both, Place::Store,
+         L", and putting it back failed too. It is now both enabled in the registry and disabled in the store."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        ScopedStoreFile file;
+        ScratchKey key(HKEY_CURRENT_USER, locations::kRunKey64);
+        const Lines entries{{L"Faulty", L"C:\\faulty.exe"}, {L"Fine", L"C:\\fine.exe"}};
+        if (c.enable) {
+            Store(file, kUserRun64, entries);
+        } else {
+            for (const auto& [name, command] : entries) {
+                key.SetString(name, command);
+            }
+            file.WriteText(L"; kept\r\n");  // a store to lock
+        }
+
+        RecordingPrompts prompts;
+        MainDialogDriver driver;
+        driver.SelectNode((c.enable ? kDisabledRegistry : kEnabledRegistry) + kUserRun64Leaf);
+        MainDialogDriver::SelectAllRows(driver.Dialog().m_listEntries);
+        {
+            FaultyRegistry registry;
+            if (c.registryOp) {
+                registry.Fail(*c.registryOp, ERROR_ACCESS_DENIED, {}, std::wstring(L"Faulty"));
+            }
+            FaultyFiles files;
+            files.writeError = c.writeError;
+            files.swapError = c.swapError;
+            files.swapsBeforeFailing = c.swapsBeforeFailing;
+            win::ScopedSeam<win::Files> seam(files);
+            const win::UniqueKernelHandle locked(
+                c.lockStore ? ::CreateFileW(file.Path().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                            FILE_ATTRIBUTE_NORMAL, nullptr)
+                            : INVALID_HANDLE_VALUE);
+            ASSERT_EQ(static_cast<bool>(locked), c.lockStore);
+            driver.Command(c.enable ? ID_EDIT_ENABLE : ID_EDIT_DISABLE);
+        }
+
+        for (const auto& [name, place] : {std::pair{L"Faulty", c.faulty}, std::pair{L"Fine", c.fine}}) {
+            SCOPED_TRACE(win::ToUtf8(name));
+            const std::wstring command = name == std::wstring(L"Faulty") ? L"C:\\faulty.exe" : L"C:\\fine.exe";
+            const bool inRegistry = place != Place::Store;
+            const bool inStore = place != Place::Registry;
+            EXPECT_EQ(RegistryCommand(key, name), inRegistry ? std::optional(command) : std::nullopt);
+            EXPECT_EQ(StoredCommand(file, kUserRun64, name), inStore ? std::optional(command) : std::nullopt);
+        }
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        const std::wstring& told = prompts.messages[0].text;
+        EXPECT_TRUE(win::Contains(told, L"\"Faulty\": ")) << win::ToUtf8(told);
+        EXPECT_TRUE(win::Contains(told, c.told)) << win::ToUtf8(told);
+        EXPECT_EQ(win::Contains(told, L"\"Fine\": "), c.fine == (c.enable ? Place::Store : Place::Registry))
+            << win::ToUtf8(told);
+    }
+}

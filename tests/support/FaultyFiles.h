@@ -1,0 +1,46 @@
+// A stand-in for the file system's store steps: passes every call to the real one, counts the
+// swaps, and fails the step a test chose, as a full disk or a locked store would.
+#pragma once
+
+#include "win/Files.h"
+
+namespace testing_support {
+
+class FaultyFiles : public win::Files {
+public:
+    DWORD writeError = 0;
+    DWORD swapError = 0;
+    int swapsBeforeFailing = 0;  // how many swaps succeed before swapError strikes
+    DWORD folderError = 0;
+    bool noAppData = false;
+    int swaps = 0;  // swaps that succeeded
+
+    DWORD WriteNewFile(const std::wstring& path, std::string_view bytes) override
+    {
+        if (writeError != 0) {
+            // A write that fails halfway leaves a partial new file behind.
+            Files::WriteNewFile(path, bytes.substr(0, bytes.size() / 2));
+            return writeError;
+        }
+        return Files::WriteNewFile(path, bytes);
+    }
+    DWORD SwapIn(const std::wstring& replacement, const std::wstring& target) override
+    {
+        if (swapError != 0 && swaps >= swapsBeforeFailing) {
+            return swapError;
+        }
+        const DWORD error = Files::SwapIn(replacement, target);
+        swaps += error == 0 ? 1 : 0;
+        return error;
+    }
+    DWORD CreateFolder(const std::wstring& path) override
+    {
+        return folderError != 0 ? folderError : Files::CreateFolder(path);
+    }
+    std::optional<std::wstring> SpecialFolder(int csidl) override
+    {
+        return noAppData ? std::nullopt : Files::SpecialFolder(csidl);
+    }
+};
+
+} // namespace testing_support
