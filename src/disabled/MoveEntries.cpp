@@ -26,6 +26,8 @@ public:
         m_failures[row] = std::move(failure);
     }
 
+    [[nodiscard]] size_t Count() const noexcept { return m_rows.size(); }
+
     [[nodiscard]] MoveResult Result() const
     {
         MoveResult result;
@@ -66,6 +68,19 @@ MoveFailure StoreProblem(DWORD error, EntryPlace place, MoveProblem problem = Mo
     MoveFailure failure = Problem(problem, place);
     failure.storeError = error;
     return failure;
+}
+
+// A store that is there but cannot be read must not be written over: every row stays put.
+std::optional<DisabledStore> LoadOrFailAll(const std::wstring& storePath, EntryPlace place, Outcomes& outcomes)
+{
+    DWORD error = 0;
+    std::optional<DisabledStore> store = DisabledStore::Load(storePath, error);
+    if (!store) {
+        for (size_t i = 0; i < outcomes.Count(); ++i) {
+            outcomes.Fail(i, StoreProblem(error, place, MoveProblem::StoreUnreadable));
+        }
+    }
+    return store;
 }
 
 std::wstring SectionOf(const RegistryRow& row)
@@ -115,12 +130,8 @@ std::optional<MoveFailure> PlanDisable(const RegistryRow& row, DisabledStore& st
 MoveResult DisableEntries(const std::vector<RegistryRow>& rows, const std::wstring& storePath, const AskReplace& ask)
 {
     Outcomes outcomes(rows);
-    DWORD error = 0;
-    std::optional<DisabledStore> store = DisabledStore::Load(storePath, error);
+    std::optional<DisabledStore> store = LoadOrFailAll(storePath, EntryPlace::Registry, outcomes);
     if (!store) {
-        for (size_t i = 0; i < rows.size(); ++i) {
-            outcomes.Fail(i, StoreProblem(error, EntryPlace::Registry, MoveProblem::StoreUnreadable));
-        }
         return outcomes.Result();
     }
 
@@ -235,12 +246,8 @@ EntryPlace UndoWriteBack(const RegistryRow& row, const PlannedWrite& plan)
 MoveResult EnableEntries(const std::vector<RegistryRow>& rows, const std::wstring& storePath, const AskReplace& ask)
 {
     Outcomes outcomes(rows);
-    DWORD error = 0;
-    std::optional<DisabledStore> store = DisabledStore::Load(storePath, error);
+    std::optional<DisabledStore> store = LoadOrFailAll(storePath, EntryPlace::Store, outcomes);
     if (!store) {
-        for (size_t i = 0; i < rows.size(); ++i) {
-            outcomes.Fail(i, StoreProblem(error, EntryPlace::Store, MoveProblem::StoreUnreadable));
-        }
         return outcomes.Result();
     }
 

@@ -57,17 +57,6 @@ constexpr ProblemText kProblemTexts[] = {
     {MoveProblem::LineChanged, L"its line in the store has changed since the list was shown"},
 };
 
-struct PlaceText {
-    EntryPlace place;
-    const wchar_t* text;
-};
-
-constexpr PlaceText kPlaceTexts[] = {
-    {EntryPlace::Registry, L"It stays enabled, in the registry."},
-    {EntryPlace::Store, L"It stays disabled, in the store."},
-    {EntryPlace::Both, L"It is now both enabled in the registry and disabled in the store."},
-};
-
 // The system's text without its closing full stop, to stand inside a sentence.
 std::wstring ErrorText(unsigned long code)
 {
@@ -113,12 +102,14 @@ std::wstring Reason(const MoveFailure& failure, const MoveTexts& texts)
 
 const wchar_t* PlaceSentence(EntryPlace place)
 {
-    for (const PlaceText& entry : kPlaceTexts) {
-        if (entry.place == place) {
-            return entry.text;
-        }
+    switch (place) {
+    case EntryPlace::Registry:
+        return L"It stays enabled, in the registry.";
+    case EntryPlace::Store:
+        return L"It stays disabled, in the store.";
+    default:
+        return L"It is now both enabled in the registry and disabled in the store.";
     }
-    return L"";
 }
 
 std::wstring Quoted(const std::wstring& name)
