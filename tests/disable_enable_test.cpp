@@ -289,8 +289,8 @@ TEST(DisableEnable, WhatTheStoreCannotHoldOrWhatChangedMeanwhileStaysEnabledAndI
         const bool gone = std::wstring(row.name) == L"Gone";
         EXPECT_EQ(key.Get(row.name).has_value(), row.told != nullptr && !gone);
         if (row.told != nullptr) {
-            EXPECT_TRUE(win::Contains(told, L"\"" + std::wstring(row.name) + L"\": " + row.told +
-                                                L". It stays enabled, in the registry."))
+            const std::wstring line = L"\"" + std::wstring(row.name) + L"\": " + row.told + L".";
+            EXPECT_TRUE(win::Contains(told, gone ? line + L"\n" : line + L" It stays enabled, in the registry."))
                 << win::ToUtf8(told);
         }
     }

@@ -99,7 +99,7 @@ std::optional<MoveFailure> PlanDisable(const RegistryRow& row, DisabledStore& st
     }
     const locations::ValueRead live = locations::ReadRegistryValue(hive, row.keyPath, row.name);
     if (live.error == ERROR_FILE_NOT_FOUND) {
-        return Problem(MoveProblem::ValueGone, EntryPlace::Registry);
+        return Problem(MoveProblem::ValueGone, EntryPlace::Neither);
     }
     if (!live.Ok()) {
         return RegistryProblem(locations::RegistryResultOf(live.error), EntryPlace::Registry);

@@ -29,7 +29,12 @@ enum class MoveProblem {
 };
 
 // Where the entry of a row that was not moved is now.
-enum class EntryPlace { Registry, Store, Both };
+enum class EntryPlace {
+    Registry,
+    Store,
+    Both,
+    Neither,  // it was removed meanwhile, not by us
+};
 
 struct MoveFailure {
     std::wstring name;

@@ -107,6 +107,8 @@ const wchar_t* PlaceSentence(EntryPlace place)
         return L"It stays enabled, in the registry.";
     case EntryPlace::Store:
         return L"It stays disabled, in the store.";
+    case EntryPlace::Neither:
+        return L"";
     default:
         return L"It is now both enabled in the registry and disabled in the store.";
     }
@@ -128,8 +130,10 @@ std::wstring ResultMessage(const disabled::MoveResult& result, const MoveTexts& 
         if (failure.place == EntryPlace::Both) {
             message += L", and putting it back failed too";
         }
-        message += L". ";
-        message += PlaceSentence(failure.place);
+        message += L".";
+        if (const std::wstring place = PlaceSentence(failure.place); !place.empty()) {
+            message += L" " + place;
+        }
     }
     if (!result.moved.empty()) {
         message += L"\n\nEvery other selected entry is ";
