@@ -283,7 +283,7 @@ TEST(DisableEnable, WhatTheStoreCannotHoldOrWhatChangedMeanwhileStaysEnabledAndI
     ASSERT_EQ(prompts.messages.size(), 1u);
     const std::wstring& told = prompts.messages[0].text;
     EXPECT_TRUE(win::StartsWith(told, L"Not every selected entry could be disabled:\n")) << win::ToUtf8(told);
-    EXPECT_TRUE(win::Contains(told, L"\n\nEvery other selected entry is disabled."));
+    EXPECT_TRUE(win::Contains(told, L"\n\n1 other entry is disabled."));
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         const bool gone = std::wstring(row.name) == L"Gone";
@@ -324,7 +324,7 @@ TEST(DisableEnable, AStoredRowThatCannotGoBackStaysDisabledAndIsNamedWithItsReas
                                         L"It stays disabled, in the store.\n"
                                         L"\"Edited\": its line in the store has changed since the list was shown. "
                                         L"It stays disabled, in the store.\n\n"
-                                        L"Every other selected entry is enabled."});
+                                        L"1 other entry is enabled."});
 
     // The registry key is missing, and the program never creates keys.
     prompts.messages.clear();

@@ -10,6 +10,7 @@
 #include "win/Text.h"
 
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -135,8 +136,8 @@ std::wstring ResultMessage(const disabled::MoveResult& result, const MoveTexts& 
             message += L" " + place;
         }
     }
-    if (!result.moved.empty()) {
-        message += L"\n\nEvery other selected entry is ";
+    if (const size_t moved = result.moved.size(); moved > 0) {
+        message += L"\n\n" + std::to_wstring(moved) + (moved == 1 ? L" other entry is " : L" other entries are ");
         message += texts.kind == RowKind::EnabledEntry ? L"disabled." : L"enabled.";
     }
     return message;
