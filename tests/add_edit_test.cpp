@@ -107,6 +107,15 @@ void Choose(HWND dialog, int id, const std::wstring& item)
     ::SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 
+// Types the entry and points the lists at the current user's 64-bit Run key.
+void EnterUserRun64(HWND dialog, const std::wstring& name, const std::wstring& command)
+{
+    Type(dialog, IDC_EDIT_NAME, name);
+    Type(dialog, IDC_EDIT_COMMAND, command);
+    Choose(dialog, IDC_COMBO_ROOT, L"HKEY_CURRENT_USER");
+    Choose(dialog, IDC_COMBO_VIEW, L"64Bit");
+}
+
 void Click(HWND dialog, int id)
 {
     ::PostMessageW(::GetDlgItem(dialog, id), BM_CLICK, 0, 0);
@@ -261,10 +270,7 @@ TEST(AddEdit, NamesAndCommandsOfAnyLengthAreWrittenWholeAndOpenWhole)
 
     WhileOpen([&] { driver.Command(IDC_BTN_ADDNEW); },
               [&](HWND d) {
-                  Type(d, IDC_EDIT_NAME, name);
-                  Type(d, IDC_EDIT_COMMAND, command);
-                  Choose(d, IDC_COMBO_ROOT, L"HKEY_CURRENT_USER");
-                  Choose(d, IDC_COMBO_VIEW, L"64Bit");
+                  EnterUserRun64(d, name, command);
                   ClickOk(d);
               });
     EXPECT_EQ(StoredText(key, name), command);
@@ -460,10 +466,7 @@ TEST_P(FailedWrite, IsReportedWithTheSystemsReasonAndWritesNothing)
     FaultyRegistry registry;
     registry.Fail(RegistryOp::SetValue, ERROR_ACCESS_DENIED);
     const Act act = [](HWND d) {
-        Type(d, IDC_EDIT_NAME, L"Kept");
-        Type(d, IDC_EDIT_COMMAND, L"C:\\changed.exe");
-        Choose(d, IDC_COMBO_ROOT, L"HKEY_CURRENT_USER");
-        Choose(d, IDC_COMBO_VIEW, L"64Bit");
+        EnterUserRun64(d, L"Kept", L"C:\\changed.exe");
         ClickOk(d);
     };
     if (c.edit) {
@@ -507,10 +510,7 @@ TEST_P(AddReplacing, AsksFirstAndNoReturnsToTheDialogWithWhatWasTyped)
     const std::vector<Opened> seen = WhileOpen([&] { driver.Command(IDC_BTN_ADDNEW); },
                                                [&](HWND d) {
                                                    // Names are the registry's: case does not matter.
-                                                   Type(d, IDC_EDIT_NAME, L"EXISTING");
-                                                   Type(d, IDC_EDIT_COMMAND, L"C:\\typed.exe");
-                                                   Choose(d, IDC_COMBO_ROOT, L"HKEY_CURRENT_USER");
-                                                   Choose(d, IDC_COMBO_VIEW, L"64Bit");
+                                                   EnterUserRun64(d, L"EXISTING", L"C:\\typed.exe");
                                                    for (int i = 0; i < c.clicks; ++i) {
                                                        ClickOk(d);
                                                    }
@@ -633,10 +633,7 @@ TEST_P(WrittenType, StaysExpandableWhereTheSystemExpands)
     RecordingPrompts prompts;
     MainDialogDriver driver;
     const Act act = [&](HWND d) {
-        Type(d, IDC_EDIT_NAME, L"Typed");
-        Type(d, IDC_EDIT_COMMAND, c.command);
-        Choose(d, IDC_COMBO_ROOT, L"HKEY_CURRENT_USER");
-        Choose(d, IDC_COMBO_VIEW, L"64Bit");
+        EnterUserRun64(d, L"Typed", c.command);
         ClickOk(d);
     };
     if (c.before == REG_NONE) {
