@@ -1,7 +1,85 @@
 // Add New and Edit Entry: the commands that open the Add/Edit dialog.
+#include "ui/AddEditDlg.h"
+#include "ui/RowKinds.h"
+#include "ui/SelectedRows.h"
 #include "ui/StartupDlg.h"
 
-void CStartupDlg::OnAddNewEntry() {}
+#include "locations/Catalogue.h"
+#include "locations/RegistryReader.h"
+#include "win/Text.h"
 
-void CStartupDlg::OnEditEntry() {}
+namespace {
 
+constexpr wchar_t kNothingToEdit[] = L"You have selected no entry/entries to edit.";
+constexpr wchar_t kOnlyOneToEdit[] = L"Please select only one entry at a time to edit.";
+
+bool IsStringType(DWORD type) noexcept
+{
+    return type == REG_SZ || type == REG_EXPAND_SZ;
+}
+
+// The dialog would show such a value's bytes as text and write text back over them.
+bool HoldsText(const RowCells& row)
+{
+    const HKEY hive = locations::HiveFromRootText(row[locations::kColumnRoot]);
+    const locations::ValueRead read =
+        locations::ReadRegistryValue(hive, row[locations::kColumnFullPath], row[locations::kColumnName]);
+    return !read.Ok() || IsStringType(read.value.type);
+}
+
+// The row's cells go to the dialog exactly as shown: a name with blanks or a command with a
+// comma opens whole.
+void OpenForEdit(HWND owner, const RowCells& row)
+{
+    CAddNewStartupEntry dialog(owner);
+    dialog.m_strName = row[locations::kColumnName];
+    dialog.m_strCommand = row[locations::kColumnCommand];
+    dialog.m_strRoot = row[locations::kColumnRoot];
+    dialog.m_strKey = row[locations::kColumnType];
+    dialog.m_strView = win::Contains(row[locations::kColumnFullPath], L"Wow6432Node") ? L"32Bit" : L"64Bit";
+    dialog.m_strTitle = kEditEntryTitle;
+    dialog.DoModal();
+}
+
+void EditSelectedEntry(CStartupDlg& main)
+{
+    const std::vector<RowCells> selected = CollectSelectedRows(main.m_listEntries);
+    if (selected.empty()) {
+        main.Tell(kNothingToEdit);
+        return;
+    }
+    if (selected.size() > 1) {
+        main.Tell(kOnlyOneToEdit);
+        return;
+    }
+    const RowsByKind rows = SplitRowsByKind(selected, RowKind::EnabledEntry);
+    if (rows.wanted.empty()) {
+        main.Tell(WithLeftAlone(kNothingToEdit, rows.others, RowKind::EnabledEntry));
+        return;
+    }
+    const RowCells& row = rows.wanted.front();
+    if (!HoldsText(row)) {
+        main.Tell(L"\"" + row[locations::kColumnName] +
+                  L"\" cannot be edited here: its registry value is not text (REG_SZ or REG_EXPAND_SZ).");
+        return;
+    }
+    OpenForEdit(main.Hwnd(), row);
+}
+
+} // namespace
+
+void CStartupDlg::OnAddNewEntry()
+{
+    CAddNewStartupEntry dialog(Hwnd());
+    if (dialog.DoModal() == IDOK) {
+        RefreshEnabledView();
+    }
+}
+
+void CStartupDlg::OnEditEntry()
+{
+    if (m_listEntries.IsVisible()) {
+        EditSelectedEntry(*this);
+    }
+    RefreshEnabledView();
+}

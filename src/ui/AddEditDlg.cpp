@@ -1,0 +1,265 @@
+// The Add/Edit entry dialog: message table, the lists and their presets, writing on OK, Browse.
+#include "ui/AddEditDlg.h"
+
+#include "locations/Catalogue.h"
+#include "locations/RegistryReader.h"
+#include "locations/RegistryWriter.h"
+#include "res/resource.h"
+#include "ui/StartupDlg.h"
+#include "win/Prompts.h"
+#include "win/Text.h"
+
+#include <optional>
+#include <vector>
+
+namespace {
+
+using Entry = win::MessageEntry<CAddNewStartupEntry>;
+
+const std::vector<Entry>& MessageTable()
+{
+    static const std::vector<Entry> table{
+        win::OnCommand(IDOK, &CAddNewStartupEntry::OnBnClickedOk, BN_CLICKED),
+        win::OnCommand(IDC_BTN_BROWSE, &CAddNewStartupEntry::OnBnClickedBrowse, BN_CLICKED),
+    };
+    return table;
+}
+
+// Each list is filled by position; the template sorts, but inserting at a position is not
+// reordered, so the lists read in this order.
+struct ListItem {
+    int position;
+    const wchar_t* text;
+};
+
+constexpr ListItem kRootItems[] = {{0, locations::kRootCurrentUser}, {1, locations::kRootLocalMachine}};
+constexpr ListItem kKeyItems[] = {{0, L"Run"}, {0, L"RunOnce"}};
+constexpr ListItem kViewItems[] = {{0, L"32Bit"}, {0, L"64Bit"}};
+
+constexpr wchar_t kDefaultRoot[] = L"HKEY_LOCAL_MACHINE";
+constexpr wchar_t kDefaultKey[] = L"Run";
+constexpr wchar_t kDefaultView[] = L"32Bit";
+
+template <size_t N>
+void Fill(const win::ComboBox& list, const ListItem (&items)[N])
+{
+    for (const ListItem& item : items) {
+        list.InsertString(item.position, item.text);
+    }
+}
+
+// The search starts after the first item and wraps, taking the first item that begins with
+// the text (any case): so "Run" selects Run and not RunOnce. No match leaves no selection.
+void SelectPreset(const win::ComboBox& list, const std::wstring& preset, const wchar_t* fallback)
+{
+    list.SelectString(0, preset.empty() ? std::wstring(fallback) : preset);
+}
+
+// The text of a drop-down list: its selected item, or nothing.
+std::wstring SelectedText(const win::ComboBox& list)
+{
+    const int selected = list.CurSel();
+    return selected < 0 ? std::wstring() : list.ItemText(selected);
+}
+
+HKEY HiveFromSelector(const std::wstring& root)
+{
+    for (const wchar_t* text : {locations::kRootLocalMachine, locations::kRootCurrentUser}) {
+        if (win::EqualsNoCase(root, text)) {
+            return locations::HiveFromRootText(text);
+        }
+    }
+    return nullptr;
+}
+
+// The key path the key and view lists name; empty when either names nothing.
+std::wstring KeyPathFromSelectors(const std::wstring& key, const std::wstring& view)
+{
+    for (const locations::RegistryLocation& location : locations::RegistryLocations()) {
+        if (win::EqualsNoCase(key, location.typeText) && win::EqualsNoCase(view, location.viewLabel)) {
+            return location.keyPath;
+        }
+    }
+    return {};
+}
+
+// A %NAME% reference: two percent signs around a name without blanks, as the system expands.
+bool HoldsEnvironmentReference(const std::wstring& command)
+{
+    size_t open = command.find(L'%');
+    while (open != std::wstring::npos) {
+        const size_t close = command.find(L'%', open + 1);
+        if (close == std::wstring::npos) {
+            return false;
+        }
+        const std::wstring_view name = std::wstring_view(command).substr(open + 1, close - open - 1);
+        if (!name.empty() && name.find_first_of(L" \t") == std::wstring_view::npos) {
+            return true;
+        }
+        open = close;
+    }
+    return false;
+}
+
+// A command the system expands stays one it expands: the value it replaces was REG_EXPAND_SZ,
+// or the command names an environment variable.
+DWORD WriteType(const std::optional<locations::NameData>& replaced, const std::wstring& command)
+{
+    if ((replaced && replaced->type == REG_EXPAND_SZ) || HoldsEnvironmentReference(command)) {
+        return REG_EXPAND_SZ;
+    }
+    return REG_SZ;
+}
+
+std::wstring Quoted(const std::wstring& text)
+{
+    return L"\"" + text + L"\"";
+}
+
+std::wstring OutcomeText(bool editMode, bool written, const std::wstring& name)
+{
+    if (written) {
+        return Quoted(name) + (editMode ? L", startup entry is updated successfully."
+                                        : L", startup entry is added successfully.");
+    }
+    return editMode ? Quoted(name) + L", startup entry is not updated."
+                    : L"Something went wrong, " + Quoted(name) + L", startup entry is not added.";
+}
+
+std::wstring FailureReason(const locations::RegistryResult& result, const std::wstring& root,
+                           const std::wstring& keyPath)
+{
+    switch (result.outcome) {
+    case locations::RegistryOutcome::UnknownRoot:
+        return L"No root key is chosen.";
+    case locations::RegistryOutcome::NotFound:
+        return L"The key \"" + root + L"\\" + keyPath + L"\" does not exist.";
+    default:
+        return win::SystemErrorText(static_cast<unsigned long>(result.error));
+    }
+}
+
+win::FileDialogOptions ProgramFileOptions()
+{
+    win::FileDialogOptions options;
+    options.defaultExtension = L"exe";
+    options.proposedName = L"*.exe";
+    options.mustExist = true;
+    options.filters = {
+        {L"Executable Files (*.exe)", L"*.exe"},
+        {L"Batch & Com Files (*.bat;*.com)", L"*.bat;*.com"},
+        {L"Script Files (*.vbs; *.js; *.wsf)", L"*.vbs; *.js; *.wsf"},
+        {L"All Files (*.*)", L"*.*"},
+    };
+    return options;
+}
+
+} // namespace
+
+CAddNewStartupEntry::CAddNewStartupEntry(HWND owner) : win::DialogBase(IDD_ADD_NEW_ENTRY, owner) {}
+
+bool CAddNewStartupEntry::Dispatch(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result)
+{
+    return win::DispatchTable(*this, MessageTable(), Hwnd(), message, wParam, lParam, result);
+}
+
+BOOL CAddNewStartupEntry::OnInitDialog()
+{
+    BindControls();
+    FillLists();
+    if (!m_strTitle.empty()) {
+        win::Window(Hwnd()).SetText(m_strTitle);
+    }
+    m_editName.SetText(m_strName);
+    m_editCommand.SetText(m_strCommand);
+    SelectPresets();
+    return TRUE;
+}
+
+void CAddNewStartupEntry::BindControls()
+{
+    m_editName.Attach(Item(IDC_EDIT_NAME));
+    m_editCommand.Attach(Item(IDC_EDIT_COMMAND));
+    m_comboRoot.Attach(Item(IDC_COMBO_ROOT));
+    m_comboKey.Attach(Item(IDC_COMBO_KEY));
+    m_comboView.Attach(Item(IDC_COMBO_VIEW));
+}
+
+void CAddNewStartupEntry::FillLists() const
+{
+    Fill(m_comboRoot, kRootItems);
+    Fill(m_comboKey, kKeyItems);
+    Fill(m_comboView, kViewItems);
+}
+
+void CAddNewStartupEntry::SelectPresets() const
+{
+    SelectPreset(m_comboRoot, m_strRoot, kDefaultRoot);
+    SelectPreset(m_comboKey, m_strKey, kDefaultKey);
+    SelectPreset(m_comboView, m_strView, kDefaultView);
+}
+
+bool CAddNewStartupEntry::InEditMode() const
+{
+    return win::EqualsNoCase(win::Window(Hwnd()).Text(), kEditEntryTitle);
+}
+
+bool CAddNewStartupEntry::IsEditedValue(HKEY hive, const std::wstring& keyPath, const std::wstring& name) const
+{
+    // Value names are compared as the registry does, without regard to case.
+    return InEditMode() && hive == HiveFromSelector(m_strRoot) && keyPath == KeyPathFromSelectors(m_strKey, m_strView) &&
+           win::EqualsNoCase(name, m_strName);
+}
+
+int CAddNewStartupEntry::Say(const std::wstring& text, UINT type) const
+{
+    return win::UserPrompts().Message(Hwnd(), text, kMessageCaption, type);
+}
+
+void CAddNewStartupEntry::OnBnClickedOk()
+{
+    const std::wstring root = SelectedText(m_comboRoot);
+    const std::wstring keyPath = KeyPathFromSelectors(SelectedText(m_comboKey), SelectedText(m_comboView));
+    // The name and command are taken as typed, blanks and all.
+    const std::wstring name = m_editName.Text();
+    const std::wstring command = m_editCommand.Text();
+    if (keyPath.empty()) {
+        // An empty key path would open the hive's root key itself: never write there.
+        Say(L"Please choose the key (Run or RunOnce) and the view (32Bit or 64Bit) of the entry's location.");
+        return;
+    }
+    const HKEY hive = HiveFromSelector(root);
+    std::optional<locations::NameData> existing;
+    if (hive != nullptr) {
+        if (const locations::ValueRead read = locations::ReadRegistryValue(hive, keyPath, name); read.Ok()) {
+            existing = read.value;
+        }
+    }
+    if (existing && !IsEditedValue(hive, keyPath, name)) {
+        const std::wstring question = L"A startup entry named " + Quoted(name) +
+                                      L" already exists in this location. Do you want to replace it?";
+        if (Say(question, MB_YESNO) != IDYES) {
+            return; // back to the dialog, with what was typed
+        }
+    }
+    const bool editMode = InEditMode();
+    const locations::RegistryResult result =
+        locations::WriteRegistryValue(hive, keyPath, name, command, WriteType(existing, command));
+    std::wstring text = OutcomeText(editMode, result.Ok(), name);
+    if (!result.Ok()) {
+        text += L"\n\n" + FailureReason(result, root, keyPath);
+    }
+    Say(text);
+    End(IDOK);
+}
+
+void CAddNewStartupEntry::OnBnClickedBrowse()
+{
+    const std::optional<std::wstring> path = win::UserPrompts().AskOpenPath(Hwnd(), ProgramFileOptions());
+    if (!path) {
+        return;
+    }
+    // Unquoted, a path with blanks is run ambiguously: C:\Program.exe would be tried before
+    // C:\Program Files\...
+    m_editCommand.SetText(path->find(L' ') == std::wstring::npos ? *path : Quoted(*path));
+}

@@ -1,0 +1,802 @@
+// Add New and Edit Entry: the real Add/Edit dialog, modal over the real main dialog, driven
+// through its messages, writing into Wine's real registry.
+#include "locations/Catalogue.h"
+#include "locations/RegistryReader.h"
+#include "res/resource.h"
+#include "support/FaultyRegistry.h"
+#include "support/MainDialogDriver.h"
+#include "support/RecordingPrompts.h"
+#include "support/ScratchKey.h"
+#include "support/StoreFile.h"
+#include "ui/AddEditDlg.h"
+#include "win/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <ostream>
+
+using namespace testing_support;
+using locations::kRunKey32;
+using locations::kRunKey64;
+using locations::kRunOnceKey32;
+using locations::kRunOnceKey64;
+
+namespace {
+
+std::wstring TextOf(HWND window)
+{
+    return win::Window(window).Text();
+}
+
+std::wstring SelectedItem(HWND combo)
+{
+    const win::ComboBox list(combo);
+    return list.CurSel() < 0 ? std::wstring() : list.ItemText(list.CurSel());
+}
+
+std::vector<std::wstring> Items(HWND combo)
+{
+    const win::ComboBox list(combo);
+    std::vector<std::wstring> items;
+    for (int i = 0; i < list.Count(); ++i) {
+        items.push_back(list.ItemText(i));
+    }
+    return items;
+}
+
+// What the Add/Edit dialog showed as it opened.
+struct Opened {
+    HWND dialog = nullptr;
+    HWND owner = nullptr;
+    std::wstring caption;
+    std::wstring name;
+    std::wstring command;
+    std::wstring root;
+    std::wstring key;
+    std::wstring view;
+    std::vector<std::wstring> rootItems;
+    std::vector<std::wstring> keyItems;
+    std::vector<std::wstring> viewItems;
+};
+
+Opened Look(HWND dialog)
+{
+    Opened seen;
+    seen.dialog = dialog;
+    seen.owner = ::GetWindow(dialog, GW_OWNER);
+    seen.caption = TextOf(dialog);
+    seen.name = TextOf(::GetDlgItem(dialog, IDC_EDIT_NAME));
+    seen.command = TextOf(::GetDlgItem(dialog, IDC_EDIT_COMMAND));
+    seen.root = SelectedItem(::GetDlgItem(dialog, IDC_COMBO_ROOT));
+    seen.key = SelectedItem(::GetDlgItem(dialog, IDC_COMBO_KEY));
+    seen.view = SelectedItem(::GetDlgItem(dialog, IDC_COMBO_VIEW));
+    seen.rootItems = Items(::GetDlgItem(dialog, IDC_COMBO_ROOT));
+    seen.keyItems = Items(::GetDlgItem(dialog, IDC_COMBO_KEY));
+    seen.viewItems = Items(::GetDlgItem(dialog, IDC_COMBO_VIEW));
+    return seen;
+}
+
+using Act = std::function<void(HWND)>;
+
+// Runs `open`; every dialog that opens meanwhile is looked at, then driven by `act`, whose
+// posted messages end it before it is ever shown.
+std::vector<Opened> WhileOpen(const std::function<void()>& open, const Act& act)
+{
+    std::vector<Opened> seen;
+    win::DialogBase::SetInitHook([&](win::DialogBase& dialog) {
+        seen.push_back(Look(dialog.Hwnd()));
+        act(dialog.Hwnd());
+    });
+    open();
+    win::DialogBase::SetInitHook(nullptr);
+    return seen;
+}
+
+void Type(HWND dialog, int id, const std::wstring& text)
+{
+    ::SetWindowTextW(::GetDlgItem(dialog, id), text.c_str());
+}
+
+void Choose(HWND dialog, int id, const std::wstring& item)
+{
+    const HWND combo = ::GetDlgItem(dialog, id);
+    const LRESULT index = ::SendMessageW(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                         reinterpret_cast<LPARAM>(item.c_str()));
+    ::SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
+// Types the entry and points the lists at the current user's 64-bit Run key.
+void EnterUserRun64(HWND dialog, const std::wstring& name, const std::wstring& command)
+{
+    Type(dialog, IDC_EDIT_NAME, name);
+    Type(dialog, IDC_EDIT_COMMAND, command);
+    Choose(dialog, IDC_COMBO_ROOT, L"HKEY_CURRENT_USER");
+    Choose(dialog, IDC_COMBO_VIEW, L"64Bit");
+}
+
+void Click(HWND dialog, int id)
+{
+    ::PostMessageW(::GetDlgItem(dialog, id), BM_CLICK, 0, 0);
+}
+
+void ClickOk(HWND dialog)
+{
+    Click(dialog, IDOK);
+}
+
+void Cancel(HWND dialog)
+{
+    Click(dialog, IDCANCEL);
+}
+
+std::optional<std::wstring> StoredText(const ScratchKey& key, const std::wstring& name)
+{
+    const auto data = key.Get(name);
+    return data ? std::optional<std::wstring>(locations::DataAsText(data->bytes)) : std::nullopt;
+}
+
+DWORD StoredType(const ScratchKey& key, const std::wstring& name)
+{
+    const auto data = key.Get(name);
+    return data ? data->type : REG_NONE;
+}
+
+bool ListShows(const MainDialogDriver& driver, const std::wstring& name, const std::wstring& command)
+{
+    for (const Row& row : driver.EntryRows()) {
+        if (row[0] == name && row[1] == command) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The row of the entries list that shows `name`; -1 when none does.
+int RowOf(const MainDialogDriver& driver, const std::wstring& name)
+{
+    const std::vector<Row> rows = driver.EntryRows();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i][0] == name) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+// Lists the location and selects the row of `name` in it.
+void SelectEntry(MainDialogDriver& driver, const std::wstring& node, const std::wstring& name)
+{
+    driver.SelectNode(kEnabledRegistry + node);
+    const int row = RowOf(driver, name);
+    ASSERT_GE(row, 0) << win::ToUtf8(name) << " is not listed";
+    MainDialogDriver::SelectRows(driver.Dialog().m_listEntries, {row});
+}
+
+// Edit Entry on the row of `name`, the dialog driven by `act`.
+std::vector<Opened> EditEntry(MainDialogDriver& driver, const std::wstring& node, const std::wstring& name,
+                              const Act& act)
+{
+    SelectEntry(driver, node, name);
+    return WhileOpen([&] { driver.Command(ID_EDIT_EDIT); }, act);
+}
+
+const std::wstring kAdded = L", startup entry is added successfully.";
+const std::wstring kUpdated = L", startup entry is updated successfully.";
+
+} // namespace
+
+// A case of a table is shown by its name when it fails.
+template <class Case>
+    requires requires(const Case& c) { std::string(c.name); }
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class AddNew : public ::testing::TestWithParam<UINT> {};
+
+TEST_P(AddNew, WithTheDefaultListsWritesIntoTheMachine32BitRunKey)
+{
+    ScratchKey key(HKEY_LOCAL_MACHINE, kRunKey32);
+    RecordingPrompts prompts;
+    MainDialogDriver driver;
+    driver.SelectNode(kEnabledRegistry + L"LocalUser\\Run\\32Bit");
+
+    const std::vector<Opened> seen = WhileOpen([&] { driver.Command(GetParam()); },
+                                               [](HWND d) {
+                                                   Type(d, IDC_EDIT_NAME, L"Nolt Added");
+                                                   Type(d, IDC_EDIT_COMMAND, L"C:\\Tools\\nolt.exe /start");
+                                                   ClickOk(d);
+                                               });
+
+    ASSERT_EQ(seen.size(), 1u);
+    const Opened& add = seen[0];
+    EXPECT_EQ(add.owner, driver.Hwnd());
+    EXPECT_EQ(add.caption, L"Add New Startup Entry");
+    EXPECT_EQ(add.name, L"");
+    EXPECT_EQ(add.command, L"");
+    EXPECT_EQ(add.root, L"HKEY_LOCAL_MACHINE");
+    EXPECT_EQ(add.key, L"Run");
+    EXPECT_EQ(add.view, L"32Bit");
+    EXPECT_EQ(add.rootItems, (std::vector<std::wstring>{L"HKEY_CURRENT_USER", L"HKEY_LOCAL_MACHINE"}));
+    EXPECT_EQ(add.keyItems, (std::vector<std::wstring>{L"RunOnce", L"Run"}));
+    EXPECT_EQ(add.viewItems, (std::vector<std::wstring>{L"64Bit", L"32Bit"}));
+
+    EXPECT_EQ(StoredText(key, L"Nolt Added"), L"C:\\Tools\\nolt.exe /start");
+    EXPECT_EQ(StoredType(key, L"Nolt Added"), static_cast<DWORD>(REG_SZ));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, L"\"Nolt Added\"" + kAdded);
+    EXPECT_EQ(prompts.messages[0].owner, add.dialog) << "the result box belongs to the Add/Edit dialog";
+    EXPECT_EQ(prompts.messages[0].caption, L"Startup Manager");
+    EXPECT_EQ(prompts.messages[0].type, static_cast<UINT>(MB_OK));
+    EXPECT_TRUE(ListShows(driver, L"Nolt Added", L"C:\\Tools\\nolt.exe /start")) << "the view is rebuilt";
+    EXPECT_TRUE(::IsWindowEnabled(driver.Hwnd()));
+}
+
+INSTANTIATE_TEST_SUITE_P(AddEdit, AddNew, ::testing::Values(IDC_BTN_ADDNEW, ID_FILE_ADDNEW),
+                         [](const ::testing::TestParamInfo<UINT>& param) {
+                             return param.param == IDC_BTN_ADDNEW ? std::string("Button") : std::string("Menu");
+                         });
+
+TEST(AddEdit, AddThatIsCancelledWritesNothingAndLeavesTheViewAsItWas)
+{
+    ScratchKey key(HKEY_CURRENT_USER, kRunKey64);
+    RecordingPrompts prompts;
+    MainDialogDriver driver;
+    driver.SelectNode(kEnabledRegistry + L"CurrentUser\\Run\\64Bit");
+    key.SetString(L"Arrived Later", L"C:\\later.exe");
+
+    WhileOpen([&] { driver.Command(IDC_BTN_ADDNEW); },
+              [](HWND d) {
+                  Type(d, IDC_EDIT_NAME, L"Never");
+                  Cancel(d);
+              });
+
+    EXPECT_FALSE(key.Get(L"Never").has_value());
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(RowOf(driver, L"Arrived Later"), -1) << "no refresh after Cancel";
+}
+
+TEST(AddEdit, NamesAndCommandsOfAnyLengthAreWrittenWholeAndOpenWhole)
+{
+    ScratchKey key(HKEY_CURRENT_USER, kRunKey64);
+    RecordingPrompts prompts;
+    MainDialogDriver driver;
+    driver.SelectNode(kEnabledRegistry + L"CurrentUser\\Run\\64Bit");
+    const std::wstring name = std::wstring(300, L'n') + L"-end";
+    const std::wstring command = L"C:\\tool.exe " + std::wstring(3000, L'a') + L" -end";
+
+    WhileOpen([&] { driver.Command(IDC_BTN_ADDNEW); },
+              [&](HWND d) {
+                  EnterUserRun64(d, name, command);
+                  ClickOk(d);
+              });
+    EXPECT_EQ(StoredText(key, name), command);
+
+    const std::vector<Opened> seen = EditEntry(driver, L"CurrentUser\\Run\\64Bit", name, Cancel);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].name, name);
+    EXPECT_EQ(seen[0].command, command);
+}
+
+struct PresetCase {
+    const char* name;
+    const wchar_t* root;
+    const wchar_t* key;
+    const wchar_t* view;
+    const wchar_t* shownRoot;  // "" when the list keeps no selection
+    const wchar_t* shownKey;
+    const wchar_t* shownView;
+};
+
+class Presets : public ::testing::TestWithParam<PresetCase> {};
+
+TEST_P(Presets, SelectAsTheListSearchDoes)
+{
+    const PresetCase& c = GetParam();
+    CAddNewStartupEntry dialog;
+    dialog.m_strRoot = c.root;
+    dialog.m_strKey = c.key;
+    dialog.m_strView = c.view;
+    const std::vector<Opened> seen = WhileOpen([&] { dialog.DoModal(); }, Cancel);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].root, c.shownRoot);
+    EXPECT_EQ(seen[0].key, c.shownKey);
+    EXPECT_EQ(seen[0].view, c.shownView);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AddEdit, Presets,
+    ::testing::Values(
+        PresetCase{"Defaults", L"", L"", L"", L"HKEY_LOCAL_MACHINE", L"Run", L"32Bit"},
+        PresetCase{"Exact", L"HKEY_CURRENT_USER", L"RunOnce", L"64Bit", L"HKEY_CURRENT_USER", L"RunOnce", L"64Bit"},
+        PresetCase{"RunIsNotRunOnce", L"HKEY_LOCAL_MACHINE", L"Run", L"32Bit", L"HKEY_LOCAL_MACHINE", L"Run", L"32Bit"},
+        PresetCase{"LowerCase", L"hkey_current_user", L"run", L"64bit", L"HKEY_CURRENT_USER", L"Run", L"64Bit"},
+        // The search begins after the first item: a beginning that fits both takes the second.
+        PresetCase{"Beginnings", L"HKEY", L"R", L"", L"HKEY_LOCAL_MACHINE", L"Run", L"32Bit"},
+        PresetCase{"NoMatch", L"HKEY_USERS", L"Service", L"128Bit", L"", L"", L""}),
+    [](const ::testing::TestParamInfo<PresetCase>& param) { return std::string(param.param.name); });
+
+TEST(AddEdit, TheTitlePresetBecomesTheCaption)
+{
+    CAddNewStartupEntry dialog;
+    dialog.m_strTitle = L"Edit Selected Entry";
+    dialog.m_strName = L" Name ";
+    dialog.m_strCommand = L"C:\\a.exe, b";
+    const std::vector<Opened> seen = WhileOpen([&] { dialog.DoModal(); }, Cancel);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].caption, L"Edit Selected Entry");
+    EXPECT_EQ(seen[0].name, L" Name ");
+    EXPECT_EQ(seen[0].command, L"C:\\a.exe, b");
+}
+
+struct OpenCase {
+    const char* name;
+    HKEY hive;
+    const wchar_t* keyPath;
+    const wchar_t* node;
+    const wchar_t* value;
+    const wchar_t* command;
+    const wchar_t* root;
+    const wchar_t* key;
+    const wchar_t* view;
+};
+
+class EditOpens : public ::testing::TestWithParam<OpenCase> {};
+
+TEST_P(EditOpens, WithTheRowsCellsExactlyAsTheyAre)
+{
+    const OpenCase& c = GetParam();
+    ScratchKey key(c.hive, c.keyPath);
+    key.SetString(c.value, c.command);
+    RecordingPrompts prompts;
+    MainDialogDriver driver;
+
+    const std::vector<Opened> seen = EditEntry(driver, c.node, c.value, Cancel);
+
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].owner, driver.Hwnd());
+    EXPECT_EQ(seen[0].caption, L"Edit Selected Entry");
+    EXPECT_EQ(seen[0].name, c.value);
+    EXPECT_EQ(seen[0].command, c.command);
+    EXPECT_EQ(seen[0].root, c.root);
+    EXPECT_EQ(seen[0].key, c.key);
+    EXPECT_EQ(seen[0].view, c.view);
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(StoredText(key, c.value), c.command) << "Cancel changes nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AddEdit, EditOpens,
+    ::testing::Values(
+        OpenCase{"User64", HKEY_CURRENT_USER, kRunKey64, L"CurrentUser\\Run\\64Bit", L"Plain", L"C:\\p.exe -q",
+                 L"HKEY_CURRENT_USER", L"Run", L"64Bit"},
+        OpenCase{"User32Comma", HKEY_CURRENT_USER, kRunKey32, L"CurrentUser\\Run\\32Bit", L"Panel",
+                 L"rundll32.exe shell32.dll,Control_RunDLL", L"HKEY_CURRENT_USER", L"Run", L"32Bit"},
+        OpenCase{"Machine32RunOnceBlanks", HKEY_LOCAL_MACHINE, kRunOnceKey32, L"LocalUser\\RunOnce\\32Bit",
+                 L"  Spaced name ", L" C:\\s.exe ", L"HKEY_LOCAL_MACHINE", L"RunOnce", L"32Bit"},
+        OpenCase{"DefaultValue", HKEY_LOCAL_MACHINE, kRunOnceKey64, L"LocalUser\\RunOnce\\64Bit", L"",
+                 L"C:\\default.exe", L"HKEY_LOCAL_MACHINE", L"RunOnce", L"64Bit"}),
+    [](const ::testing::TestParamInfo<OpenCase>& param) { return std::string(param.param.name); });
+
+struct ChangeCase {
+    const char* name;
+    const wchar_t* newName;     // nullptr: kept
+    const wchar_t* newKey;      // nullptr: kept
+    const wchar_t* newCommand;
+    bool firstKept;             // the edited value still holds its command
+};
+
+class EditWrites : public ::testing::TestWithParam<ChangeCase> {};
+
+TEST_P(EditWrites, AtTheNameAndLocationShown)
+{
+    const ChangeCase& c = GetParam();
+    ScratchKey run(HKEY_CURRENT_USER, kRunKey64);
+    ScratchKey runOnce(HKEY_CURRENT_USER, kRunOnceKey64);
+    run.SetString(L"Edited", L"C:\\old.exe");
+    RecordingPrompts prompts;
+    MainDialogDriver driver;
+
+    const std::vector<Opened> seen = EditEntry(driver, L"CurrentUser\\Run\\64Bit", L"Edited", [&](HWND d) {
+        if (c.newName != nullptr) {
+            Type(d, IDC_EDIT_NAME, c.newName);
+        }
+        if (c.newKey != nullptr) {
+            Choose(d, IDC_COMBO_KEY, c.newKey);
+        }
+        Type(d, IDC_EDIT_COMMAND, c.newCommand);
+        ClickOk(d);
+    });
+
+    ASSERT_EQ(seen.size(), 1u);
+    const std::wstring writtenName = c.newName != nullptr ? c.newName : L"Edited";
+    const ScratchKey& target = c.newKey != nullptr ? runOnce : run;
+    EXPECT_EQ(StoredText(target, writtenName), c.newCommand);
+    EXPECT_EQ(StoredText(run, L"Edited"), c.firstKept ? L"C:\\old.exe" : c.newCommand);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, L"\"" + writtenName + L"\"" + kUpdated);
+    EXPECT_EQ(prompts.messages[0].owner, seen[0].dialog);
+    EXPECT_EQ(ListShows(driver, L"Edited", c.newCommand), !c.firstKept) << "the view is rebuilt";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AddEdit, EditWrites,
+    ::testing::Values(ChangeCase{"CommandOnly", nullptr, nullptr, L"C:\\new.exe /x", false},
+                      ChangeCase{"Name", L"Renamed", nullptr, L"C:\\new.exe", true},
+                      ChangeCase{"Key", nullptr, L"RunOnce", L"C:\\new.exe", true}),
+    [](const ::testing::TestParamInfo<ChangeCase>& param) { return std::string(param.param.name); });
+
+TEST(AddEdit, AFailedAddSaysWhyAndWritesNothing)
+{
+    // A fresh prefix has no 32-bit Run key under HKEY_LOCAL_MACHINE, and keys are never created.
+    ASSERT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kRunKey32));
+    RecordingPrompts prompts;
+    MainDialogDriver driver;
+    WhileOpen([&] { driver.Command(IDC_BTN_ADDNEW); },
+              [](HWND d) {
+                  Type(d, IDC_EDIT_NAME, L"Nolt");
+                  ClickOk(d);
+              });
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kRunKey32));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text,
+              L"Something went wrong, \"Nolt\", startup entry is not added.\n\nThe key "
+              L"\"HKEY_LOCAL_MACHINE\\SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Run\" does not "
+              L"exist.");
+}
+
+struct FailedWriteCase {
+    const char* name;
+    bool edit;
+    const wchar_t* firstLine;
+};
+
+class FailedWrite : public ::testing::TestWithParam<FailedWriteCase> {};
+
+TEST_P(FailedWrite, IsReportedWithTheSystemsReasonAndWritesNothing)
+{
+    const FailedWriteCase& c = GetParam();
+    ScratchKey key(HKEY_CURRENT_USER, kRunKey64);
+    key.SetString(L"Kept", L"C:\\kept.exe");
+    RecordingPrompts prompts;
+    MainDialogDriver driver;
+    FaultyRegistry registry;
+    registry.Fail(RegistryOp::SetValue, ERROR_ACCESS_DENIED);
+    const Act act = [](HWND d) {
+        EnterUserRun64(d, L"Kept", L"C:\\changed.exe");
+        ClickOk(d);
+    };
+    if (c.edit) {
+        EditEntry(driver, L"CurrentUser\\Run\\64Bit", L"Kept", act);
+    } else {
+        prompts.answers = {IDYES}; // replace the entry of that name
+        WhileOpen([&] { driver.Command(IDC_BTN_ADDNEW); }, act);
+    }
+
+    EXPECT_EQ(StoredText(key, L"Kept"), L"C:\\kept.exe");
+    ASSERT_FALSE(prompts.messages.empty());
+    EXPECT_EQ(prompts.LastText(), c.firstLine + std::wstring(L"\n\n") + win::SystemErrorText(ERROR_ACCESS_DENIED));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AddEdit, FailedWrite,
+    ::testing::Values(FailedWriteCase{"Add", false, L"Something went wrong, \"Kept\", startup entry is not added."},
+                      FailedWriteCase{"Edit", true, L"\"Kept\", startup entry is not updated."}),
+    [](const ::testing::TestParamInfo<FailedWriteCase>& param) { return std::string(param.param.name); });
+
+struct ReplaceCase {
+    const char* name;
+    std::vector<int> answers;
+    int clicks;                 // OK clicks; Cancel follows when the dialog is still open
+    const wchar_t* stored;      // what "Existing" holds afterwards
+    size_t questions;
+};
+
+class AddReplacing : public ::testing::TestWithParam<ReplaceCase> {};
+
+TEST_P(AddReplacing, AsksFirstAndNoReturnsToTheDialogWithWhatWasTyped)
+{
+    const ReplaceCase& c = GetParam();
+    ScratchKey key(HKEY_CURRENT_USER, kRunKey64);
+    key.SetString(L"Existing", L"C:\\old.exe");
+    RecordingPrompts prompts;
+    prompts.answers.assign(c.answers.begin(), c.answers.end());
+    MainDialogDriver driver;
+    driver.SelectNode(kEnabledRegistry + L"CurrentUser\\Run\\64Bit");
+
+    const std::vector<Opened> seen = WhileOpen([&] { driver.Command(IDC_BTN_ADDNEW); },
+                                               [&](HWND d) {
+                                                   // Names are the registry's: case does not matter.
+                                                   EnterUserRun64(d, L"EXISTING", L"C:\\typed.exe");
+                                                   for (int i = 0; i < c.clicks; ++i) {
+                                                       ClickOk(d);
+                                                   }
+                                                   Cancel(d);
+                                               });
+
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(StoredText(key, L"Existing"), c.stored);
+    size_t asked = 0;
+    for (const ShownMessage& message : prompts.messages) {
+        if (message.type == static_cast<UINT>(MB_YESNO)) {
+            ++asked;
+            EXPECT_EQ(message.text,
+                      L"A startup entry named \"EXISTING\" already exists in this location. Do you want to replace it?");
+            EXPECT_EQ(message.owner, seen[0].dialog);
+        }
+    }
+    EXPECT_EQ(asked, c.questions);
+    const bool replaced = std::wstring(c.stored) == L"C:\\typed.exe";
+    EXPECT_EQ(prompts.LastText() == L"\"EXISTING\"" + kAdded, replaced);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AddEdit, AddReplacing,
+    ::testing::Values(ReplaceCase{"Yes", {IDYES}, 1, L"C:\\typed.exe", 1},
+                      ReplaceCase{"NoThenCancel", {IDNO}, 1, L"C:\\old.exe", 1},
+                      ReplaceCase{"NoThenYes", {IDNO, IDYES}, 2, L"C:\\typed.exe", 2}),
+    [](const ::testing::TestParamInfo<ReplaceCase>& param) { return std::string(param.param.name); });
+
+TEST(AddEdit, EditAsksBeforeItWritesOverAnotherEntryButNotOverItself)
+{
+    ScratchKey key(HKEY_CURRENT_USER, kRunKey64);
+    key.SetString(L"Edited", L"C:\\edited.exe");
+    key.SetString(L"Other", L"C:\\other.exe");
+    RecordingPrompts prompts;
+    MainDialogDriver driver;
+
+    // Its own name in another case is still the same value: no question.
+    EditEntry(driver, L"CurrentUser\\Run\\64Bit", L"Edited", [](HWND d) {
+        Type(d, IDC_EDIT_NAME, L"edited");
+        Type(d, IDC_EDIT_COMMAND, L"C:\\edited2.exe");
+        ClickOk(d);
+    });
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(StoredText(key, L"Edited"), L"C:\\edited2.exe");
+
+    prompts.messages.clear();
+    prompts.answers = {IDNO};
+    EditEntry(driver, L"CurrentUser\\Run\\64Bit", L"Edited", [](HWND d) {
+        Type(d, IDC_EDIT_NAME, L"Other");
+        ClickOk(d);
+        Cancel(d);
+    });
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].type, static_cast<UINT>(MB_YESNO));
+    EXPECT_EQ(StoredText(key, L"Other"), L"C:\\other.exe");
+}
+
+struct UnnamedLocationCase {
+    const char* name;
+    const wchar_t* root;
+    const wchar_t* key;
+    const wchar_t* view;
+    INT_PTR result;          // IDCANCEL: the dialog stayed open and was cancelled after
+    const wchar_t* message;
+};
+
+class UnnamedLocation : public ::testing::TestWithParam<UnnamedLocationCase> {};
+
+TEST_P(UnnamedLocation, IsRefusedAndNothingIsOpened)
+{
+    const UnnamedLocationCase& c = GetParam();
+    RecordingPrompts prompts;
+    FaultyRegistry registry; // records every key opened
+    CAddNewStartupEntry dialog;
+    dialog.m_strRoot = c.root;
+    dialog.m_strKey = c.key;
+    dialog.m_strView = c.view;
+    INT_PTR result = 0;
+    WhileOpen([&] { result = dialog.DoModal(); },
+              [](HWND d) {
+                  Type(d, IDC_EDIT_NAME, L"Nowhere");
+                  ClickOk(d);
+                  Cancel(d);
+              });
+
+    EXPECT_EQ(result, c.result);
+    EXPECT_TRUE(registry.opens.empty()) << "no key is opened, the hive's root least of all";
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AddEdit, UnnamedLocation,
+    ::testing::Values(
+        UnnamedLocationCase{"NoKey", L"HKEY_CURRENT_USER", L"Other", L"64Bit", IDCANCEL,
+                            L"Please choose the key (Run or RunOnce) and the view (32Bit or 64Bit) of the entry's "
+                            L"location."},
+        UnnamedLocationCase{"NoView", L"HKEY_CURRENT_USER", L"Run", L"16Bit", IDCANCEL,
+                            L"Please choose the key (Run or RunOnce) and the view (32Bit or 64Bit) of the entry's "
+                            L"location."},
+        UnnamedLocationCase{"NoRoot", L"HKEY_USERS", L"Run", L"64Bit", IDOK,
+                            L"Something went wrong, \"Nowhere\", startup entry is not added.\n\nNo root key is "
+                            L"chosen."}),
+    [](const ::testing::TestParamInfo<UnnamedLocationCase>& param) { return std::string(param.param.name); });
+
+struct TypeCase {
+    const char* name;
+    DWORD before;            // REG_NONE: no such value yet, written by Add
+    const wchar_t* command;  // written
+    DWORD after;
+};
+
+class WrittenType : public ::testing::TestWithParam<TypeCase> {};
+
+TEST_P(WrittenType, StaysExpandableWhereTheSystemExpands)
+{
+    const TypeCase& c = GetParam();
+    ScratchKey key(HKEY_CURRENT_USER, kRunKey64);
+    RecordingPrompts prompts;
+    MainDialogDriver driver;
+    const Act act = [&](HWND d) {
+        EnterUserRun64(d, L"Typed", c.command);
+        ClickOk(d);
+    };
+    if (c.before == REG_NONE) {
+        WhileOpen([&] { driver.Command(IDC_BTN_ADDNEW); }, act);
+    } else {
+        key.SetString(L"Typed", L"%SystemRoot%\\old.exe", c.before);
+        EditEntry(driver, L"CurrentUser\\Run\\64Bit", L"Typed", act);
+    }
+    EXPECT_EQ(StoredText(key, L"Typed"), c.command);
+    EXPECT_EQ(StoredType(key, L"Typed"), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AddEdit, WrittenType,
+    ::testing::Values(TypeCase{"ExpandableStays", REG_EXPAND_SZ, L"C:\\plain.exe", REG_EXPAND_SZ},
+                      TypeCase{"ReferenceMakesExpandable", REG_SZ, L"%ProgramFiles%\\App\\app.exe", REG_EXPAND_SZ},
+                      TypeCase{"PlainStaysPlain", REG_SZ, L"C:\\plain.exe", REG_SZ},
+                      TypeCase{"NewWithReference", REG_NONE, L"\"%LOCALAPPDATA%\\App\\app.exe\" -q", REG_EXPAND_SZ},
+                      TypeCase{"NewPlain", REG_NONE, L"C:\\plain.exe", REG_SZ},
+                      TypeCase{"PercentSignsAreNoReference", REG_NONE, L"C:\\100% done.exe 50% %", REG_SZ}),
+    [](const ::testing::TestParamInfo<TypeCase>& param) { return std::string(param.param.name); });
+
+struct NotTextCase {
+    const char* name;
+    DWORD type;
+    std::vector<BYTE> bytes;
+};
+
+class EditNotText : public ::testing::TestWithParam<NotTextCase> {};
+
+TEST_P(EditNotText, IsRefusedWithAMessageAndNoDialog)
+{
+    const NotTextCase& c = GetParam();
+    ScratchKey key(HKEY_CURRENT_USER, kRunKey64);
+    key.Set(L"Binary", c.type, c.bytes.data(), static_cast<DWORD>(c.bytes.size()));
+    RecordingPrompts prompts;
+    MainDialogDriver driver;
+
+    const std::vector<Opened> seen = EditEntry(driver, L"CurrentUser\\Run\\64Bit", L"Binary", ClickOk);
+
+    EXPECT_TRUE(seen.empty());
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text,
+              L"\"Binary\" cannot be edited here: its registry value is not text (REG_SZ or REG_EXPAND_SZ).");
+    EXPECT_EQ(prompts.messages[0].owner, driver.Hwnd());
+    const auto stored = key.Get(L"Binary");
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->type, c.type);
+    EXPECT_EQ(stored->bytes, c.bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AddEdit, EditNotText,
+    ::testing::Values(NotTextCase{"Dword", REG_DWORD, {'A', 0, 0, 0}},
+                      NotTextCase{"MultiString", REG_MULTI_SZ, {'a', 0, 0, 0, 'b', 0, 0, 0, 0, 0}},
+                      NotTextCase{"Binary", REG_BINARY, {'C', 0, ':', 0}}),
+    [](const ::testing::TestParamInfo<NotTextCase>& param) { return std::string(param.param.name); });
+
+struct BrowseCase {
+    const char* name;
+    std::optional<std::wstring> chosen;
+    const wchar_t* command;
+};
+
+class Browse : public ::testing::TestWithParam<BrowseCase> {};
+
+TEST_P(Browse, PutsThePathInTheCommandBoxQuotedWhenItHoldsABlank)
+{
+    const BrowseCase& c = GetParam();
+    ScratchKey key(HKEY_CURRENT_USER, kRunKey64);
+    RecordingPrompts prompts;
+    prompts.openPath = c.chosen;
+    CAddNewStartupEntry dialog;
+    dialog.m_strName = L"Browsed";
+    dialog.m_strCommand = L"C:\\before.exe";
+    dialog.m_strRoot = L"HKEY_CURRENT_USER";
+    dialog.m_strView = L"64Bit";
+    const std::vector<Opened> seen = WhileOpen([&] { dialog.DoModal(); },
+                                               [](HWND d) {
+                                                   Click(d, IDC_BTN_BROWSE);
+                                                   ClickOk(d);
+                                               });
+
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(StoredText(key, L"Browsed"), c.command) << "the name box is left as it was";
+    ASSERT_EQ(prompts.fileDialogs.size(), 1u);
+    EXPECT_EQ(prompts.fileDialogOwners[0], seen[0].dialog);
+    const win::FileDialogOptions& asked = prompts.fileDialogs[0];
+    EXPECT_EQ(asked.defaultExtension, L"exe");
+    EXPECT_EQ(asked.proposedName, L"*.exe");
+    EXPECT_TRUE(asked.mustExist);
+    ASSERT_EQ(asked.filters.size(), 4u);
+    EXPECT_EQ(asked.filters[0].name, L"Executable Files (*.exe)");
+    EXPECT_EQ(asked.filters[0].pattern, L"*.exe");
+    EXPECT_EQ(asked.filters[2].name, L"Script Files (*.vbs; *.js; *.wsf)");
+    EXPECT_EQ(asked.filters[3].pattern, L"*.*");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AddEdit, Browse,
+    ::testing::Values(BrowseCase{"Blank", L"C:\\Program Files\\App\\app.exe", L"\"C:\\Program Files\\App\\app.exe\""},
+                      BrowseCase{"NoBlank", L"C:\\Tools\\app.exe", L"C:\\Tools\\app.exe"},
+                      BrowseCase{"Cancelled", std::nullopt, L"C:\\before.exe"}),
+    [](const ::testing::TestParamInfo<BrowseCase>& param) { return std::string(param.param.name); });
+
+struct SelectionCase {
+    const char* name;
+    std::function<void(MainDialogDriver&)> select;
+    const wchar_t* message;  // nullptr: nothing is said
+    bool reread;             // the listed location is read again afterwards
+};
+
+class EditSelection : public ::testing::TestWithParam<SelectionCase> {};
+
+TEST_P(EditSelection, OpensNoDialogUnlessOneEnabledEntryIsSelectedAndRefreshes)
+{
+    const SelectionCase& c = GetParam();
+    ScratchKey key(HKEY_CURRENT_USER, kRunKey64);
+    key.SetString(L"One", L"C:\\one.exe");
+    key.SetString(L"Two", L"C:\\two.exe");
+    ScopedStoreFile store;
+    store.WriteText(L"[HKEY_CURRENT_USER\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run]\r\nParked=C:\\p.exe\r\n");
+    RecordingPrompts prompts;
+    MainDialogDriver driver;
+    c.select(driver);
+    key.SetString(L"Three", L"C:\\three.exe");
+
+    const std::vector<Opened> seen = WhileOpen([&] { driver.Command(ID_EDIT_EDIT); }, ClickOk);
+
+    EXPECT_TRUE(seen.empty());
+    if (c.message == nullptr) {
+        EXPECT_TRUE(prompts.messages.empty());
+    } else {
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_EQ(prompts.messages[0].text, c.message);
+        EXPECT_EQ(prompts.messages[0].owner, driver.Hwnd());
+        EXPECT_EQ(prompts.messages[0].caption, L"Startup Manager");
+    }
+    EXPECT_EQ(RowOf(driver, L"Three") >= 0, c.reread) << "the view is rebuilt";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AddEdit, EditSelection,
+    ::testing::Values(
+        SelectionCase{"None",
+                      [](MainDialogDriver& d) { d.SelectNode(kEnabledRegistry + L"CurrentUser\\Run\\64Bit"); },
+                      L"You have selected no entry/entries to edit.", true},
+        SelectionCase{"Two",
+                      [](MainDialogDriver& d) {
+                          d.SelectNode(kEnabledRegistry + L"CurrentUser\\Run\\64Bit");
+                          MainDialogDriver::SelectRows(d.Dialog().m_listEntries, {RowOf(d, L"One"), RowOf(d, L"Two")});
+                      },
+                      L"Please select only one entry at a time to edit.", true},
+        SelectionCase{"DisabledRow",
+                      [](MainDialogDriver& d) {
+                          d.SelectNode(kDisabledRegistry + L"CurrentUser\\Run\\64Bit");
+                          d.SelectNode(kEnabled); // the list keeps the disabled rows
+                          MainDialogDriver::SelectRows(d.Dialog().m_listEntries, {RowOf(d, L"Parked")});
+                      },
+                      L"You have selected no entry/entries to edit.\n\nLeft alone, as they are not enabled registry "
+                      L"entries: \"Parked\".",
+                      false},
+        SelectionCase{"FolderList",
+                      [](MainDialogDriver& d) { d.SelectNode(kStartupFolders + L"Current User"); }, nullptr,
+                      false}),
+    [](const ::testing::TestParamInfo<SelectionCase>& param) { return std::string(param.param.name); });
