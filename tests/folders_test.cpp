@@ -4,6 +4,7 @@
 #include "folders/FileVersionInfo.h"
 #include "folders/StartupFolder.h"
 #include "res/resource.h"
+#include "support/Fixtures.h"
 #include "support/MainDialogDriver.h"
 #include "support/RecordingPrompts.h"
 #include "win/Language.h"
@@ -22,6 +23,7 @@
 #include <optional>
 
 using folders::VersionStrings;
+using testing_support::FixturePath;
 using testing_support::MainDialogDriver;
 using testing_support::RecordingPrompts;
 using testing_support::Row;
@@ -42,19 +44,6 @@ VersionStrings TableStrings(const std::wstring& table)
         strings[i] = std::wstring(kFixtureKeys[i]) + L" " + table;
     }
     return strings;
-}
-
-std::wstring FixturePath(const std::wstring& fileName)
-{
-    wchar_t dir[MAX_PATH] = {};
-    const DWORD length = ::GetEnvironmentVariableW(L"NOLT_FIXTURE_DIR", dir, MAX_PATH);
-    EXPECT_GT(length, 0u) << "NOLT_FIXTURE_DIR is not set";
-    std::wstring path(dir, std::min<DWORD>(length, MAX_PATH));
-    // The build directory is a Unix path; Wine shows the Unix root as drive Z:.
-    if (!path.empty() && path.front() == L'/') {
-        path = L"Z:" + path;
-    }
-    return win::ReplaceAll(path, L"/", L"\\") + L"\\" + fileName;
 }
 
 class UserLanguage : public win::Language {
