@@ -472,27 +472,6 @@ TEST(ExecuteEntry, StartsARegistryCommandAsTheLogonDoesInTheCurrentDirectory)
     EXPECT_EQ(OnlyMessage(prompts, driver), kNoneToExecute);
 }
 
-namespace {
-
-void CreateShortcut(const std::wstring& shortcut, const std::wstring& target, const std::wstring& arguments)
-{
-    IShellLinkW* link = nullptr;
-    ASSERT_HRESULT_SUCCEEDED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                                reinterpret_cast<void**>(&link)));
-    link->SetPath(target.c_str());
-    link->SetArguments(arguments.c_str());
-    IPersistFile* file = nullptr;
-    HRESULT saved = link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
-    if (SUCCEEDED(saved)) {
-        saved = file->Save(shortcut.c_str(), TRUE);
-        file->Release();
-    }
-    link->Release();
-    ASSERT_HRESULT_SUCCEEDED(saved);
-}
-
-} // namespace
-
 TEST(ExecuteEntry, OpensAStartupFolderFileThroughTheShellSoShortcutsStartToo)
 {
     ScratchFolder records(L"Nolt Records");

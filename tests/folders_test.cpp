@@ -23,6 +23,7 @@
 #include <optional>
 
 using folders::VersionStrings;
+using testing_support::CreateShortcut;
 using testing_support::FixturePath;
 using testing_support::MainDialogDriver;
 using testing_support::RecordingPrompts;
@@ -214,22 +215,6 @@ std::wstring ShellFolder(int csidl)
 }
 
 bool Exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-void CreateShortcut(const std::wstring& shortcut, const std::wstring& target)
-{
-    IShellLinkW* link = nullptr;
-    ASSERT_HRESULT_SUCCEEDED(
-        ::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, reinterpret_cast<void**>(&link)));
-    link->SetPath(target.c_str());
-    IPersistFile* file = nullptr;
-    HRESULT saved = link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
-    if (SUCCEEDED(saved)) {
-        saved = file->Save(shortcut.c_str(), TRUE);
-        file->Release();
-    }
-    link->Release();
-    ASSERT_HRESULT_SUCCEEDED(saved);
-}
 
 // Files a test puts into a real Startup folder, removed again when it ends.
 class StartupFolderFiles {

@@ -1,4 +1,4 @@
-// The fixture folder, from the environment every test program is given.
+// The fixture folder, from the environment every test program is given; shortcuts through the shell.
 #include "support/Fixtures.h"
 
 #include "win/Text.h"
@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <objbase.h>
+#include <shlobj.h>
 
 #include <algorithm>
 
@@ -22,6 +24,23 @@ std::wstring FixturePath(const std::wstring& fileName)
         path = L"Z:" + path;
     }
     return win::ReplaceAll(path, L"/", L"\\") + L"\\" + fileName;
+}
+
+void CreateShortcut(const std::wstring& shortcut, const std::wstring& target, const std::wstring& arguments)
+{
+    IShellLinkW* link = nullptr;
+    ASSERT_HRESULT_SUCCEEDED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                                reinterpret_cast<void**>(&link)));
+    link->SetPath(target.c_str());
+    link->SetArguments(arguments.c_str());
+    IPersistFile* file = nullptr;
+    HRESULT saved = link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
+    if (SUCCEEDED(saved)) {
+        saved = file->Save(shortcut.c_str(), TRUE);
+        file->Release();
+    }
+    link->Release();
+    ASSERT_HRESULT_SUCCEEDED(saved);
 }
 
 } // namespace testing_support
