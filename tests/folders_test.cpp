@@ -4,6 +4,7 @@
 #include "folders/FileVersionInfo.h"
 #include "folders/StartupFolder.h"
 #include "res/resource.h"
+#include "support/Fixtures.h"
 #include "support/MainDialogDriver.h"
 #include "support/RecordingPrompts.h"
 #include "win/Language.h"
@@ -22,6 +23,8 @@
 #include <optional>
 
 using folders::VersionStrings;
+using testing_support::CreateShortcut;
+using testing_support::FixturePath;
 using testing_support::MainDialogDriver;
 using testing_support::RecordingPrompts;
 using testing_support::Row;
@@ -42,19 +45,6 @@ VersionStrings TableStrings(const std::wstring& table)
         strings[i] = std::wstring(kFixtureKeys[i]) + L" " + table;
     }
     return strings;
-}
-
-std::wstring FixturePath(const std::wstring& fileName)
-{
-    wchar_t dir[MAX_PATH] = {};
-    const DWORD length = ::GetEnvironmentVariableW(L"NOLT_FIXTURE_DIR", dir, MAX_PATH);
-    EXPECT_GT(length, 0u) << "NOLT_FIXTURE_DIR is not set";
-    std::wstring path(dir, std::min<DWORD>(length, MAX_PATH));
-    // The build directory is a Unix path; Wine shows the Unix root as drive Z:.
-    if (!path.empty() && path.front() == L'/') {
-        path = L"Z:" + path;
-    }
-    return win::ReplaceAll(path, L"/", L"\\") + L"\\" + fileName;
 }
 
 class UserLanguage : public win::Language {
@@ -225,22 +215,6 @@ std::wstring ShellFolder(int csidl)
 }
 
 bool Exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-void CreateShortcut(const std::wstring& shortcut, const std::wstring& target)
-{
-    IShellLinkW* link = nullptr;
-    ASSERT_HRESULT_SUCCEEDED(
-        ::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, reinterpret_cast<void**>(&link)));
-    link->SetPath(target.c_str());
-    IPersistFile* file = nullptr;
-    HRESULT saved = link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file));
-    if (SUCCEEDED(saved)) {
-        saved = file->Save(shortcut.c_str(), TRUE);
-        file->Release();
-    }
-    link->Release();
-    ASSERT_HRESULT_SUCCEEDED(saved);
-}
 
 // Files a test puts into a real Startup folder, removed again when it ends.
 class StartupFolderFiles {

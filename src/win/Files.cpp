@@ -106,4 +106,10 @@ bool IsDirectory(const std::wstring& path)
     return ::PathIsDirectoryW(path.c_str()) != FALSE;
 }
 
+bool IsExistingFile(const std::wstring& path)
+{
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
 } // namespace win

@@ -36,5 +36,7 @@ inline Files& FileSystem() { return Seam<Files>::Get(); }
 [[nodiscard]] DWORD ReadWholeFile(const std::wstring& path, std::string& bytes);
 [[nodiscard]] bool IsMissingFileError(DWORD error) noexcept;
 [[nodiscard]] bool IsDirectory(const std::wstring& path);
+// Whether `path` names an existing file that is not a folder.
+[[nodiscard]] bool IsExistingFile(const std::wstring& path);
 
 } // namespace win

@@ -1,6 +1,8 @@
 // The real shell calls.
 #include "win/Shell.h"
 
+#include "win/Handles.h"
+
 #include <shellapi.h>
 #include <shlobj.h>
 
@@ -30,9 +32,37 @@ HRESULT Shell::OpenFolderAndSelect(const std::wstring& path)
     return result;
 }
 
+DWORD Shell::EnableShutdownPrivilege()
+{
+    UniqueKernelHandle token;
+    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, token.put())) {
+        return ::GetLastError();
+    }
+    TOKEN_PRIVILEGES privileges{};
+    privileges.PrivilegeCount = 1;
+    privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+    if (!::LookupPrivilegeValueW(nullptr, SE_SHUTDOWN_NAME, &privileges.Privileges[0].Luid)) {
+        return ::GetLastError();
+    }
+    // Success also when the privilege is not held: only the last error tells (ERROR_NOT_ALL_ASSIGNED).
+    if (!::AdjustTokenPrivileges(token.get(), FALSE, &privileges, 0, nullptr, nullptr)) {
+        return ::GetLastError();
+    }
+    return ::GetLastError();
+}
+
 DWORD Shell::Shutdown(UINT flags, DWORD reason)
 {
     return ::ExitWindowsEx(flags, reason) ? 0 : ::GetLastError();
+}
+
+DWORD ShutdownComputer()
+{
+    Shell& shell = SystemShell();
+    if (const DWORD error = shell.EnableShutdownPrivilege(); error != 0) {
+        return error;
+    }
+    return shell.Shutdown(kShutdownFlags, kShutdownReason);
 }
 
 Shell& Shell::Real()
