@@ -107,6 +107,17 @@ std::optional<RegistryRow> RegistryRowFromCells(const std::vector<std::wstring>&
     return RegistryRow{cells[kColumnName], cells[kColumnCommand], cells[kColumnRoot], cells[kColumnFullPath]};
 }
 
+std::vector<RegistryRow> RegistryRowsFromCells(const std::vector<std::vector<std::wstring>>& rows)
+{
+    std::vector<RegistryRow> registryRows;
+    for (const auto& cells : rows) {
+        if (auto row = RegistryRowFromCells(cells)) {
+            registryRows.push_back(std::move(*row));
+        }
+    }
+    return registryRows;
+}
+
 RegistryResult DeleteRegistryValue(const RegistryRow& row)
 {
     win::UniqueKey key;

@@ -61,6 +61,8 @@ struct RegistryRow {
 
 // The row of the six cells of the registry-entries list; nothing when there are fewer.
 [[nodiscard]] std::optional<RegistryRow> RegistryRowFromCells(const std::vector<std::wstring>& cells);
+// Every row of six cells or more, in order.
+[[nodiscard]] std::vector<RegistryRow> RegistryRowsFromCells(const std::vector<std::vector<std::wstring>>& rows);
 
 // Deletes the row's value from the key of its Root and Full Path, only while the value still
 // shows the row's command (Changed otherwise). Opens with KEY_QUERY_VALUE | KEY_SET_VALUE.

@@ -155,17 +155,6 @@ bool AskToReplace(const CStartupDlg& dialog, const ReplaceQuestion& question)
     return dialog.Tell(text, MB_YESNO) == IDYES;
 }
 
-std::vector<locations::RegistryRow> RegistryRows(const std::vector<RowCells>& rows)
-{
-    std::vector<locations::RegistryRow> registryRows;
-    for (const RowCells& cells : rows) {
-        if (auto row = locations::RegistryRowFromCells(cells)) {
-            registryRows.push_back(std::move(*row));
-        }
-    }
-    return registryRows;
-}
-
 // Both commands alike: the rows of their kind, the move, one rebuild and at most one message.
 void MoveSelectedEntries(CStartupDlg& dialog, Move move, const std::optional<std::wstring>& storePath,
                          const std::wstring& storeTrouble)
@@ -184,7 +173,7 @@ void MoveSelectedEntries(CStartupDlg& dialog, Move move, const std::optional<std
         return;
     }
     const auto ask = [&dialog](const ReplaceQuestion& question) { return AskToReplace(dialog, question); };
-    const std::vector<locations::RegistryRow> registryRows = RegistryRows(rows.wanted);
+    const std::vector<locations::RegistryRow> registryRows = locations::RegistryRowsFromCells(rows.wanted);
     const disabled::MoveResult result = move == Move::Disable
                                             ? disabled::DisableEntries(registryRows, *storePath, ask)
                                             : disabled::EnableEntries(registryRows, *storePath, ask);

@@ -18,18 +18,6 @@ namespace {
 constexpr size_t kFileNameCell = 0;
 constexpr size_t kFilePathCell = 1;
 
-// The rows of the entries list as registry rows; every row of that list has all six cells.
-std::vector<locations::RegistryRow> RegistryRows(const std::vector<RowCells>& rows)
-{
-    std::vector<locations::RegistryRow> registryRows;
-    for (const RowCells& cells : rows) {
-        if (auto row = locations::RegistryRowFromCells(cells)) {
-            registryRows.push_back(std::move(*row));
-        }
-    }
-    return registryRows;
-}
-
 // The file a folder row names, exactly as its File Path cell shows it, in the system's own separators.
 std::wstring FolderFilePath(const RowCells& cells)
 {
@@ -69,7 +57,7 @@ void RemoveRegistryRows(const CStartupDlg& dialog)
         return;
     }
     const RowsByKind rows = SplitRowsByKind(selected, RowKind::EnabledEntry);
-    const locations::DeleteResult result = locations::DeleteRegistryEntries(RegistryRows(rows.wanted));
+    const locations::DeleteResult result = locations::DeleteRegistryEntries(locations::RegistryRowsFromCells(rows.wanted));
     const std::wstring message = result.deleted.empty()
                                      ? std::wstring(L"Unable to delete selected entries.")
                                      : win::Join(result.deleted, L", ") + L" entries deleted successfully.";
@@ -190,7 +178,7 @@ void ActOnSelectedRows(const CStartupDlg& dialog, const RowActions& actions)
     std::vector<std::wstring> problems;
     std::vector<RowCells> others;
     if (registry) {
-        for (const locations::RegistryRow& row : RegistryRows(selected)) {
+        for (const locations::RegistryRow& row : locations::RegistryRowsFromCells(selected)) {
             if (auto problem = actions.onRegistryRow(row)) {
                 problems.push_back(std::move(*problem));
             }

@@ -103,6 +103,16 @@ HFONT CreatePointFont(int tenthsOfPoint, const wchar_t* face)
     return ::CreateFontIndirectW(&font);
 }
 
+// The header font (owned by the dialog), the grey background and the extended styles of a list.
+void StyleList(const win::ListView& list, win::UniqueFont& headerFont, DWORD extendedStyles)
+{
+    headerFont.reset(CreatePointFont(150, L"Arial"));
+    win::Window(list.Header()).SetFont(headerFont.get());
+    list.SetBackgroundColor(kListBackground);
+    list.SetTextBackgroundColor(kListBackground);
+    list.SetExtendedStyle(~0u, extendedStyles);
+}
+
 } // namespace
 
 CStartupDlg::CStartupDlg(HWND owner) : win::DialogBase(IDD_STARTUPMANAGER_DIALOG, owner) {}
@@ -147,21 +157,13 @@ void CStartupDlg::CreateCaptionFonts()
 void CStartupDlg::InitEntryListColumns()
 {
     InsertColumns(m_listEntries, kEntryColumns);
-    m_fontEntryHeader.reset(CreatePointFont(150, L"Arial"));
-    win::Window(m_listEntries.Header()).SetFont(m_fontEntryHeader.get());
-    m_listEntries.SetBackgroundColor(kListBackground);
-    m_listEntries.SetTextBackgroundColor(kListBackground);
-    m_listEntries.SetExtendedStyle(~0u, kEntryListStyles);
+    StyleList(m_listEntries, m_fontEntryHeader, kEntryListStyles);
 }
 
 void CStartupDlg::InitFolderListColumns()
 {
     InsertColumns(m_listFiles, kFolderColumns);
-    m_fontFilesHeader.reset(CreatePointFont(150, L"Arial"));
-    win::Window(m_listFiles.Header()).SetFont(m_fontFilesHeader.get());
-    m_listFiles.SetBackgroundColor(kListBackground);
-    m_listFiles.SetTextBackgroundColor(kListBackground);
-    m_listFiles.SetExtendedStyle(~0u, kFolderListStyles);
+    StyleList(m_listFiles, m_fontFilesHeader, kFolderListStyles);
 }
 
 INT_PTR CStartupDlg::OnCtlColor(UINT message, WPARAM wParam, LPARAM lParam)
