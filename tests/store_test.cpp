@@ -517,3 +517,39 @@ TEST(DisabledView, ShowsNothingWithoutAnApplicationDataFolder)
     driver.SelectNode(testing_support::kDisabledRegistry + L"CurrentUser\\Run\\64Bit\\");
     EXPECT_TRUE(driver.EntryRows().empty());
 }
+
+// Edits keep their lookups up to date instead of scanning the file: after any run of edits,
+// the text must be what the same edits give on a freshly read copy of the text before each.
+TEST(StoreEditing, ManyEditsInARowGiveWhatEachEditGivesOnAFreshlyReadText)
+{
+    const std::wstring start = L"; kept\r\n[A]\r\na=1\r\n\r\n; note\r\n[b]\r\nx=1\r\nX=2\r\n\r\n\r\n[a]\r\nc=3\r\n\r\n[C]";
+    const std::vector<std::wstring> sections{L"A", L"b", L"c", L"New"};
+    const std::vector<std::wstring> names{L"a", L"C", L"x", L"y", L"z"};
+    const disabled::StoreText original = disabled::StoreText::Parse(start);
+    disabled::StoreText edited = original;
+    unsigned seed = 12345;
+    auto next = [&seed](size_t bound) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<size_t>((seed >> 16) % bound);
+    };
+    for (int step = 0; step < 400; ++step) {
+        const std::wstring& section = sections[next(sections.size())];
+        const std::wstring& name = names[next(names.size())];
+        disabled::StoreText fresh = disabled::StoreText::Parse(edited.Text());
+        const size_t kind = next(3);
+        SCOPED_TRACE(::testing::Message() << "step " << step << " kind " << kind);
+        auto apply = [&](disabled::StoreText& text) {
+            if (kind == 0) {
+                text.Set(section, name, std::to_wstring(step));
+            } else if (kind == 1) {
+                text.Remove(section, name);
+            } else {
+                text.Restore(original, section, name);
+            }
+        };
+        apply(edited);
+        apply(fresh);
+        ASSERT_EQ(edited.Text(), fresh.Text());
+        ASSERT_EQ(edited.Find(section, name), fresh.Find(section, name));
+    }
+}

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
 #include <unordered_set>
 
@@ -68,6 +69,21 @@ std::wstring FoldCase(std::wstring_view name)
 bool IsBlankLine(std::wstring_view text)
 {
     return SkipBlanks(text).empty();
+}
+
+// Upper case, as the platform's case-blind ordinal comparison folds.
+std::wstring FoldKey(std::wstring_view text)
+{
+    std::wstring folded(text);
+    if (!folded.empty()) {
+        ::CharUpperBuffW(folded.data(), static_cast<DWORD>(folded.size()));
+    }
+    return folded;
+}
+
+std::wstring EntryKey(const std::wstring& foldedSection, std::wstring_view name)
+{
+    return foldedSection + L'\n' + FoldKey(name);
 }
 
 // Calls visit(index, entry) for each entry line of the section, in file order, until it
@@ -167,16 +183,41 @@ locations::NameDataList StoreText::ReadSection(std::wstring_view section) const
     return pairs;
 }
 
+StoreText::Index& StoreText::Lookup() const
+{
+    if (m_index) {
+        return *m_index;
+    }
+    Index index;
+    std::optional<std::wstring> section;
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        if (const auto header = HeaderName(m_lines[i].text)) {
+            section = FoldKey(*header);
+            index.ends[*section] = i + 1;
+            continue;
+        }
+        if (!section) {
+            continue;
+        }
+        if (const auto entry = ParseEntry(m_lines[i].text)) {
+            index.entries[EntryKey(*section, entry->name)].push_back(i);
+        }
+        if (!IsBlankLine(m_lines[i].text)) {
+            index.ends[*section] = i + 1;
+        }
+    }
+    m_index = std::move(index);
+    return *m_index;
+}
+
 std::optional<size_t> StoreText::FindLine(std::wstring_view section, std::wstring_view name) const
 {
-    std::optional<size_t> found;
-    VisitEntries(m_lines, section, [&](size_t index, const Entry& entry) {
-        if (win::EqualsNoCase(entry.name, name)) {
-            found = index;
-        }
-        return !found;
-    });
-    return found;
+    const Index& index = Lookup();
+    const auto found = index.entries.find(EntryKey(FoldKey(section), name));
+    if (found == index.entries.end() || found->second.empty()) {
+        return std::nullopt;
+    }
+    return found->second.front();
 }
 
 std::optional<std::wstring> StoreText::Find(std::wstring_view section, std::wstring_view name) const
@@ -196,7 +237,7 @@ void StoreText::Set(std::wstring_view section, std::wstring_view name, std::wstr
         m_lines[*at].text = std::wstring(ParseEntry(m_lines[*at].text)->name) + L"=" + std::wstring(data);
         return;
     }
-    InsertLine(EndOfSection(section), std::wstring(name) + L"=" + std::wstring(data));
+    InsertLine(EndOfSection(section), std::wstring(name) + L"=" + std::wstring(data), FoldKey(section));
 }
 
 void StoreText::Restore(const StoreText& original, std::wstring_view section, std::wstring_view name)
@@ -208,7 +249,7 @@ void StoreText::Restore(const StoreText& original, std::wstring_view section, st
     } else if (at) {
         m_lines[*at].text = original.m_lines[*from].text;
     } else {
-        InsertLine(EndOfSection(section), original.m_lines[*from].text);
+        InsertLine(EndOfSection(section), original.m_lines[*from].text, FoldKey(section));
     }
 }
 
@@ -218,7 +259,7 @@ bool StoreText::Remove(std::wstring_view section, std::wstring_view name)
     if (!at) {
         return false;
     }
-    m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(*at));
+    EraseLine(*at, FoldKey(section));
     return true;
 }
 
@@ -226,34 +267,67 @@ bool StoreText::Remove(std::wstring_view section, std::wstring_view name)
 // separating it from the next section stay where they are.
 size_t StoreText::EndOfSection(std::wstring_view section)
 {
-    std::optional<size_t> end;
-    bool inside = false;
-    for (size_t i = 0; i < m_lines.size(); ++i) {
-        if (const auto header = HeaderName(m_lines[i].text)) {
-            inside = win::EqualsNoCase(*header, section);
-            if (inside) {
-                end = i + 1;
-            }
-        } else if (inside && !IsBlankLine(m_lines[i].text)) {
-            end = i + 1;
-        }
-    }
-    if (end) {
-        return *end;
+    const std::wstring folded = FoldKey(section);
+    if (const auto end = Lookup().ends.find(folded); end != Lookup().ends.end()) {
+        return end->second;
     }
     if (!m_lines.empty() && !IsBlankLine(m_lines.back().text)) {
-        InsertLine(m_lines.size(), L"");
+        InsertLine(m_lines.size(), L"", folded);
     }
-    InsertLine(m_lines.size(), L"[" + std::wstring(section) + L"]");
+    InsertLine(m_lines.size(), L"[" + std::wstring(section) + L"]", folded);
     return m_lines.size();
 }
 
-void StoreText::InsertLine(size_t at, std::wstring text)
+// `at` is the end of `foldedSection` (or the end of the file for a new section), so the new
+// line belongs to that section and no other section ends there.
+void StoreText::InsertLine(size_t at, std::wstring text, const std::wstring& foldedSection)
 {
+    Index& index = Lookup();
+    for (auto& [key, lines] : index.entries) {
+        for (size_t& line : lines) {
+            line += line >= at ? 1 : 0;
+        }
+    }
+    for (auto& [key, end] : index.ends) {
+        end += end > at ? 1 : 0;
+    }
+    if (const auto entry = ParseEntry(text)) {
+        auto& lines = index.entries[EntryKey(foldedSection, entry->name)];
+        lines.insert(std::upper_bound(lines.begin(), lines.end(), at), at);
+    }
+    if (!IsBlankLine(text)) {
+        index.ends[foldedSection] = at + 1;
+    }
+
     if (at > 0 && m_lines[at - 1].ending.empty()) {
         m_lines[at - 1].ending = kNewLineEnding;
     }
     m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(at), Line{std::move(text), kNewLineEnding});
+}
+
+// Erases an entry line of `foldedSection`.
+void StoreText::EraseLine(size_t at, const std::wstring& foldedSection)
+{
+    Index& index = Lookup();
+    if (const auto entry = ParseEntry(m_lines[at].text)) {
+        auto& lines = index.entries[EntryKey(foldedSection, entry->name)];
+        lines.erase(std::remove(lines.begin(), lines.end(), at), lines.end());
+    }
+    for (auto& [key, lines] : index.entries) {
+        for (size_t& line : lines) {
+            line -= line > at ? 1 : 0;
+        }
+    }
+    for (auto& [key, end] : index.ends) {
+        end -= end > at ? 1 : 0;
+    }
+    m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(at));
+
+    // When the last line of the section went, its end moves back over the blank lines before it.
+    size_t& end = index.ends[foldedSection];
+    while (end == at && at > 0 && IsBlankLine(m_lines[at - 1].text)) {
+        end = --at;
+    }
 }
 
 std::wstring DecodeStoreBytes(std::string_view bytes)

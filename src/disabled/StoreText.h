@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace disabled {
@@ -40,14 +41,27 @@ public:
     // The first line of that name as it stands in `original`, or no such line when it has none.
     void Restore(const StoreText& original, std::wstring_view section, std::wstring_view name);
 
-    bool operator==(const StoreText&) const = default;
+    bool operator==(const StoreText& other) const { return m_lines == other.m_lines; }
 
 private:
+    // Where each entry and each section's end stand, so that an edit costs no scan of the
+    // file: a command that moves a thousand entries stays linear. Built on first use and
+    // kept up to date by every edit.
+    struct Index {
+        // Folded section and name -> the entry lines of that name, in file order.
+        std::unordered_map<std::wstring, std::vector<size_t>> entries;
+        // Folded section -> the position after its last line that is not blank.
+        std::unordered_map<std::wstring, size_t> ends;
+    };
+
+    [[nodiscard]] Index& Lookup() const;
     [[nodiscard]] std::optional<size_t> FindLine(std::wstring_view section, std::wstring_view name) const;
     [[nodiscard]] size_t EndOfSection(std::wstring_view section);
-    void InsertLine(size_t at, std::wstring text);
+    void InsertLine(size_t at, std::wstring text, const std::wstring& foldedSection);
+    void EraseLine(size_t at, const std::wstring& foldedSection);
 
     std::vector<Line> m_lines;
+    mutable std::optional<Index> m_index;
 };
 
 // ANSI (the code page the platform uses), UTF-8 or UTF-16 by their byte-order marks.
