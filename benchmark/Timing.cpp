@@ -59,9 +59,13 @@ void PrintHeader(const std::wstring& title)
 
 void PrintRow(const std::wstring& what, const Stats& program, const Stats& floor)
 {
-    const double ratio = floor.median > 0 ? program.median / floor.median : 0;
-    std::printf("| %-46ls | %10.2f | %10.2f | %10.2f | %10.2f | %7.2f |\n", what.c_str(), program.minimum,
-                program.median, floor.minimum, floor.median, ratio);
+    if (floor.median > 0) {
+        std::printf("| %-46ls | %10.2f | %10.2f | %10.2f | %10.2f | %7.2f |\n", what.c_str(), program.minimum,
+                    program.median, floor.minimum, floor.median, program.median / floor.median);
+    } else {
+        std::printf("| %-46ls | %10.2f | %10.2f | %10s | %10s | %7s |\n", what.c_str(), program.minimum,
+                    program.median, "-", "-", "-");
+    }
     std::fflush(stdout);
 }
 

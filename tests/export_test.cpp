@@ -2,6 +2,7 @@
 // dialog's arguments, and what the user is told when nothing is selected or the file fails.
 #include "locations/RegistryReader.h"
 #include "res/resource.h"
+#include "support/Fixtures.h"
 #include "support/MainDialogDriver.h"
 #include "support/RecordingPrompts.h"
 #include "win/FileAppend.h"
@@ -85,17 +86,6 @@ void ShowRegistryRows(const win::ListView& list, const locations::NameDataList& 
     locations::FillEntryList(list, values, L"HKEY_CURRENT_USER", L"Run", status, kRunKey);
 }
 
-void ShowFolderRows(const win::ListView& list, const std::vector<Row>& rows)
-{
-    list.DeleteAllItems();
-    for (const Row& cells : rows) {
-        const int item = list.InsertItem(list.ItemCount(), cells.at(0));
-        for (size_t column = 1; column < cells.size(); ++column) {
-            list.SetItemText(item, static_cast<int>(column), cells[column]);
-        }
-    }
-}
-
 class Export : public ::testing::Test {
 protected:
     void Run(const std::wstring& path)
@@ -173,13 +163,16 @@ TEST_F(Export, TwoRegistryRowsGiveSixteenLinesAndAgainAreAppended)
 
 TEST_F(Export, AStartupFolderShortcutGivesFourteenLinesEndingInBlanks)
 {
-    driver.SelectNode(kStartupFolders);
+    // A real shortcut in the all-users Startup folder, listed as the program lists it.
+    const std::wstring startup = L"C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\StartUp";
+    testing_support::CreateShortcut(startup + L"\\Notes.lnk", L"C:\\windows\\notepad.exe");
+    driver.SelectNode(kStartupFolders + L"All Users\\");
+    ::DeleteFileW((startup + L"\\Notes.lnk").c_str());
     ASSERT_FALSE(entries.IsVisible());
     ASSERT_TRUE(files.IsVisible());
-    const std::wstring link = L"C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\StartUp\\Notes.lnk";
-    Row shortcut{L"Notes.lnk", link};
-    shortcut.resize(12);
-    ShowFolderRows(files, {shortcut});
+    ASSERT_EQ(files.ItemCount(), 1);
+    const std::wstring link = files.ItemText(0, 1);
+    EXPECT_EQ(link, L"C:/ProgramData/Microsoft/Windows/Start Menu/Programs/StartUp/Notes.lnk");
     MainDialogDriver::SelectAllRows(files);
     const std::wstring path = folder.File(L"folder.txt");
     Run(path);
