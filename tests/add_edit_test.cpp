@@ -3,6 +3,7 @@
 #include "locations/Catalogue.h"
 #include "locations/RegistryReader.h"
 #include "res/resource.h"
+#include "support/AddEditDriver.h"
 #include "support/FaultyRegistry.h"
 #include "support/MainDialogDriver.h"
 #include "support/RecordingPrompts.h"
@@ -78,33 +79,18 @@ Opened Look(HWND dialog)
     return seen;
 }
 
-using Act = std::function<void(HWND)>;
+using Act = DialogAct;
 
 // Runs `open`; every dialog that opens meanwhile is looked at, then driven by `act`, whose
 // posted messages end it before it is ever shown.
 std::vector<Opened> WhileOpen(const std::function<void()>& open, const Act& act)
 {
     std::vector<Opened> seen;
-    win::DialogBase::SetInitHook([&](win::DialogBase& dialog) {
-        seen.push_back(Look(dialog.Hwnd()));
-        act(dialog.Hwnd());
+    OnEveryDialog(open, [&](HWND dialog) {
+        seen.push_back(Look(dialog));
+        act(dialog);
     });
-    open();
-    win::DialogBase::SetInitHook(nullptr);
     return seen;
-}
-
-void Type(HWND dialog, int id, const std::wstring& text)
-{
-    ::SetWindowTextW(::GetDlgItem(dialog, id), text.c_str());
-}
-
-void Choose(HWND dialog, int id, const std::wstring& item)
-{
-    const HWND combo = ::GetDlgItem(dialog, id);
-    const LRESULT index = ::SendMessageW(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                                         reinterpret_cast<LPARAM>(item.c_str()));
-    ::SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 
 // Types the entry and points the lists at the current user's 64-bit Run key.
@@ -114,11 +100,6 @@ void EnterUserRun64(HWND dialog, const std::wstring& name, const std::wstring& c
     Type(dialog, IDC_EDIT_COMMAND, command);
     Choose(dialog, IDC_COMBO_ROOT, L"HKEY_CURRENT_USER");
     Choose(dialog, IDC_COMBO_VIEW, L"64Bit");
-}
-
-void Click(HWND dialog, int id)
-{
-    ::PostMessageW(::GetDlgItem(dialog, id), BM_CLICK, 0, 0);
 }
 
 void ClickOk(HWND dialog)
