@@ -192,8 +192,7 @@ TEST(HostileStore, ShowsWhatCanBeShownNeverRewritesWhatItOnlyReadAndLosesNoLine)
         MainDialogDriver driver;
         // Every location is viewed; the section under test is looked at as it is shown.
         for (const locations::RegistryLocation& location : locations::RegistryLocations()) {
-            const std::wstring leaf =
-                std::wstring(location.hiveLabel) + L"\\" + location.typeText + L"\\" + location.viewLabel + L"\\";
+            const std::wstring leaf = LeafPath(location);
             driver.SelectNode(kDisabledRegistry + leaf);
             if (leaf == kLeaf && hostile.shown) {
                 EXPECT_TRUE(Shown(driver) == *hostile.shown) << Shown(driver).size() << " rows";
