@@ -149,20 +149,6 @@ bool ToldNotMoved(const FaultCase& c, const std::wstring& name, const std::wstri
 
 constexpr wchar_t kBoth[] = L"It is now both enabled in the registry and disabled in the store.";
 
-std::wstring AllMessages(const RecordingPrompts& prompts)
-{
-    std::wstring all;
-    for (const ShownMessage& message : prompts.messages) {
-        all += message.text + L"\n";
-    }
-    return all;
-}
-
-std::wstring LeafOf(const locations::RegistryLocation& location)
-{
-    return std::wstring(location.hiveLabel) + L"\\" + location.typeText + L"\\" + location.viewLabel + L"\\";
-}
-
 // Where the entries ended, over the whole table.
 struct Tally {
     int runs = 0;
@@ -227,7 +213,7 @@ private:
             ASSERT_TRUE(::RemoveDirectoryW(disabled::GetDisabledStoreFolder().value().c_str()));
         }
         const bool fromStore = m_case.command == Command::Enable;
-        m_driver.SelectNode((fromStore ? kDisabledRegistry : kEnabledRegistry) + LeafOf(m_location));
+        m_driver.SelectNode((fromStore ? kDisabledRegistry : kEnabledRegistry) + LeafPath(m_location));
         const win::ListView& list = m_driver.Dialog().m_listEntries;
         const std::vector<Row> rows = m_driver.EntryRows();
         for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
@@ -285,7 +271,7 @@ private:
     void Check()
     {
         ++m_tally.runs;
-        const std::wstring told = AllMessages(m_prompts);
+        const std::wstring told = m_prompts.AllText();
         SCOPED_TRACE("told: " + win::ToUtf8(told));
         for (const wchar_t* name : {kFaulty, kFine}) {
             SCOPED_TRACE(win::ToUtf8(name));

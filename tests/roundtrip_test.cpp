@@ -229,15 +229,6 @@ std::wstring Quoted(const std::wstring& name)
     return L"\"" + name + L"\": ";
 }
 
-std::wstring AllMessages(const RecordingPrompts& prompts)
-{
-    std::wstring all;
-    for (const ShownMessage& message : prompts.messages) {
-        all += message.text + L"\n";
-    }
-    return all;
-}
-
 std::optional<std::wstring> StoredCommand(const std::wstring& storePath, const std::wstring& section,
                                           const std::wstring& name)
 {
@@ -265,11 +256,6 @@ std::wstring ExportOf(const std::vector<Row>& rows)
                 L"\r\n" + separator + L"\r\n";
     }
     return text;
-}
-
-std::wstring LeafOf(const locations::RegistryLocation& location)
-{
-    return std::wstring(location.hiveLabel) + L"\\" + location.typeText + L"\\" + location.viewLabel + L"\\";
 }
 
 // What a run went through, printed at its end.
@@ -303,7 +289,7 @@ public:
 private:
     void ListAndExport()
     {
-        m_driver.SelectNode(kEnabledRegistry + LeafOf(m_location));
+        m_driver.SelectNode(kEnabledRegistry + LeafPath(m_location));
         std::vector<Row> rows = m_driver.EntryRows();
         std::vector<std::pair<std::wstring, std::wstring>> shown, expected;
         for (const Row& row : rows) {
@@ -337,7 +323,7 @@ private:
     {
         MainDialogDriver::SelectAllRows(m_driver.Dialog().m_listEntries);
         m_driver.Command(ID_EDIT_DISABLE);
-        const std::wstring told = AllMessages(m_prompts);
+        const std::wstring told = m_prompts.AllText();
         for (const Entry& entry : m_entries) {
             SCOPED_TRACE(Describe(entry));
             const auto live = m_key.Get(entry.name);
@@ -366,14 +352,14 @@ private:
     // Every disabled entry is back in its own key with its command as the store held it.
     void Enable()
     {
-        m_driver.SelectNode(kDisabledRegistry + LeafOf(m_location));
+        m_driver.SelectNode(kDisabledRegistry + LeafPath(m_location));
         EXPECT_EQ(m_driver.EntryRows().size(), m_disabled.size());
         if (m_disabled.empty()) {
             return;
         }
         MainDialogDriver::SelectAllRows(m_driver.Dialog().m_listEntries);
         m_driver.Command(ID_EDIT_ENABLE);
-        EXPECT_EQ(AllMessages(m_prompts), L"") << "a complete Enable says nothing";
+        EXPECT_EQ(m_prompts.AllText(), L"") << "a complete Enable says nothing";
         for (const Entry* entry : m_disabled) {
             SCOPED_TRACE(Describe(*entry));
             const auto live = m_key.Get(entry->name);
@@ -402,7 +388,7 @@ private:
         }
         SCOPED_TRACE("edit of " + Describe(*edited));
         const auto before = m_key.StringValues();
-        m_driver.SelectNode(kEnabledRegistry + LeafOf(m_location));
+        m_driver.SelectNode(kEnabledRegistry + LeafPath(m_location));
         const std::vector<Row> rows = m_driver.EntryRows();
         int row = -1;
         for (size_t i = 0; i < rows.size(); ++i) {
@@ -422,7 +408,7 @@ private:
                       });
         EXPECT_EQ(opened, 1);
         ++m_tally.edited;
-        EXPECT_EQ(AllMessages(m_prompts), L"\"" + edited->name + L"\", startup entry is updated successfully.\n");
+        EXPECT_EQ(m_prompts.AllText(), L"\"" + edited->name + L"\", startup entry is updated successfully.\n");
         const auto live = m_key.Get(edited->name);
         ASSERT_TRUE(live);
         EXPECT_EQ(locations::DataAsText(live->bytes), command);

@@ -1,6 +1,7 @@
 // The files of a Startup folder.
 #include "folders/StartupFolder.h"
 
+#include "win/FileFind.h"
 #include "win/Handles.h"
 #include "win/Text.h"
 
@@ -32,8 +33,9 @@ std::wstring StartupFolderPath(const std::wstring& folder)
 void EnumFolderFiles(const std::wstring& folderPath, std::vector<std::wstring>& files)
 {
     WIN32_FIND_DATAW entry{};
-    const win::UniqueFindHandle search(::FindFirstFileW((folderPath + L"*").c_str(), &entry));
-    if (!search) {
+    win::FileFind& walk = win::FolderWalk();
+    win::UniqueFindHandle search;
+    if (!walk.First(folderPath + L"*", entry, search)) {
         return;
     }
     do {
@@ -41,7 +43,7 @@ void EnumFolderFiles(const std::wstring& folderPath, std::vector<std::wstring>& 
         if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
             files.push_back(folderPath + entry.cFileName);
         }
-    } while (::FindNextFileW(search.get(), &entry));
+    } while (walk.Next(search.get(), entry));
 }
 
 void ListStartupFolder(std::vector<std::wstring>& files, const std::wstring& folder)

@@ -2,6 +2,7 @@
 // selects tree nodes, selects rows, sends commands, and reads what is shown.
 #pragma once
 
+#include "locations/Catalogue.h"
 #include "ui/StartupDlg.h"
 
 #include <initializer_list>
@@ -53,5 +54,11 @@ inline const std::wstring kDisabled = L"Startup Entries\\Disabled Entries\\";
 inline const std::wstring kEnabledRegistry = kEnabled + L"Registry\\";
 inline const std::wstring kDisabledRegistry = kDisabled + L"Registry\\";
 inline const std::wstring kStartupFolders = kEnabled + L"Startup Folders\\";
+
+// The path of a registry location's leaf below "Registry\\" of either branch.
+inline std::wstring LeafPath(const locations::RegistryLocation& location)
+{
+    return std::wstring(location.hiveLabel) + L"\\" + location.typeText + L"\\" + location.viewLabel + L"\\";
+}
 
 } // namespace testing_support

@@ -37,6 +37,15 @@ public:
     std::vector<HWND> fileDialogOwners;
 
     [[nodiscard]] std::wstring LastText() const { return messages.empty() ? std::wstring() : messages.back().text; }
+    // Every text shown so far, each followed by a line break.
+    [[nodiscard]] std::wstring AllText() const
+    {
+        std::wstring all;
+        for (const ShownMessage& message : messages) {
+            all += message.text + L"\n";
+        }
+        return all;
+    }
 
 private:
     win::ScopedSeam<win::Prompts> m_scope;
