@@ -260,6 +260,7 @@ TEST(DisableEnable, WhatTheStoreCannotHoldOrWhatChangedMeanwhileStaysEnabledAndI
         {L";Comment", L"its name begins with \";\" or \"[\""},
         {L" Spaced", L"its name begins or ends with white space"},
         {L"Forged", L"its command holds a line break or a zero character"},
+        {L"Hidden", L"its command holds a line break or a zero character"},
         {L"Changed", L"its registry value has changed since the list was shown"},
         {L"Gone", L"it is no longer in the registry"},
     };
@@ -270,6 +271,9 @@ TEST(DisableEnable, WhatTheStoreCannotHoldOrWhatChangedMeanwhileStaysEnabledAndI
         key.SetString(name, L"C:\\x.exe");
     }
     key.SetString(L"Forged", L"C:\\x.exe\r\n[HKEY_LOCAL_MACHINE\\Other]");
+    // Shown as "C:\x.exe": a copy of what is shown would lose the text after the zero.
+    const wchar_t hidden[] = L"C:\\x.exe\0 /more";
+    key.Set(L"Hidden", REG_SZ, hidden, sizeof(hidden));
 
     RecordingPrompts prompts;
     MainDialogDriver driver;

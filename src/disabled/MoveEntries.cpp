@@ -107,9 +107,13 @@ std::optional<MoveFailure> PlanDisable(const RegistryRow& row, DisabledStore& st
     if (live.value.data != row.command) {
         return Problem(MoveProblem::ValueChanged, EntryPlace::Registry);
     }
-    // The value's own type decides: a REG_DWORD shows as text, but the store could not bring it back.
-    if (const StoreRefusal refusal = CheckStorable(row.name, row.command, live.value.type);
-        refusal != StoreRefusal::None) {
+    // The value's own type decides: a REG_DWORD shows as text, but the store could not bring it
+    // back; nor could it bring back text hidden behind a zero character of the data.
+    StoreRefusal refusal = CheckStorable(row.name, row.command, live.value.type);
+    if (refusal == StoreRefusal::None && live.textAfterZero) {
+        refusal = StoreRefusal::CommandHoldsLineBreakOrZero;
+    }
+    if (refusal != StoreRefusal::None) {
         MoveFailure failure = Problem(MoveProblem::NotStorable, EntryPlace::Registry);
         failure.refusal = refusal;
         return failure;

@@ -19,6 +19,17 @@ std::wstring DataAsText(const std::vector<BYTE>& bytes)
     return text;
 }
 
+bool HoldsTextAfterZero(const std::vector<BYTE>& bytes)
+{
+    const size_t characters = bytes.size() / sizeof(wchar_t);
+    std::wstring text(characters, L'\0');
+    if (characters > 0) {
+        std::memcpy(text.data(), bytes.data(), characters * sizeof(wchar_t));
+    }
+    const size_t zero = text.find(L'\0');
+    return zero != std::wstring::npos && text.find_first_not_of(L'\0', zero) != std::wstring::npos;
+}
+
 namespace {
 
 // A value that vanishes between counting and reading is left out.
@@ -64,6 +75,7 @@ ValueRead ReadRegistryValue(HKEY hive, const std::wstring& keyPath, const std::w
     read.error = win::ReadValue(key.get(), name, data);
     if (read.error == ERROR_SUCCESS) {
         read.value = {name, DataAsText(data.bytes), data.type};
+        read.textAfterZero = HoldsTextAfterZero(data.bytes);
     }
     return read;
 }

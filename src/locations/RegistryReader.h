@@ -34,6 +34,9 @@ enum EntryColumn : int {
 // shows as the one character U+0001. Only whole characters are taken: an odd last byte is
 // not one, and nothing past the bytes is ever read.
 [[nodiscard]] std::wstring DataAsText(const std::vector<BYTE>& bytes);
+// Whether characters other than zero follow the first zero character: text that the shown
+// data leaves out, and that a copy of the shown data would lose.
+[[nodiscard]] bool HoldsTextAfterZero(const std::vector<BYTE>& bytes);
 
 // The key's values in enumeration order, names and data whole whatever their length; nothing
 // when the key cannot be opened. The key is opened with KEY_READ and the function's view flag.
@@ -44,6 +47,7 @@ void ReadKeyValues64(HKEY hive, const std::wstring& keyPath, NameDataList& value
 struct ValueRead {
     LSTATUS error = ERROR_SUCCESS;  // ERROR_FILE_NOT_FOUND: no such key or value
     NameData value;                 // name, shown text and type when error is ERROR_SUCCESS
+    bool textAfterZero = false;     // the data holds more than it shows (HoldsTextAfterZero)
     [[nodiscard]] bool Ok() const noexcept { return error == ERROR_SUCCESS; }
 };
 [[nodiscard]] ValueRead ReadRegistryValue(HKEY hive, const std::wstring& keyPath, const std::wstring& name);
