@@ -63,13 +63,27 @@ std::wstring VersionString(const std::vector<BYTE>& block, const wchar_t* table,
     return {};
 }
 
+// The cheapest way the platform fills a list: no drawing until the end, the size told first.
+void BeginFill(HWND list, size_t rows)
+{
+    ::SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+    ::SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
+    ::SendMessageW(list, LVM_SETITEMCOUNT, rows, 0);
+}
+
+void EndFill(HWND list)
+{
+    ::SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+    ::InvalidateRect(list, nullptr, TRUE);
+}
+
 } // namespace
 
 void FloorRegistryRefresh(const BareList& list, HKEY hive, const std::wstring& keyPath, REGSAM view)
 {
-    ::SendMessageW(list.List(), LVM_DELETEALLITEMS, 0, 0);
     HKEY key = nullptr;
     if (::RegOpenKeyExW(hive, keyPath.c_str(), 0, KEY_READ | view, &key) != ERROR_SUCCESS) {
+        ::SendMessageW(list.List(), LVM_DELETEALLITEMS, 0, 0);
         return;
     }
     DWORD count = 0;
@@ -77,6 +91,7 @@ void FloorRegistryRefresh(const BareList& list, HKEY hive, const std::wstring& k
     DWORD maxData = 0;
     ::RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, &maxName, &maxData, nullptr,
                        nullptr);
+    BeginFill(list.List(), count);
     std::vector<wchar_t> name(maxName + 1);
     std::vector<BYTE> data(maxData + sizeof(wchar_t));
     for (DWORD index = 0; index < count; ++index) {
@@ -92,6 +107,7 @@ void FloorRegistryRefresh(const BareList& list, HKEY hive, const std::wstring& k
         AddRow(list.List(), {name.data(), reinterpret_cast<const wchar_t*>(data.data()), L"HKEY_CURRENT_USER", L"Run",
                              L"Enabled", keyPath.c_str()});
     }
+    EndFill(list.List());
     ::RegCloseKey(key);
 }
 
@@ -101,17 +117,21 @@ void FloorFolderRefresh(const BareList& list, const std::wstring& folder)
                                                          L"InternalName",     L"LegalCopyright",  L"OriginalFilename",
                                                          L"ProductName",      L"ProductVersion",  L"Comments",
                                                          L"LegalTrademarks"};
-    ::SendMessageW(list.List(), LVM_DELETEALLITEMS, 0, 0);
+    // The folder is walked first, as the program walks it, so the list can be told its size.
+    std::vector<std::wstring> names;
     WIN32_FIND_DATAW found{};
     HANDLE search = ::FindFirstFileW((folder + L"\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) {
-        return;
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+                names.push_back(found.cFileName);
+            }
+        } while (::FindNextFileW(search, &found));
+        ::FindClose(search);
     }
-    do {
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            continue;
-        }
-        const std::wstring path = folder + L"/" + found.cFileName;
+    BeginFill(list.List(), names.size());
+    for (const std::wstring& name : names) {
+        const std::wstring path = folder + L"/" + name;
         std::array<std::wstring, 10> strings;
         DWORD ignored = 0;
         const DWORD size = ::GetFileVersionInfoSizeW(path.c_str(), &ignored);
@@ -131,13 +151,13 @@ void FloorFolderRefresh(const BareList& list, const std::wstring& folder)
                 }
             }
         }
-        std::vector<const wchar_t*> cells{found.cFileName, path.c_str()};
+        std::vector<const wchar_t*> cells{name.c_str(), path.c_str()};
         for (const std::wstring& s : strings) {
             cells.push_back(s.c_str());
         }
         AddRow(list.List(), cells);
-    } while (::FindNextFileW(search, &found));
-    ::FindClose(search);
+    }
+    EndFill(list.List());
 }
 
 } // namespace bench

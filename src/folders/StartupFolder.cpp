@@ -67,7 +67,7 @@ FolderRow FolderRowCells(const std::wstring& path)
 
 void FillFolderList(const win::ListView& list, const std::vector<std::wstring>& files)
 {
-    list.DeleteAllItems();
+    const win::ListRefill refill(list, files.size());
     for (const std::wstring& path : files) {
         const FolderRow cells = FolderRowCells(path);
         const int row = list.InsertItem(list.ItemCount(), cells[0]);

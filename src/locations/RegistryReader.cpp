@@ -83,11 +83,8 @@ ValueRead ReadRegistryValue(HKEY hive, const std::wstring& keyPath, const std::w
 void FillEntryList(const win::ListView& list, const NameDataList& values, const std::wstring& rootText,
                    const std::wstring& typeText, const std::wstring& statusText, const std::wstring& keyPath)
 {
-    // A hand-edited store may hold a section of many thousands of lines: the list is told its
-    // size first and draws once at the end, which more than halves the fill under Wine.
-    ::SendMessageW(list.Hwnd(), WM_SETREDRAW, FALSE, 0);
-    list.DeleteAllItems();
-    ::SendMessageW(list.Hwnd(), LVM_SETITEMCOUNT, values.size(), 0);
+    // A key or a hand-edited store section may hold many thousands of entries.
+    const win::ListRefill refill(list, values.size());
     for (const NameData& value : values) {
         const int row = list.InsertItem(list.ItemCount(), value.name);
         list.SetItemText(row, kColumnCommand, value.data);
@@ -96,8 +93,6 @@ void FillEntryList(const win::ListView& list, const NameDataList& values, const 
         list.SetItemText(row, kColumnStatus, statusText);
         list.SetItemText(row, kColumnFullPath, keyPath);
     }
-    ::SendMessageW(list.Hwnd(), WM_SETREDRAW, TRUE, 0);
-    ::InvalidateRect(list.Hwnd(), nullptr, TRUE);
 }
 
 } // namespace locations

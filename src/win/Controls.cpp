@@ -156,4 +156,17 @@ void ListView::SetSelected(int item, bool selected) const noexcept
     Send(LVM_SETITEMSTATE, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&state));
 }
 
+ListRefill::ListRefill(const ListView& list, size_t rows) noexcept : m_list(list)
+{
+    m_list.SetRedraw(false);
+    m_list.DeleteAllItems();
+    ::SendMessageW(m_list.Hwnd(), LVM_SETITEMCOUNT, rows, 0);
+}
+
+ListRefill::~ListRefill()
+{
+    m_list.SetRedraw(true);
+    ::InvalidateRect(m_list.Hwnd(), nullptr, TRUE);
+}
+
 } // namespace win

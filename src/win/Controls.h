@@ -134,4 +134,17 @@ public:
     void SetRedraw(bool redraw) const noexcept { Send(WM_SETREDRAW, redraw ? TRUE : FALSE); }
 };
 
+// Replaces every row of a list: the list is emptied, told how many rows come and drawn once,
+// when the filling ends. Under Wine this more than halves the fill of thousands of rows.
+class ListRefill {
+public:
+    ListRefill(const ListView& list, size_t rows) noexcept;
+    ~ListRefill();
+    ListRefill(const ListRefill&) = delete;
+    ListRefill& operator=(const ListRefill&) = delete;
+
+private:
+    const ListView& m_list;
+};
+
 } // namespace win

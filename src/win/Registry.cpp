@@ -48,20 +48,19 @@ namespace {
 // again with more room, so no limit of ours applies.
 constexpr DWORD kNameRoom = 16384;
 
-bool ReadNameAt(HKEY key, DWORD index, DWORD room, std::wstring& name)
+bool ReadNameAt(HKEY key, DWORD index, std::wstring& buffer, std::wstring& name)
 {
     for (;;) {
-        name.assign(room, L'\0');
-        DWORD length = room;
-        const LSTATUS status = SystemRegistry().EnumValueName(key, index, name.data(), length);
-        if (status == ERROR_MORE_DATA && room < std::numeric_limits<DWORD>::max() / 2) {
-            room *= 2;
+        DWORD length = static_cast<DWORD>(buffer.size());
+        const LSTATUS status = SystemRegistry().EnumValueName(key, index, buffer.data(), length);
+        if (status == ERROR_MORE_DATA && buffer.size() < std::numeric_limits<DWORD>::max() / 2) {
+            buffer.resize(buffer.size() * 2);
             continue;
         }
         if (status != ERROR_SUCCESS) {
             return false;
         }
-        name.resize(length);
+        name.assign(buffer.data(), length);
         return true;
     }
 }
@@ -77,16 +76,20 @@ std::vector<std::wstring> EnumValueNames(HKEY key)
     if (SystemRegistry().QueryInfo(key, count, longestName, longestData) != ERROR_SUCCESS) {
         return names;
     }
-    const DWORD room = longestName + 1 > kNameRoom ? longestName + 1 : kNameRoom;
+    // One buffer for every name: the walk allocates nothing per value but the name itself.
+    std::wstring buffer(longestName + 1 > kNameRoom ? longestName + 1 : kNameRoom, L'\0');
     std::wstring name;
+    names.reserve(count);
     for (DWORD index = 0; index < count; ++index) {
-        if (ReadNameAt(key, index, room, name)) {
+        if (ReadNameAt(key, index, buffer, name)) {
             names.push_back(name);
         }
     }
     return names;
 }
 
+// The size is always asked first: under Wine 8 a data buffer too small for a long value is
+// written past its end (a read into a fixed first buffer crashed the tests).
 LSTATUS ReadValue(HKEY key, const std::wstring& name, RegistryData& value)
 {
     for (;;) {
