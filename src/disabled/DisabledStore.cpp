@@ -39,7 +39,7 @@ struct StoreRule {
 // In the order they are checked: the first rule an entry breaks is the one it is told.
 constexpr std::array<StoreRule, 6> kStoreRules{{
     {StoreRefusal::NotAString,
-     [](const Candidate& c) { return c.type != REG_SZ && c.type != REG_EXPAND_SZ; },
+     [](const Candidate& c) { return !locations::IsStringType(c.type); },
      L"its registry type is not a string type, which the store cannot bring back"},
     {StoreRefusal::NameHoldsLineBreakOrZero, [](const Candidate& c) { return HoldsLineBreakOrZero(c.name); },
      L"its name holds a line break or a zero character"},
@@ -117,22 +117,7 @@ std::wstring StoredCommand(std::wstring_view command)
 
 DWORD RegistryTypeForStoredCommand(std::wstring_view command)
 {
-    const size_t open = command.find(L'%');
-    if (open == std::wstring_view::npos) {
-        return REG_SZ;
-    }
-    // "%%" names nothing; a reference needs at least one character between its two signs.
-    for (size_t at = open; at != std::wstring_view::npos;) {
-        const size_t close = command.find(L'%', at + 1);
-        if (close == std::wstring_view::npos) {
-            break;
-        }
-        if (close > at + 1) {
-            return REG_EXPAND_SZ;
-        }
-        at = close;
-    }
-    return REG_SZ;
+    return locations::HoldsEnvironmentReference(command) ? REG_EXPAND_SZ : REG_SZ;
 }
 
 DisabledStore::DisabledStore(std::wstring path, StoreText text)

@@ -19,6 +19,28 @@ std::wstring DataAsText(const std::vector<BYTE>& bytes)
     return text;
 }
 
+bool IsStringType(DWORD type) noexcept
+{
+    return type == REG_SZ || type == REG_EXPAND_SZ;
+}
+
+bool HoldsEnvironmentReference(std::wstring_view command)
+{
+    size_t open = command.find(L'%');
+    while (open != std::wstring_view::npos) {
+        const size_t close = command.find(L'%', open + 1);
+        if (close == std::wstring_view::npos) {
+            return false;
+        }
+        const std::wstring_view name = command.substr(open + 1, close - open - 1);
+        if (!name.empty() && name.find_first_of(L" \t") == std::wstring_view::npos) {
+            return true;
+        }
+        open = close;
+    }
+    return false;
+}
+
 bool HoldsTextAfterZero(const std::vector<BYTE>& bytes)
 {
     const size_t characters = bytes.size() / sizeof(wchar_t);

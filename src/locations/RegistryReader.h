@@ -6,9 +6,16 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace locations {
+
+// REG_SZ and REG_EXPAND_SZ: the types the program can show, store and write back as text.
+[[nodiscard]] bool IsStringType(DWORD type) noexcept;
+// Whether a command names an environment variable (%NAME%: a name without blanks between two
+// percent signs), so that it is written as REG_EXPAND_SZ for the system to expand.
+[[nodiscard]] bool HoldsEnvironmentReference(std::wstring_view command);
 
 struct NameData {
     std::wstring name;  // empty for the key's default value

@@ -24,11 +24,6 @@ RegistryResult RegistryResultOf(LSTATUS error)
 
 namespace {
 
-bool IsStringType(DWORD type) noexcept
-{
-    return type == REG_SZ || type == REG_EXPAND_SZ;
-}
-
 RegistryResult OpenForChange(HKEY hive, const std::wstring& keyPath, REGSAM rights, win::UniqueKey& key)
 {
     if (hive == nullptr) {

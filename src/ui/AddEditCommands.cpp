@@ -13,18 +13,13 @@ namespace {
 constexpr wchar_t kNothingToEdit[] = L"You have selected no entry/entries to edit.";
 constexpr wchar_t kOnlyOneToEdit[] = L"Please select only one entry at a time to edit.";
 
-bool IsStringType(DWORD type) noexcept
-{
-    return type == REG_SZ || type == REG_EXPAND_SZ;
-}
-
 // The dialog would show such a value's bytes as text and write text back over them.
 bool HoldsText(const RowCells& row)
 {
     const HKEY hive = locations::HiveFromRootText(row[locations::kColumnRoot]);
     const locations::ValueRead read =
         locations::ReadRegistryValue(hive, row[locations::kColumnFullPath], row[locations::kColumnName]);
-    return !read.Ok() || IsStringType(read.value.type);
+    return !read.Ok() || locations::IsStringType(read.value.type);
 }
 
 // The row's cells go to the dialog exactly as shown: a name with blanks or a command with a

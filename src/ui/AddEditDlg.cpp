@@ -83,47 +83,24 @@ std::wstring KeyPathFromSelectors(const std::wstring& key, const std::wstring& v
     return {};
 }
 
-// A %NAME% reference: two percent signs around a name without blanks, as the system expands.
-bool HoldsEnvironmentReference(const std::wstring& command)
-{
-    size_t open = command.find(L'%');
-    while (open != std::wstring::npos) {
-        const size_t close = command.find(L'%', open + 1);
-        if (close == std::wstring::npos) {
-            return false;
-        }
-        const std::wstring_view name = std::wstring_view(command).substr(open + 1, close - open - 1);
-        if (!name.empty() && name.find_first_of(L" \t") == std::wstring_view::npos) {
-            return true;
-        }
-        open = close;
-    }
-    return false;
-}
-
 // A command the system expands stays one it expands: the value it replaces was REG_EXPAND_SZ,
 // or the command names an environment variable.
 DWORD WriteType(const std::optional<locations::NameData>& replaced, const std::wstring& command)
 {
-    if ((replaced && replaced->type == REG_EXPAND_SZ) || HoldsEnvironmentReference(command)) {
+    if ((replaced && replaced->type == REG_EXPAND_SZ) || locations::HoldsEnvironmentReference(command)) {
         return REG_EXPAND_SZ;
     }
     return REG_SZ;
 }
 
-std::wstring Quoted(const std::wstring& text)
-{
-    return L"\"" + text + L"\"";
-}
-
 std::wstring OutcomeText(bool editMode, bool written, const std::wstring& name)
 {
     if (written) {
-        return Quoted(name) + (editMode ? L", startup entry is updated successfully."
+        return win::Quoted(name) + (editMode ? L", startup entry is updated successfully."
                                         : L", startup entry is added successfully.");
     }
-    return editMode ? Quoted(name) + L", startup entry is not updated."
-                    : L"Something went wrong, " + Quoted(name) + L", startup entry is not added.";
+    return editMode ? win::Quoted(name) + L", startup entry is not updated."
+                    : L"Something went wrong, " + win::Quoted(name) + L", startup entry is not added.";
 }
 
 std::wstring FailureReason(const locations::RegistryResult& result, const std::wstring& root,
@@ -236,7 +213,7 @@ void CAddNewStartupEntry::OnBnClickedOk()
         }
     }
     if (existing && !IsEditedValue(hive, keyPath, name)) {
-        const std::wstring question = L"A startup entry named " + Quoted(name) +
+        const std::wstring question = L"A startup entry named " + win::Quoted(name) +
                                       L" already exists in this location. Do you want to replace it?";
         if (Say(question, MB_YESNO) != IDYES) {
             return; // back to the dialog, with what was typed
@@ -261,5 +238,5 @@ void CAddNewStartupEntry::OnBnClickedBrowse()
     }
     // Unquoted, a path with blanks is run ambiguously: C:\Program.exe would be tried before
     // C:\Program Files\...
-    m_editCommand.SetText(path->find(L' ') == std::wstring::npos ? *path : Quoted(*path));
+    m_editCommand.SetText(path->find(L' ') == std::wstring::npos ? *path : win::Quoted(*path));
 }

@@ -115,11 +115,6 @@ const wchar_t* PlaceSentence(EntryPlace place)
     }
 }
 
-std::wstring Quoted(const std::wstring& name)
-{
-    return L"\"" + name + L"\"";
-}
-
 std::wstring ResultMessage(const disabled::MoveResult& result, const MoveTexts& texts)
 {
     if (result.failed.empty()) {
@@ -127,7 +122,7 @@ std::wstring ResultMessage(const disabled::MoveResult& result, const MoveTexts& 
     }
     std::wstring message = texts.notEvery;
     for (const MoveFailure& failure : result.failed) {
-        message += L"\n" + Quoted(failure.name) + L": " + Reason(failure, texts);
+        message += L"\n" + win::Quoted(failure.name) + L": " + Reason(failure, texts);
         if (failure.place == EntryPlace::Both) {
             message += L", and putting it back failed too";
         }
@@ -146,9 +141,9 @@ std::wstring ResultMessage(const disabled::MoveResult& result, const MoveTexts& 
 bool AskToReplace(const CStartupDlg& dialog, const ReplaceQuestion& question)
 {
     const std::wstring holder = question.holder == ReplaceQuestion::Holder::StoreLine
-                                    ? L"A disabled entry named " + Quoted(question.name) +
+                                    ? L"A disabled entry named " + win::Quoted(question.name) +
                                           L" is already stored for this location"
-                                    : L"The registry already holds a value named " + Quoted(question.name) +
+                                    : L"The registry already holds a value named " + win::Quoted(question.name) +
                                           L" in this key";
     const std::wstring text = holder + L", with the command:\n" + question.existing + L"\n\nReplace it with:\n" +
                               question.replacement + L"?";

@@ -95,6 +95,16 @@ std::wstring Format(const wchar_t* format, ...)
     return text;
 }
 
+std::wstring Quoted(std::wstring_view text)
+{
+    std::wstring quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += L'"';
+    quoted += text;
+    quoted += L'"';
+    return quoted;
+}
+
 std::wstring Join(const std::vector<std::wstring>& parts, std::wstring_view separator)
 {
     std::wstring joined;

@@ -22,6 +22,8 @@ namespace win {
 // printf-style formatting into a wide string (any length).
 [[nodiscard]] std::wstring Format(const wchar_t* format, ...);
 
+// The text between double quotation marks, as messages name entries and paths.
+[[nodiscard]] std::wstring Quoted(std::wstring_view text);
 [[nodiscard]] std::wstring Join(const std::vector<std::wstring>& parts, std::wstring_view separator);
 [[nodiscard]] std::wstring ReplaceAll(std::wstring text, std::wstring_view from, std::wstring_view to);
 
