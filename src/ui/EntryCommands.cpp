@@ -27,7 +27,7 @@ std::wstring FolderFilePath(const RowCells& cells)
 // One line of a message about a row that the command could not act on.
 std::wstring ProblemLine(const std::wstring& name, const wchar_t* what, const std::wstring& reason)
 {
-    return L"\"" + name + L"\" " + what + L": " + reason;
+    return win::Quoted(name) + L" " + what + L": " + reason;
 }
 
 // `message`, and when there are problems, a blank line and one line per problem.
