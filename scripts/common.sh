@@ -28,10 +28,14 @@ configure_and_build() {
     fi
 }
 
+# No Mono or Gecko installer; and no winemenubuilder, which Wine starts for every shortcut saved
+# under the Start Menu: it would race a test deleting its shortcut and keep the file alive.
+export NOLT_WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+
 # boot_prefix DIR: a new Wine prefix, booted and with its server stopped, ready to be copied.
 # A program that crashes prints its backtrace and ends, instead of waiting in a crash dialog.
 boot_prefix() {
-    WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= wineboot -i >/dev/null 2>&1
+    WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES=$NOLT_WINEDLLOVERRIDES wineboot -i >/dev/null 2>&1
     WINEPREFIX=$1 WINEDEBUG=-all wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
     WINEPREFIX=$1 wineserver -w >/dev/null 2>&1 || true
 }

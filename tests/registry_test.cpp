@@ -89,13 +89,25 @@ TEST(RegistryReader, ShowsEveryValueWholeAndNeverPastItsBytes)
         key.Set(c.name, c.type, c.stored.data(), static_cast<DWORD>(c.stored.size()));
     }
 
+    const auto expectShown = [&cases](const NameDataList& listed) {
+        for (const StoredCase& c : cases) {
+            SCOPED_TRACE(c.what);
+            const NameData* value = Find(listed, c.name);
+            ASSERT_NE(value, nullptr);
+            EXPECT_EQ(value->data, c.shown);
+            EXPECT_EQ(value->type, c.type);
+        }
+    };
     const NameDataList values = Read(HKEY_CURRENT_USER, kRunOnceKey64);
+    expectShown(values);
+    {
+        // Values that outgrew the walk's buffers since they were sized are read one by one.
+        FaultyRegistry registry;
+        registry.Fail(RegistryOp::EnumValue, ERROR_MORE_DATA, kRunOnceKey64);
+        expectShown(Read(HKEY_CURRENT_USER, kRunOnceKey64));
+    }
     for (const StoredCase& c : cases) {
         SCOPED_TRACE(c.what);
-        const NameData* value = Find(values, c.name);
-        ASSERT_NE(value, nullptr);
-        EXPECT_EQ(value->data, c.shown);
-        EXPECT_EQ(value->type, c.type);
         const ValueRead one = ReadRegistryValue(HKEY_CURRENT_USER, kRunOnceKey64, c.name);
         ASSERT_TRUE(one.Ok());
         EXPECT_EQ(one.value.data, c.shown);

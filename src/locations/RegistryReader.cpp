@@ -9,7 +9,7 @@
 
 namespace locations {
 
-std::wstring DataAsText(const std::vector<BYTE>& bytes)
+std::wstring DataAsText(std::span<const BYTE> bytes)
 {
     std::wstring text(bytes.size() / sizeof(wchar_t), L'\0');
     if (!text.empty()) {
@@ -54,15 +54,11 @@ bool HoldsTextAfterZero(const std::vector<BYTE>& bytes)
 
 namespace {
 
-// A value that vanishes between counting and reading is left out.
 void AppendValues(HKEY key, NameDataList& values)
 {
-    for (std::wstring& name : win::EnumValueNames(key)) {
-        win::RegistryData data;
-        if (win::ReadValue(key, name, data) == ERROR_SUCCESS) {
-            values.push_back({std::move(name), DataAsText(data.bytes), data.type});
-        }
-    }
+    win::ForEachValue(key, [&values](const win::ValueView& value) {
+        values.push_back({std::wstring(value.name), DataAsText(value.bytes), value.type});
+    });
 }
 
 void ReadKeyValues(HKEY hive, const std::wstring& keyPath, REGSAM view, NameDataList& values)

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,7 +41,7 @@ enum EntryColumn : int {
 // show as stored (nothing expanded), REG_MULTI_SZ shows its first string, and a REG_DWORD 1
 // shows as the one character U+0001. Only whole characters are taken: an odd last byte is
 // not one, and nothing past the bytes is ever read.
-[[nodiscard]] std::wstring DataAsText(const std::vector<BYTE>& bytes);
+[[nodiscard]] std::wstring DataAsText(std::span<const BYTE> bytes);
 // Whether characters other than zero follow the first zero character: text that the shown
 // data leaves out, and that a copy of the shown data would lose.
 [[nodiscard]] bool HoldsTextAfterZero(const std::vector<BYTE>& bytes);

@@ -21,6 +21,12 @@ LSTATUS Registry::EnumValueName(HKEY key, DWORD index, wchar_t* name, DWORD& nam
     return ::RegEnumValueW(key, index, name, &nameLength, nullptr, nullptr, nullptr, nullptr);
 }
 
+LSTATUS Registry::EnumValue(HKEY key, DWORD index, wchar_t* name, DWORD& nameLength, DWORD& type, BYTE* data,
+                            DWORD& dataBytes)
+{
+    return ::RegEnumValueW(key, index, name, &nameLength, nullptr, &type, data, &dataBytes);
+}
+
 LSTATUS Registry::QueryValue(HKEY key, const std::wstring& name, DWORD* type, BYTE* data, DWORD& size)
 {
     return ::RegQueryValueExW(key, name.c_str(), nullptr, type, data, &size);
@@ -67,29 +73,37 @@ bool ReadNameAt(HKEY key, DWORD index, std::wstring& buffer, std::wstring& name)
 
 } // namespace
 
-std::vector<std::wstring> EnumValueNames(HKEY key)
+// Buffers sized by the key's own longest name and data let one call read each value; a value
+// that outgrew them since they were sized is read again on its own.
+void ForEachValue(HKEY key, const std::function<void(const ValueView&)>& visit)
 {
-    std::vector<std::wstring> names;
     DWORD count = 0;
     DWORD longestName = 0;
     DWORD longestData = 0;
     if (SystemRegistry().QueryInfo(key, count, longestName, longestData) != ERROR_SUCCESS) {
-        return names;
+        return;
     }
-    // One buffer for every name: the walk allocates nothing per value but the name itself.
-    std::wstring buffer(longestName + 1 > kNameRoom ? longestName + 1 : kNameRoom, L'\0');
+    std::wstring nameBuffer(longestName + 1 > kNameRoom ? longestName + 1 : kNameRoom, L'\0');
+    // Never empty: a null data pointer would ask for the size alone.
+    std::vector<BYTE> dataBuffer(longestData + sizeof(wchar_t));
     std::wstring name;
-    names.reserve(count);
+    RegistryData single;
     for (DWORD index = 0; index < count; ++index) {
-        if (ReadNameAt(key, index, buffer, name)) {
-            names.push_back(name);
+        DWORD nameLength = static_cast<DWORD>(nameBuffer.size());
+        DWORD dataBytes = static_cast<DWORD>(dataBuffer.size());
+        DWORD type = REG_NONE;
+        const LSTATUS status = SystemRegistry().EnumValue(key, index, nameBuffer.data(), nameLength, type,
+                                                          dataBuffer.data(), dataBytes);
+        if (status == ERROR_SUCCESS) {
+            visit({{nameBuffer.data(), nameLength}, type, {dataBuffer.data(), dataBytes}});
+        } else if (status == ERROR_MORE_DATA && ReadNameAt(key, index, nameBuffer, name) &&
+                   ReadValue(key, name, single) == ERROR_SUCCESS) {
+            visit({name, single.type, single.bytes});
         }
     }
-    return names;
 }
 
-// The size is always asked first: under Wine 8 a data buffer too small for a long value is
-// written past its end (a read into a fixed first buffer crashed the tests).
+// The size is asked first, so one value costs two calls but never a guess at its size.
 LSTATUS ReadValue(HKEY key, const std::wstring& name, RegistryData& value)
 {
     for (;;) {

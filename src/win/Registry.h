@@ -7,7 +7,10 @@
 
 #include <windows.h>
 
+#include <functional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace win {
@@ -24,6 +27,10 @@ public:
     // RegEnumValueW for the name only: `nameLength` in characters, the zero included on the way
     // in and excluded on the way out.
     virtual LSTATUS EnumValueName(HKEY key, DWORD index, wchar_t* name, DWORD& nameLength);
+    // RegEnumValueW for name and data at once: `nameLength` as above, `dataBytes` the room on
+    // the way in and the bytes read on the way out.
+    virtual LSTATUS EnumValue(HKEY key, DWORD index, wchar_t* name, DWORD& nameLength, DWORD& type, BYTE* data,
+                              DWORD& dataBytes);
     // RegQueryValueExW; `type` and `data` may be null, `size` is in bytes.
     virtual LSTATUS QueryValue(HKEY key, const std::wstring& name, DWORD* type, BYTE* data, DWORD& size);
     // RegSetValueExW with exactly `size` bytes.
@@ -49,9 +56,16 @@ struct RegistryData {
     return SystemRegistry().OpenKey(parent, path, access, key);
 }
 
-// Every value name of an open key in enumeration order, whole whatever its length. A name
-// that cannot be read (it vanished during the walk) is left out.
-[[nodiscard]] std::vector<std::wstring> EnumValueNames(HKEY key);
+// One value met by ForEachValue; the views are valid only during the call.
+struct ValueView {
+    std::wstring_view name;
+    DWORD type = REG_NONE;
+    std::span<const BYTE> bytes;
+};
+
+// Visits every value of an open key in enumeration order, names and data whole whatever their
+// length. A value that cannot be read (it vanished during the walk) is left out.
+void ForEachValue(HKEY key, const std::function<void(const ValueView&)>& visit);
 
 // The whole data of one value; retried when it grows between sizing and reading.
 [[nodiscard]] LSTATUS ReadValue(HKEY key, const std::wstring& name, RegistryData& value);

@@ -52,6 +52,25 @@ LSTATUS FaultyRegistry::EnumValueName(HKEY key, DWORD index, wchar_t* name, DWOR
     return Real().EnumValueName(key, index, name, nameLength);
 }
 
+LSTATUS FaultyRegistry::EnumValue(HKEY key, DWORD index, wchar_t* name, DWORD& nameLength, DWORD& type, BYTE* data,
+                                  DWORD& dataBytes)
+{
+    const std::wstring path = PathOf(key);
+    for (const RegistryOp op : {RegistryOp::EnumValue, RegistryOp::EnumValueName}) {
+        if (const auto error = FaultFor(op, path, nullptr)) {
+            return *error;
+        }
+    }
+    const LSTATUS status = Real().EnumValue(key, index, name, nameLength, type, data, dataBytes);
+    if (status == ERROR_SUCCESS) {
+        const std::wstring read(name, nameLength);
+        if (const auto error = FaultFor(RegistryOp::QueryValue, path, &read)) {
+            return *error;
+        }
+    }
+    return status;
+}
+
 LSTATUS FaultyRegistry::QueryValue(HKEY key, const std::wstring& name, DWORD* type, BYTE* data, DWORD& size)
 {
     if (const auto error = FaultFor(RegistryOp::QueryValue, PathOf(key), &name)) {

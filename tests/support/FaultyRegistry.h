@@ -11,7 +11,9 @@
 
 namespace testing_support {
 
-enum class RegistryOp { Open, QueryInfo, EnumValueName, QueryValue, SetValue, DeleteValue };
+// EnumValue reads name and data at once: it fails with its own fault, with the EnumValueName
+// fault of the key, or with the QueryValue fault of the value it read.
+enum class RegistryOp { Open, QueryInfo, EnumValueName, EnumValue, QueryValue, SetValue, DeleteValue };
 
 struct RegistryFault {
     RegistryOp op;
@@ -39,6 +41,8 @@ public:
     LSTATUS OpenKey(HKEY parent, const std::wstring& path, REGSAM access, win::UniqueKey& key) override;
     LSTATUS QueryInfo(HKEY key, DWORD& valueCount, DWORD& maxNameLength, DWORD& maxDataBytes) override;
     LSTATUS EnumValueName(HKEY key, DWORD index, wchar_t* name, DWORD& nameLength) override;
+    LSTATUS EnumValue(HKEY key, DWORD index, wchar_t* name, DWORD& nameLength, DWORD& type, BYTE* data,
+                      DWORD& dataBytes) override;
     LSTATUS QueryValue(HKEY key, const std::wstring& name, DWORD* type, BYTE* data, DWORD& size) override;
     LSTATUS SetValue(HKEY key, const std::wstring& name, DWORD type, const BYTE* data, DWORD size) override;
     LSTATUS DeleteValue(HKEY key, const std::wstring& name) override;

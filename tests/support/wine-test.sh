@@ -18,7 +18,7 @@ cleanup() {
 trap cleanup EXIT
 
 export WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-${NOLT_WINEDLLOVERRIDES:-mscoree,mshtml=;winemenubuilder.exe=d}}
 if [ -n "${NOLT_TEMPLATE_PREFIX:-}" ] && [ -f "$NOLT_TEMPLATE_PREFIX/system.reg" ]; then
     cp -a "$NOLT_TEMPLATE_PREFIX/." "$prefix/"
 else
