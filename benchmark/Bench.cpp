@@ -257,16 +257,32 @@ void Close(Launched& launched)
     }
 }
 
-Stats StartupOf(const std::wstring& exe, int runs)
+// The programs are started in turn, run after run, so that a change of the machine's load
+// falls on all of them alike.
+std::vector<Stats> StartupsOf(const std::vector<std::wstring>& exes, int runs)
 {
-    std::vector<double> samples;
-    for (int i = 0; i < runs; ++i) {
-        double elapsed = 0;
-        Launched launched = LaunchUntilIdle(exe, elapsed);
-        samples.push_back(elapsed);
-        Close(launched);
+    std::vector<std::vector<double>> samples(exes.size());
+    for (int run = 0; run < runs; ++run) {
+        for (size_t i = 0; i < exes.size(); ++i) {
+            double elapsed = 0;
+            Launched launched = LaunchUntilIdle(exes[i], elapsed);
+            samples[i].push_back(elapsed);
+            Close(launched);
+        }
     }
-    return bench::FromSamples(samples);
+    std::vector<Stats> stats;
+    for (std::vector<double>& taken : samples) {
+        stats.push_back(bench::FromSamples(std::move(taken)));
+    }
+    return stats;
+}
+
+void StartupRows(int runs, const std::wstring& program, const std::wstring& folder)
+{
+    const std::vector<Stats> startups =
+        StartupsOf({program, folder + L"\\template_dialog.exe", folder + L"\\floor_dialog.exe"}, runs);
+    bench::PrintRow(L"start-up to main window idle", startups[0], startups[2]);
+    bench::PrintRow(L"start-up of its dialog doing nothing", startups[1], startups[2]);
 }
 
 // The tree is walked by position: item handles pass between processes, texts would not.
@@ -321,8 +337,7 @@ int wmain(int argc, wchar_t** argv)
     const std::wstring program = folder + L"\\..\\NoltStartupManager.exe";
 
     bench::PrintHeader(win::Format(L"Nolt Startup Manager benchmark: %d runs each, milliseconds", runs));
-    bench::PrintRow(L"start-up to main window idle", StartupOf(program, runs),
-                    StartupOf(folder + L"\\floor_dialog.exe", runs));
+    StartupRows(runs, program, folder);
     RegistryRefreshRows(runs);
     FolderRefreshRows(runs, folder + L"\\bench_versioned.dll");
     const int moveRuns = std::max(1, runs / 3);

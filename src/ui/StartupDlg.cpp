@@ -78,9 +78,12 @@ constexpr DWORD kFolderListStyles = kEntryListStyles | LVS_EX_JUSTIFYCOLUMNS;
 template <size_t N>
 void InsertColumns(const win::ListView& list, const std::array<Column, N>& columns)
 {
+    // Without redrawing the list does not lay out its scroll bars and header anew for each column.
+    list.SetRedraw(false);
     for (size_t i = 0; i < N; ++i) {
         list.InsertColumn(static_cast<int>(i), columns[i].heading, columns[i].width, LVCFMT_LEFT);
     }
+    list.SetRedraw(true);
 }
 
 HFONT CreateArialFont(int height, BYTE pitchAndFamily)
