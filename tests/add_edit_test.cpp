@@ -641,6 +641,7 @@ struct NotTextCase {
     const char* name;
     DWORD type;
     std::vector<BYTE> bytes;
+    const wchar_t* why = L"its registry value is not text (REG_SZ or REG_EXPAND_SZ).";
 };
 
 class EditNotText : public ::testing::TestWithParam<NotTextCase> {};
@@ -657,8 +658,7 @@ TEST_P(EditNotText, IsRefusedWithAMessageAndNoDialog)
 
     EXPECT_TRUE(seen.empty());
     ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(prompts.messages[0].text,
-              L"\"Binary\" cannot be edited here: its registry value is not text (REG_SZ or REG_EXPAND_SZ).");
+    EXPECT_EQ(prompts.messages[0].text, std::wstring(L"\"Binary\" cannot be edited here: ") + c.why);
     EXPECT_EQ(prompts.messages[0].owner, driver.Hwnd());
     const auto stored = key.Get(L"Binary");
     ASSERT_TRUE(stored.has_value());
@@ -670,7 +670,10 @@ INSTANTIATE_TEST_SUITE_P(
     AddEdit, EditNotText,
     ::testing::Values(NotTextCase{"Dword", REG_DWORD, {'A', 0, 0, 0}},
                       NotTextCase{"MultiString", REG_MULTI_SZ, {'a', 0, 0, 0, 'b', 0, 0, 0, 0, 0}},
-                      NotTextCase{"Binary", REG_BINARY, {'C', 0, ':', 0}}),
+                      NotTextCase{"Binary", REG_BINARY, {'C', 0, ':', 0}},
+                      NotTextCase{"TextAfterZero", REG_SZ, {'a', 0, 0, 0, 'b', 0, 0, 0},
+                                  L"its registry value holds text after a zero character, which the list does not "
+                                  L"show and an edit would lose."}),
     [](const ::testing::TestParamInfo<NotTextCase>& param) { return std::string(param.param.name); });
 
 struct BrowseCase {

@@ -342,6 +342,36 @@ TEST(DisableEnable, AStoredRowThatCannotGoBackStaysDisabledAndIsNamedWithItsReas
     EXPECT_FALSE(testing_support::KeyExists(HKEY_LOCAL_MACHINE, locations::kRunKey32));
 }
 
+// A line removed by hand after the list was shown still lets its value be written back; when
+// the store then cannot be swapped in for the other rows, that value is the entry's only copy
+// and stays.
+TEST(DisableEnable, AnEntryWhoseLineWentMeanwhileKeepsItsValueWhenTheStoreCannotBeWritten)
+{
+    ScopedStoreFile file;
+    ScratchKey key(HKEY_CURRENT_USER, locations::kRunKey64);
+    Store(file, kUserRun64, {{L"Gone", L"C:\\gone.exe"}, {L"Fine", L"C:\\fine.exe"}});
+
+    RecordingPrompts prompts;
+    MainDialogDriver driver;
+    driver.SelectNode(kDisabledRegistry + kUserRun64Leaf);
+    file.WriteText(L"[" + kUserRun64 + L"]\r\nFine=C:\\fine.exe\r\n");
+    MainDialogDriver::SelectAllRows(driver.Dialog().m_listEntries);
+    {
+        FaultyFiles files;
+        files.swapError = ERROR_ACCESS_DENIED;
+        win::ScopedSeam<win::Files> seam(files);
+        driver.Command(ID_EDIT_ENABLE);
+    }
+
+    EXPECT_EQ(RegistryCommand(key, L"Gone"), L"C:\\gone.exe");
+    EXPECT_EQ(RegistryCommand(key, L"Fine"), std::nullopt);
+    EXPECT_EQ(StoredLines(file.Path(), kUserRun64), (Lines{{L"Fine", L"C:\\fine.exe"}}));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    const std::wstring& told = prompts.messages[0].text;
+    EXPECT_TRUE(win::Contains(told, L"\"Fine\": ")) << win::ToUtf8(told);
+    EXPECT_FALSE(win::Contains(told, L"\"Gone\"")) << win::ToUtf8(told);
+}
+
 TEST(DisableEnable, EachCommandActsOnlyOnRowsOfItsKindAndOnlyOnTheEntriesList)
 {
     ScopedStoreFile file;

@@ -273,8 +273,11 @@ MoveResult EnableEntries(const std::vector<RegistryRow>& rows, const std::wstrin
             outcomes.Fail(plan.row, RegistryProblem(result, EntryPlace::Store));
             continue;
         }
-        (void)store->RemoveIfHolds(plan.section, row.name, plan.command);  // checked when planned
-        written.push_back(&plan);
+        // A line removed meanwhile leaves the written value the entry's only copy: it is never
+        // taken back.
+        if (store->RemoveIfHolds(plan.section, row.name, plan.command) == RemoveOutcome::Removed) {
+            written.push_back(&plan);
+        }
     }
     if (!store->Changed()) {
         return outcomes.Result();

@@ -8,18 +8,33 @@
 #include "locations/RegistryReader.h"
 #include "win/Text.h"
 
+#include <optional>
+#include <string>
+
 namespace {
 
 constexpr wchar_t kNothingToEdit[] = L"You have selected no entry/entries to edit.";
 constexpr wchar_t kOnlyOneToEdit[] = L"Please select only one entry at a time to edit.";
 
-// The dialog would show such a value's bytes as text and write text back over them.
-bool HoldsText(const RowCells& row)
+// Why the dialog could not edit the row's value without losing part of it: it shows and writes
+// back text up to the first zero character. A value that cannot be read is left to the
+// dialog's own write, which says why.
+std::optional<std::wstring> WhyNotEditable(const RowCells& row)
 {
     const HKEY hive = locations::HiveFromRootText(row[locations::kColumnRoot]);
     const locations::ValueRead read =
         locations::ReadRegistryValue(hive, row[locations::kColumnFullPath], row[locations::kColumnName]);
-    return !read.Ok() || locations::IsStringType(read.value.type);
+    if (!read.Ok()) {
+        return std::nullopt;
+    }
+    if (!locations::IsStringType(read.value.type)) {
+        return L"its registry value is not text (REG_SZ or REG_EXPAND_SZ).";
+    }
+    if (read.textAfterZero) {
+        return L"its registry value holds text after a zero character, which the list does not show and an edit "
+               L"would lose.";
+    }
+    return std::nullopt;
 }
 
 // The row's cells go to the dialog exactly as shown: a name with blanks or a command with a
@@ -53,9 +68,8 @@ void EditSelectedEntry(CStartupDlg& main)
         return;
     }
     const RowCells& row = rows.wanted.front();
-    if (!HoldsText(row)) {
-        main.Tell(L"\"" + row[locations::kColumnName] +
-                  L"\" cannot be edited here: its registry value is not text (REG_SZ or REG_EXPAND_SZ).");
+    if (const auto why = WhyNotEditable(row)) {
+        main.Tell(win::Quoted(row[locations::kColumnName]) + L" cannot be edited here: " + *why);
         return;
     }
     OpenForEdit(main.Hwnd(), row);
