@@ -1,4 +1,4 @@
-# Shared by ./run, ./test and ./bench: the packages, the build, a fresh Wine prefix.
+# Shared by ./run, ./test, ./bench and tests/support/wine-test.sh: the packages, the build, a fresh Wine prefix.
 
 NOLT_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 xvfb xauth googletest)
 

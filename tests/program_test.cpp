@@ -22,16 +22,6 @@ using namespace testing_support;
 
 namespace {
 
-std::wstring ProgramPath()
-{
-    wchar_t path[MAX_PATH] = {};
-    const DWORD length = ::GetEnvironmentVariableW(L"NOLT_PROGRAM", path, MAX_PATH);
-    EXPECT_GT(length, 0u) << "NOLT_PROGRAM is not set";
-    std::wstring program(path, length < MAX_PATH ? length : 0);
-    // A Unix path of the build directory is drive Z: to Wine.
-    return !program.empty() && program.front() == L'/' ? L"Z:" + program : program;
-}
-
 struct Running {
     win::UniqueKernelHandle process;
     DWORD id = 0;
@@ -162,7 +152,7 @@ TEST(Program, StartsListsAKeyAndAStartupFolderAndEndsOnCancel)
     run.SetString(L"Probe Entry", L"C:\\Probe\\probe.exe /quiet");
     StartupFile tool(L"version_0409.dll", L"Probe Tool.exe");
 
-    const Running program = Start(ProgramPath());
+    const Running program = Start(PathFromEnvironment(L"NOLT_PROGRAM"));
     ASSERT_TRUE(program.process) << "the program did not start";
     const HWND dialog = MainWindowOf(program);
     ASSERT_NE(dialog, nullptr) << "no main window";

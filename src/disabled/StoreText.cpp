@@ -61,11 +61,6 @@ std::optional<Entry> ParseEntry(std::wstring_view text)
     return Entry{TrimView(body.substr(0, equals)), TrimView(body.substr(equals + 1))};
 }
 
-std::wstring FoldCase(std::wstring_view name)
-{
-    return win::ToLower(name);
-}
-
 bool IsBlankLine(std::wstring_view text)
 {
     return SkipBlanks(text).empty();
@@ -86,22 +81,18 @@ std::wstring EntryKey(const std::wstring& foldedSection, std::wstring_view name)
     return foldedSection + L'\n' + FoldKey(name);
 }
 
-// Calls visit(index, entry) for each entry line of the section, in file order, until it
-// returns false.
+// Calls visit(entry) for each entry line of the section, in file order. Sections and names
+// match as the index matches them (FoldKey), so what is read is what Find finds.
 template <class Visit>
 void VisitEntries(const std::vector<StoreText::Line>& lines, std::wstring_view section, Visit visit)
 {
+    const std::wstring folded = FoldKey(section);
     bool inside = false;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (const auto header = HeaderName(lines[i].text)) {
-            inside = win::EqualsNoCase(*header, section);
-            continue;
-        }
-        if (!inside) {
-            continue;
-        }
-        if (const auto entry = ParseEntry(lines[i].text); entry && !visit(i, *entry)) {
-            return;
+    for (const StoreText::Line& line : lines) {
+        if (const auto header = HeaderName(line.text)) {
+            inside = FoldKey(*header) == folded;
+        } else if (const auto entry = ParseEntry(line.text); inside && entry) {
+            visit(*entry);
         }
     }
 }
@@ -174,11 +165,10 @@ locations::NameDataList StoreText::ReadSection(std::wstring_view section) const
 {
     locations::NameDataList pairs;
     std::unordered_set<std::wstring> seen;
-    VisitEntries(m_lines, section, [&](size_t, const Entry& entry) {
-        if (seen.insert(FoldCase(entry.name)).second) {
+    VisitEntries(m_lines, section, [&](const Entry& entry) {
+        if (seen.insert(FoldKey(entry.name)).second) {
             pairs.push_back({std::wstring(entry.name), std::wstring(entry.data)});
         }
-        return true;
     });
     return pairs;
 }

@@ -18,6 +18,8 @@ namespace folders {
 
 namespace {
 
+// The string-table key of each field. Keys match without regard to case, so
+// "OriginalFileName" also finds the standard "OriginalFilename".
 constexpr std::array<const wchar_t*, kVersionFieldCount> kKeys{
     L"CompanyName",   L"FileDescription", L"FileVersion",    L"InternalName",
     L"LegalCopyright", L"OriginalFileName", L"ProductName",   L"ProductVersion",
@@ -167,11 +169,6 @@ private:
 std::wstring TablePath(const std::wstring& table) { return L"\\StringFileInfo\\" + table; }
 
 } // namespace
-
-const wchar_t* VersionKey(VersionField field) noexcept
-{
-    return field < kVersionFieldCount ? kKeys[field] : L"";
-}
 
 void CFileVersionInfo::Clear()
 {

@@ -29,10 +29,6 @@ enum VersionField : std::size_t {
 
 using VersionStrings = std::array<std::wstring, kVersionFieldCount>;
 
-// The string-table key of each field. Keys match without regard to case, so
-// "OriginalFileName" also finds the standard "OriginalFilename".
-[[nodiscard]] const wchar_t* VersionKey(VersionField field) noexcept;
-
 class CFileVersionInfo {
 public:
     CFileVersionInfo() { Clear(); }
@@ -60,7 +56,6 @@ public:
     [[nodiscard]] std::wstring GetSpecialBuild() const { return m_strings[kSpecialBuild]; }
 
     // All twelve, in field order.
-    [[nodiscard]] const VersionStrings& Strings() const noexcept { return m_strings; }
 
 private:
     // The first entry of the translation array whose language is `language`; with

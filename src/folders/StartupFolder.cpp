@@ -5,20 +5,9 @@
 #include "win/Handles.h"
 #include "win/Text.h"
 
-#include <shlobj.h>
 #include <shlwapi.h>
 
 namespace folders {
-
-std::optional<std::wstring> SpecialFolderPath(int csidl)
-{
-    wchar_t buffer[MAX_PATH] = {};
-    if (!::SHGetSpecialFolderPathW(nullptr, buffer, csidl, FALSE)) {
-        return std::nullopt;
-    }
-    buffer[MAX_PATH - 1] = L'\0';
-    return std::wstring(buffer);
-}
 
 std::wstring StartupFolderPath(const std::wstring& folder)
 {

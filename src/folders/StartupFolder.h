@@ -5,7 +5,6 @@
 #include "win/Controls.h"
 
 #include <array>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,9 +13,6 @@ namespace folders {
 // The folder list's columns, in order: name, path, then version strings 0 to 9.
 inline constexpr int kFolderColumnCount = 12;
 using FolderRow = std::array<std::wstring, kFolderColumnCount>;
-
-// The shell's path of a special folder (never created); nothing when the shell cannot give it.
-[[nodiscard]] std::optional<std::wstring> SpecialFolderPath(int csidl);
 
 // A folder's path as the folder list shows it: forward slashes throughout, one "/" at the end.
 [[nodiscard]] std::wstring StartupFolderPath(const std::wstring& folder);

@@ -9,12 +9,23 @@
 
 namespace locations {
 
-std::wstring DataAsText(std::span<const BYTE> bytes)
+namespace {
+
+// Every whole UTF-16 character of the bytes, zeros included; an odd last byte is not one.
+std::wstring WholeCharacters(std::span<const BYTE> bytes)
 {
     std::wstring text(bytes.size() / sizeof(wchar_t), L'\0');
     if (!text.empty()) {
         std::memcpy(text.data(), bytes.data(), text.size() * sizeof(wchar_t));
     }
+    return text;
+}
+
+} // namespace
+
+std::wstring DataAsText(std::span<const BYTE> bytes)
+{
+    std::wstring text = WholeCharacters(bytes);
     text.erase(std::find(text.begin(), text.end(), L'\0'), text.end());
     return text;
 }
@@ -41,13 +52,9 @@ bool HoldsEnvironmentReference(std::wstring_view command)
     return false;
 }
 
-bool HoldsTextAfterZero(const std::vector<BYTE>& bytes)
+bool HoldsTextAfterZero(std::span<const BYTE> bytes)
 {
-    const size_t characters = bytes.size() / sizeof(wchar_t);
-    std::wstring text(characters, L'\0');
-    if (characters > 0) {
-        std::memcpy(text.data(), bytes.data(), characters * sizeof(wchar_t));
-    }
+    const std::wstring text = WholeCharacters(bytes);
     const size_t zero = text.find(L'\0');
     return zero != std::wstring::npos && text.find_first_not_of(L'\0', zero) != std::wstring::npos;
 }

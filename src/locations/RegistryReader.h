@@ -44,7 +44,7 @@ enum EntryColumn : int {
 [[nodiscard]] std::wstring DataAsText(std::span<const BYTE> bytes);
 // Whether characters other than zero follow the first zero character: text that the shown
 // data leaves out, and that a copy of the shown data would lose.
-[[nodiscard]] bool HoldsTextAfterZero(const std::vector<BYTE>& bytes);
+[[nodiscard]] bool HoldsTextAfterZero(std::span<const BYTE> bytes);
 
 // The key's values in enumeration order, names and data whole whatever their length; nothing
 // when the key cannot be opened. The key is opened with KEY_READ and the function's view flag.

@@ -3,16 +3,13 @@
 
 #include "disabled/DisabledStore.h"
 #include "locations/Catalogue.h"
-#include "locations/LocationTree.h"
 #include "locations/RegistryReader.h"
 
 using locations::NodeKind;
 
 void CStartupDlg::RefreshDisabledView()
 {
-    const std::wstring path = locations::GetSelectedTreePath(m_treeLocations);
-    const std::wstring label = m_treeLocations.ItemText(m_treeLocations.Selection());
-    const locations::NodeInfo node = locations::ClassifyNode(path, label);
+    const locations::NodeInfo node = SelectedNode();
     SetCommandState(false);
     if (node.kind != NodeKind::RegistryLeaf && node.kind != NodeKind::RegistryIntermediate) {
         return; // "Disabled Entries" itself: the lists keep their visibility and rows

@@ -5,7 +5,7 @@
 #include "locations/Catalogue.h"
 #include "locations/LocationTree.h"
 #include "locations/RegistryReader.h"
-#include "win/Text.h"
+#include "win/Files.h"
 
 using locations::NodeKind;
 
@@ -32,7 +32,7 @@ void ShowRegistryLocation(const win::ListView& list, const locations::RegistryLo
 void ShowStartupFolder(const win::ListView& list, const locations::FolderLocation& folder)
 {
     std::vector<std::wstring> files;
-    if (const auto path = folders::SpecialFolderPath(folder.csidl)) {
+    if (const auto path = win::SpecialFolderPath(folder.csidl)) {
         folders::ListStartupFolder(files, *path);
     }
     folders::FillFolderList(list, files);
@@ -40,23 +40,31 @@ void ShowStartupFolder(const win::ListView& list, const locations::FolderLocatio
 
 } // namespace
 
+locations::NodeInfo CStartupDlg::SelectedNode() const
+{
+    const std::wstring path = locations::GetSelectedTreePath(m_treeLocations);
+    return locations::ClassifyNode(path, m_treeLocations.ItemText(m_treeLocations.Selection()));
+}
+
 LRESULT CStartupDlg::OnTvnSelchangedTree(NMHDR& /*header*/)
 {
     // The tree's current selection is read instead of the notification's item.
-    const std::wstring path = locations::GetSelectedTreePath(m_treeLocations);
-    if (win::Contains(path, L"Enabled Entries")) {
+    switch (SelectedNode().side) {
+    case locations::Side::Enabled:
         RefreshEnabledView();
-    } else if (win::Contains(path, L"Disabled Entries")) {
+        break;
+    case locations::Side::Disabled:
         RefreshDisabledView();
+        break;
+    default:
+        break;
     }
     return 0;
 }
 
 void CStartupDlg::RefreshEnabledView()
 {
-    const std::wstring path = locations::GetSelectedTreePath(m_treeLocations);
-    const std::wstring label = m_treeLocations.ItemText(m_treeLocations.Selection());
-    const locations::NodeInfo node = locations::ClassifyNode(path, label);
+    const locations::NodeInfo node = SelectedNode();
     if (node.side != locations::Side::Enabled) {
         return;
     }

@@ -33,13 +33,7 @@ std::wstring ProblemLine(const std::wstring& name, const wchar_t* what, const st
 // `message`, and when there are problems, a blank line and one line per problem.
 std::wstring WithProblems(std::wstring message, const std::vector<std::wstring>& problems)
 {
-    if (problems.empty()) {
-        return message;
-    }
-    if (!message.empty()) {
-        message += L"\n\n";
-    }
-    return message + win::Join(problems, L"\n");
+    return problems.empty() ? message : win::WithParagraph(std::move(message), win::Join(problems, L"\n"));
 }
 
 constexpr wchar_t kNoneToDelete[] = L"You have selected no entry/entries to delete.";

@@ -1,12 +1,12 @@
 // Sorting selected rows into those a command acts on and those it leaves alone.
 #include "ui/RowKinds.h"
 
+#include "folders/StartupFolder.h"
 #include "locations/Catalogue.h"
 #include "locations/RegistryReader.h"
+#include "win/Text.h"
 
 namespace {
-
-constexpr size_t kFolderCellCount = 12;
 
 struct KindText {
     RowKind kind;
@@ -33,7 +33,7 @@ const KindText& TextOf(RowKind kind)
 bool IsOfKind(const RowCells& cells, const KindText& kind)
 {
     if (kind.status == nullptr) {
-        return cells.size() == kFolderCellCount;
+        return cells.size() == folders::kFolderColumnCount;
     }
     return cells.size() == locations::kEntryColumnCount && cells[locations::kColumnStatus] == kind.status;
 }
@@ -54,17 +54,10 @@ std::wstring WithLeftAlone(std::wstring message, const std::vector<RowCells>& ot
     if (others.empty()) {
         return message;
     }
-    if (!message.empty()) {
-        message += L"\n\n";
+    std::vector<std::wstring> names;
+    for (const RowCells& row : others) {
+        names.push_back(win::Quoted(row.empty() ? std::wstring() : row[0]));
     }
-    message += L"Left alone, as they are ";
-    message += TextOf(kind).notThis;
-    message += L": ";
-    for (size_t i = 0; i < others.size(); ++i) {
-        message += i == 0 ? L"\"" : L", \"";
-        message += others[i].empty() ? std::wstring() : others[i][0];
-        message += L'"';
-    }
-    message += L'.';
-    return message;
+    return win::WithParagraph(std::move(message), std::wstring(L"Left alone, as they are ") + TextOf(kind).notThis +
+                                                      L": " + win::Join(names, L", ") + L".");
 }

@@ -7,6 +7,10 @@
 
 #include <string>
 
+namespace locations {
+struct NodeInfo;
+}
+
 class CStartupDlg : public win::DialogBase {
 public:
     explicit CStartupDlg(HWND owner = nullptr);
@@ -50,6 +54,8 @@ private:
     void CreateCaptionFonts();
     void InitEntryListColumns();
     void InitFolderListColumns();
+    // What the tree's selected node is, read afresh from the tree.
+    [[nodiscard]] locations::NodeInfo SelectedNode() const;
     // Which menu items and buttons the enabled and the disabled view offer.
     void SetCommandState(bool enabledView) const;
 

@@ -54,6 +54,11 @@ DWORD Files::CreateFolder(const std::wstring& path)
 
 std::optional<std::wstring> Files::SpecialFolder(int csidl)
 {
+    return SpecialFolderPath(csidl);
+}
+
+std::optional<std::wstring> SpecialFolderPath(int csidl)
+{
     wchar_t buffer[MAX_PATH] = {};
     if (!::SHGetSpecialFolderPathW(nullptr, buffer, csidl, FALSE) || buffer[0] == L'\0') {
         return std::nullopt;

@@ -31,6 +31,10 @@ public:
 
 inline Files& FileSystem() { return Seam<Files>::Get(); }
 
+// The shell's path of a special folder, never created; nullopt when the shell has none. Files'
+// default SpecialFolder; the Startup folders are looked up here directly, past the seam.
+[[nodiscard]] std::optional<std::wstring> SpecialFolderPath(int csidl);
+
 // The whole file into `bytes`. Returns 0 or the system's error code (ERROR_FILE_NOT_FOUND or
 // ERROR_PATH_NOT_FOUND when there is no such file).
 [[nodiscard]] DWORD ReadWholeFile(const std::wstring& path, std::string& bytes);

@@ -105,6 +105,15 @@ std::wstring Quoted(std::wstring_view text)
     return quoted;
 }
 
+std::wstring WithParagraph(std::wstring message, std::wstring_view paragraph)
+{
+    if (!message.empty()) {
+        message += L"\n\n";
+    }
+    message += paragraph;
+    return message;
+}
+
 std::wstring Join(const std::vector<std::wstring>& parts, std::wstring_view separator)
 {
     std::wstring joined;

@@ -25,6 +25,8 @@ namespace win {
 // The text between double quotation marks, as messages name entries and paths.
 [[nodiscard]] std::wstring Quoted(std::wstring_view text);
 [[nodiscard]] std::wstring Join(const std::vector<std::wstring>& parts, std::wstring_view separator);
+// `message` with `paragraph` after it, a blank line between them when `message` is not empty.
+[[nodiscard]] std::wstring WithParagraph(std::wstring message, std::wstring_view paragraph);
 [[nodiscard]] std::wstring ReplaceAll(std::wstring text, std::wstring_view from, std::wstring_view to);
 
 // UTF-8 only at the edges where a file format asks for it.

@@ -13,17 +13,22 @@
 
 namespace testing_support {
 
-std::wstring FixturePath(const std::wstring& fileName)
+std::wstring PathFromEnvironment(const wchar_t* variable)
 {
-    wchar_t dir[MAX_PATH] = {};
-    const DWORD length = ::GetEnvironmentVariableW(L"NOLT_FIXTURE_DIR", dir, MAX_PATH);
-    EXPECT_GT(length, 0u) << "NOLT_FIXTURE_DIR is not set";
-    std::wstring path(dir, std::min<DWORD>(length, MAX_PATH));
+    wchar_t value[MAX_PATH] = {};
+    const DWORD length = ::GetEnvironmentVariableW(variable, value, MAX_PATH);
+    EXPECT_GT(length, 0u) << win::ToUtf8(variable) << " is not set";
+    std::wstring path(value, std::min<DWORD>(length, MAX_PATH));
     // The build directory is a Unix path; Wine shows the Unix root as drive Z:.
     if (!path.empty() && path.front() == L'/') {
         path = L"Z:" + path;
     }
-    return win::ReplaceAll(path, L"/", L"\\") + L"\\" + fileName;
+    return win::ReplaceAll(path, L"/", L"\\");
+}
+
+std::wstring FixturePath(const std::wstring& fileName)
+{
+    return PathFromEnvironment(L"NOLT_FIXTURE_DIR") + L"\\" + fileName;
 }
 
 void CreateShortcut(const std::wstring& shortcut, const std::wstring& target, const std::wstring& arguments)

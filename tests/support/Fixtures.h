@@ -5,6 +5,9 @@
 
 namespace testing_support {
 
+// A path named by an environment variable, as the prefix sees it (a Unix path is drive Z:).
+[[nodiscard]] std::wstring PathFromEnvironment(const wchar_t* variable);
+
 // The Windows path of a file of the fixture folder.
 [[nodiscard]] std::wstring FixturePath(const std::wstring& fileName);
 

@@ -4,6 +4,7 @@
 set -u
 exe=$1
 shift
+source "$(dirname "$0")/../../scripts/common.sh"
 
 if [ -z "${DISPLAY:-}" ]; then
     exec xvfb-run -a bash "$0" "$exe" "$@"
@@ -18,11 +19,11 @@ cleanup() {
 trap cleanup EXIT
 
 export WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-${NOLT_WINEDLLOVERRIDES:-mscoree,mshtml=;winemenubuilder.exe=d}}
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-$NOLT_WINEDLLOVERRIDES}
 if [ -n "${NOLT_TEMPLATE_PREFIX:-}" ] && [ -f "$NOLT_TEMPLATE_PREFIX/system.reg" ]; then
     cp -a "$NOLT_TEMPLATE_PREFIX/." "$prefix/"
 else
-    WINEPREFIX=$prefix wineboot -i >/dev/null 2>&1
+    boot_prefix "$prefix"
 fi
 export WINEPREFIX=$prefix
 
