@@ -82,11 +82,40 @@ DWORD EnsureDisabledStoreFolder(const std::wstring& folder)
     return win::FileSystem().CreateFolder(folder);
 }
 
+namespace {
+
+// The store file's text; an empty text when there is no file yet, nothing when it cannot be read.
+std::optional<StoreText> ReadStoreText(const std::wstring& path, DWORD& error)
+{
+    std::string bytes;
+    error = win::ReadWholeFile(path, bytes);
+    if (win::IsMissingFileError(error)) {
+        error = 0;
+    }
+    if (error != 0) {
+        return std::nullopt;
+    }
+    return StoreText::Parse(DecodeStoreBytes(bytes));
+}
+
+// A section's lines with the registry type each would be written back as.
+locations::NameDataList SectionWithTypes(const StoreText& text, std::wstring_view section)
+{
+    locations::NameDataList pairs = text.ReadSection(section);
+    for (locations::NameData& pair : pairs) {
+        pair.type = RegistryTypeForStoredCommand(pair.data);
+    }
+    return pairs;
+}
+
+} // namespace
+
+// Only read: the text is not kept twice as a loaded store keeps it.
 locations::NameDataList ReadDisabledSection(const std::wstring& storePath, const std::wstring& section)
 {
     DWORD error = 0;
-    const auto store = DisabledStore::Load(storePath, error);
-    return store ? store->ReadSection(section) : locations::NameDataList{};
+    const auto text = ReadStoreText(storePath, error);
+    return text ? SectionWithTypes(*text, section) : locations::NameDataList{};
 }
 
 StoreRefusal CheckStorable(std::wstring_view name, std::wstring_view command, DWORD registryType)
@@ -127,24 +156,16 @@ DisabledStore::DisabledStore(std::wstring path, StoreText text)
 
 std::optional<DisabledStore> DisabledStore::Load(const std::wstring& path, DWORD& error)
 {
-    std::string bytes;
-    error = win::ReadWholeFile(path, bytes);
-    if (win::IsMissingFileError(error)) {
-        error = 0;
-    }
-    if (error != 0) {
+    auto text = ReadStoreText(path, error);
+    if (!text) {
         return std::nullopt;
     }
-    return DisabledStore(path, StoreText::Parse(DecodeStoreBytes(bytes)));
+    return DisabledStore(path, std::move(*text));
 }
 
 locations::NameDataList DisabledStore::ReadSection(std::wstring_view section) const
 {
-    locations::NameDataList pairs = m_current.ReadSection(section);
-    for (locations::NameData& pair : pairs) {
-        pair.type = RegistryTypeForStoredCommand(pair.data);
-    }
-    return pairs;
+    return SectionWithTypes(m_current, section);
 }
 
 std::optional<std::wstring> DisabledStore::Find(std::wstring_view section, std::wstring_view name) const

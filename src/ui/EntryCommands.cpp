@@ -160,11 +160,12 @@ constexpr RowActions kOpenLocation{kNoneToOpen, OpenRegistryRowLocation, OpenFol
 // entries list has a command to act on, an enabled or a disabled one.
 void ActOnSelectedRows(const CStartupDlg& dialog, const RowActions& actions)
 {
-    const bool registry = dialog.m_listEntries.IsVisible();
-    if (!registry && !dialog.m_listFiles.IsVisible()) {
+    const win::ListView* shown = dialog.ShownList();
+    if (shown == nullptr) {
         return;
     }
-    const std::vector<RowCells> selected = CollectSelectedRows(registry ? dialog.m_listEntries : dialog.m_listFiles);
+    const bool registry = shown == &dialog.m_listEntries;
+    const std::vector<RowCells> selected = CollectSelectedRows(*shown);
     if (selected.empty()) {
         dialog.Tell(actions.noneSelected);
         return;

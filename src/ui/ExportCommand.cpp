@@ -24,16 +24,11 @@ std::optional<std::wstring> AskExportPath(HWND owner)
 
 void ExportSelectedRows(CStartupDlg& dialog)
 {
-    const win::ListView* list = nullptr;
-    ExportForm form = ExportForm::Registry;
-    if (dialog.m_listEntries.IsVisible()) {
-        list = &dialog.m_listEntries;
-    } else if (dialog.m_listFiles.IsVisible()) {
-        list = &dialog.m_listFiles;
-        form = ExportForm::Folder;
-    } else {
+    const win::ListView* list = dialog.ShownList();
+    if (list == nullptr) {
         return;
     }
+    const ExportForm form = list == &dialog.m_listFiles ? ExportForm::Folder : ExportForm::Registry;
     const std::vector<RowCells> rows = CollectSelectedRows(*list);
     if (rows.empty()) {
         dialog.Tell(L"You have selected no entry/entries to export.");

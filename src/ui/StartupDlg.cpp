@@ -205,6 +205,14 @@ void CStartupDlg::SetCommandState(bool enabledView) const
     m_btnAddNew.Enable(enabledView);
 }
 
+const win::ListView* CStartupDlg::ShownList() const
+{
+    if (m_listEntries.IsVisible()) {
+        return &m_listEntries;
+    }
+    return m_listFiles.IsVisible() ? &m_listFiles : nullptr;
+}
+
 int CStartupDlg::Tell(const std::wstring& text, UINT type) const
 {
     return win::UserPrompts().Message(Hwnd(), text, kMessageCaption, type);

@@ -23,6 +23,10 @@ public:
     win::Button m_btnRemove;
     win::Button m_btnAddNew;
 
+    // The list the commands act on: the entries list when it is shown, else the folder list
+    // when it is shown, else none.
+    [[nodiscard]] const win::ListView* ShownList() const;
+
     // View refresh: called on every tree selection change and after the commands that change data.
     void RefreshEnabledView();
     void RefreshDisabledView();
