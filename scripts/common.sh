@@ -1,26 +1,101 @@
-# Shared by ./run, ./test, ./bench and tests/support/wine-test.sh: the packages, the build, a fresh Wine prefix.
+# Shared by ./run, ./test, ./bench and tests/support/wine-test.sh: the commands and packages,
+# the build, a fresh Wine prefix.
 
-NOLT_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 xvfb xauth googletest)
+# What the scripts call, and the Debian package that brings it. Debian's wine64 only recommends
+# the package wine, which holds the wine, wineboot and wineserver commands: both are named.
+NOLT_COMMANDS=(
+    cmake:cmake
+    ninja:ninja-build
+    x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64-posix
+    x86_64-w64-mingw32-windres:binutils-mingw-w64-x86-64
+    x86_64-w64-mingw32-dlltool:binutils-mingw-w64-x86-64
+    wine:wine
+    wineboot:wine
+    wineserver:wine
+    xvfb-run:xvfb
+    xauth:xauth
+)
+# Files that no command stands for: the GoogleTest sources, the JSON library's headers.
+NOLT_FILES=(
+    /usr/src/googletest/CMakeLists.txt:googletest
+    /usr/include/nlohmann/json.hpp:nlohmann-json3-dev
+)
+# Installed with the rest, though nothing is looked up for them.
+NOLT_EXTRA_PACKAGES=(wine64 mingw-w64-tools)
+
+# Each step's output goes to a log of its own; a step that fails says so and where to look.
+NOLT_LOG_DIR=${NOLT_LOG_DIR:-${TMPDIR:-/tmp}/nolt-logs}
+
+# step NAME COMMAND...: runs COMMAND with its output in a log; on failure names the step, shows
+# the end of its log and stops the script with the step's exit code.
+step() {
+    local name=$1
+    shift
+    mkdir -p "$NOLT_LOG_DIR"
+    local log
+    log="$NOLT_LOG_DIR/$(echo "$name" | tr -c 'A-Za-z0-9\n' '-').log"
+    local code=0
+    "$@" >"$log" 2>&1 || code=$?
+    [ "$code" -eq 0 ] && return 0
+    {
+        echo "Failed: $name (exit code $code). The last lines of its output:"
+        tail -n 20 "$log" | sed 's/^/    /'
+        echo "Its whole output is in $log."
+    } >&2
+    exit "$code"
+}
+
+missing_packages() {
+    local entry
+    for entry in "${NOLT_COMMANDS[@]}"; do
+        command -v "${entry%%:*}" >/dev/null 2>&1 || echo "${entry##*:}"
+    done
+    for entry in "${NOLT_FILES[@]}"; do
+        [ -e "${entry%%:*}" ] || echo "${entry##*:}"
+    done
+    for entry in "${NOLT_EXTRA_PACKAGES[@]}"; do
+        dpkg -s "$entry" >/dev/null 2>&1 || echo "$entry"
+    done
+}
+
+# Stops with one line for the first command or file still missing.
+check_commands() {
+    local entry
+    for entry in "${NOLT_COMMANDS[@]}"; do
+        if ! command -v "${entry%%:*}" >/dev/null 2>&1; then
+            echo "Missing command: ${entry%%:*} (install the Debian package ${entry##*:})." >&2
+            exit 127
+        fi
+    done
+    for entry in "${NOLT_FILES[@]}"; do
+        if [ ! -e "${entry%%:*}" ]; then
+            echo "Missing file: ${entry%%:*} (install the Debian package ${entry##*:})." >&2
+            exit 127
+        fi
+    done
+}
 
 ensure_packages() {
-    local missing=()
-    for package in "${NOLT_PACKAGES[@]}"; do
-        dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
-    done
-    [ ${#missing[@]} -eq 0 ] && return 0
-    echo "Installing: ${missing[*]}" >&2
-    local sudo=()
-    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-    "${sudo[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    local missing
+    mapfile -t missing < <(missing_packages | sort -u)
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "Installing: ${missing[*]}" >&2
+        local sudo=()
+        [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+        step "apt-get update" "${sudo[@]}" apt-get update
+        step "apt-get install ${missing[*]}" env DEBIAN_FRONTEND=noninteractive \
+            "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+    fi
+    check_commands
 }
 
 # configure_and_build DIR [TARGET...]
 configure_and_build() {
     local dir=$1
     shift
-    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" >/dev/null
+    step "cmake configure of $dir" cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake"
+    # The build prints its own errors.
     if [ $# -gt 0 ]; then
         cmake --build "$dir" --target "$@"
     else
@@ -35,7 +110,9 @@ export NOLT_WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # boot_prefix DIR: a new Wine prefix, booted and with its server stopped, ready to be copied.
 # A program that crashes prints its backtrace and ends, instead of waiting in a crash dialog.
 boot_prefix() {
-    WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES=$NOLT_WINEDLLOVERRIDES wineboot -i >/dev/null 2>&1
-    WINEPREFIX=$1 WINEDEBUG=-all wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+    step "booting the Wine prefix $1" env WINEPREFIX="$1" WINEDEBUG=-all \
+        WINEDLLOVERRIDES="$NOLT_WINEDLLOVERRIDES" wineboot -i
+    step "setting up the Wine prefix $1" env WINEPREFIX="$1" WINEDEBUG=-all \
+        wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f
     WINEPREFIX=$1 wineserver -w >/dev/null 2>&1 || true
 }

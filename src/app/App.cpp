@@ -3,9 +3,13 @@
 
 #include "ui/StartupDlg.h"
 #include "win/Handles.h"
+#include "win/Prompts.h"
+#include "win/Text.h"
 
 #include <windows.h>
 #include <commctrl.h>
+
+#include <string>
 
 CNoltStartupManagerApp theApp;
 
@@ -13,8 +17,7 @@ CNoltStartupManagerApp::CNoltStartupManagerApp() noexcept = default;
 
 int CNoltStartupManagerApp::Run()
 {
-    InitInstance();
-    return 0;
+    return InitInstance() ? kExitOk : kExitNoMainWindow;
 }
 
 bool CNoltStartupManagerApp::InitInstance()
@@ -29,6 +32,20 @@ bool CNoltStartupManagerApp::InitInstance()
     ::RegisterApplicationRestart(nullptr, 0);
 
     CStartupDlg dialog;
-    dialog.DoModal();
-    return false;
+    if (dialog.DoModal() == -1) {
+        ReportNoMainWindow(::GetLastError());
+        return false;
+    }
+    return true;
+}
+
+void CNoltStartupManagerApp::ReportNoMainWindow(unsigned long error)
+{
+    // Under Wine the window may fail with no error code at all (a Wine server that was started
+    // without a display is still running): say that no reason was given rather than "success".
+    const std::wstring reason = error != ERROR_SUCCESS ? win::SystemErrorText(error)
+                                                       : std::wstring(L"the system gave no reason");
+    const std::wstring text = L"Nolt Startup Manager could not open its main window: " + reason;
+    ::OutputDebugStringW((text + L"\n").c_str());
+    win::UserPrompts().Message(nullptr, text, L"Startup Manager", MB_OK | MB_ICONERROR);
 }
