@@ -419,6 +419,7 @@ TEST(AddEdit, AFailedAddSaysWhyAndWritesNothing)
     WhileOpen([&] { driver.Command(IDC_BTN_ADDNEW); },
               [](HWND d) {
                   Type(d, IDC_EDIT_NAME, L"Nolt");
+                  Type(d, IDC_EDIT_COMMAND, L"C:\\nolt.exe");
                   ClickOk(d);
               });
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kRunKey32));
@@ -574,6 +575,7 @@ TEST_P(UnnamedLocation, IsRefusedAndNothingIsOpened)
     WhileOpen([&] { result = dialog.DoModal(); },
               [](HWND d) {
                   Type(d, IDC_EDIT_NAME, L"Nowhere");
+                  Type(d, IDC_EDIT_COMMAND, L"C:\\nowhere.exe");
                   ClickOk(d);
                   Cancel(d);
               });

@@ -7,6 +7,8 @@
 
 #include <shlwapi.h>
 
+#include <iterator>
+
 namespace folders {
 
 std::wstring StartupFolderPath(const std::wstring& folder)
@@ -54,16 +56,15 @@ FolderRow FolderRowCells(const std::wstring& path)
     return row;
 }
 
-void FillFolderList(const win::ListView& list, const std::vector<std::wstring>& files)
+std::vector<std::vector<std::wstring>> FolderListRows(const std::vector<std::wstring>& files)
 {
-    const win::ListRefill refill(list, files.size());
+    std::vector<std::vector<std::wstring>> rows;
+    rows.reserve(files.size());
     for (const std::wstring& path : files) {
-        const FolderRow cells = FolderRowCells(path);
-        const int row = list.InsertItem(list.ItemCount(), cells[0]);
-        for (int column = 1; column < kFolderColumnCount; ++column) {
-            list.SetItemText(row, column, cells[column]);
-        }
+        FolderRow cells = FolderRowCells(path);
+        rows.emplace_back(std::make_move_iterator(cells.begin()), std::make_move_iterator(cells.end()));
     }
+    return rows;
 }
 
 } // namespace folders

@@ -1,8 +1,7 @@
-// The files of a Startup folder, and showing them as rows of the folder list.
+// The files of a Startup folder, and the cells of the folder list that show them.
 #pragma once
 
 #include "folders/FileVersionInfo.h"
-#include "win/Controls.h"
 
 #include <array>
 #include <string>
@@ -28,7 +27,7 @@ void ListStartupFolder(std::vector<std::wstring>& files, const std::wstring& fol
 // The twelve cells of a file's row.
 [[nodiscard]] FolderRow FolderRowCells(const std::wstring& path);
 
-// Replaces the rows of the list: one row per file, in list order, twelve cells each.
-void FillFolderList(const win::ListView& list, const std::vector<std::wstring>& files);
+// The rows of the folder list: one per file, in list order, twelve cells each.
+[[nodiscard]] std::vector<std::vector<std::wstring>> FolderListRows(const std::vector<std::wstring>& files);
 
 } // namespace folders

@@ -105,19 +105,16 @@ ValueRead ReadRegistryValue(HKEY hive, const std::wstring& keyPath, const std::w
     return read;
 }
 
-void FillEntryList(const win::ListView& list, const NameDataList& values, const std::wstring& rootText,
-                   const std::wstring& typeText, const std::wstring& statusText, const std::wstring& keyPath)
+std::vector<std::vector<std::wstring>> EntryListRows(const NameDataList& values, const std::wstring& rootText,
+                                                     const std::wstring& typeText, const std::wstring& statusText,
+                                                     const std::wstring& keyPath)
 {
-    // A key or a hand-edited store section may hold many thousands of entries.
-    const win::ListRefill refill(list, values.size());
+    std::vector<std::vector<std::wstring>> rows;
+    rows.reserve(values.size());
     for (const NameData& value : values) {
-        const int row = list.InsertItem(list.ItemCount(), value.name);
-        list.SetItemText(row, kColumnCommand, value.data);
-        list.SetItemText(row, kColumnRoot, rootText);
-        list.SetItemText(row, kColumnType, typeText);
-        list.SetItemText(row, kColumnStatus, statusText);
-        list.SetItemText(row, kColumnFullPath, keyPath);
+        rows.push_back({value.name, value.data, rootText, typeText, statusText, keyPath});
     }
+    return rows;
 }
 
 } // namespace locations

@@ -1,7 +1,5 @@
-// Reading the values of a Run/RunOnce key, and showing them as rows of the entries list.
+// Reading the values of a Run/RunOnce key, and the cells of the entries list that show them.
 #pragma once
-
-#include "win/Controls.h"
 
 #include <windows.h>
 
@@ -60,8 +58,11 @@ struct ValueRead {
 };
 [[nodiscard]] ValueRead ReadRegistryValue(HKEY hive, const std::wstring& keyPath, const std::wstring& name);
 
-// Replaces the rows of the list: one row per pair, the four texts in columns 2 to 5.
-void FillEntryList(const win::ListView& list, const NameDataList& values, const std::wstring& rootText,
-                   const std::wstring& typeText, const std::wstring& statusText, const std::wstring& keyPath);
+// The rows of the entries list: one per pair, in list order, with the four texts in columns 2 to 5.
+[[nodiscard]] std::vector<std::vector<std::wstring>> EntryListRows(const NameDataList& values,
+                                                                   const std::wstring& rootText,
+                                                                   const std::wstring& typeText,
+                                                                   const std::wstring& statusText,
+                                                                   const std::wstring& keyPath);
 
 } // namespace locations

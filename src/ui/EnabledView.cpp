@@ -17,7 +17,7 @@ void ShowOneList(const win::ListView& shown, const win::ListView& hidden)
     shown.Show(true);
 }
 
-void ShowRegistryLocation(const win::ListView& list, const locations::RegistryLocation& location)
+std::vector<win::ListCells> RegistryLocationRows(const locations::RegistryLocation& location)
 {
     locations::NameDataList values;
     if (location.view == locations::RegistryView::Bit32) {
@@ -25,17 +25,17 @@ void ShowRegistryLocation(const win::ListView& list, const locations::RegistryLo
     } else {
         locations::ReadKeyValues64(location.hive, location.keyPath, values);
     }
-    locations::FillEntryList(list, values, location.rootText, location.typeText, locations::kStatusEnabled,
-                             location.keyPath);
+    return locations::EntryListRows(values, location.rootText, location.typeText, locations::kStatusEnabled,
+                                    location.keyPath);
 }
 
-void ShowStartupFolder(const win::ListView& list, const locations::FolderLocation& folder)
+std::vector<win::ListCells> StartupFolderRows(const locations::FolderLocation& folder)
 {
     std::vector<std::wstring> files;
     if (const auto path = win::SpecialFolderPath(folder.csidl)) {
         folders::ListStartupFolder(files, *path);
     }
-    folders::FillFolderList(list, files);
+    return folders::FolderListRows(files);
 }
 
 } // namespace
@@ -49,6 +49,12 @@ locations::NodeInfo CStartupDlg::SelectedNode() const
 LRESULT CStartupDlg::OnTvnSelchangedTree(NMHDR& /*header*/)
 {
     // The tree's current selection is read instead of the notification's item.
+    RefreshSelectedView();
+    return 0;
+}
+
+void CStartupDlg::RefreshSelectedView()
+{
     switch (SelectedNode().side) {
     case locations::Side::Enabled:
         RefreshEnabledView();
@@ -59,7 +65,20 @@ LRESULT CStartupDlg::OnTvnSelchangedTree(NMHDR& /*header*/)
     default:
         break;
     }
-    return 0;
+}
+
+void CStartupDlg::ShowRows(win::VirtualListView& list, std::vector<win::ListCells> cells)
+{
+    std::wstring& shown = &list == &m_listEntries ? m_entriesLocation : m_filesLocation;
+    const std::wstring location = locations::GetSelectedTreePath(m_treeLocations);
+    const auto arrow = list.ShownSortArrow();
+    list.SetRows(win::RowsOfCells(std::move(cells)));
+    if (location != shown) {
+        shown = location;
+        list.ShowSortArrow(-1, true);
+    } else if (arrow) {
+        list.SortBy(arrow->column, arrow->ascending);
+    }
 }
 
 void CStartupDlg::RefreshEnabledView()
@@ -72,14 +91,14 @@ void CStartupDlg::RefreshEnabledView()
     switch (node.kind) {
     case NodeKind::RegistryLeaf:
         ShowOneList(m_listEntries, m_listFiles);
-        ShowRegistryLocation(m_listEntries, *node.registry);
+        ShowRows(m_listEntries, RegistryLocationRows(*node.registry));
         break;
     case NodeKind::RegistryIntermediate:
         ShowOneList(m_listEntries, m_listFiles);
         break;
     case NodeKind::FolderLeaf:
         ShowOneList(m_listFiles, m_listEntries);
-        ShowStartupFolder(m_listFiles, *node.folder);
+        ShowRows(m_listFiles, StartupFolderRows(*node.folder));
         break;
     case NodeKind::StartupFolders:
         ShowOneList(m_listFiles, m_listEntries);

@@ -24,7 +24,7 @@ std::optional<std::wstring> AskExportPath(HWND owner)
 
 void ExportSelectedRows(CStartupDlg& dialog)
 {
-    const win::ListView* list = dialog.ShownList();
+    const win::VirtualListView* list = dialog.ShownList();
     if (list == nullptr) {
         return;
     }

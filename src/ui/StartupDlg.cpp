@@ -36,6 +36,10 @@ const std::vector<Entry>& MessageTable()
         win::OnCommand(ID_TOOLS_TURNOFF, &CStartupDlg::OnTurnOffComputer),
         win::OnNotify(IDC_TREE_LOCATIONS, TVN_SELCHANGEDW, &CStartupDlg::OnTvnSelchangedTree),
         win::OnCommand(ID_HELP_ABOUT, &CStartupDlg::OnAboutUs),
+        win::OnNotify(IDC_TREE_LOCATIONS, TVN_KEYDOWN, &CStartupDlg::OnTreeKeyDown),
+        win::OnNotify(IDC_LIST_ENTRIES, win::kAnyCode, &CStartupDlg::OnListNotify),
+        win::OnNotify(IDC_LIST_FILES, win::kAnyCode, &CStartupDlg::OnListNotify),
+        win::OnMessage(WM_CONTEXTMENU, &CStartupDlg::OnContextMenu),
     };
     return table;
 }
@@ -205,7 +209,7 @@ void CStartupDlg::SetCommandState(bool enabledView) const
     m_btnAddNew.Enable(enabledView);
 }
 
-const win::ListView* CStartupDlg::ShownList() const
+const win::VirtualListView* CStartupDlg::ShownList() const
 {
     if (m_listEntries.IsVisible()) {
         return &m_listEntries;

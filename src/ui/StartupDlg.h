@@ -4,8 +4,10 @@
 #include "win/Controls.h"
 #include "win/Dialog.h"
 #include "win/Handles.h"
+#include "win/VirtualList.h"
 
 #include <string>
+#include <vector>
 
 namespace locations {
 struct NodeInfo;
@@ -18,22 +20,28 @@ public:
     // Controls, bound at initialisation.
     win::Static m_staticTitle;
     win::TreeView m_treeLocations;
-    win::ListView m_listEntries;
-    win::ListView m_listFiles;
+    win::VirtualListView m_listEntries;
+    win::VirtualListView m_listFiles;
     win::Button m_btnRemove;
     win::Button m_btnAddNew;
 
     // The list the commands act on: the entries list when it is shown, else the folder list
     // when it is shown, else none.
-    [[nodiscard]] const win::ListView* ShownList() const;
+    [[nodiscard]] const win::VirtualListView* ShownList() const;
 
     // View refresh: called on every tree selection change and after the commands that change data.
     void RefreshEnabledView();
     void RefreshDisabledView();
+    // The view of the selected node, read again: F5 and the tree's selection change.
+    void RefreshSelectedView();
 
     // Message handlers.
     INT_PTR OnCtlColor(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT OnTvnSelchangedTree(NMHDR& header);
+    LRESULT OnTreeKeyDown(NMHDR& header);
+    // Every notification of either list: its data requests, header clicks, keys, double-click.
+    LRESULT OnListNotify(NMHDR& header);
+    INT_PTR OnContextMenu(UINT message, WPARAM wParam, LPARAM lParam);
     void OnCancelButton();
     void OnAddNewEntry();
     void OnEditEntry();
@@ -62,11 +70,24 @@ private:
     [[nodiscard]] locations::NodeInfo SelectedNode() const;
     // Which menu items and buttons the enabled and the disabled view offer.
     void SetCommandState(bool enabledView) const;
+    // Replaces the rows of a list with those of the selected location. Read again, the same
+    // location keeps the order the user sorted it in; another one starts in the order read.
+    void ShowRows(win::VirtualListView& list, std::vector<win::ListCells> cells);
+    [[nodiscard]] win::VirtualListView* ListOf(HWND hwnd);
+    void OnListKeyDown(win::VirtualListView& list, const NMLVKEYDOWN& key);
+    void OnListDoubleClick(const win::VirtualListView& list, int row);
+    void OnColumnClick(win::VirtualListView& list, int column) const;
+    // The commands that apply to the selected rows of `list`, in a menu at `screen`.
+    void ShowRowMenu(const win::VirtualListView& list, POINT screen);
+    void ShowRowMenuFromKeyboard(const win::VirtualListView& list);
 
     win::UniqueFont m_fontTitle;
     win::UniqueFont m_fontSubtitle;
     win::UniqueFont m_fontEntryHeader;
     win::UniqueFont m_fontFilesHeader;
+    // The tree path of the location each list shows.
+    std::wstring m_entriesLocation;
+    std::wstring m_filesLocation;
 };
 
 // The caption of every message box the program shows.

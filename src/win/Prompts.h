@@ -1,5 +1,5 @@
-// What the user is asked and told: message boxes and the file dialogs, behind one seam so
-// that tests read the text the user would see and give the answer.
+// What the user is asked and told: message boxes, the file dialogs and pop-up menus, behind
+// one seam so that tests read the text the user would see and give the answer.
 #pragma once
 
 #include "win/Seam.h"
@@ -33,6 +33,8 @@ public:
     // The shell's Save As and Open dialogs; nothing when the user cancels.
     virtual std::optional<std::wstring> AskSavePath(HWND owner, const FileDialogOptions& options);
     virtual std::optional<std::wstring> AskOpenPath(HWND owner, const FileDialogOptions& options);
+    // A pop-up menu at `screen`: the command chosen, 0 when the menu closes without one.
+    virtual UINT ChooseFromMenu(HWND owner, HMENU menu, POINT screen);
 
     static Prompts& Real();
 };
