@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -24,6 +25,8 @@ private:
 
 // RegEnumValueW / RegQueryValueExW into the six cells of the registry list.
 void FloorRegistryRefresh(const BareList& list, HKEY hive, const std::wstring& keyPath, REGSAM view);
+// The cells alone, already read, inserted into the list the cheapest way.
+void FloorInsertRows(const BareList& list, const std::vector<std::vector<std::wstring>>& rows);
 // FindFirstFileW and the version API into the twelve cells of the folder list.
 void FloorFolderRefresh(const BareList& list, const std::wstring& folder);
 

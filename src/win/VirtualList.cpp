@@ -144,12 +144,14 @@ void VirtualListView::SortBy(int column, bool ascending)
     ::InvalidateRect(Hwnd(), nullptr, TRUE);
 }
 
-// Only the rows whose state changes are told: under Wine every state set costs a round of
-// notifications, and a whole selection that stays selected costs nothing.
+// Only the rows whose state changes are told, and none is drawn on its own: under Wine every
+// state set costs a round of notifications and drawing, and a whole selection that stays
+// selected costs nothing.
 void VirtualListView::RestoreSelection(const std::vector<size_t>& selectedBefore,
                                        const std::vector<size_t>& selectedAfter,
                                        std::optional<size_t> focusedAfter) const noexcept
 {
+    SetRedraw(false);
     std::vector<size_t> leaving;
     std::set_difference(selectedBefore.begin(), selectedBefore.end(), selectedAfter.begin(), selectedAfter.end(),
                         std::back_inserter(leaving));
@@ -166,6 +168,7 @@ void VirtualListView::RestoreSelection(const std::vector<size_t>& selectedBefore
         SetItemState(Hwnd(), static_cast<int>(*focusedAfter), LVIS_FOCUSED, LVIS_FOCUSED);
         Send(LVM_ENSUREVISIBLE, *focusedAfter, FALSE);
     }
+    SetRedraw(true);
 }
 
 void VirtualListView::ShowSortArrow(int column, bool ascending) const noexcept
