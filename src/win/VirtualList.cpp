@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <iterator>
 #include <numeric>
 
 namespace win {
@@ -59,7 +60,8 @@ ListRows RowsOfCells(std::vector<ListCells> cells)
 void VirtualListView::SetRows(ListRows rows)
 {
     m_rows = std::move(rows);
-    SetItemState(Hwnd(), -1, LVIS_SELECTED | LVIS_FOCUSED, 0);
+    // Emptying drops the selection at once; unselecting row by row costs a round trip a row.
+    Send(LVM_DELETEALLITEMS);
     // The count alone fills the list: no row is inserted, whatever their number.
     Send(LVM_SETITEMCOUNT, m_rows.size(), 0);
     ::InvalidateRect(Hwnd(), nullptr, TRUE);
@@ -213,6 +215,9 @@ bool VirtualListView::AnswerDataRequest(NMHDR& header, LRESULT& answer) const
         return true;
     case LVN_GETINFOTIPW:
         AnswerInfoTip(reinterpret_cast<NMLVGETINFOTIPW&>(header));
+        return true;
+    case LVN_DELETEALLITEMS:
+        answer = TRUE; // the rows hold nothing to free: no notification a row
         return true;
     default:
         return false;
