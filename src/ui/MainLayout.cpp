@@ -8,16 +8,9 @@
 
 namespace {
 
-// The share of the window's growth that an edge moves by, in halves.
-enum Share : int { Stays = 0, Half = 1, Whole = 2 };
-
-struct Anchor {
-    int id;
-    Share left;
-    Share right;
-    Share top;
-    Share bottom;
-};
+using Anchor = MainLayout::Anchor;
+using Share = MainLayout::Share;
+using enum MainLayout::Share;
 
 // The caption band stretches; the tree grows in height; the lists take the width and height
 // that the window gains; the buttons move down with the bottom edge and sideways by half the
@@ -53,7 +46,7 @@ void MainLayout::Capture(HWND dialog, UINT dpi)
         RECT rect{};
         ::GetWindowRect(control, &rect);
         ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
-        m_places.push_back({anchor.id, rect});
+        m_places.push_back({&anchor, rect});
     }
     RECT client{};
     ::GetClientRect(dialog, &client);
@@ -81,12 +74,15 @@ void MainLayout::Apply(HWND dialog, UINT dpi) const
     const LONG growY = client.bottom - win::Rescale(m_client.cy, m_dpi, dpi);
 
     HDWP moves = ::BeginDeferWindowPos(static_cast<int>(m_places.size()));
-    for (size_t i = 0; i < m_places.size() && moves != nullptr; ++i) {
-        const Anchor& anchor = kAnchors[i];
-        const RECT base = ScaledRect(m_places[i].rect, dpi);
+    for (const Place& place : m_places) {
+        if (moves == nullptr) {
+            break;
+        }
+        const Anchor& anchor = *place.anchor;
+        const RECT base = ScaledRect(place.rect, dpi);
         const RECT rect{Moved(base.left, anchor.left, growX), Moved(base.top, anchor.top, growY),
                         Moved(base.right, anchor.right, growX), Moved(base.bottom, anchor.bottom, growY)};
-        moves = ::DeferWindowPos(moves, ::GetDlgItem(dialog, m_places[i].id), nullptr, rect.left, rect.top,
+        moves = ::DeferWindowPos(moves, ::GetDlgItem(dialog, anchor.id), nullptr, rect.left, rect.top,
                                  rect.right - rect.left, rect.bottom - rect.top, SWP_NOZORDER | SWP_NOACTIVATE);
     }
     if (moves != nullptr) {

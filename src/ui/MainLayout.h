@@ -10,6 +10,16 @@
 // controls' current places, so no rounding adds up over many resizes and DPI changes.
 class MainLayout {
 public:
+    // The share of the window's growth that an edge of a control moves by, in halves.
+    enum Share : int { Stays = 0, Half = 1, Whole = 2 };
+    struct Anchor {
+        int id;
+        Share left;
+        Share right;
+        Share top;
+        Share bottom;
+    };
+
     void Capture(HWND dialog, UINT dpi);
     [[nodiscard]] bool IsCaptured() const noexcept { return m_dpi != 0; }
     // The DPI the template's places were taken at.
@@ -23,7 +33,7 @@ public:
 
 private:
     struct Place {
-        int id;
+        const Anchor* anchor; // which edges follow the window
         RECT rect;
     };
     [[nodiscard]] RECT ScaledRect(const RECT& rect, UINT dpi) const noexcept;
