@@ -44,8 +44,7 @@ TEST(At144Dpi, TheWindowOpensAtTheTemplatesScaledSizeAndNoSmaller)
     RECT client{};
     ::GetClientRect(driver.Hwnd(), &client);
     EXPECT_EQ(client.right, templateSize.right);
-    // A menu bar that wraps takes some of the height.
-    EXPECT_GE(client.bottom, templateSize.bottom - ::GetSystemMetrics(SM_CYMENU));
+    EXPECT_EQ(client.bottom, templateSize.bottom);
 
     const RECT window = WindowRectOf(driver.Hwnd());
     MINMAXINFO limits{};

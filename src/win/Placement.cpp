@@ -62,6 +62,11 @@ void CentreOnWorkAreaUnderMouse(HWND window) noexcept
 
 void CentreOnWindow(HWND window, HWND reference) noexcept
 {
+    // A minimised window stands far off every monitor.
+    if (::IsIconic(reference)) {
+        CentreOnWorkAreaUnderMouse(window);
+        return;
+    }
     RECT rect{};
     RECT around{};
     ::GetWindowRect(window, &rect);
