@@ -208,6 +208,24 @@ TEST(Placement, OurDialogsOpenCentredOnTheMainWindow)
     }
 }
 
+TEST(Placement, ADialogOverAMinimisedMainWindowOpensOnTheMonitorUnderTheMouse)
+{
+    MainDialogDriver driver;
+    ::ShowWindow(driver.Hwnd(), SW_SHOWMINNOACTIVE);
+    ASSERT_TRUE(::IsIconic(driver.Hwnd()));
+    RECT opened{};
+    win::DialogBase::SetInitHook([&](win::DialogBase& dialog) {
+        opened = WindowRectOf(dialog.Hwnd());
+        ::PostMessageW(dialog.Hwnd(), WM_COMMAND, IDCANCEL, 0);
+    });
+    driver.Command(ID_HELP_ABOUT);
+    win::DialogBase::SetInitHook(nullptr);
+    const POINT centre = CentreOf(opened);
+    const POINT expected = CentreOf(win::WorkAreaUnderMouse());
+    EXPECT_NEAR(centre.x, expected.x, 1);
+    EXPECT_NEAR(centre.y, expected.y, 1);
+}
+
 // The real boxes of the system, shown and ended by a timer that runs in their own modal loop.
 TEST(Placement, MessageBoxesAndFileDialogsOpenCentredOnTheMainWindow)
 {
