@@ -384,6 +384,17 @@ TEST(DpiChangeOf, AColumnTheUserWidenedKeepsItsShare)
     EXPECT_EQ(list.ColumnWidth(0), 150);
 }
 
+TEST(DpiChangeOf, AWindowThatKeepsItsSizeStillLaysItsControlsOutAnew)
+{
+    MainDialogDriver driver;
+    const RECT window = WindowRectOf(driver.Hwnd());
+    const RECT list = PlaceOf(driver.Dialog().m_listEntries.Hwnd());
+    SendDpiChanged(driver.Hwnd(), 144, window);
+    const RECT scaled = PlaceOf(driver.Dialog().m_listEntries.Hwnd());
+    EXPECT_NEAR(scaled.left, ::MulDiv(list.left, 144, 96), 1);
+    EXPECT_NEAR(scaled.top, ::MulDiv(list.top, 144, 96), 1);
+}
+
 TEST(DpiChangeOf, TheAboutBoxRescalesItsPicture)
 {
     MainDialogDriver driver;

@@ -7,6 +7,7 @@
 #include "win/Prompts.h"
 
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -204,23 +205,22 @@ void CStartupDlg::InitFolderListColumns()
 
 void CStartupDlg::GiveDialogFont()
 {
-    HFONT font = m_templateFont;
+    win::UniqueFont scaled;
     if (m_dpi != m_layout.Dpi() && m_templateFont != nullptr) {
         LOGFONTW description{};
         ::GetObjectW(m_templateFont, sizeof(description), &description);
         description.lfHeight = win::Rescale(description.lfHeight, m_layout.Dpi(), m_dpi);
-        m_fontDialog.reset(::CreateFontIndirectW(&description));
-        font = m_fontDialog.get();
+        scaled.reset(::CreateFontIndirectW(&description));
     }
+    const HFONT font = scaled ? scaled.get() : m_templateFont;
     for (HWND child = ::GetWindow(Hwnd(), GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
         const int id = ::GetDlgCtrlID(child);
         if (id != IDC_STATIC_TITLE && id != IDC_STATIC_SUBTITLE) {
             win::Window(child).SetFont(font);
         }
     }
-    if (font == m_templateFont) {
-        m_fontDialog.reset();
-    }
+    // The font the controls had goes only now that none of them uses it.
+    m_fontDialog = std::move(scaled);
 }
 
 INT_PTR CStartupDlg::OnSize(UINT /*message*/, WPARAM wParam, LPARAM /*lParam*/)
@@ -246,22 +246,27 @@ INT_PTR CStartupDlg::OnGetMinMaxInfo(UINT /*message*/, WPARAM /*wParam*/, LPARAM
 // such message at all. See docs/DPI.md for who rescales what.
 INT_PTR CStartupDlg::OnDpiChanged(UINT /*message*/, WPARAM wParam, LPARAM lParam)
 {
-    const UINT previous = m_dpi;
-    m_dpi = LOWORD(wParam);
-    if (m_dpi == 0 || m_dpi == previous) {
-        m_dpi = previous;
+    const UINT dpi = LOWORD(wParam);
+    if (dpi == 0 || dpi == m_dpi) {
         return TRUE;
     }
+    const UINT previous = std::exchange(m_dpi, dpi);
     GiveDialogFont();
     CreateCaptionFonts();
     CreateHeaderFonts();
     RescaleColumns(m_listEntries, previous, m_dpi);
     RescaleColumns(m_listFiles, previous, m_dpi);
+    RECT before{};
+    ::GetClientRect(Hwnd(), &before);
     const RECT& place = *reinterpret_cast<const RECT*>(lParam);
     ::SetWindowPos(Hwnd(), nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
                    SWP_NOZORDER | SWP_NOACTIVATE);
-    // The new place may be no larger than the old one: no WM_SIZE then, yet the controls move.
-    m_layout.Apply(Hwnd(), m_dpi);
+    RECT after{};
+    ::GetClientRect(Hwnd(), &after);
+    // No WM_SIZE came when the client area kept its size, yet the controls have other places.
+    if (::EqualRect(&before, &after)) {
+        m_layout.Apply(Hwnd(), m_dpi);
+    }
     return TRUE;
 }
 
