@@ -64,6 +64,19 @@ void ExpectCentredOn(HWND window, const RECT& around)
     EXPECT_NEAR(centre.y, expected.y, 1);
 }
 
+// Where the dialog that `command` opens stands once it is initialised; it is cancelled then.
+RECT PlaceOfDialogOpenedBy(const MainDialogDriver& driver, UINT command)
+{
+    RECT opened{};
+    win::DialogBase::SetInitHook([&](win::DialogBase& dialog) {
+        opened = WindowRectOf(dialog.Hwnd());
+        ::PostMessageW(dialog.Hwnd(), WM_COMMAND, IDCANCEL, 0);
+    });
+    driver.Command(command);
+    win::DialogBase::SetInitHook(nullptr);
+    return opened;
+}
+
 // Calls `tick` with each top-level window of this thread that is shown, other than `except`,
 // while `open` runs a modal box of the system's; `tick` ends the box.
 void WhileSystemBoxIsOpen(HWND except, const std::function<void()>& open, const std::function<void(HWND)>& tick)
@@ -195,14 +208,7 @@ TEST(Placement, OurDialogsOpenCentredOnTheMainWindow)
     const RECT main = WindowRectOf(driver.Hwnd());
 
     for (const UINT command : {ID_HELP_ABOUT, ID_FILE_ADDNEW}) {
-        RECT opened{};
-        win::DialogBase::SetInitHook([&](win::DialogBase& dialog) {
-            opened = WindowRectOf(dialog.Hwnd());
-            ::PostMessageW(dialog.Hwnd(), WM_COMMAND, IDCANCEL, 0);
-        });
-        driver.Command(command);
-        win::DialogBase::SetInitHook(nullptr);
-        const POINT centre = CentreOf(opened);
+        const POINT centre = CentreOf(PlaceOfDialogOpenedBy(driver, command));
         EXPECT_NEAR(centre.x, CentreOf(main).x, 1) << command;
         EXPECT_NEAR(centre.y, CentreOf(main).y, 1) << command;
     }
@@ -213,14 +219,7 @@ TEST(Placement, ADialogOverAMinimisedMainWindowOpensOnTheMonitorUnderTheMouse)
     MainDialogDriver driver;
     ::ShowWindow(driver.Hwnd(), SW_SHOWMINNOACTIVE);
     ASSERT_TRUE(::IsIconic(driver.Hwnd()));
-    RECT opened{};
-    win::DialogBase::SetInitHook([&](win::DialogBase& dialog) {
-        opened = WindowRectOf(dialog.Hwnd());
-        ::PostMessageW(dialog.Hwnd(), WM_COMMAND, IDCANCEL, 0);
-    });
-    driver.Command(ID_HELP_ABOUT);
-    win::DialogBase::SetInitHook(nullptr);
-    const POINT centre = CentreOf(opened);
+    const POINT centre = CentreOf(PlaceOfDialogOpenedBy(driver, ID_HELP_ABOUT));
     const POINT expected = CentreOf(win::WorkAreaUnderMouse());
     EXPECT_NEAR(centre.x, expected.x, 1);
     EXPECT_NEAR(centre.y, expected.y, 1);
