@@ -4,7 +4,6 @@
 #include "res/resource.h"
 #include "support/Geometry.h"
 #include "support/MainDialogDriver.h"
-#include "ui/AboutDlg.h"
 #include "win/Dialog.h"
 #include "win/Placement.h"
 #include "win/Prompts.h"
@@ -56,12 +55,13 @@ LONG ButtonsCentreX(const std::map<int, RECT>& places)
     return (places.at(IDC_BTN_REMOVE).left + places.at(IDC_BTN_CANCEL).right) / 2;
 }
 
-void ExpectCentredOn(HWND window, const RECT& around)
+// Within a pixel: an odd difference of sizes halves with a rest.
+void ExpectCentredOn(const RECT& placed, const RECT& around, UINT what = 0)
 {
-    const POINT centre = CentreOf(WindowRectOf(window));
+    const POINT centre = CentreOf(placed);
     const POINT expected = CentreOf(around);
-    EXPECT_NEAR(centre.x, expected.x, 1);
-    EXPECT_NEAR(centre.y, expected.y, 1);
+    EXPECT_NEAR(centre.x, expected.x, 1) << what;
+    EXPECT_NEAR(centre.y, expected.y, 1) << what;
 }
 
 // Where the dialog that `command` opens stands once it is initialised; it is cancelled then.
@@ -198,7 +198,7 @@ TEST(Placement, MainWindowOpensCentredOnTheWorkAreaUnderTheMouse)
 {
     ::SetCursorPos(300, 200);
     MainDialogDriver driver;
-    ExpectCentredOn(driver.Hwnd(), win::WorkAreaUnderMouse());
+    ExpectCentredOn(WindowRectOf(driver.Hwnd()), win::WorkAreaUnderMouse());
 }
 
 TEST(Placement, OurDialogsOpenCentredOnTheMainWindow)
@@ -208,9 +208,7 @@ TEST(Placement, OurDialogsOpenCentredOnTheMainWindow)
     const RECT main = WindowRectOf(driver.Hwnd());
 
     for (const UINT command : {ID_HELP_ABOUT, ID_FILE_ADDNEW}) {
-        const POINT centre = CentreOf(PlaceOfDialogOpenedBy(driver, command));
-        EXPECT_NEAR(centre.x, CentreOf(main).x, 1) << command;
-        EXPECT_NEAR(centre.y, CentreOf(main).y, 1) << command;
+        ExpectCentredOn(PlaceOfDialogOpenedBy(driver, command), main, command);
     }
 }
 
@@ -219,10 +217,7 @@ TEST(Placement, ADialogOverAMinimisedMainWindowOpensOnTheMonitorUnderTheMouse)
     MainDialogDriver driver;
     ::ShowWindow(driver.Hwnd(), SW_SHOWMINNOACTIVE);
     ASSERT_TRUE(::IsIconic(driver.Hwnd()));
-    const POINT centre = CentreOf(PlaceOfDialogOpenedBy(driver, ID_HELP_ABOUT));
-    const POINT expected = CentreOf(win::WorkAreaUnderMouse());
-    EXPECT_NEAR(centre.x, expected.x, 1);
-    EXPECT_NEAR(centre.y, expected.y, 1);
+    ExpectCentredOn(PlaceOfDialogOpenedBy(driver, ID_HELP_ABOUT), win::WorkAreaUnderMouse());
 }
 
 // The real boxes of the system, shown and ended by a timer that runs in their own modal loop.
