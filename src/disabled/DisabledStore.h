@@ -89,10 +89,22 @@ public:
     // or the system's error code; on failure the file on disk is as it was.
     [[nodiscard]] DWORD Commit() const;
 
+    struct CommitResult {
+        DWORD error = 0;
+        bool changedMeanwhile = false;  // nothing was written: the file is not as loaded
+        [[nodiscard]] bool Ok() const noexcept { return error == 0 && !changedMeanwhile; }
+    };
+    // As Commit, but only while the file on disk is still the one this copy was loaded from
+    // (or last committed as), checked after the new file is written, just before the swap.
+    // Windows of ours hold the store's lock while they write; this catches a hand edit.
+    [[nodiscard]] CommitResult CommitIfUnchanged();
+
 private:
-    DisabledStore(std::wstring path, StoreText text);
+    DisabledStore(std::wstring path, StoreText text, std::optional<std::string> diskBytes);
 
     std::wstring m_path;
+    std::optional<std::string> m_diskBytes;  // the file as it was read; nothing when it was missing
+    [[nodiscard]] CommitResult WriteAndSwap(const std::string& bytes, const std::optional<std::string>* expected) const;
     StoreText m_original;
     StoreText m_current;
 };

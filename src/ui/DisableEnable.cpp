@@ -56,6 +56,9 @@ constexpr ProblemText kProblemTexts[] = {
     {MoveProblem::ValueGone, L"it is no longer in the registry"},
     {MoveProblem::ValueChanged, L"its registry value has changed since the list was shown"},
     {MoveProblem::LineChanged, L"its line in the store has changed since the list was shown"},
+    {MoveProblem::ValueHidesText, L"the registry value of that name holds text after a zero character, which the "
+                                  L"question could not show and an undo could not put back"},
+    {MoveProblem::StoreBusy, L"the store of disabled entries is busy: another window is changing it"},
 };
 
 // The system's text without its closing full stop, to stand inside a sentence.
@@ -94,6 +97,8 @@ std::wstring Reason(const MoveFailure& failure, const MoveTexts& texts)
         return texts.keptExisting;
     case MoveProblem::Registry:
         return RegistryReason(failure.registry);
+    case MoveProblem::StoreLock:
+        return L"the store of disabled entries could not be locked (" + ErrorText(failure.storeError) + L")";
     case MoveProblem::StoreUnreadable:
         return L"the store of disabled entries could not be read (" + ErrorText(failure.storeError) + L")";
     default:
@@ -123,7 +128,7 @@ std::wstring ResultMessage(const disabled::MoveResult& result, const MoveTexts& 
     std::wstring message = texts.notEvery;
     for (const MoveFailure& failure : result.failed) {
         message += L"\n" + win::Quoted(failure.name) + L": " + Reason(failure, texts);
-        if (failure.place == EntryPlace::Both) {
+        if (failure.undoFailed) {
             message += L", and putting it back failed too";
         }
         message += L".";

@@ -47,6 +47,13 @@ DWORD Files::SwapIn(const std::wstring& replacement, const std::wstring& target)
                : ::GetLastError();
 }
 
+DWORD Files::OpenExclusive(const std::wstring& path, UniqueKernelHandle& handle)
+{
+    // Reading is all the handle needs, so a file made by an elevated window opens as well.
+    handle = OpenFile(path, GENERIC_READ, 0, OPEN_ALWAYS);
+    return handle ? 0 : ::GetLastError();
+}
+
 DWORD Files::CreateFolder(const std::wstring& path)
 {
     return ::CreateDirectoryW(path.c_str(), nullptr) ? 0 : ::GetLastError();

@@ -2,6 +2,7 @@
 // cannot make fail (a write, a swap, a folder creation, the shell's folder lookup) behind one seam.
 #pragma once
 
+#include "win/Handles.h"
 #include "win/Seam.h"
 
 #include <windows.h>
@@ -21,6 +22,10 @@ public:
     // Puts `replacement` in the place of `target` in one step, replacing a target that exists;
     // until that step succeeds the target stays as it was. Returns 0 or the system's error code.
     virtual DWORD SwapIn(const std::wstring& replacement, const std::wstring& target);
+    // Opens `path` for reading with no sharing at all, creating it when it is missing, so that
+    // no other handle to it can be opened while `handle` lives. Returns 0 or the system's error
+    // code (ERROR_SHARING_VIOLATION while another handle is open).
+    virtual DWORD OpenExclusive(const std::wstring& path, UniqueKernelHandle& handle);
     // CreateDirectoryW without security attributes. Returns 0 or the system's error code.
     virtual DWORD CreateFolder(const std::wstring& path);
     // SHGetSpecialFolderPathW without creating the folder; nullopt when the shell has none.
