@@ -349,9 +349,11 @@ MoveResult CarryOutEnable(const MovePlan& plan, Outcomes& outcomes)
         return outcomes.Result();
     }
     std::vector<const PlannedRow*> written;
+    std::vector<const PlannedRow*> writtenWithLine;  // the others' values are their entries' only copy
     for (const PlannedRow& planned : plan.planned) {
         const RegistryRow& row = plan.rows[planned.row];
-        if (const auto line = store->Find(planned.section, row.name); line && *line != planned.stored) {
+        const auto line = store->Find(planned.section, row.name);
+        if (line && *line != planned.stored) {
             outcomes.Fail(planned.row, Problem(MoveProblem::LineChanged, EntryPlace::Store));
             continue;
         }
@@ -360,23 +362,35 @@ MoveResult CarryOutEnable(const MovePlan& plan, Outcomes& outcomes)
             continue;
         }
         written.push_back(&planned);
+        if (line) {
+            writtenWithLine.push_back(&planned);
+        }
     }
 
     // A line removed meanwhile leaves the written value the entry's only copy: it is never
     // taken back. A line changed meanwhile is somebody's new entry: ours goes back to it.
+    std::vector<const PlannedRow*> lineRemoved;
     std::vector<const PlannedRow*> lineChanged;
     const StoreWrite removed = WriteFresh(plan.storePath, [&](DisabledStore& fresh) {
+        lineRemoved.clear();
         lineChanged.clear();
         for (const PlannedRow* planned : written) {
             const std::wstring& name = plan.rows[planned->row].name;
-            if (fresh.RemoveIfHolds(planned->section, name, planned->stored) == RemoveOutcome::HoldsOtherCommand) {
+            switch (fresh.RemoveIfHolds(planned->section, name, planned->stored)) {
+            case RemoveOutcome::Removed:
+                lineRemoved.push_back(planned);
+                break;
+            case RemoveOutcome::HoldsOtherCommand:
                 lineChanged.push_back(planned);
+                break;
+            case RemoveOutcome::Missing:
+                break;
             }
         }
     });
     if (!removed.Ok()) {
         const MoveProblem problem = removed.loaded ? MoveProblem::Store : MoveProblem::StoreUnreadable;
-        for (const PlannedRow* planned : written) {
+        for (const PlannedRow* planned : removed.loaded ? lineRemoved : writtenWithLine) {
             MoveFailure failure = StoreProblem(problem, removed.error, EntryPlace::Store);
             UndoWriteBack(plan.rows[planned->row], *planned, failure);
             outcomes.Fail(planned->row, std::move(failure));

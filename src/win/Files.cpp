@@ -49,8 +49,10 @@ DWORD Files::SwapIn(const std::wstring& replacement, const std::wstring& target)
 
 DWORD Files::OpenExclusive(const std::wstring& path, UniqueKernelHandle& handle)
 {
-    // Reading is all the handle needs, so a file made by an elevated window opens as well.
-    handle = OpenFile(path, GENERIC_READ, 0, OPEN_ALWAYS);
+    // Reading is all the handle needs, so a file made by an elevated window opens as well; the
+    // file goes with the last handle, so none is left behind.
+    handle.reset(::CreateFileW(path.c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
     return handle ? 0 : ::GetLastError();
 }
 

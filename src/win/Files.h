@@ -23,7 +23,8 @@ public:
     // until that step succeeds the target stays as it was. Returns 0 or the system's error code.
     virtual DWORD SwapIn(const std::wstring& replacement, const std::wstring& target);
     // Opens `path` for reading with no sharing at all, creating it when it is missing, so that
-    // no other handle to it can be opened while `handle` lives. Returns 0 or the system's error
+    // no other handle to it can be opened while `handle` lives; the file is deleted when the
+    // handle closes. Returns 0 or the system's error
     // code (ERROR_SHARING_VIOLATION while another handle is open).
     virtual DWORD OpenExclusive(const std::wstring& path, UniqueKernelHandle& handle);
     // CreateDirectoryW without security attributes. Returns 0 or the system's error code.
