@@ -553,3 +553,29 @@ TEST(StoreEditing, ManyEditsInARowGiveWhatEachEditGivesOnAFreshlyReadText)
         ASSERT_EQ(edited.Find(section, name), fresh.Find(section, name));
     }
 }
+
+// The store is written through this loop: a write that reports success but writes nothing must
+// end it with an error instead of asking again for ever.
+TEST(StoreCommit, AWriteThatWritesNothingEndsTheWriteWithAnError)
+{
+    const std::string bytes(1000, 'x');
+    std::string received;
+    const auto halves = [&received](const char* data, DWORD size, DWORD& written) -> DWORD {
+        written = size > 1 ? size / 2 : size;
+        received.append(data, written);
+        return 0;
+    };
+    EXPECT_EQ(win::WriteAll(bytes, halves), 0u);
+    EXPECT_EQ(received, bytes) << "short writes are carried on";
+
+    int calls = 0;
+    const auto nothing = [&calls](const char*, DWORD, DWORD& written) -> DWORD {
+        ++calls;
+        written = 0;
+        return 0;
+    };
+    EXPECT_EQ(win::WriteAll(bytes, nothing), static_cast<DWORD>(ERROR_WRITE_FAULT));
+    EXPECT_EQ(calls, 1);
+    const auto denied = [](const char*, DWORD, DWORD&) -> DWORD { return ERROR_ACCESS_DENIED; };
+    EXPECT_EQ(win::WriteAll(bytes, denied), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+}

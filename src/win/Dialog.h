@@ -50,7 +50,7 @@ private:
     static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR HandleUnmapped(UINT message, WPARAM wParam, LPARAM lParam);
-    void ReportError(const wchar_t* what) noexcept;
+    void ReportError(const char* what) noexcept;
 
     UINT m_templateId;
     HWND m_owner;

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +41,12 @@ inline Files& FileSystem() { return Seam<Files>::Get(); }
 // The shell's path of a special folder, never created; nullopt when the shell has none. Files'
 // default SpecialFolder; the Startup folders are looked up here directly, past the seam.
 [[nodiscard]] std::optional<std::wstring> SpecialFolderPath(int csidl);
+
+// Hands `bytes` to `writeChunk` (which writes at most its size, says how much it wrote, and
+// returns 0 or the system's error code) until all are written. A chunk that writes nothing
+// ends it with ERROR_WRITE_FAULT. Returns 0 or the error.
+[[nodiscard]] DWORD WriteAll(std::string_view bytes,
+                             const std::function<DWORD(const char*, DWORD, DWORD&)>& writeChunk);
 
 // The whole file into `bytes`. Returns 0 or the system's error code (ERROR_FILE_NOT_FOUND or
 // ERROR_PATH_NOT_FOUND when there is no such file).
