@@ -555,3 +555,30 @@ TEST(DisableEnable, AFaultAtAnyStepLeavesEveryEntryInOnePlaceOrTellsTheUserWhere
             << win::ToUtf8(told);
     }
 }
+
+// The value Enable would replace shows only up to its zero character: a question would show a
+// cut text and an undo would write the cut text back. It is refused, as Disable and Edit do.
+TEST(DisableEnable, EnableRefusesToReplaceAValueWithTextAfterAZero)
+{
+    ScopedStoreFile file;
+    ScratchKey key(HKEY_CURRENT_USER, locations::kRunKey64);
+    const wchar_t hidden[] = L"C:\\x.exe\0 /more";
+    key.Set(L"Hidden", REG_SZ, hidden, sizeof(hidden));
+    Store(file, kUserRun64, {{L"Hidden", L"C:\\new.exe"}});
+
+    RecordingPrompts prompts;
+    MainDialogDriver driver;
+    driver.SelectNode(kDisabledRegistry + kUserRun64Leaf);
+    MainDialogDriver::SelectAllRows(driver.Dialog().m_listEntries);
+    driver.Command(ID_EDIT_ENABLE);
+
+    ASSERT_EQ(Texts(prompts).size(), 1u) << "no question with a cut text";
+    EXPECT_TRUE(win::Contains(prompts.messages[0].text, L"\"Hidden\": the registry value of that name holds text "
+                                                         L"after a zero character"))
+        << win::ToUtf8(prompts.messages[0].text);
+    const auto value = key.Get(L"Hidden");
+    ASSERT_TRUE(value);
+    EXPECT_EQ(value->bytes, std::vector<BYTE>(reinterpret_cast<const BYTE*>(hidden),
+                                              reinterpret_cast<const BYTE*>(hidden) + sizeof(hidden)));
+    EXPECT_EQ(StoredCommand(file, kUserRun64, L"Hidden"), L"C:\\new.exe");
+}
