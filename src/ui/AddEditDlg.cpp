@@ -72,17 +72,6 @@ HKEY HiveFromSelector(const std::wstring& root)
     return nullptr;
 }
 
-// The key path the key and view lists name; empty when either names nothing.
-std::wstring KeyPathFromSelectors(const std::wstring& key, const std::wstring& view)
-{
-    for (const locations::RegistryLocation& location : locations::RegistryLocations()) {
-        if (win::EqualsNoCase(key, location.typeText) && win::EqualsNoCase(view, location.viewLabel)) {
-            return location.keyPath;
-        }
-    }
-    return {};
-}
-
 // A command the system expands stays one it expands: the value it replaces was REG_EXPAND_SZ,
 // or the command names an environment variable.
 DWORD WriteType(const std::optional<locations::NameData>& replaced, const std::wstring& command)
@@ -184,7 +173,7 @@ bool CAddNewStartupEntry::InEditMode() const
 bool CAddNewStartupEntry::IsEditedValue(HKEY hive, const std::wstring& keyPath, const std::wstring& name) const
 {
     // Value names are compared as the registry does, without regard to case.
-    return InEditMode() && hive == HiveFromSelector(m_strRoot) && keyPath == KeyPathFromSelectors(m_strKey, m_strView) &&
+    return InEditMode() && hive == HiveFromSelector(m_strRoot) && keyPath == locations::KeyPathForSelectors(m_strKey, m_strView) &&
            win::EqualsNoCase(name, m_strName);
 }
 
@@ -196,7 +185,7 @@ int CAddNewStartupEntry::Say(const std::wstring& text, UINT type) const
 void CAddNewStartupEntry::OnBnClickedOk()
 {
     const std::wstring root = SelectedText(m_comboRoot);
-    const std::wstring keyPath = KeyPathFromSelectors(SelectedText(m_comboKey), SelectedText(m_comboView));
+    const std::wstring keyPath = locations::KeyPathForSelectors(SelectedText(m_comboKey), SelectedText(m_comboView));
     // The name and command are taken as typed, blanks and all.
     const std::wstring name = m_editName.Text();
     const std::wstring command = m_editCommand.Text();
