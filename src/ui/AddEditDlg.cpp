@@ -25,8 +25,8 @@ const std::vector<Entry>& MessageTable()
     return table;
 }
 
-// Each list is filled by position; the template sorts, but inserting at a position is not
-// reordered, so the lists read in this order.
+// Each item goes in at its position, which the template's sorting does not undo: items put at
+// position 0 one after another read in the reverse order (RunOnce above Run, 64Bit above 32Bit).
 struct ListItem {
     int position;
     const wchar_t* text;

@@ -65,7 +65,7 @@ inline constexpr UINT kAnyCode = 0xFFFFFFFFu;
 // One row of a dialog's message table. The handler's signature is fixed by its kind:
 //   command:      void T::Handler()
 //   notification: LRESULT T::Handler(NMHDR& header)        (result goes to DWLP_MSGRESULT)
-//   message:      INT_PTR T::Handler(WPARAM, LPARAM)       (returned from the dialog procedure)
+//   message:      INT_PTR T::Handler(UINT, WPARAM, LPARAM) (returned from the dialog procedure)
 template <class T>
 struct MessageEntry {
     using CommandHandler = void (T::*)();
