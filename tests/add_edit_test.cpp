@@ -424,9 +424,9 @@ TEST(AddEdit, AFailedAddSaysWhyAndWritesNothing)
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kRunKey32));
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text,
-              L"Something went wrong, \"Nolt\", startup entry is not added.\n\nThe key "
-              L"\"HKEY_LOCAL_MACHINE\\SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Run\" does not "
-              L"exist.");
+              L"Something went wrong, \"Nolt\", startup entry is not added.\n\nIts registry key "
+              L"\"HKEY_LOCAL_MACHINE\\SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Run\" is not "
+              L"there.");
 }
 
 struct FailedWriteCase {
@@ -437,7 +437,7 @@ struct FailedWriteCase {
 
 class FailedWrite : public ::testing::TestWithParam<FailedWriteCase> {};
 
-TEST_P(FailedWrite, IsReportedWithTheSystemsReasonAndWritesNothing)
+TEST_P(FailedWrite, IsReportedWithItsReasonAndWritesNothing)
 {
     const FailedWriteCase& c = GetParam();
     ScratchKey key(HKEY_CURRENT_USER, kRunKey64);
@@ -459,7 +459,7 @@ TEST_P(FailedWrite, IsReportedWithTheSystemsReasonAndWritesNothing)
 
     EXPECT_EQ(StoredText(key, L"Kept"), L"C:\\kept.exe");
     ASSERT_FALSE(prompts.messages.empty());
-    EXPECT_EQ(prompts.LastText(), c.firstLine + std::wstring(L"\n\n") + win::SystemErrorText(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(prompts.LastText(), c.firstLine + std::wstring(L"\n\nThe registry denied access."));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -594,8 +594,8 @@ INSTANTIATE_TEST_SUITE_P(
                             L"Please choose the key (Run or RunOnce) and the view (32Bit or 64Bit) of the entry's "
                             L"location."},
         UnnamedLocationCase{"NoRoot", L"HKEY_USERS", L"Run", L"64Bit", IDOK,
-                            L"Something went wrong, \"Nowhere\", startup entry is not added.\n\nNo root key is "
-                            L"chosen."}),
+                            L"Something went wrong, \"Nowhere\", startup entry is not added.\n\nIts Root names "
+                            L"neither HKEY_CURRENT_USER nor HKEY_LOCAL_MACHINE."}),
     [](const ::testing::TestParamInfo<UnnamedLocationCase>& param) { return std::string(param.param.name); });
 
 struct TypeCase {

@@ -2,6 +2,8 @@
 // file: the round trip, the questions, what is refused, rows of another kind, and every fault
 // ending with each entry in one place, or in two with the user told so.
 #include "disabled/DisabledStore.h"
+#include "disabled/MoveText.h"
+#include "locations/RegistryOutcomeText.h"
 #include "locations/Catalogue.h"
 #include "locations/RegistryReader.h"
 #include "res/resource.h"
@@ -18,6 +20,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cwctype>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -581,4 +584,35 @@ TEST(DisableEnable, EnableRefusesToReplaceAValueWithTextAfterAZero)
     EXPECT_EQ(value->bytes, std::vector<BYTE>(reinterpret_cast<const BYTE*>(hidden),
                                               reinterpret_cast<const BYTE*>(hidden) + sizeof(hidden)));
     EXPECT_EQ(StoredCommand(file, kUserRun64, L"Hidden"), L"C:\\new.exe");
+}
+
+// One wording per registry outcome, whichever command tells it: a value that went is not told
+// as a key that is missing.
+TEST(DisableEnable, ARegistryOutcomeIsToldInTheWordsEveryCommandUses)
+{
+    const struct {
+        locations::RegistryResult result;
+        const wchar_t* phrase;
+    } cases[] = {
+        {{locations::RegistryOutcome::NotFound, ERROR_FILE_NOT_FOUND}, L"its registry value is no longer there"},
+        {{locations::RegistryOutcome::KeyNotFound, ERROR_FILE_NOT_FOUND}, L"its registry key is not there"},
+        {{locations::RegistryOutcome::AccessDenied, ERROR_ACCESS_DENIED}, L"the registry denied access"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(win::ToUtf8(c.phrase));
+        disabled::MoveResult result;
+        disabled::MoveFailure failure;
+        failure.name = L"Tool";
+        failure.problem = disabled::MoveProblem::Registry;
+        failure.place = disabled::EntryPlace::Store;
+        failure.registry = c.result;
+        result.failed.push_back(failure);
+        EXPECT_EQ(disabled::MoveResultText(result, disabled::MoveDirection::Enable),
+                  L"Not every selected entry could be enabled:\n\"Tool\": " + std::wstring(c.phrase) +
+                      L". It stays disabled, in the store.");
+        std::wstring sentence = locations::RegistryOutcomeSentence(c.result);
+        ASSERT_FALSE(sentence.empty());
+        sentence.front() = static_cast<wchar_t>(std::towlower(sentence.front()));
+        EXPECT_EQ(sentence, std::wstring(c.phrase) + L".") << "Remove and Add/Edit say the same";
+    }
 }

@@ -282,7 +282,7 @@ TEST(RegistryWriter, SaysWhyAWriteFailedAndChangesNothing)
     key.SetString(L"Entry", L"c:\\old.exe");
     ASSERT_FALSE(KeyExists(HKEY_CURRENT_USER, kRunOnceKey32));
     const std::vector<WriteFailureCase> cases{
-        {"missing key", [](FaultyRegistry&) {}, HKEY_CURRENT_USER, kRunOnceKey32, RegistryOutcome::NotFound,
+        {"missing key", [](FaultyRegistry&) {}, HKEY_CURRENT_USER, kRunOnceKey32, RegistryOutcome::KeyNotFound,
          ERROR_FILE_NOT_FOUND},
         {"no hive", [](FaultyRegistry&) {}, nullptr, kRunKey64, RegistryOutcome::UnknownRoot, ERROR_INVALID_HANDLE},
         {"access denied", [](FaultyRegistry& r) { r.Fail(RegistryOp::Open, ERROR_ACCESS_DENIED, kRunKey64); },
@@ -357,7 +357,7 @@ TEST(RegistryRemover, DeletesEachRowsValueOnlyWhileItHoldsTheRowsCommand)
         {"name with a blank", {L" Foo", L"c:\\spaced.exe", lm, kRunKey64}, RegistryOutcome::Done},
         {"changed since listed", {L"Edited", L"c:\\edited.exe", cu, kRunKey64}, RegistryOutcome::Changed},
         {"already gone", {L"Vanished", L"c:\\v.exe", cu, kRunKey64}, RegistryOutcome::NotFound},
-        {"missing key", {L"Panel", comma, cu, kRunKey32}, RegistryOutcome::NotFound},
+        {"missing key", {L"Panel", comma, cu, kRunKey32}, RegistryOutcome::KeyNotFound},
         {"root in other case", {L"Panel", comma, L"hkey_local_machine", kRunKey64}, RegistryOutcome::UnknownRoot},
         {"access denied", {L"Denied", L"c:\\denied.exe", cu, kRunKey64}, RegistryOutcome::AccessDenied},
         {"non-string as shown", {L"Flag", std::wstring(1, L'\x0001'), cu, kRunKey64}, RegistryOutcome::Done},

@@ -243,7 +243,8 @@ MoveResult CarryOutDisable(const MovePlan& plan, Outcomes& outcomes)
         const RegistryRow& row = plan.rows[line.planned->row];
         const RegistryResult deleted = locations::DeleteRegistryValue(row);
         // A value gone meanwhile lives on in its line, which therefore stays.
-        if (deleted.Ok() || deleted.outcome == RegistryOutcome::NotFound) {
+        if (deleted.Ok() || deleted.outcome == RegistryOutcome::NotFound ||
+            deleted.outcome == RegistryOutcome::KeyNotFound) {
             continue;
         }
         putBack.push_back(line);
@@ -335,7 +336,7 @@ void UndoWriteBack(const RegistryRow& row, const PlannedRow& planned, MoveFailur
     }
     // Gone or changed meanwhile: what the registry holds now is not this entry any more.
     const bool left = undone.Ok() || undone.outcome == RegistryOutcome::NotFound ||
-                      undone.outcome == RegistryOutcome::Changed;
+                      undone.outcome == RegistryOutcome::KeyNotFound || undone.outcome == RegistryOutcome::Changed;
     failure.place = left ? EntryPlace::Store : EntryPlace::Both;
     failure.undoFailed = !left;
 }

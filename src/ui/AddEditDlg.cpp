@@ -2,6 +2,7 @@
 #include "ui/AddEditDlg.h"
 
 #include "locations/Catalogue.h"
+#include "locations/RegistryOutcomeText.h"
 #include "locations/RegistryReader.h"
 #include "locations/RegistryWriter.h"
 #include "res/resource.h"
@@ -90,19 +91,6 @@ std::wstring OutcomeText(bool editMode, bool written, const std::wstring& name)
     }
     return editMode ? win::Quoted(name) + L", startup entry is not updated."
                     : L"Something went wrong, " + win::Quoted(name) + L", startup entry is not added.";
-}
-
-std::wstring FailureReason(const locations::RegistryResult& result, const std::wstring& root,
-                           const std::wstring& keyPath)
-{
-    switch (result.outcome) {
-    case locations::RegistryOutcome::UnknownRoot:
-        return L"No root key is chosen.";
-    case locations::RegistryOutcome::NotFound:
-        return L"The key \"" + root + L"\\" + keyPath + L"\" does not exist.";
-    default:
-        return win::SystemErrorText(static_cast<unsigned long>(result.error));
-    }
 }
 
 win::FileDialogOptions ProgramFileOptions()
@@ -213,7 +201,7 @@ void CAddNewStartupEntry::OnBnClickedOk()
         locations::WriteRegistryValue(hive, keyPath, name, command, WriteType(existing, command));
     std::wstring text = OutcomeText(editMode, result.Ok(), name);
     if (!result.Ok()) {
-        text += L"\n\n" + FailureReason(result, root, keyPath);
+        text += L"\n\n" + locations::RegistryOutcomeSentence(result, root + L"\\" + keyPath);
     }
     Say(text);
     End(IDOK);

@@ -185,3 +185,16 @@ std::wstring SystemErrorText(unsigned long code)
 }
 
 } // namespace win
+
+namespace win {
+
+std::wstring SystemErrorPhrase(unsigned long code)
+{
+    std::wstring text = SystemErrorText(code);
+    if (!text.empty() && text.back() == L'.') {
+        text.pop_back();
+    }
+    return text;
+}
+
+} // namespace win

@@ -37,5 +37,7 @@ namespace win {
 
 // The system's own text for an error code (FormatMessageW), without the trailing line break.
 [[nodiscard]] std::wstring SystemErrorText(unsigned long code);
+// The same without its closing full stop, to stand inside a sentence.
+[[nodiscard]] std::wstring SystemErrorPhrase(unsigned long code);
 
 } // namespace win
