@@ -680,6 +680,7 @@ struct BrowseCase {
     const char* name;
     std::optional<std::wstring> chosen;
     const wchar_t* command;
+    HRESULT failure = S_OK;  // the Open dialog fails with it
 };
 
 class Browse : public ::testing::TestWithParam<BrowseCase> {};
@@ -690,6 +691,7 @@ TEST_P(Browse, PutsThePathInTheCommandBoxQuotedWhenItHoldsABlank)
     ScratchKey key(HKEY_CURRENT_USER, kRunKey64);
     RecordingPrompts prompts;
     prompts.openPath = c.chosen;
+    prompts.fileDialogFailure = c.failure;
     CAddNewStartupEntry dialog;
     dialog.m_strName = L"Browsed";
     dialog.m_strCommand = L"C:\\before.exe";
@@ -703,6 +705,11 @@ TEST_P(Browse, PutsThePathInTheCommandBoxQuotedWhenItHoldsABlank)
 
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(StoredText(key, L"Browsed"), c.command) << "the name box is left as it was";
+    if (c.failure != S_OK) {
+        ASSERT_FALSE(prompts.messages.empty());
+        EXPECT_EQ(prompts.messages[0].text, L"The Open dialog could not be shown: " + win::SystemErrorTextOf(c.failure));
+        EXPECT_EQ(prompts.messages[0].owner, seen[0].dialog);
+    }
     ASSERT_EQ(prompts.fileDialogs.size(), 1u);
     EXPECT_EQ(prompts.fileDialogOwners[0], seen[0].dialog);
     const win::FileDialogOptions& asked = prompts.fileDialogs[0];
@@ -720,7 +727,8 @@ INSTANTIATE_TEST_SUITE_P(
     AddEdit, Browse,
     ::testing::Values(BrowseCase{"Blank", L"C:\\Program Files\\App\\app.exe", L"\"C:\\Program Files\\App\\app.exe\""},
                       BrowseCase{"NoBlank", L"C:\\Tools\\app.exe", L"C:\\Tools\\app.exe"},
-                      BrowseCase{"Cancelled", std::nullopt, L"C:\\before.exe"}),
+                      BrowseCase{"Cancelled", std::nullopt, L"C:\\before.exe"},
+                      BrowseCase{"Failed", L"C:\\Tools\\app.exe", L"C:\\before.exe", E_OUTOFMEMORY}),
     [](const ::testing::TestParamInfo<BrowseCase>& param) { return std::string(param.param.name); });
 
 struct SelectionCase {

@@ -209,10 +209,15 @@ void CAddNewStartupEntry::OnBnClickedOk()
 
 void CAddNewStartupEntry::OnBnClickedBrowse()
 {
-    const std::optional<std::wstring> path = win::UserPrompts().AskOpenPath(Hwnd(), ProgramFileOptions());
-    if (!path) {
+    const win::FileChoice choice = win::UserPrompts().AskOpenPath(Hwnd(), ProgramFileOptions());
+    if (choice.failure != S_OK) {
+        Say(L"The Open dialog could not be shown: " + win::SystemErrorTextOf(choice.failure));
         return;
     }
+    if (!choice.path) {
+        return;
+    }
+    const std::optional<std::wstring>& path = choice.path;
     // Unquoted, a path with blanks is run ambiguously: C:\Program.exe would be tried before
     // C:\Program Files\...
     m_editCommand.SetText(path->find(L' ') == std::wstring::npos ? *path : win::Quoted(*path));

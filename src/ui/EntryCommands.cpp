@@ -121,9 +121,7 @@ std::optional<std::wstring> ShowInFolder(const std::wstring& name, const std::ws
     if (SUCCEEDED(result)) {
         return std::nullopt;
     }
-    const bool fromSystem = HRESULT_FACILITY(result) == FACILITY_WIN32;
-    return ProblemLine(name, kNotOpened,
-                       win::SystemErrorText(fromSystem ? HRESULT_CODE(result) : static_cast<unsigned long>(result)));
+    return ProblemLine(name, kNotOpened, win::SystemErrorTextOf(result));
 }
 
 // Only the program's own path goes to the shell, never the command's text, whose arguments
