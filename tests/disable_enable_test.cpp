@@ -3,6 +3,7 @@
 // ending with each entry in one place, or in two with the user told so.
 #include "disabled/DisabledStore.h"
 #include "disabled/MoveText.h"
+#include "disabled/StoreLock.h"
 #include "locations/RegistryOutcomeText.h"
 #include "locations/Catalogue.h"
 #include "locations/RegistryReader.h"
@@ -13,6 +14,7 @@
 #include "support/RecordingPrompts.h"
 #include "support/ScratchKey.h"
 #include "support/StoreFile.h"
+#include "win/Files.h"
 #include "win/Text.h"
 
 #include <gtest/gtest.h>
@@ -614,5 +616,47 @@ TEST(DisableEnable, ARegistryOutcomeIsToldInTheWordsEveryCommandUses)
         ASSERT_FALSE(sentence.empty());
         sentence.front() = static_cast<wchar_t>(std::towlower(sentence.front()));
         EXPECT_EQ(sentence, std::wstring(c.phrase) + L".") << "Remove and Add/Edit say the same";
+    }
+}
+
+// Another window holding the store's lock for longer than the wait, or a lock file that cannot
+// be made: nothing moves, and the one message says why.
+TEST(DisableEnable, WithoutTheStoresLockNothingMovesAndTheUserIsToldWhy)
+{
+    const struct {
+        const char* what;
+        bool holdLock;  // otherwise a folder takes the lock file's place
+        const wchar_t* told;
+    } cases[] = {
+        {"another window holds the lock", true,
+         L"Not every selected entry could be disabled:\n\"Live\": the store of disabled entries is busy: another "
+         L"window is changing it. It stays enabled, in the registry."},
+        {"the lock file cannot be made", false,
+         L"Not every selected entry could be disabled:\n\"Live\": the store of disabled entries could not be "
+         L"locked ("},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedStoreFile file;
+        ScratchKey key(HKEY_CURRENT_USER, locations::kRunKey64);
+        key.SetString(L"Live", L"C:\\live.exe");
+        const std::wstring lockPath = disabled::StoreLockPath(file.Path());
+        win::UniqueKernelHandle held;
+        if (c.holdLock) {
+            ASSERT_EQ(win::FileSystem().OpenExclusive(lockPath, held), 0u);
+        } else {
+            ASSERT_TRUE(::CreateDirectoryW(lockPath.c_str(), nullptr));
+        }
+        RecordingPrompts prompts;
+        MainDialogDriver driver;
+        driver.SelectNode(kEnabledRegistry + kUserRun64Leaf);
+        MainDialogDriver::SelectAllRows(driver.Dialog().m_listEntries);
+        driver.Command(ID_EDIT_DISABLE);
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_TRUE(win::StartsWith(prompts.messages[0].text, c.told)) << win::ToUtf8(prompts.messages[0].text);
+        EXPECT_EQ(RegistryCommand(key, L"Live"), L"C:\\live.exe");
+        EXPECT_EQ(StoredCommand(file, kUserRun64, L"Live"), std::nullopt);
+        held.reset();
+        ::RemoveDirectoryW(lockPath.c_str());
     }
 }

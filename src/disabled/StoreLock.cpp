@@ -26,12 +26,15 @@ StoreLock StoreLock::Acquire(const std::wstring& storePath, DWORD waitMs)
         if (error == 0) {
             return StoreLock(std::move(handle), State::Held, 0);
         }
-        // Another writer's handle: wait for it. Anything else will not pass by waiting.
-        if (error != ERROR_SHARING_VIOLATION && error != ERROR_LOCK_VIOLATION) {
+        const bool held = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+        // A lock file that is still being deleted, or was made by a window with other rights,
+        // denies access for a while: that may pass as well. Anything else will not.
+        const bool mayPass = held || (error == ERROR_ACCESS_DENIED && win::IsExistingFile(path));
+        if (!mayPass) {
             return StoreLock({}, State::Failed, error);
         }
         if (::GetTickCount64() >= deadline) {
-            return StoreLock({}, State::Busy, error);
+            return StoreLock({}, held ? State::Busy : State::Failed, error);
         }
         ::Sleep(kRetryPauseMs);
     }
