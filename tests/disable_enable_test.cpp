@@ -660,3 +660,30 @@ TEST(DisableEnable, WithoutTheStoresLockNothingMovesAndTheUserIsToldWhy)
         ::RemoveDirectoryW(lockPath.c_str());
     }
 }
+
+// A line replaced by Disable whose value then cannot be deleted goes back byte for byte, as the
+// user wrote it, blanks and spelling of the name included.
+TEST(DisableEnable, ALineReplacedByADisableThatFailedIsPutBackAsItWasWritten)
+{
+    ScopedStoreFile file;
+    ScratchKey key(HKEY_CURRENT_USER, locations::kRunKey64);
+    key.SetString(L"Tool", L"C:\\new.exe");
+    const std::wstring before = L"[" + kUserRun64 + L"]\r\ntool = C:\\old.exe   \r\n; mine\r\n";
+    file.WriteText(before);
+    const std::string bytesBefore = file.Bytes();
+
+    RecordingPrompts prompts;
+    prompts.answers = {IDYES};
+    MainDialogDriver driver;
+    driver.SelectNode(kEnabledRegistry + kUserRun64Leaf);
+    MainDialogDriver::SelectAllRows(driver.Dialog().m_listEntries);
+    {
+        FaultyRegistry registry;
+        registry.Fail(RegistryOp::DeleteValue, ERROR_ACCESS_DENIED);
+        driver.Command(ID_EDIT_DISABLE);
+    }
+    EXPECT_EQ(file.Bytes(), bytesBefore);
+    EXPECT_EQ(RegistryCommand(key, L"Tool"), L"C:\\new.exe");
+    EXPECT_TRUE(win::Contains(prompts.LastText(), L"the registry denied access. It stays enabled, in the registry."))
+        << win::ToUtf8(prompts.LastText());
+}

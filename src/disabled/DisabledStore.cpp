@@ -185,11 +185,6 @@ std::optional<std::wstring> DisabledStore::Find(std::wstring_view section, std::
     return m_current.Find(section, name);
 }
 
-std::optional<std::wstring> DisabledStore::FindOriginal(std::wstring_view section, std::wstring_view name) const
-{
-    return m_original.Find(section, name);
-}
-
 StoreRefusal DisabledStore::Set(std::wstring_view section, std::wstring_view name, std::wstring_view command)
 {
     const StoreRefusal refusal = CheckStorable(name, command, REG_SZ);
@@ -213,14 +208,9 @@ RemoveOutcome DisabledStore::RemoveIfHolds(std::wstring_view section, std::wstri
     return RemoveOutcome::Removed;
 }
 
-void DisabledStore::RestoreEntry(std::wstring_view section, std::wstring_view name)
+void DisabledStore::RestoreEntry(std::wstring_view section, std::wstring_view name, const DisabledStore& loaded)
 {
-    m_current.Restore(m_original, section, name);
-}
-
-void DisabledStore::Revert()
-{
-    m_current = m_original;
+    m_current.Restore(loaded.m_original, section, name);
 }
 
 DWORD DisabledStore::Commit() const

@@ -58,8 +58,8 @@ enum class RemoveOutcome {
 
 // One loaded copy of the store, edited in memory and put in place by Commit: the new file
 // is written beside the store, flushed, and swapped in, so the store on disk is always either
-// the old or the new one. The content as loaded stays available (FindOriginal, RestoreEntry,
-// Revert) to put things back after a later step fails; commits do not change it.
+// the old or the new one. The content as loaded stays available (RestoreEntry) to put things
+// back after a later step fails; commits do not change it.
 class DisabledStore {
 public:
     // The store as it is on disk now; a missing file or folder loads as an empty store.
@@ -70,19 +70,17 @@ public:
     [[nodiscard]] const std::wstring& Path() const noexcept { return m_path; }
 
     [[nodiscard]] locations::NameDataList ReadSection(std::wstring_view section) const;
-    // The command of the first line of that name, now and as loaded.
+    // The command of the first line of that name.
     [[nodiscard]] std::optional<std::wstring> Find(std::wstring_view section, std::wstring_view name) const;
-    [[nodiscard]] std::optional<std::wstring> FindOriginal(std::wstring_view section, std::wstring_view name) const;
 
     // Stores name=command (the command trimmed): a line of that name is replaced in place,
     // a new one goes at the end of its section. Nothing changes when it is refused.
     [[nodiscard]] StoreRefusal Set(std::wstring_view section, std::wstring_view name, std::wstring_view command);
     // Removes the line of that name only while it still holds `command` (compared trimmed).
     RemoveOutcome RemoveIfHolds(std::wstring_view section, std::wstring_view name, std::wstring_view command);
-    // The line of that name back as it was loaded: its old command, or no line at all.
-    void RestoreEntry(std::wstring_view section, std::wstring_view name);
-    // All of the content back as it was loaded.
-    void Revert();
+    // The line of that name back as it was when `loaded` (this store or an earlier copy) was
+    // loaded, byte for byte: its old line, or no line at all.
+    void RestoreEntry(std::wstring_view section, std::wstring_view name, const DisabledStore& loaded);
     [[nodiscard]] bool Changed() const { return !(m_current == m_original); }
 
     // Writes the content in place of the file, as UTF-16LE with a byte-order mark. Returns 0

@@ -82,15 +82,10 @@ EntryPlace PlaceNow(const RegistryRow& row, const PlannedRow& planned, const Dis
     return inStore ? EntryPlace::Store : EntryPlace::Neither;
 }
 
-std::optional<DisabledStore> LoadStore(const std::wstring& path, DWORD& error)
-{
-    error = 0;
-    return DisabledStore::Load(path, error);
-}
-
 struct StoreWrite {
     bool loaded = true;  // false: the store could not be read; see `error`
     DWORD error = 0;
+    std::optional<DisabledStore> store;  // as it was read and edited, once written
     [[nodiscard]] bool Ok() const noexcept { return loaded && error == 0; }
 };
 
@@ -101,20 +96,20 @@ StoreWrite WriteFresh(const std::wstring& path, Edit&& edit)
 {
     for (int attempt = 1;; ++attempt) {
         DWORD error = 0;
-        std::optional<DisabledStore> store = LoadStore(path, error);
+        std::optional<DisabledStore> store = DisabledStore::Load(path, error);
         if (!store) {
-            return {false, error};
+            return {false, error, std::nullopt};
         }
         edit(*store);
         if (!store->Changed()) {
-            return {};
+            return {true, 0, std::move(store)};
         }
         const DisabledStore::CommitResult commit = store->CommitIfUnchanged();
         if (!commit.changedMeanwhile) {
-            return {true, commit.error};
+            return {true, commit.error, std::move(store)};
         }
         if (attempt == kWriteTries) {
-            return {true, ERROR_SHARING_VIOLATION};
+            return {true, ERROR_SHARING_VIOLATION, std::nullopt};
         }
     }
 }
@@ -134,8 +129,7 @@ EntryPlace WhereNothingMoved(MoveDirection direction)
 
 // ---- Disable ----
 
-// The live value still shows the row's command and the store could bring it back. Without a
-// place: that depends on when it is asked.
+// The live value still shows the row's command, and the store could bring it back.
 std::optional<MoveFailure> CheckLiveForDisable(const RegistryRow& row, HKEY hive, const DisabledStore& store)
 {
     const locations::ValueRead live = locations::ReadRegistryValue(hive, row.keyPath, row.name);
@@ -200,14 +194,9 @@ std::optional<MoveFailure> RecheckDisable(const RegistryRow& row, const PlannedR
     return std::nullopt;
 }
 
-struct StagedLine {
-    const PlannedRow* planned = nullptr;
-    std::optional<std::wstring> previous;  // the line it replaced, if any
-};
-
 MoveResult CarryOutDisable(const MovePlan& plan, Outcomes& outcomes)
 {
-    std::vector<StagedLine> staged;
+    std::vector<const PlannedRow*> staged;
     std::vector<std::pair<size_t, MoveFailure>> refused;
     const StoreWrite written = WriteFresh(plan.storePath, [&](DisabledStore& store) {
         staged.clear();
@@ -218,7 +207,7 @@ MoveResult CarryOutDisable(const MovePlan& plan, Outcomes& outcomes)
                 refused.emplace_back(planned.row, std::move(*failure));
                 continue;
             }
-            staged.push_back({&planned, store.Find(planned.section, row.name)});
+            staged.push_back(&planned);
             (void)store.Set(planned.section, row.name, row.command);  // storable: checked above
         }
     });
@@ -230,40 +219,35 @@ MoveResult CarryOutDisable(const MovePlan& plan, Outcomes& outcomes)
         return outcomes.Result();
     }
     if (!written.Ok()) {
-        for (const StagedLine& line : staged) {
-            outcomes.Fail(line.planned->row, StoreProblem(MoveProblem::Store, written.error, EntryPlace::Registry));
+        for (const PlannedRow* planned : staged) {
+            outcomes.Fail(planned->row, StoreProblem(MoveProblem::Store, written.error, EntryPlace::Registry));
         }
         return outcomes.Result();
     }
 
     // Every line is safely on disk: now the values go.
-    std::vector<StagedLine> putBack;
+    std::vector<const PlannedRow*> putBack;
     std::vector<MoveFailure> putBackWhy;
-    for (const StagedLine& line : staged) {
-        const RegistryRow& row = plan.rows[line.planned->row];
+    for (const PlannedRow* planned : staged) {
+        const RegistryRow& row = plan.rows[planned->row];
         const RegistryResult deleted = locations::DeleteRegistryValue(row);
         // A value gone meanwhile lives on in its line, which therefore stays.
         if (deleted.Ok() || deleted.outcome == RegistryOutcome::NotFound ||
             deleted.outcome == RegistryOutcome::KeyNotFound) {
             continue;
         }
-        putBack.push_back(line);
+        putBack.push_back(planned);
         putBackWhy.push_back(RegistryProblem(deleted, EntryPlace::Registry));
     }
     if (putBack.empty()) {
         return outcomes.Result();
     }
+    // Each line as it was before our write, exactly: the line replaced, or none.
     const StoreWrite restored = WriteFresh(plan.storePath, [&](DisabledStore& store) {
-        for (const StagedLine& line : putBack) {
-            const PlannedRow& planned = *line.planned;
-            const std::wstring& name = plan.rows[planned.row].name;
-            if (store.Find(planned.section, name) != planned.stored) {
-                continue;  // no longer our line: not ours to take back
-            }
-            if (line.previous) {
-                (void)store.Set(planned.section, name, *line.previous);
-            } else {
-                (void)store.RemoveIfHolds(planned.section, name, planned.stored);
+        for (const PlannedRow* planned : putBack) {
+            const std::wstring& name = plan.rows[planned->row].name;
+            if (store.Find(planned->section, name) == planned->stored) {  // still ours to take back
+                store.RestoreEntry(planned->section, name, *written.store);
             }
         }
     });
@@ -273,7 +257,7 @@ MoveResult CarryOutDisable(const MovePlan& plan, Outcomes& outcomes)
             putBackWhy[i].undoFailed = true;
             putBackWhy[i].storeError = restored.error;
         }
-        outcomes.Fail(putBack[i].planned->row, std::move(putBackWhy[i]));
+        outcomes.Fail(putBack[i]->row, std::move(putBackWhy[i]));
     }
     return outcomes.Result();
 }
@@ -344,7 +328,7 @@ void UndoWriteBack(const RegistryRow& row, const PlannedRow& planned, MoveFailur
 MoveResult CarryOutEnable(const MovePlan& plan, Outcomes& outcomes)
 {
     DWORD error = 0;
-    const std::optional<DisabledStore> store = LoadStore(plan.storePath, error);
+    const std::optional<DisabledStore> store = DisabledStore::Load(plan.storePath, error);
     if (!store) {
         FailPlanned(plan, outcomes, StoreProblem(MoveProblem::StoreUnreadable, error, EntryPlace::Store));
         return outcomes.Result();
@@ -416,7 +400,7 @@ MovePlan Plan(MoveDirection direction, std::vector<RegistryRow> rows, const std:
     plan.rows = std::move(rows);
     plan.refused.resize(plan.rows.size());
     DWORD error = 0;
-    const std::optional<DisabledStore> store = LoadStore(storePath, error);
+    const std::optional<DisabledStore> store = DisabledStore::Load(storePath, error);
     for (size_t i = 0; i < plan.rows.size(); ++i) {
         PlannedRow planned;
         planned.row = i;
