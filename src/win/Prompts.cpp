@@ -1,6 +1,8 @@
 // The real message boxes and file dialogs (Vista-style common item dialogs).
 #include "win/Prompts.h"
 
+#include "win/Placement.h"
+
 #include <shobjidl.h>
 
 namespace win {
@@ -63,7 +65,12 @@ FileChoice RunFileDialog(HWND owner, const FileDialogOptions& options, REFCLSID 
         specs.push_back({filter.name.c_str(), filter.pattern.c_str()});
     }
     ApplyOptions(*dialog.operator->(), options, specs);
-    if (const HRESULT shown = dialog->Show(owner); FAILED(shown)) {
+    HRESULT shown = E_FAIL;
+    {
+        const CentreNextWindowOn placement(owner);
+        shown = dialog->Show(owner);
+    }
+    if (FAILED(shown)) {
         // Cancel is the user's answer, not a failure.
         return {std::nullopt, shown == HRESULT_FROM_WIN32(ERROR_CANCELLED) ? S_OK : shown};
     }
@@ -84,6 +91,8 @@ FileChoice RunFileDialog(HWND owner, const FileDialogOptions& options, REFCLSID 
 
 int Prompts::Message(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type)
 {
+    // The system centres a message box on its monitor; we want it over the window it belongs to.
+    const CentreNextWindowOn placement(owner);
     return ::MessageBoxW(owner, text.c_str(), caption.c_str(), type);
 }
 
