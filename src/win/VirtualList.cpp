@@ -60,8 +60,13 @@ ListRows RowsOfCells(std::vector<ListCells> cells)
 void VirtualListView::SetRows(ListRows rows)
 {
     m_rows = std::move(rows);
-    // Emptying drops the selection at once; unselecting row by row costs a round trip a row.
-    Send(LVM_DELETEALLITEMS);
+    // Emptying drops the selection at once, where unselecting costs a round of notifications
+    // a row; without a selection it would only lay the list out once more.
+    if (Send(LVM_GETSELECTEDCOUNT) > 0) {
+        Send(LVM_DELETEALLITEMS);
+    } else if (const int focused = FocusedIndex(); focused >= 0) {
+        SetItemState(Hwnd(), focused, LVIS_FOCUSED, 0);
+    }
     // The count alone fills the list: no row is inserted, whatever their number.
     Send(LVM_SETITEMCOUNT, m_rows.size(), 0);
     ::InvalidateRect(Hwnd(), nullptr, TRUE);
