@@ -160,7 +160,10 @@ BOOL CStartupDlg::OnInitDialog()
     m_layout.Capture(Hwnd(), m_dpi);
     m_templateFont = reinterpret_cast<HFONT>(::SendMessageW(Hwnd(), WM_GETFONT, 0, 0));
     CreateCaptionFonts();
+    // Undrawn while it grows, the tree lays itself out once instead of once a node.
+    m_treeLocations.SetRedraw(false);
     locations::BuildLocationTree(m_treeLocations);
+    m_treeLocations.SetRedraw(true);
     InitEntryListColumns();
     InitFolderListColumns();
     CreateHeaderFonts();

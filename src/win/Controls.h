@@ -30,6 +30,7 @@ public:
     }
     void Enable(bool enabled) const noexcept { ::EnableWindow(m_hwnd, enabled ? TRUE : FALSE); }
     void Focus() const noexcept { ::SetFocus(m_hwnd); }
+    void SetRedraw(bool redraw) const noexcept { Send(WM_SETREDRAW, redraw ? TRUE : FALSE); }
     [[nodiscard]] bool IsEnabled() const noexcept { return ::IsWindowEnabled(m_hwnd) != FALSE; }
     void SetFont(HFONT font, bool redraw = true) const noexcept
     {
@@ -133,7 +134,6 @@ public:
         return static_cast<int>(Send(LVM_GETNEXTITEM, static_cast<WPARAM>(start), LVNI_SELECTED));
     }
     void SetSelected(int item, bool selected) const noexcept;
-    void SetRedraw(bool redraw) const noexcept { Send(WM_SETREDRAW, redraw ? TRUE : FALSE); }
 };
 
 } // namespace win
