@@ -138,6 +138,18 @@ std::wstring ResultMessage(const disabled::MoveResult& result, const MoveTexts& 
     return message;
 }
 
+// Whether the registry refused a row for want of rights: administrator rights may change it.
+bool AnyAccessDenied(const disabled::MoveResult& result)
+{
+    for (const MoveFailure& failure : result.failed) {
+        if (failure.problem == MoveProblem::Registry &&
+            failure.registry.outcome == locations::RegistryOutcome::AccessDenied) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool AskToReplace(const CStartupDlg& dialog, const ReplaceQuestion& question)
 {
     const std::wstring holder = question.holder == ReplaceQuestion::Holder::StoreLine
@@ -179,7 +191,7 @@ void MoveSelectedEntries(CStartupDlg& dialog, Move move, const std::optional<std
     }
     const std::wstring message = WithLeftAlone(ResultMessage(result, texts), rows.others, texts.kind);
     if (!message.empty()) {
-        dialog.Tell(message);
+        dialog.TellOrOfferRestart(message, AnyAccessDenied(result));
     }
 }
 

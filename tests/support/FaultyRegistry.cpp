@@ -25,7 +25,11 @@ std::wstring FaultyRegistry::PathOf(HKEY key) const
 LSTATUS FaultyRegistry::OpenKey(HKEY parent, const std::wstring& path, REGSAM access, win::UniqueKey& key)
 {
     opens.push_back({parent, path, access});
-    if (const auto error = FaultFor(RegistryOp::Open, path, nullptr)) {
+    std::optional<LSTATUS> error = FaultFor(RegistryOp::Open, path, nullptr);
+    if (!error && (access & KEY_SET_VALUE) != 0) {
+        error = FaultFor(RegistryOp::OpenToChange, path, nullptr);
+    }
+    if (error) {
         key.reset();
         return *error;
     }
