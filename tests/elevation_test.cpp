@@ -122,7 +122,10 @@ TEST(Elevation, CaptionAndRestartItemFollowTheRights)
         const MainDialogDriver driver;
         EXPECT_EQ(Caption(driver.Hwnd()), c.caption);
         EXPECT_EQ(driver.MenuItemEnabled(ID_FILE_RESTART_ADMIN), c.restartOffered);
-        const MenuPicture shield = PictureOf(::GetMenu(driver.Hwnd()), ID_FILE_RESTART_ADMIN);
+        // As the File menu opens.
+        const HMENU menu = ::GetMenu(driver.Hwnd());
+        ::SendMessageW(driver.Hwnd(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(::GetSubMenu(menu, 0)), 0);
+        const MenuPicture shield = PictureOf(menu, ID_FILE_RESTART_ADMIN);
         ASSERT_NE(shield.bitmap, nullptr) << "no shield beside the restart item";
         EXPECT_EQ(shield.bitsPerPixel, 32);
         EXPECT_TRUE(shield.anyOpaque) << "the shield is drawn fully transparent";

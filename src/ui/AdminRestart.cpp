@@ -34,14 +34,23 @@ bool TellOfferingRestart(HWND owner, const std::wstring& message, bool accessDen
 void CStartupDlg::ShowElevation()
 {
     HMENU menu = ::GetMenu(Hwnd());
-    const int size = ::GetSystemMetrics(SM_CXSMICON);
-    m_bitmapShield = win::MenuBitmapFromIcon(win::SmallShieldIcon(), size, size);
-    win::SetMenuItemBitmap(menu, ID_FILE_RESTART_ADMIN, m_bitmapShield.get());
     const bool elevated = win::ProcessElevation().IsElevated();
     ::EnableMenuItem(menu, ID_FILE_RESTART_ADMIN, MF_BYCOMMAND | (elevated ? MF_GRAYED : MF_ENABLED));
     if (elevated) {
         win::Window(Hwnd()).SetText(kElevatedCaption);
     }
+}
+
+INT_PTR CStartupDlg::OnInitMenuPopup(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/)
+{
+    // Made when a menu first opens, not at start: loading the system's shield costs start-up
+    // about as much as the rest of the dialog's own work.
+    if (!m_bitmapShield) {
+        const int size = ::GetSystemMetrics(SM_CXSMICON);
+        m_bitmapShield = win::MenuBitmapFromIcon(win::SmallShieldIcon(), size, size);
+        win::SetMenuItemBitmap(::GetMenu(Hwnd()), ID_FILE_RESTART_ADMIN, m_bitmapShield.get());
+    }
+    return FALSE;
 }
 
 void CStartupDlg::TellOrOfferRestart(const std::wstring& message, bool accessDenied)

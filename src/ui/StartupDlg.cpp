@@ -37,6 +37,7 @@ const std::vector<Entry>& MessageTable()
         win::OnNotify(IDC_TREE_LOCATIONS, TVN_SELCHANGEDW, &CStartupDlg::OnTvnSelchangedTree),
         win::OnCommand(ID_HELP_ABOUT, &CStartupDlg::OnAboutUs),
         win::OnCommand(ID_FILE_RESTART_ADMIN, &CStartupDlg::OnRestartAsAdministrator),
+        win::OnMessage(WM_INITMENUPOPUP, &CStartupDlg::OnInitMenuPopup),
     };
     return table;
 }

@@ -34,6 +34,8 @@ public:
 
     // Message handlers.
     INT_PTR OnCtlColor(UINT message, WPARAM wParam, LPARAM lParam);
+    // Puts the shield beside the restart item the first time a menu opens.
+    INT_PTR OnInitMenuPopup(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT OnTvnSelchangedTree(NMHDR& header);
     void OnCancelButton();
     void OnAddNewEntry();
