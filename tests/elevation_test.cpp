@@ -406,10 +406,16 @@ const DeniedCommand kDeniedCommands[] = {
 struct Answer {
     const char* name;
     bool elevated;
-    int reply;  // to the restart question
+    int reply;         // to the restart question
+    DWORD startError;  // of the elevated start
 };
 
-constexpr Answer kAnswers[] = {{"elevated", true, IDOK}, {"not elevated, No", false, IDNO}, {"not elevated, Yes", false, IDYES}};
+constexpr Answer kAnswers[] = {
+    {"elevated", true, IDOK, 0},
+    {"not elevated, No", false, IDNO, 0},
+    {"not elevated, Yes", false, IDYES, 0},
+    {"not elevated, Yes, the prompt refused", false, IDYES, ERROR_CANCELLED},
+};
 
 } // namespace
 
@@ -420,6 +426,7 @@ TEST(DeniedChange, EveryChangingCommandOffersTheRestartOnceAndLosesNothing)
             SCOPED_TRACE(std::string(command.name) + ", " + answer.name);
             const DeniedScene scene;
             RecordingElevation rights(answer.elevated);
+            rights.startError = answer.startError;
             RecordingPrompts prompts;
             prompts.answers = {answer.reply};
             MainDialogDriver driver;
@@ -443,6 +450,8 @@ TEST(DeniedChange, EveryChangingCommandOffersTheRestartOnceAndLosesNothing)
             if (restarts) {
                 EXPECT_EQ(rights.starts[0].verb, L"runas");
                 EXPECT_EQ(rights.starts[0].parameters, SelectParameters(*command.node));
+            }
+            if (restarts && answer.startError == 0) {
                 EXPECT_EQ(driver.Dialog().EndResult(), std::optional<INT_PTR>(IDCANCEL));
             } else {
                 EXPECT_FALSE(driver.Dialog().EndResult()) << "the window closed without a restart";
