@@ -5,11 +5,25 @@
 #include "locations/LocationTree.h"
 #include "res/resource.h"
 #include "ui/StartupDlg.h"
+#include "win/Dpi.h"
 #include "win/Elevation.h"
 #include "win/MenuBitmap.h"
 #include "win/Program.h"
 #include "win/Prompts.h"
 #include "win/Text.h"
+
+namespace {
+
+// A small icon's side at 96 DPI.
+constexpr int kSmallIconSize = 16;
+
+int WidthOf(HBITMAP bitmap)
+{
+    BITMAP info{};
+    return bitmap != nullptr && ::GetObjectW(bitmap, sizeof(info), &info) == sizeof(info) ? info.bmWidth : 0;
+}
+
+} // namespace
 
 std::wstring RestartParameters(const std::wstring& treePath)
 {
@@ -43,11 +57,11 @@ void CStartupDlg::ShowElevation()
 
 INT_PTR CStartupDlg::OnInitMenuPopup(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/)
 {
-    // Made when a menu first opens, not at start: loading the system's shield takes about
-    // 15 ms under Wine.
-    if (!m_bitmapShield) {
-        const int size = ::GetSystemMetrics(SM_CXSMICON);
-        m_bitmapShield = win::MenuBitmapFromIcon(win::SmallShieldIcon(), size, size);
+    // Made when a menu opens, not at start (loading the system's shield takes about 15 ms under
+    // Wine), and made again after a move to another DPI.
+    const int size = win::ScaleForDpi(kSmallIconSize, m_dpi);
+    if (WidthOf(m_bitmapShield.get()) != size) {
+        m_bitmapShield = win::MenuBitmapFromIcon(win::ShieldIcon(size), size, size);
         win::SetMenuItemBitmap(::GetMenu(Hwnd()), ID_FILE_RESTART_ADMIN, m_bitmapShield.get());
     }
     return FALSE;

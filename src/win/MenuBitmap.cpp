@@ -77,10 +77,9 @@ bool HasAlpha(std::span<const std::uint32_t> values)
 
 } // namespace
 
-HICON SmallShieldIcon() noexcept
+HICON ShieldIcon(int size) noexcept
 {
-    return static_cast<HICON>(::LoadImageW(nullptr, IDI_SHIELD, IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
-                                           ::GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+    return static_cast<HICON>(::LoadImageW(nullptr, IDI_SHIELD, IMAGE_ICON, size, size, LR_SHARED));
 }
 
 UniqueBitmap MenuBitmapFromIcon(HICON icon, int width, int height)

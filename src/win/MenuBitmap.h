@@ -7,9 +7,9 @@
 
 namespace win {
 
-// The system's shield (the sign of a step that asks for administrator rights) at the size
-// of a small icon; shared by the system, never destroyed. Null when the system has none.
-[[nodiscard]] HICON SmallShieldIcon() noexcept;
+// The system's shield (the sign of a step that asks for administrator rights), `size` pixels
+// square; shared by the system, never destroyed. Null when the system has none.
+[[nodiscard]] HICON ShieldIcon(int size) noexcept;
 
 // `icon` drawn into a top-down 32-bit bitmap of `width` x `height` with premultiplied alpha;
 // an icon without alpha is made transparent where its mask says. Empty when it cannot be made.
