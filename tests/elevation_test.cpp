@@ -475,7 +475,7 @@ TEST(DeniedChange, OtherFailuresOfferNothing)
     driver.Command(ID_EDIT_REMOVE);
 
     ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_TRUE(win::Contains(prompts.LastText(), win::SystemErrorText(ERROR_WRITE_FAULT))) << prompts.LastText();
+    EXPECT_TRUE(win::Contains(prompts.LastText(), L"\"Faulty\" could not be deleted")) << prompts.LastText();
     EXPECT_FALSE(win::Contains(prompts.LastText(), kRestartQuestion));
     EXPECT_EQ(prompts.messages[0].type, static_cast<UINT>(MB_OK));
     EXPECT_TRUE(key.Get(L"Faulty"));
