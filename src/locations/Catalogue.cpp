@@ -76,6 +76,16 @@ const RegistryLocation* FindBySelectors(std::wstring_view root, std::wstring_vie
     return nullptr;
 }
 
+const RegistryLocation* FindByRow(std::wstring_view rootText, std::wstring_view keyPath) noexcept
+{
+    for (const RegistryLocation& location : RegistryLocations()) {
+        if (win::EqualsNoCase(rootText, location.rootText) && win::EqualsNoCase(keyPath, location.keyPath)) {
+            return &location;
+        }
+    }
+    return nullptr;
+}
+
 namespace {
 
 // Markers are searched case-sensitively in the path; "Run\" never matches a RunOnce path.

@@ -3,6 +3,7 @@
 #include "ui/RowKinds.h"
 #include "ui/SelectedRows.h"
 #include "ui/StartupDlg.h"
+#include "ui/SwitchCommands.h"
 
 #include "disabled/DisabledStore.h"
 #include "disabled/MoveEntries.h"
@@ -138,6 +139,15 @@ std::wstring ResultMessage(const disabled::MoveResult& result, const MoveTexts& 
     return message;
 }
 
+std::wstring WithSwitchLines(std::wstring message, const std::vector<std::wstring>& lines)
+{
+    if (lines.empty()) {
+        return message;
+    }
+    return win::WithParagraph(std::move(message), L"The entries were moved, but Windows will see it differently:\n" +
+                                                      win::Join(lines, L"\n"));
+}
+
 bool AskToReplace(const CStartupDlg& dialog, const ReplaceQuestion& question)
 {
     const std::wstring holder = question.holder == ReplaceQuestion::Holder::StoreLine
@@ -172,12 +182,15 @@ void MoveSelectedEntries(CStartupDlg& dialog, Move move, const std::optional<std
     const disabled::MoveResult result = move == Move::Disable
                                             ? disabled::DisableEntries(registryRows, *storePath, ask)
                                             : disabled::EnableEntries(registryRows, *storePath, ask);
+    const std::vector<std::wstring> switchLines =
+        FollowSwitchesOfMovedRows(registryRows, result.movedRows, move == Move::Disable);
     if (move == Move::Disable) {
         dialog.RefreshEnabledView();
     } else {
         dialog.RefreshDisabledView();
     }
-    const std::wstring message = WithLeftAlone(ResultMessage(result, texts), rows.others, texts.kind);
+    const std::wstring message =
+        WithLeftAlone(WithSwitchLines(ResultMessage(result, texts), switchLines), rows.others, texts.kind);
     if (!message.empty()) {
         dialog.Tell(message);
     }

@@ -36,6 +36,20 @@ LSTATUS FaultyRegistry::OpenKey(HKEY parent, const std::wstring& path, REGSAM ac
     return status;
 }
 
+LSTATUS FaultyRegistry::CreateKey(HKEY parent, const std::wstring& path, REGSAM access, win::UniqueKey& key)
+{
+    opens.push_back({parent, path, access});
+    if (const auto error = FaultFor(RegistryOp::Create, path, nullptr)) {
+        key.reset();
+        return *error;
+    }
+    const LSTATUS status = Real().CreateKey(parent, path, access, key);
+    if (status == ERROR_SUCCESS) {
+        m_paths[key.get()] = path;
+    }
+    return status;
+}
+
 LSTATUS FaultyRegistry::QueryInfo(HKEY key, DWORD& valueCount, DWORD& maxNameLength, DWORD& maxDataBytes)
 {
     if (const auto error = FaultFor(RegistryOp::QueryInfo, PathOf(key), nullptr)) {

@@ -1,0 +1,139 @@
+// Allow At Windows Startup, and the switch step after Disable and Enable.
+#include "ui/SwitchCommands.h"
+
+#include "folders/StartupFolder.h"
+#include "locations/StartupSwitch.h"
+#include "ui/RegistryOutcomeText.h"
+#include "ui/RowKinds.h"
+#include "ui/SelectedRows.h"
+#include "ui/StartupDlg.h"
+#include "win/Clock.h"
+#include "win/Files.h"
+#include "win/Text.h"
+
+#include <optional>
+
+namespace {
+
+std::wstring SwitchName(const locations::SwitchKey& key, const std::wstring& name)
+{
+    return L"its Windows startup switch " + win::Quoted(name) + L" in " + key.Text();
+}
+
+std::wstring ErrorSentence(LSTATUS error)
+{
+    return RegistryOutcomeText(locations::RegistryResultOf(error));
+}
+
+} // namespace
+
+std::vector<std::wstring> FollowSwitchesOfMovedRows(const std::vector<locations::RegistryRow>& rows,
+                                                    const std::vector<size_t>& movedRows, bool off)
+{
+    const FILETIME now = win::Now();
+    std::vector<std::wstring> lines;
+    for (const size_t i : movedRows) {
+        const locations::RegistryRow& row = rows[i];
+        const locations::RowSwitch result = off ? locations::SwitchRowOff(row, now) : locations::SwitchRowOn(row);
+        if (!result.key || result.change.Ok()) {
+            continue;
+        }
+        std::wstring line = win::Quoted(row.name) + L": " + SwitchName(*result.key, row.name);
+        if (result.change.outcome == locations::SwitchOutcome::Unknown) {
+            line += L" holds a value of a kind we do not know, so it was left as it was.";
+        } else {
+            line += L" was left unchanged: " + ErrorSentence(result.change.error);
+        }
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+namespace {
+
+constexpr size_t kFileNameCell = 0;
+constexpr size_t kFilePathCell = 1;
+
+// The Startup folder a folder row's file lies in, by its File Path cell.
+const locations::FolderLocation* FolderOfRow(const RowCells& cells)
+{
+    const std::wstring& path = cells[kFilePathCell];
+    const std::wstring folderPart = path.substr(0, path.find_last_of(L'/') + 1);
+    for (const locations::FolderLocation& folder : locations::FolderLocations()) {
+        const auto shellPath = win::SpecialFolderPath(folder.csidl);
+        if (shellPath && win::EqualsNoCase(folders::StartupFolderPath(*shellPath), folderPart)) {
+            return &folder;
+        }
+    }
+    return nullptr;
+}
+
+// The switch a selected row stands for, and the name of its value.
+struct RowSwitchTarget {
+    std::optional<locations::SwitchKey> key;
+    std::wstring name;
+};
+
+RowSwitchTarget TargetOf(const RowCells& cells, bool registry)
+{
+    if (registry) {
+        const auto row = locations::RegistryRowFromCells(cells);
+        return row ? RowSwitchTarget{locations::SwitchKeyOfRow(*row), row->name} : RowSwitchTarget{};
+    }
+    const locations::FolderLocation* folder = FolderOfRow(cells);
+    return {folder ? std::optional<locations::SwitchKey>(locations::SwitchKeyOf(*folder)) : std::nullopt,
+            cells[kFileNameCell]};
+}
+
+constexpr wchar_t kNotAllowed[] = L"was left alone";
+
+std::wstring AllowProblem(const RowCells& cells, const RowSwitchTarget& target, const locations::SwitchChange& change)
+{
+    std::wstring reason;
+    if (!target.key) {
+        reason = L"Windows keeps no startup switch for it.";
+    } else if (change.outcome == locations::SwitchOutcome::AlreadySo) {
+        reason = L"its Windows startup switch is not off.";
+    } else if (change.outcome == locations::SwitchOutcome::Unknown) {
+        reason = SwitchName(*target.key, target.name) + L" holds a value of a kind we do not know, so it was left as it was.";
+    } else {
+        reason = ErrorSentence(change.error);
+    }
+    return win::Quoted(cells[kFileNameCell]) + L" " + kNotAllowed + L": " + reason;
+}
+
+} // namespace
+
+void CStartupDlg::OnAllowAtWindowsStartup()
+{
+    const win::ListView* shown = ShownList();
+    if (shown == nullptr) {
+        return;
+    }
+    const bool registry = shown == &m_listEntries;
+    const RowKind kind = registry ? RowKind::EnabledEntry : RowKind::FolderFile;
+    const RowsByKind rows = SplitRowsByKind(CollectSelectedRows(*shown), kind);
+    if (rows.wanted.empty()) {
+        Tell(WithLeftAlone(L"You have selected no entry/entries to allow at Windows startup.", rows.others, kind));
+        return;
+    }
+    int allowed = 0;
+    std::vector<std::wstring> problems;
+    for (const RowCells& cells : rows.wanted) {
+        const RowSwitchTarget target = TargetOf(cells, registry);
+        const locations::SwitchChange change =
+            target.key ? locations::TurnSwitchOn(*target.key, target.name) : locations::SwitchChange{};
+        if (target.key && change.outcome == locations::SwitchOutcome::Written) {
+            ++allowed;
+        } else {
+            problems.push_back(AllowProblem(cells, target, change));
+        }
+    }
+    RefreshEnabledView();
+    std::wstring message = allowed == 1 ? L"1 entry is now allowed at Windows startup."
+                                        : std::to_wstring(allowed) + L" entries are now allowed at Windows startup.";
+    if (!problems.empty()) {
+        message = win::WithParagraph(std::move(message), win::Join(problems, L"\n"));
+    }
+    Tell(WithLeftAlone(std::move(message), rows.others, kind));
+}
