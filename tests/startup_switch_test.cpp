@@ -762,6 +762,45 @@ TEST(MissingPrograms, ARowWhoseProgramIsNotFoundIsMarkedAndDrawnInTheWarningColo
               CDRF_NOTIFYITEMDRAW);
 }
 
+// Many programs in one folder: the folder is listed once, and the answers stay those of the
+// file system, short names included.
+TEST(MissingPrograms, ManyProgramsOfOneFolderAreFoundOrMarkedAsOneByOne)
+{
+    const NoSwitchKeys clean;
+    const std::wstring folder = L"C:\\nolt many programs";
+    ASSERT_TRUE(::CreateDirectoryW(folder.c_str(), nullptr));
+    std::vector<std::wstring> present;
+    for (int i = 0; i < 6; ++i) {
+        present.push_back(folder + L"\\present program " + std::to_wstring(i) + L".exe");
+        ::CloseHandle(::CreateFileW(present.back().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    }
+    ::CreateDirectoryW((folder + L"\\sub.exe").c_str(), nullptr);
+    wchar_t shortName[MAX_PATH]{};
+    ASSERT_GT(::GetShortPathNameW(present[0].c_str(), shortName, MAX_PATH), 0u);
+    const ScratchKey run(HKEY_CURRENT_USER, kUserRun64.keyPath);
+    for (size_t i = 0; i < present.size(); ++i) {
+        run.SetString(L"present " + std::to_wstring(i), L"\"" + present[i] + L"\" /x");
+        run.SetString(L"gone " + std::to_wstring(i), L"\"" + folder + L"\\gone " + std::to_wstring(i) + L".exe\"");
+    }
+    run.SetString(L"short name", shortName);
+    run.SetString(L"without extension", L"\"" + folder + L"\\present program 1\"");
+    run.SetString(L"a folder", L"\"" + folder + L"\\sub.exe\"");
+
+    MainDialogDriver driver;
+    driver.SelectNode(kEnabledRegistry + LeafPath(kUserRun64));
+    const std::vector<Row> rows = driver.EntryRows();
+    for (const std::wstring& path : present) {
+        ::DeleteFileW(path.c_str());
+    }
+    ::RemoveDirectoryW((folder + L"\\sub.exe").c_str());
+    ::RemoveDirectoryW(folder.c_str());
+    ASSERT_EQ(rows.size(), 2 * present.size() + 3);
+    for (const Row& row : rows) {
+        const bool gone = win::StartsWith(row[0], L"gone") || row[0] == L"a folder";
+        EXPECT_EQ(StartupCell(row), gone ? kNotFound : L"") << win::ToUtf8(row[0] + L": " + row[1]);
+    }
+}
+
 TEST(MissingPrograms, TheWarningColoursAreReadableInLightAndHighContrastThemes)
 {
     const TextColours light = WarningColours(false);

@@ -3,9 +3,9 @@
 
 #include "folders/ShortcutTarget.h"
 #include "locations/RegistryReader.h"
-#include "win/CommandLine.h"
 #include "win/FileFind.h"
 #include "win/Handles.h"
+#include "win/ProgramFinder.h"
 #include "win/Text.h"
 
 #include <shlwapi.h>

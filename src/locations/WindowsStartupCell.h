@@ -4,7 +4,7 @@
 
 #include "locations/RegistryReader.h"
 #include "locations/StartupSwitch.h"
-#include "win/CommandLine.h"
+#include "win/ProgramFinder.h"
 
 #include <string>
 #include <string_view>

@@ -4,7 +4,7 @@
 #include "disabled/DisabledStore.h"
 #include "folders/StartupFolder.h"
 #include "locations/StartupSwitch.h"
-#include "win/CommandLine.h"
+#include "win/ProgramFinder.h"
 
 namespace {
 

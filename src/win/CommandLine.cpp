@@ -18,6 +18,8 @@ bool IsCommandBlank(wchar_t c) noexcept
     return c == L' ' || c == L'\t';
 }
 
+} // namespace
+
 std::wstring FullPath(const std::wstring& path)
 {
     const DWORD needed = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
@@ -30,11 +32,12 @@ std::wstring FullPath(const std::wstring& path)
     return full.empty() ? path : full;
 }
 
-// A name with a folder, a drive or a slash is taken where it points; a bare name is searched.
 bool HasFolderPart(const std::wstring& name)
 {
     return name.find_first_of(L"\\/:") != std::wstring::npos;
 }
+
+namespace {
 
 std::optional<std::wstring> SearchOnPath(const std::wstring& name)
 {
@@ -58,8 +61,14 @@ ProgramLookup Looked(std::optional<std::wstring> path)
     return path ? ProgramLookup{ProgramPresence::Found, std::move(*path)} : ProgramLookup{ProgramPresence::Missing, {}};
 }
 
-// How one candidate name of a line is looked for: as it is, or with a refresh's limits and memory.
-using CandidateFinder = std::function<ProgramLookup(const std::wstring& name)>;
+} // namespace
+
+std::vector<std::wstring> ProgramCandidates(const std::wstring& name)
+{
+    const size_t fileName = name.find_last_of(L"\\/:");
+    const bool hasExtension = name.find(L'.', fileName == std::wstring::npos ? 0 : fileName + 1) != std::wstring::npos;
+    return hasExtension ? std::vector<std::wstring>{name} : std::vector<std::wstring>{name, name + L".exe"};
+}
 
 ProgramLookup FindProgramFile(const std::wstring& name)
 {
@@ -69,13 +78,15 @@ ProgramLookup FindProgramFile(const std::wstring& name)
     if (!HasFolderPart(name)) {
         return Looked(SearchOnPath(name));
     }
-    for (const std::wstring& candidate : {name, name + L".exe"}) {
+    for (const std::wstring& candidate : ProgramCandidates(name)) {
         if (IsExistingFile(candidate)) {
             return Looked(FullPath(candidate));
         }
     }
     return {};
 }
+
+namespace {
 
 ProgramLookup FindQuotedProgram(const std::wstring& line, const CandidateFinder& find)
 {
@@ -98,6 +109,8 @@ ProgramLookup FindUnquotedProgram(const std::wstring& line, const CandidateFinde
     return {};
 }
 
+} // namespace
+
 ProgramLookup FindInCommandLine(const std::wstring& commandLine, const CandidateFinder& find)
 {
     std::wstring line = ExpandEnvironment(commandLine);
@@ -108,8 +121,6 @@ ProgramLookup FindInCommandLine(const std::wstring& commandLine, const Candidate
     line.erase(0, start);
     return line.front() == L'"' ? FindQuotedProgram(line, find) : FindUnquotedProgram(TrimRight(line), find);
 }
-
-} // namespace
 
 std::wstring ExpandEnvironment(const std::wstring& text)
 {
@@ -132,82 +143,6 @@ std::optional<std::wstring> FindProgramOfCommandLine(const std::wstring& command
 {
     ProgramLookup found = FindInCommandLine(commandLine, FindProgramFile);
     return found.presence == ProgramPresence::Found ? std::optional<std::wstring>(std::move(found.path)) : std::nullopt;
-}
-
-ProgramFinder::ProgramFinder() noexcept
-{
-    // A drive letter of an empty card reader or a lost disk would otherwise ask the user.
-    ::SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &m_errorMode);
-    m_localDrives.fill(-1);
-}
-
-ProgramFinder::~ProgramFinder()
-{
-    ::SetThreadErrorMode(m_errorMode, nullptr);
-}
-
-bool ProgramFinder::IsOnLocalFixedDrive(const std::wstring& fullPath)
-{
-    // UNC and device paths (\\server\share, \\?\...) are never looked at.
-    if (fullPath.size() < 3 || fullPath[1] != L':' || (fullPath[2] != L'\\' && fullPath[2] != L'/')) {
-        return false;
-    }
-    const wchar_t letter = static_cast<wchar_t>(::towupper(fullPath[0]));
-    if (letter < L'A' || letter > L'Z') {
-        return false;
-    }
-    signed char& known = m_localDrives[static_cast<size_t>(letter - L'A')];
-    if (known < 0) {
-        const wchar_t root[] = {letter, L':', L'\\', L'\0'};
-        known = ::GetDriveTypeW(root) == DRIVE_FIXED ? 1 : 0;
-    }
-    return known == 1;
-}
-
-ProgramLookup ProgramFinder::FindCandidate(const std::wstring& name)
-{
-    if (name.empty()) {
-        return {};
-    }
-    const bool bare = !HasFolderPart(name);
-    const std::wstring full = bare ? name : FullPath(name);
-    if (!bare && !IsOnLocalFixedDrive(full)) {
-        return {ProgramPresence::NotLooked, {}};
-    }
-    // A bare name is remembered apart from a path: "app.exe" is searched, ".\app.exe" is not.
-    const std::wstring memoryKey = (bare ? L"?" : L"") + ToLower(full);
-    if (const auto known = m_looked.find(memoryKey); known != m_looked.end()) {
-        return known->second;
-    }
-    ProgramLookup found = FindProgramFile(bare ? name : full);
-    m_looked.emplace(memoryKey, found);
-    return found;
-}
-
-ProgramLookup ProgramFinder::OfCommandLine(const std::wstring& commandLine)
-{
-    return FindInCommandLine(commandLine,
-                             [this](const std::wstring& name) { return FindCandidate(name); });
-}
-
-ProgramPresence ProgramFinder::OfFile(const std::wstring& path)
-{
-    if (path.empty()) {
-        return ProgramPresence::NotLooked;
-    }
-    const std::wstring full = FullPath(ExpandEnvironment(path));
-    if (!IsOnLocalFixedDrive(full)) {
-        return ProgramPresence::NotLooked;
-    }
-    const std::wstring memoryKey = L"=" + ToLower(full);
-    if (const auto known = m_looked.find(memoryKey); known != m_looked.end()) {
-        return known->second.presence;
-    }
-    // A shortcut may point at a folder as well as at a file.
-    const bool exists = ::GetFileAttributesW(full.c_str()) != INVALID_FILE_ATTRIBUTES;
-    const ProgramLookup found{exists ? ProgramPresence::Found : ProgramPresence::Missing, exists ? full : std::wstring()};
-    m_looked.emplace(memoryKey, found);
-    return found.presence;
 }
 
 DWORD StartCommandLine(const std::wstring& commandLine)

@@ -4,10 +4,10 @@
 
 #include <windows.h>
 
-#include <array>
+#include <functional>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 namespace win {
 
@@ -32,29 +32,23 @@ struct ProgramLookup {
     std::wstring path;  // Found only: the full path
 };
 
-// Looks for the programs of many command lines the way FindProgramOfCommandLine does, within
-// the limits a refresh can afford: only paths on local fixed drives are looked at (a network,
-// removable or UNC path is NotLooked, so no drive is woken and no server asked), each distinct
-// candidate once for the finder's life, and no drive ever asks the user for a disk while it lives.
-class ProgramFinder {
-public:
-    ProgramFinder() noexcept;
-    ~ProgramFinder();
-    ProgramFinder(const ProgramFinder&) = delete;
-    ProgramFinder& operator=(const ProgramFinder&) = delete;
+// How one candidate name of a command line is looked for. Missing goes on to the next
+// candidate; Found and NotLooked end the search.
+using CandidateFinder = std::function<ProgramLookup(const std::wstring& name)>;
 
-    [[nodiscard]] ProgramLookup OfCommandLine(const std::wstring& commandLine);
-    // A file or folder named by a full path (environment references expanded first).
-    [[nodiscard]] ProgramPresence OfFile(const std::wstring& path);
-
-private:
-    [[nodiscard]] ProgramLookup FindCandidate(const std::wstring& name);
-    [[nodiscard]] bool IsOnLocalFixedDrive(const std::wstring& fullPath);
-
-    DWORD m_errorMode = 0;
-    std::array<signed char, 26> m_localDrives{};  // by letter: -1 not asked yet, 0 no, 1 yes
-    std::unordered_map<std::wstring, ProgramLookup> m_looked;
-};
+// The program of `commandLine` by the rules of FindProgramOfCommandLine, each candidate name
+// (a quoted first token, or each blank-separated beginning of an unquoted line) given to `find`.
+// An empty line is NotLooked.
+[[nodiscard]] ProgramLookup FindInCommandLine(const std::wstring& commandLine, const CandidateFinder& find);
+// The plain candidate finder: a bare name searched on the path, any other name tried as it is.
+[[nodiscard]] ProgramLookup FindProgramFile(const std::wstring& name);
+// The files a program name may stand for, as the system starts one: the name, and the name
+// with ".exe" when its file name has no extension.
+[[nodiscard]] std::vector<std::wstring> ProgramCandidates(const std::wstring& name);
+// A name with a folder, a drive or a slash is taken where it points; a bare name is searched.
+[[nodiscard]] bool HasFolderPart(const std::wstring& name);
+// GetFullPathNameW; the path as it is when that fails.
+[[nodiscard]] std::wstring FullPath(const std::wstring& path);
 
 // Starts `commandLine` (environment references expanded) with CreateProcessW and no
 // application name, so the system resolves quotes, arguments and blanks; the new process
