@@ -152,21 +152,27 @@ const std::vector<std::wstring> kEnabledRun64{L"Enabled Entries", L"Registry", L
 const std::vector<std::wstring> kDisabledRun64{L"Disabled Entries", L"Registry", L"CurrentUser", L"Run", L"64Bit"};
 const std::vector<std::wstring> kCurrentUserFolder{L"Enabled Entries", L"Startup Folders", L"Current User"};
 
+// The refresh of the user's 64-bit Run key as it is filled now, beside `floor`.
+template <class Floor>
+void RegistryRefreshRow(int runs, const wchar_t* label, int count, Floor floor)
+{
+    CStartupDlg dialog;
+    dialog.Create();
+    dialog.m_treeLocations.Select(Node(dialog.m_treeLocations, kEnabledRun64));
+    const Stats program = bench::Measure(runs, nullptr, [&] { dialog.RefreshEnabledView(); });
+    const Stats bare = bench::Measure(runs, nullptr, floor);
+    bench::PrintRow(win::Format(label, count, dialog.m_listEntries.ItemCount() == count ? L"" : L" (rows missing)"),
+                    program, bare);
+}
+
 void RegistryRefreshRows(int runs)
 {
     bench::BareList floorList(7);
     for (int count : {10, 1000, 10000}) {
         FillRunKey(count);
-        CStartupDlg dialog;
-        dialog.Create();
-        dialog.m_treeLocations.Select(Node(dialog.m_treeLocations, kEnabledRun64));
-        const Stats program = bench::Measure(runs, nullptr, [&] { dialog.RefreshEnabledView(); });
-        const Stats floor = bench::Measure(runs, nullptr, [&] {
+        RegistryRefreshRow(runs, L"registry refresh, %d values%ls", count, [&] {
             bench::FloorRegistryRefresh(floorList, HKEY_CURRENT_USER, kRunKey, KEY_WOW64_64KEY);
         });
-        bench::PrintRow(win::Format(L"registry refresh, %d values%ls", count,
-                                    dialog.m_listEntries.ItemCount() == count ? L"" : L" (rows missing)"),
-                        program, floor);
     }
 }
 
@@ -175,16 +181,8 @@ void SwitchRefreshRow(int runs)
     constexpr int count = 1000;
     FillRunKeyWithSwitches(count);
     bench::BareList floorList(7);
-    CStartupDlg dialog;
-    dialog.Create();
-    dialog.m_treeLocations.Select(Node(dialog.m_treeLocations, kEnabledRun64));
-    const Stats program = bench::Measure(runs, nullptr, [&] { dialog.RefreshEnabledView(); });
-    const Stats floor = bench::Measure(runs, nullptr, [&] {
-        bench::FloorSwitchRefresh(floorList, HKEY_CURRENT_USER, kRunKey, kSwitchKey);
-    });
-    bench::PrintRow(win::Format(L"registry refresh, %d values, switches, half bare%ls", count,
-                                dialog.m_listEntries.ItemCount() == count ? L"" : L" (rows missing)"),
-                    program, floor);
+    RegistryRefreshRow(runs, L"refresh, %d values, switches, half bare%ls", count,
+                       [&] { bench::FloorSwitchRefresh(floorList, HKEY_CURRENT_USER, kRunKey, kSwitchKey); });
     ::RegDeleteTreeW(HKEY_CURRENT_USER, kSwitchKey);
     ::RegDeleteKeyExW(HKEY_CURRENT_USER, kSwitchKey, KEY_WOW64_64KEY, 0);
 }

@@ -82,38 +82,6 @@ void EndFill(HWND list)
 
 } // namespace
 
-void FloorRegistryRefresh(const BareList& list, HKEY hive, const std::wstring& keyPath, REGSAM view)
-{
-    HKEY key = nullptr;
-    if (::RegOpenKeyExW(hive, keyPath.c_str(), 0, KEY_READ | view, &key) != ERROR_SUCCESS) {
-        ::SendMessageW(list.List(), LVM_DELETEALLITEMS, 0, 0);
-        return;
-    }
-    DWORD count = 0;
-    DWORD maxName = 0;
-    DWORD maxData = 0;
-    ::RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, &maxName, &maxData, nullptr,
-                       nullptr);
-    BeginFill(list.List(), count);
-    std::vector<wchar_t> name(maxName + 1);
-    std::vector<BYTE> data(maxData + sizeof(wchar_t));
-    for (DWORD index = 0; index < count; ++index) {
-        DWORD nameLength = maxName + 1;
-        DWORD dataLength = maxData;
-        DWORD type = 0;
-        if (::RegEnumValueW(key, index, name.data(), &nameLength, nullptr, &type, data.data(), &dataLength) !=
-            ERROR_SUCCESS) {
-            continue;
-        }
-        data[dataLength] = 0;
-        data[dataLength + 1] = 0;
-        AddRow(list.List(), {name.data(), reinterpret_cast<const wchar_t*>(data.data()), L"HKEY_CURRENT_USER", L"Run",
-                             L"Enabled", keyPath.c_str()});
-    }
-    EndFill(list.List());
-    ::RegCloseKey(key);
-}
-
 namespace {
 
 using Switches = std::unordered_map<std::wstring, std::vector<BYTE>>;
@@ -168,16 +136,14 @@ std::wstring SwitchCell(const Switches& switches, const wchar_t* name)
     return std::wstring(L"Off since ") + date + L" " + time;
 }
 
-} // namespace
-
-void FloorSwitchRefresh(const BareList& list, HKEY hive, const std::wstring& keyPath, const std::wstring& switchPath)
+// The values of the key into the list; with switches, each row's switch in a seventh cell.
+void FillFromKey(const BareList& list, HKEY hive, const std::wstring& keyPath, REGSAM view, const Switches* switches)
 {
     HKEY key = nullptr;
-    if (::RegOpenKeyExW(hive, keyPath.c_str(), 0, KEY_READ | KEY_WOW64_64KEY, &key) != ERROR_SUCCESS) {
+    if (::RegOpenKeyExW(hive, keyPath.c_str(), 0, KEY_READ | view, &key) != ERROR_SUCCESS) {
         ::SendMessageW(list.List(), LVM_DELETEALLITEMS, 0, 0);
         return;
     }
-    const Switches switches = ReadSwitchKey(hive, switchPath);
     DWORD count = 0;
     DWORD maxName = 0;
     DWORD maxData = 0;
@@ -186,6 +152,7 @@ void FloorSwitchRefresh(const BareList& list, HKEY hive, const std::wstring& key
     BeginFill(list.List(), count);
     std::vector<wchar_t> name(maxName + 1);
     std::vector<BYTE> data(maxData + sizeof(wchar_t));
+    std::wstring cell;
     for (DWORD index = 0; index < count; ++index) {
         DWORD nameLength = maxName + 1;
         DWORD dataLength = maxData;
@@ -196,12 +163,29 @@ void FloorSwitchRefresh(const BareList& list, HKEY hive, const std::wstring& key
         }
         data[dataLength] = 0;
         data[dataLength + 1] = 0;
-        const std::wstring cell = SwitchCell(switches, name.data());
-        AddRow(list.List(), {name.data(), reinterpret_cast<const wchar_t*>(data.data()), L"HKEY_CURRENT_USER", L"Run",
-                             L"Enabled", keyPath.c_str(), cell.c_str()});
+        std::vector<const wchar_t*> cells{name.data(), reinterpret_cast<const wchar_t*>(data.data()),
+                                          L"HKEY_CURRENT_USER", L"Run", L"Enabled", keyPath.c_str()};
+        if (switches != nullptr) {
+            cell = SwitchCell(*switches, name.data());
+            cells.push_back(cell.c_str());
+        }
+        AddRow(list.List(), cells);
     }
     EndFill(list.List());
     ::RegCloseKey(key);
+}
+
+} // namespace
+
+void FloorRegistryRefresh(const BareList& list, HKEY hive, const std::wstring& keyPath, REGSAM view)
+{
+    FillFromKey(list, hive, keyPath, view, nullptr);
+}
+
+void FloorSwitchRefresh(const BareList& list, HKEY hive, const std::wstring& keyPath, const std::wstring& switchPath)
+{
+    const Switches switches = ReadSwitchKey(hive, switchPath);
+    FillFromKey(list, hive, keyPath, KEY_WOW64_64KEY, &switches);
 }
 
 void FloorFolderRefresh(const BareList& list, const std::wstring& folder)

@@ -419,13 +419,26 @@ TEST(SwitchFollowsTheMove, DisableTurnsItOffAndEnableOnWithExactBytes)
     }
 }
 
-TEST(SwitchFollowsTheMove, AnUnknownSwitchIsNeverWrittenOverAndTheMessageSaysSo)
-{
+// One Run key of the user, the store and the dialog, for moves of its rows.
+class UserRunMoves : public ::testing::Test {
+protected:
+    // Every row of the location under the branch, moved by the command.
+    void MoveAll(const std::wstring& branch, UINT command)
+    {
+        ShowAfresh(driver, branch + LeafPath(kUserRun64));
+        MainDialogDriver::SelectAllRows(driver.Dialog().m_listEntries);
+        driver.Command(command);
+    }
+
     const NoSwitchKeys clean;
     ScopedStoreFile store;
     RecordingPrompts prompts;
     MainDialogDriver driver;
-    const ScratchKey run(HKEY_CURRENT_USER, kUserRun64.keyPath);
+    const ScratchKey run{HKEY_CURRENT_USER, kUserRun64.keyPath};
+};
+
+TEST_F(UserRunMoves, AnUnknownSwitchIsNeverWrittenOverAndTheMessageSaysSo)
+{
     run.SetString(L"Odd", kPresent);
     run.SetString(L"Short", kPresent);
     const ScratchKey switches(HKEY_CURRENT_USER, kApprovedRun);
@@ -437,17 +450,14 @@ TEST(SwitchFollowsTheMove, AnUnknownSwitchIsNeverWrittenOverAndTheMessageSaysSo)
     const std::wstring lines = L"\"Odd\": its Windows startup switch \"Odd\" in " + keyText + leftAsItWas +
                                L"\n\"Short\": its Windows startup switch \"Short\" in " + keyText + leftAsItWas;
 
-    driver.SelectNode(kEnabledRegistry + LeafPath(kUserRun64));
-    MainDialogDriver::SelectAllRows(driver.Dialog().m_listEntries);
-    driver.Command(ID_EDIT_DISABLE);
+    MoveAll(kEnabledRegistry, ID_EDIT_DISABLE);
     EXPECT_EQ(prompts.LastText(), std::wstring(kDisabledOk) +
                                       L"\n\nThe entries were moved, but Windows will see it differently:\n" + lines);
     EXPECT_TRUE(run.StringValues().empty()) << "both entries moved";
 
-    driver.SelectNode(kDisabledRegistry + LeafPath(kUserRun64));
+    ShowAfresh(driver, kDisabledRegistry + LeafPath(kUserRun64));
     EXPECT_EQ(CellOf(driver.EntryRows(), L"Odd"), L"Unknown");
-    MainDialogDriver::SelectAllRows(driver.Dialog().m_listEntries);
-    driver.Command(ID_EDIT_ENABLE);
+    MoveAll(kDisabledRegistry, ID_EDIT_ENABLE);
     EXPECT_EQ(prompts.LastText(), L"The entries were moved, but Windows will see it differently:\n" + lines);
     EXPECT_EQ(run.StringValues().size(), 2u) << "both entries back";
 
@@ -460,19 +470,12 @@ TEST(SwitchFollowsTheMove, AnUnknownSwitchIsNeverWrittenOverAndTheMessageSaysSo)
     EXPECT_EQ(shortValue->bytes, eight);
 }
 
-TEST(SwitchFollowsTheMove, AValueWrittenBackWhileDisabledIsMarkedInBothViews)
+TEST_F(UserRunMoves, AValueWrittenBackWhileDisabledIsMarkedInBothViews)
 {
-    const NoSwitchKeys clean;
-    ScopedStoreFile store;
-    RecordingPrompts prompts;
-    MainDialogDriver driver;
-    const ScratchKey run(HKEY_CURRENT_USER, kUserRun64.keyPath);
     run.SetString(L"Updater", L"C:\\windows\\notepad.exe /update");
     run.SetString(L"Quiet", kPresent);
 
-    driver.SelectNode(kEnabledRegistry + LeafPath(kUserRun64));
-    MainDialogDriver::SelectAllRows(driver.Dialog().m_listEntries);
-    driver.Command(ID_EDIT_DISABLE);
+    MoveAll(kEnabledRegistry, ID_EDIT_DISABLE);
     const auto off = RawValue(HKEY_CURRENT_USER, kApprovedRun, L"Updater");
     ASSERT_TRUE(off);
     const std::wstring since = OffSince(MomentOf(off->bytes));
@@ -490,8 +493,7 @@ TEST(SwitchFollowsTheMove, AValueWrittenBackWhileDisabledIsMarkedInBothViews)
     // Enable asks before replacing the live value; keeping it leaves both where they are.
     prompts.messages.clear();
     prompts.answers = {IDNO};
-    MainDialogDriver::SelectAllRows(driver.Dialog().m_listEntries);
-    driver.Command(ID_EDIT_ENABLE);
+    MoveAll(kDisabledRegistry, ID_EDIT_ENABLE);
     ASSERT_GE(prompts.messages.size(), 1u);
     EXPECT_TRUE(win::StartsWith(prompts.messages[0].text,
                                 L"The registry already holds a value named \"Updater\" in this key"));

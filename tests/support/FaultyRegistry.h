@@ -52,6 +52,8 @@ public:
     std::vector<KeyOpen> opens;  // every open and create asked for, in order, failed ones included
 
 private:
+    // Open or Create through the real registry, unless the test chose it to fail.
+    LSTATUS Opened(RegistryOp op, HKEY parent, const std::wstring& path, REGSAM access, win::UniqueKey& key);
     [[nodiscard]] std::optional<LSTATUS> FaultFor(RegistryOp op, const std::wstring& keyPath,
                                                   const std::wstring* valueName) const;
     [[nodiscard]] std::wstring PathOf(HKEY key) const;
