@@ -571,7 +571,8 @@ TEST(AllowAtWindowsStartup, ActsOnFolderRowsAndNamesRowsWithoutASwitchOrWithAFai
             registry.Fail(RegistryOp::SetValue, ERROR_ACCESS_DENIED, kApprovedFolder);
             driver.Command(ID_EDIT_ALLOW);
         }
-        EXPECT_EQ(prompts.LastText(), L"0 entries are now allowed at Windows startup.\n\n\"Tool.lnk\" was left alone: " +
+        EXPECT_EQ(prompts.LastText(), L"0 entries are now allowed at Windows startup.\n\n"
+                                      L"\"Tool.lnk\" could not be allowed at Windows startup: " +
                                           win::SystemErrorText(ERROR_ACCESS_DENIED));
         EXPECT_EQ(switches.Get(L"Tool.lnk")->bytes, off);
         MainDialogDriver::SelectAllRows(driver.Dialog().m_listFiles);  // the refresh chose none

@@ -85,21 +85,22 @@ RowSwitchTarget TargetOf(const RowCells& cells, bool registry)
             cells[kFileNameCell]};
 }
 
-constexpr wchar_t kNotAllowed[] = L"was left alone";
-
+// A row with nothing to turn on is left alone; a failed write is told as the other commands
+// tell theirs, with the system's reason.
 std::wstring AllowProblem(const RowCells& cells, const RowSwitchTarget& target, const locations::SwitchChange& change)
 {
-    std::wstring reason;
+    const std::wstring name = win::Quoted(cells[kFileNameCell]);
     if (!target.key) {
-        reason = L"Windows keeps no startup switch for it.";
-    } else if (change.outcome == locations::SwitchOutcome::AlreadySo) {
-        reason = L"its Windows startup switch is not off.";
-    } else if (change.outcome == locations::SwitchOutcome::Unknown) {
-        reason = SwitchName(*target.key, target.name) + L" holds a value of a kind we do not know, so it was left as it was.";
-    } else {
-        reason = ErrorSentence(change.error);
+        return name + L" was left alone: Windows keeps no startup switch for it.";
     }
-    return win::Quoted(cells[kFileNameCell]) + L" " + kNotAllowed + L": " + reason;
+    if (change.outcome == locations::SwitchOutcome::AlreadySo) {
+        return name + L" was left alone: its Windows startup switch is not off.";
+    }
+    if (change.outcome == locations::SwitchOutcome::Unknown) {
+        return name + L" was left alone: " + SwitchName(*target.key, target.name) +
+               L" holds a value of a kind we do not know, so it was left as it was.";
+    }
+    return name + L" could not be allowed at Windows startup: " + ErrorSentence(change.error);
 }
 
 } // namespace

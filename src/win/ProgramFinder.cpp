@@ -51,7 +51,7 @@ bool ProgramFinder::IsOnLocalFixedDrive(const std::wstring& fullPath)
     signed char& known = m_localDrives[static_cast<size_t>(letter - L'A')];
     if (known < 0) {
         const wchar_t root[] = {letter, L':', L'\\', L'\0'};
-        known = ::GetDriveTypeW(root) == DRIVE_FIXED ? 1 : 0;
+        known = static_cast<signed char>(::GetDriveTypeW(root) == DRIVE_FIXED ? 1 : 0);
     }
     return known == 1;
 }
