@@ -2,6 +2,7 @@
 #include "folders/ShortcutTarget.h"
 
 #include "win/CommandLine.h"
+#include "win/Handles.h"
 #include "win/Text.h"
 
 #include <objbase.h>
@@ -13,27 +14,6 @@
 namespace folders {
 
 namespace {
-
-// A COM interface pointer released when it goes.
-template <class Interface>
-class ComPtr {
-public:
-    ComPtr() = default;
-    ~ComPtr()
-    {
-        if (m_pointer != nullptr) {
-            m_pointer->Release();
-        }
-    }
-    ComPtr(const ComPtr&) = delete;
-    ComPtr& operator=(const ComPtr&) = delete;
-    Interface* operator->() const noexcept { return m_pointer; }
-    [[nodiscard]] Interface* get() const noexcept { return m_pointer; }
-    void** put() noexcept { return reinterpret_cast<void**>(&m_pointer); }
-
-private:
-    Interface* m_pointer = nullptr;
-};
 
 // GetPath gives no size; the room grows until the path leaves some over.
 std::optional<std::wstring> RawTarget(IShellLinkW& link)
@@ -61,11 +41,11 @@ bool IsShortcutFile(const std::wstring& path)
 
 std::optional<std::wstring> ReadShortcutTarget(const std::wstring& shortcut)
 {
-    ComPtr<IShellLinkW> link;
+    win::ComPtr<IShellLinkW> link;
     if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.put()))) {
         return std::nullopt;
     }
-    ComPtr<IPersistFile> file;
+    win::ComPtr<IPersistFile> file;
     if (FAILED(link->QueryInterface(IID_IPersistFile, file.put())) ||
         FAILED(file->Load(shortcut.c_str(), STGM_READ | STGM_SHARE_DENY_NONE))) {
         return std::nullopt;
