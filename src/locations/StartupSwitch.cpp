@@ -77,7 +77,8 @@ std::vector<BYTE> SwitchedBytes(std::span<const BYTE> old, bool off, const FILET
 
 void SwitchTable::Add(std::wstring_view name, const StartupSwitch& value)
 {
-    m_values[win::ToLower(name)] = value;
+    m_values[std::wstring(name)] = value;
+    m_folded.reset();
 }
 
 StartupSwitch SwitchTable::Of(std::wstring_view name) const
@@ -91,8 +92,18 @@ StartupSwitch SwitchTable::Of(std::wstring_view name) const
     default:
         break;
     }
-    const auto found = m_values.find(win::ToLower(name));
-    return found == m_values.end() ? StartupSwitch{SwitchState::On, {}} : found->second;
+    // Names are mostly written alike in both keys: only a miss pays for folding the case.
+    if (const auto exact = m_values.find(std::wstring(name)); exact != m_values.end()) {
+        return exact->second;
+    }
+    if (!m_folded) {
+        m_folded.emplace();
+        for (const auto& [stored, value] : m_values) {
+            m_folded->emplace(win::ToLower(stored), value);
+        }
+    }
+    const auto found = m_folded->find(win::ToLower(name));
+    return found == m_folded->end() ? StartupSwitch{SwitchState::On, {}} : found->second;
 }
 
 namespace {

@@ -69,7 +69,9 @@ public:
 
 private:
     KeyState m_key = KeyState::Missing;
-    std::unordered_map<std::wstring, StartupSwitch> m_values;  // by lower-case name
+    std::unordered_map<std::wstring, StartupSwitch> m_values;  // by name as the key holds it
+    // By lower-case name, made when a name is first not found as it is.
+    mutable std::optional<std::unordered_map<std::wstring, StartupSwitch>> m_folded;
 };
 
 // The switches of the key; an empty table for no key (the location has no switch).

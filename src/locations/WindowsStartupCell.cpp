@@ -5,6 +5,8 @@
 #include "win/Clock.h"
 #include "win/Text.h"
 
+#include <algorithm>
+
 namespace locations {
 
 std::wstring SwitchText(const StartupSwitch& value)
@@ -66,7 +68,8 @@ std::vector<WindowsStartupCell> RegistryStartupCells(const NameDataList& values,
     std::vector<WindowsStartupCell> cells;
     cells.reserve(values.size());
     for (const NameData& value : values) {
-        const bool lookedFor = IsStringType(value.type) && !win::Trim(value.data).empty();
+        const bool lookedFor = IsStringType(value.type) &&
+                               !std::all_of(value.data.begin(), value.data.end(), win::IsBlank);
         const bool missing =
             lookedFor && finder.OfCommandLine(value.data).presence == win::ProgramPresence::Missing;
         cells.push_back(MakeWindowsStartupCell(switches.Of(value.name),

@@ -20,16 +20,22 @@ bool IsCommandBlank(wchar_t c) noexcept
 
 } // namespace
 
+// Most paths fit the first room, so one call does; a longer one is asked for again.
 std::wstring FullPath(const std::wstring& path)
 {
-    const DWORD needed = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (needed == 0) {
-        return path;
+    std::wstring full(MAX_PATH, L'\0');
+    for (int tries = 0; tries < 3; ++tries) {
+        const DWORD length = ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (length == 0) {
+            return path;
+        }
+        if (length < full.size()) {
+            full.resize(length);
+            return full;
+        }
+        full.resize(length);  // the room needed, its zero included
     }
-    std::wstring full(needed, L'\0');
-    const DWORD length = ::GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
-    full.resize(length < needed ? length : 0);
-    return full.empty() ? path : full;
+    return path;
 }
 
 bool HasFolderPart(const std::wstring& name)
@@ -113,7 +119,7 @@ ProgramLookup FindUnquotedProgram(const std::wstring& line, const CandidateFinde
 
 ProgramLookup FindInCommandLine(const std::wstring& commandLine, const CandidateFinder& find)
 {
-    std::wstring line = ExpandEnvironment(commandLine);
+    std::wstring line = commandLine.find(L'%') == std::wstring::npos ? commandLine : ExpandEnvironment(commandLine);
     const size_t start = line.find_first_not_of(L" \t");
     if (start == std::wstring::npos) {
         return {ProgramPresence::NotLooked, {}};

@@ -56,10 +56,11 @@ bool ProgramFinder::IsOnLocalFixedDrive(const std::wstring& fullPath)
     return known == 1;
 }
 
-std::optional<DWORD> ProgramFinder::AttributesOf(const std::wstring& fullPath)
+std::optional<DWORD> ProgramFinder::AttributesOf(const Path& path)
 {
+    const std::wstring& fullPath = path.full;
     const std::wstring folder = ParentOf(fullPath);
-    Listing& listing = m_listings[ToLower(folder)];
+    Listing& listing = m_listings[path.lower.substr(0, folder.size())];
     if (!listing.listed && ++listing.asked == kListAfter) {
         WIN32_FIND_DATAW entry{};
         UniqueFindHandle search(::FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoStandard, &entry,
@@ -76,36 +77,47 @@ std::optional<DWORD> ProgramFinder::AttributesOf(const std::wstring& fullPath)
         }
     }
     if (listing.listed) {
-        const auto found = listing.attributes.find(ToLower(fullPath.substr(folder.size() + 1)));
+        const auto found = listing.attributes.find(path.lower.substr(folder.size() + 1));
         return found == listing.attributes.end() ? std::nullopt : std::optional<DWORD>(found->second);
     }
     const DWORD attributes = ::GetFileAttributesW(fullPath.c_str());
     return attributes == INVALID_FILE_ATTRIBUTES ? std::nullopt : std::optional<DWORD>(attributes);
 }
 
-bool ProgramFinder::IsFile(const std::wstring& fullPath)
+bool ProgramFinder::IsFile(const Path& path)
 {
-    const std::optional<DWORD> attributes = AttributesOf(fullPath);
+    const std::optional<DWORD> attributes = AttributesOf(path);
     return attributes && !IsFolderAttributes(*attributes);
+}
+
+ProgramFinder::Path ProgramFinder::Path::Of(std::wstring fullPath)
+{
+    std::wstring lower = ToLower(fullPath);
+    return {std::move(fullPath), std::move(lower)};
+}
+
+ProgramFinder::Path ProgramFinder::Path::Parent() const
+{
+    const size_t length = ParentOf(full).size();
+    return {full.substr(0, length), lower.substr(0, length)};
 }
 
 // A missing folder answers for every file below it: a refresh of many programs under folders
 // that are gone asks the file system once per folder, not once per candidate.
-bool ProgramFinder::FolderExists(const std::wstring& folder)
+bool ProgramFinder::FolderExists(const Path& folder)
 {
-    if (folder.size() <= 2) {
+    if (folder.full.size() <= 2) {
         return true;  // "C:": the drive's root, already found local and fixed
     }
-    const std::wstring memoryKey = ToLower(folder);
-    if (const auto known = m_folders.find(memoryKey); known != m_folders.end()) {
+    if (const auto known = m_folders.find(folder.lower); known != m_folders.end()) {
         return known->second;
     }
-    bool exists = FolderExists(ParentOf(folder));
+    bool exists = FolderExists(folder.Parent());
     if (exists) {
         const std::optional<DWORD> attributes = AttributesOf(folder);
         exists = attributes && IsFolderAttributes(*attributes);
     }
-    m_folders.emplace(memoryKey, exists);
+    m_folders.emplace(folder.lower, exists);
     return exists;
 }
 
@@ -119,17 +131,18 @@ ProgramLookup ProgramFinder::FindCandidate(const std::wstring& name)
     if (!bare && !IsOnLocalFixedDrive(full)) {
         return {ProgramPresence::NotLooked, {}};
     }
+    const Path path = Path::Of(full);
     // A bare name is remembered apart from a path: "app.exe" is searched, ".\app.exe" is not.
-    const std::wstring memoryKey = (bare ? L"?" : L"") + ToLower(full);
+    const std::wstring memoryKey = bare ? L"?" + path.lower : path.lower;
     if (const auto known = m_looked.find(memoryKey); known != m_looked.end()) {
         return known->second;
     }
     ProgramLookup found;
     if (bare) {
         found = FindProgramFile(name);
-    } else if (FolderExists(ParentOf(full))) {
+    } else if (FolderExists(path.Parent())) {
         for (const std::wstring& candidate : ProgramCandidates(full)) {
-            if (IsFile(candidate)) {
+            if (IsFile(Path::Of(candidate))) {
                 found = {ProgramPresence::Found, candidate};
                 break;
             }
@@ -154,7 +167,8 @@ ProgramPresence ProgramFinder::OfFile(const std::wstring& path)
         return ProgramPresence::NotLooked;
     }
     // A shortcut may point at a folder as well as at a file.
-    const bool exists = FolderExists(ParentOf(full)) && AttributesOf(full).has_value();
+    const Path target = Path::Of(full);
+    const bool exists = FolderExists(target.Parent()) && AttributesOf(target).has_value();
     return exists ? ProgramPresence::Found : ProgramPresence::Missing;
 }
 

@@ -35,12 +35,20 @@ private:
         std::unordered_map<std::wstring, DWORD> attributes;  // by lower-case long and short name
     };
 
+    // A full path and its lower-case form, folded once for every question about it.
+    struct Path {
+        std::wstring full;
+        std::wstring lower;
+        [[nodiscard]] static Path Of(std::wstring fullPath);
+        [[nodiscard]] Path Parent() const;
+    };
+
     [[nodiscard]] ProgramLookup FindCandidate(const std::wstring& name);
     [[nodiscard]] bool IsOnLocalFixedDrive(const std::wstring& fullPath);
-    [[nodiscard]] bool FolderExists(const std::wstring& folder);
+    [[nodiscard]] bool FolderExists(const Path& folder);
     // The attributes of an existing path whose folder exists; nothing when it is not there.
-    [[nodiscard]] std::optional<DWORD> AttributesOf(const std::wstring& fullPath);
-    [[nodiscard]] bool IsFile(const std::wstring& fullPath);
+    [[nodiscard]] std::optional<DWORD> AttributesOf(const Path& path);
+    [[nodiscard]] bool IsFile(const Path& path);
 
     DWORD m_errorMode = 0;
     std::array<signed char, 26> m_localDrives{};  // by letter: -1 not asked yet, 0 no, 1 yes
