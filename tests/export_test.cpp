@@ -6,6 +6,7 @@
 #include "support/MainDialogDriver.h"
 #include "support/RecordingPrompts.h"
 #include "win/FileAppend.h"
+#include "win/Prompts.h"
 #include "win/Text.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <thread>
 
 using testing_support::kDisabledRegistry;
 using testing_support::kEnabledRegistry;
@@ -323,4 +326,37 @@ TEST_F(Export, AFailedWriteLeavesTheFileAsItWasAndIsReported)
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text,
               L"Selected items could not be exported to \"" + path + L"\" file: " + win::SystemErrorText(ERROR_DISK_FULL));
+}
+
+// A Save As dialog that fails is not a cancel: the user is told why, with the system's text, and
+// nothing is written. The export appends, so its dialog asks nothing about an existing file.
+TEST_F(Export, ASaveAsDialogThatFailsIsToldAndAnExistingFileIsChosenWithoutAQuestion)
+{
+    ShowRegistryRows(entries, {{L"Foo", L"foo.exe"}});
+    MainDialogDriver::SelectAllRows(entries);
+    prompts.fileDialogFailure = E_OUTOFMEMORY;
+    Run(folder.File(L"failed.txt"));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text,
+              L"The Save As dialog could not be shown: " + win::SystemErrorTextOf(E_OUTOFMEMORY));
+    EXPECT_FALSE(fs::exists(folder.File(L"failed.txt")));
+    ASSERT_EQ(prompts.fileDialogs.size(), 1u);
+    EXPECT_FALSE(prompts.fileDialogs[0].askBeforeOverwriting);
+}
+
+// The real dialogs on a thread where COM was never started: CoCreateInstance fails there, and
+// that failure comes back with its code instead of looking like a cancel.
+TEST(FileDialogs, ADialogThatCannotBeMadeSaysWhyInsteadOfLookingCancelled)
+{
+    std::optional<win::FileChoice> save;
+    std::optional<win::FileChoice> open;
+    std::thread([&] {
+        save = win::Prompts::Real().AskSavePath(nullptr, {});
+        open = win::Prompts::Real().AskOpenPath(nullptr, {});
+    }).join();
+    for (const auto& choice : {save, open}) {
+        ASSERT_TRUE(choice);
+        EXPECT_FALSE(choice->path);
+        EXPECT_EQ(choice->failure, CO_E_NOTINITIALIZED);
+    }
 }

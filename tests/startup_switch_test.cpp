@@ -572,8 +572,7 @@ TEST(AllowAtWindowsStartup, ActsOnFolderRowsAndNamesRowsWithoutASwitchOrWithAFai
             driver.Command(ID_EDIT_ALLOW);
         }
         EXPECT_EQ(prompts.LastText(), L"0 entries are now allowed at Windows startup.\n\n"
-                                      L"\"Tool.lnk\" could not be allowed at Windows startup: " +
-                                          win::SystemErrorText(ERROR_ACCESS_DENIED));
+                                      L"\"Tool.lnk\" could not be allowed at Windows startup: the registry denied access.");
         EXPECT_EQ(switches.Get(L"Tool.lnk")->bytes, off);
         MainDialogDriver::SelectAllRows(driver.Dialog().m_listFiles);  // the refresh chose none
         driver.Command(ID_EDIT_ALLOW);
@@ -603,6 +602,7 @@ struct SwitchFault {
     const char* what;
     RegistryOp op;
     LSTATUS error;
+    std::wstring told;  // why the switch was left unchanged
 };
 
 // Each switch step of Disable and Enable failed: the entry's move stands, it is in exactly one
@@ -610,10 +610,12 @@ struct SwitchFault {
 TEST(SwitchFaults, AFailedSwitchNeverLosesTheEntryAndIsNamed)
 {
     const std::vector<SwitchFault> faults{
-        {"the key cannot be made or opened", RegistryOp::Create, ERROR_ACCESS_DENIED},
-        {"the key cannot be opened", RegistryOp::Open, ERROR_ACCESS_DENIED},
-        {"the value cannot be read", RegistryOp::QueryValue, ERROR_INVALID_HANDLE},
-        {"the value cannot be written", RegistryOp::SetValue, ERROR_WRITE_FAULT},
+        {"the key cannot be made or opened", RegistryOp::Create, ERROR_ACCESS_DENIED, L"the registry denied access"},
+        {"the key cannot be opened", RegistryOp::Open, ERROR_ACCESS_DENIED, L"the registry denied access"},
+        {"the value cannot be read", RegistryOp::QueryValue, ERROR_INVALID_HANDLE,
+         L"the registry failed (" + win::SystemErrorPhrase(ERROR_INVALID_HANDLE) + L")"},
+        {"the value cannot be written", RegistryOp::SetValue, ERROR_WRITE_FAULT,
+         L"the registry failed (" + win::SystemErrorPhrase(ERROR_WRITE_FAULT) + L")"},
     };
     const std::wstring keyText = L"HKEY_CURRENT_USER\\" + kApprovedRun;
     for (const SwitchFault& fault : faults) {
@@ -649,8 +651,7 @@ TEST(SwitchFaults, AFailedSwitchNeverLosesTheEntryAndIsNamed)
             EXPECT_EQ(prompts.LastText(), std::wstring(kDisabledOk) +
                                               L"\n\nThe entries were moved, but Windows will see it differently:\n"
                                               L"\"Tool\": its Windows startup switch \"Tool\" in " +
-                                              keyText + L" was left unchanged: " +
-                                              win::SystemErrorText(static_cast<unsigned long>(fault.error)));
+                                              keyText + L" was left unchanged: " + fault.told + L".");
             EXPECT_FALSE(switches.Get(L"Tool")) << "nothing half-written";
         } else {
             EXPECT_EQ(prompts.LastText(), kDisabledOk);
@@ -672,8 +673,7 @@ TEST(SwitchFaults, AFailedSwitchNeverLosesTheEntryAndIsNamed)
             ASSERT_EQ(prompts.messages.size(), 1u);
             EXPECT_EQ(prompts.LastText(), L"The entries were moved, but Windows will see it differently:\n"
                                           L"\"Tool\": its Windows startup switch \"Tool\" in " +
-                                              keyText + L" was left unchanged: " +
-                                              win::SystemErrorText(static_cast<unsigned long>(fault.error)));
+                                              keyText + L" was left unchanged: " + fault.told + L".");
             EXPECT_EQ(switches.Get(L"Tool")->bytes, off) << "left as it was";
         } else {
             EXPECT_TRUE(prompts.messages.empty());

@@ -1,6 +1,7 @@
 // Composing the "Windows Startup" cell.
 #include "locations/WindowsStartupCell.h"
 
+#include "locations/RegistryOutcomeText.h"
 #include "locations/RegistryReader.h"
 #include "win/Clock.h"
 #include "win/Text.h"
@@ -49,6 +50,16 @@ WindowsStartupCell MakeWindowsStartupCell(const StartupSwitch& value, NameElsewh
         Append(cell.text, L"\u2014 program not found");
     }
     return cell;
+}
+
+std::wstring SwitchDescription(const SwitchKey& key, const std::wstring& name)
+{
+    return L"its Windows startup switch " + win::Quoted(name) + L" in " + key.Text();
+}
+
+std::wstring SwitchLeftUnchanged(LSTATUS error)
+{
+    return L" was left unchanged: " + RegistryOutcomePhrase(RegistryResultOf(error)) + L".";
 }
 
 void NameSet::Add(std::wstring_view name)

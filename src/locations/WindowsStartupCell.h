@@ -30,6 +30,13 @@ enum class NameElsewhere {
 [[nodiscard]] WindowsStartupCell MakeWindowsStartupCell(const StartupSwitch& value, NameElsewhere elsewhere,
                                                         bool programMissing);
 
+// "its Windows startup switch "<name>" in <key>", as messages name a switch.
+[[nodiscard]] std::wstring SwitchDescription(const SwitchKey& key, const std::wstring& name);
+// Follows SwitchDescription when the switch holds a value we do not understand.
+inline constexpr wchar_t kUnknownSwitchLeft[] = L" holds a value of a kind we do not know, so it was left as it was.";
+// Follows SwitchDescription when writing it failed for `error`.
+[[nodiscard]] std::wstring SwitchLeftUnchanged(LSTATUS error);
+
 // Names compared as the registry and the store compare them: without regard to case.
 class NameSet {
 public:

@@ -13,9 +13,10 @@ namespace {
 
 // The Save As dialog, owned by the main dialog; an existing file is chosen without a question
 // because the export appends to it.
-std::optional<std::wstring> AskExportPath(HWND owner)
+win::FileChoice AskExportPath(HWND owner)
 {
     win::FileDialogOptions options;
+    options.askBeforeOverwriting = false;
     options.defaultExtension = L"txt";
     options.proposedName = L"Export.txt";
     options.filters = {{L"TEXT Files (*.txt)", L"*.txt"}, {L"All Files (*.*)", L"*.*"}};
@@ -34,19 +35,24 @@ void ExportSelectedRows(CStartupDlg& dialog)
         dialog.Tell(L"You have selected no entry/entries to export.");
         return;
     }
-    const std::optional<std::wstring> path = AskExportPath(dialog.Hwnd());
-    if (!path) {
+    const win::FileChoice choice = AskExportPath(dialog.Hwnd());
+    if (choice.failure != S_OK) {
+        dialog.Tell(L"The Save As dialog could not be shown: " + win::SystemErrorTextOf(choice.failure));
         return;
     }
+    if (!choice.path) {
+        return;
+    }
+    const std::wstring& path = *choice.path;
     // The whole export goes in one write, as UTF-8 without a byte-order mark, so names in any
     // script survive and appending to an earlier export keeps the file valid.
-    const DWORD error = win::AppendToFile(*path, win::ToUtf8(FormatExport(rows, form)));
+    const DWORD error = win::AppendToFile(path, win::ToUtf8(FormatExport(rows, form)));
     if (error != 0) {
-        dialog.Tell(L"Selected items could not be exported to \"" + *path + L"\" file: " +
+        dialog.Tell(L"Selected items could not be exported to \"" + path + L"\" file: " +
                     win::SystemErrorText(error));
         return;
     }
-    dialog.Tell(L"Selected items are exported to \"" + *path + L"\" file successfully.");
+    dialog.Tell(L"Selected items are exported to \"" + path + L"\" file successfully.");
 }
 
 } // namespace

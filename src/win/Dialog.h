@@ -1,7 +1,8 @@
 // The dialog base: one static procedure that stores `this` at WM_INITDIALOG and forwards to
 // a table of handlers (message, command id or notification -> member function). Any exception
 // that leaves a handler is caught here, shown in an error box owned by the dialog, and the
-// dialog stays usable.
+// dialog stays usable. Every dialog opens centred on its owner; one without an owner opens
+// centred on the work area of the monitor under the mouse.
 #pragma once
 
 #include <windows.h>
@@ -50,7 +51,8 @@ private:
     static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR HandleUnmapped(UINT message, WPARAM wParam, LPARAM lParam);
-    void ReportError(const wchar_t* what) noexcept;
+    void PlaceOnScreen() const noexcept;
+    void ReportError(const char* what) noexcept;
 
     UINT m_templateId;
     HWND m_owner;
@@ -65,7 +67,7 @@ inline constexpr UINT kAnyCode = 0xFFFFFFFFu;
 // One row of a dialog's message table. The handler's signature is fixed by its kind:
 //   command:      void T::Handler()
 //   notification: LRESULT T::Handler(NMHDR& header)        (result goes to DWLP_MSGRESULT)
-//   message:      INT_PTR T::Handler(WPARAM, LPARAM)       (returned from the dialog procedure)
+//   message:      INT_PTR T::Handler(UINT, WPARAM, LPARAM) (returned from the dialog procedure)
 template <class T>
 struct MessageEntry {
     using CommandHandler = void (T::*)();

@@ -23,6 +23,12 @@ struct FileDialogOptions {
     std::wstring proposedName;
     std::vector<FileFilter> filters;
     bool mustExist = false;           // open dialogs: the file must exist
+    bool askBeforeOverwriting = true; // save dialogs: an existing file is chosen only after a question
+};
+
+struct FileChoice {
+    std::optional<std::wstring> path;  // nothing: the user cancelled, or the dialog failed
+    HRESULT failure = S_OK;            // why the dialog failed; S_OK when it did not
 };
 
 class Prompts {
@@ -30,9 +36,10 @@ public:
     virtual ~Prompts() = default;
     // MessageBoxW: returns the button pressed (IDOK, IDYES, IDNO...).
     virtual int Message(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type);
-    // The shell's Save As and Open dialogs; nothing when the user cancels.
-    virtual std::optional<std::wstring> AskSavePath(HWND owner, const FileDialogOptions& options);
-    virtual std::optional<std::wstring> AskOpenPath(HWND owner, const FileDialogOptions& options);
+    // The shell's Save As and Open dialogs: the path chosen; none when the user cancels; none
+    // and the reason when the dialog cannot be made, shown or read.
+    virtual FileChoice AskSavePath(HWND owner, const FileDialogOptions& options);
+    virtual FileChoice AskOpenPath(HWND owner, const FileDialogOptions& options);
 
     static Prompts& Real();
 };

@@ -15,18 +15,18 @@ int RecordingPrompts::Message(HWND owner, const std::wstring& text, const std::w
     return buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? IDYES : IDOK;
 }
 
-std::optional<std::wstring> RecordingPrompts::AskSavePath(HWND owner, const win::FileDialogOptions& options)
+win::FileChoice RecordingPrompts::AskSavePath(HWND owner, const win::FileDialogOptions& options)
 {
     fileDialogs.push_back(options);
     fileDialogOwners.push_back(owner);
-    return savePath;
+    return fileDialogFailure != S_OK ? win::FileChoice{std::nullopt, fileDialogFailure} : win::FileChoice{savePath};
 }
 
-std::optional<std::wstring> RecordingPrompts::AskOpenPath(HWND owner, const win::FileDialogOptions& options)
+win::FileChoice RecordingPrompts::AskOpenPath(HWND owner, const win::FileDialogOptions& options)
 {
     fileDialogs.push_back(options);
     fileDialogOwners.push_back(owner);
-    return openPath;
+    return fileDialogFailure != S_OK ? win::FileChoice{std::nullopt, fileDialogFailure} : win::FileChoice{openPath};
 }
 
 } // namespace testing_support

@@ -23,14 +23,16 @@ public:
     RecordingPrompts() : m_scope(*this) {}
 
     int Message(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type) override;
-    std::optional<std::wstring> AskSavePath(HWND owner, const win::FileDialogOptions& options) override;
-    std::optional<std::wstring> AskOpenPath(HWND owner, const win::FileDialogOptions& options) override;
+    win::FileChoice AskSavePath(HWND owner, const win::FileDialogOptions& options) override;
+    win::FileChoice AskOpenPath(HWND owner, const win::FileDialogOptions& options) override;
 
     // Answers to the next questions in turn; IDOK (or IDYES for Yes/No boxes) when none is left.
     std::deque<int> answers;
     // What the file dialogs return; nothing means the user cancels.
     std::optional<std::wstring> savePath;
     std::optional<std::wstring> openPath;
+    // Set: the file dialogs fail with it instead.
+    HRESULT fileDialogFailure = S_OK;
 
     std::vector<ShownMessage> messages;
     std::vector<win::FileDialogOptions> fileDialogs;

@@ -1,53 +1,15 @@
-// Allow At Windows Startup, and the switch step after Disable and Enable.
-#include "ui/SwitchCommands.h"
-
+// Allow At Windows Startup: the off switches of the selected rows turned on.
 #include "folders/StartupFolder.h"
+#include "locations/RegistryOutcomeText.h"
 #include "locations/StartupSwitch.h"
-#include "ui/RegistryOutcomeText.h"
+#include "locations/WindowsStartupCell.h"
 #include "ui/RowKinds.h"
 #include "ui/SelectedRows.h"
 #include "ui/StartupDlg.h"
-#include "win/Clock.h"
 #include "win/Files.h"
 #include "win/Text.h"
 
 #include <optional>
-
-namespace {
-
-std::wstring SwitchName(const locations::SwitchKey& key, const std::wstring& name)
-{
-    return L"its Windows startup switch " + win::Quoted(name) + L" in " + key.Text();
-}
-
-std::wstring ErrorSentence(LSTATUS error)
-{
-    return RegistryOutcomeText(locations::RegistryResultOf(error));
-}
-
-} // namespace
-
-std::vector<std::wstring> FollowSwitchesOfMovedRows(const std::vector<locations::RegistryRow>& rows,
-                                                    const std::vector<size_t>& movedRows, bool off)
-{
-    const FILETIME now = win::Now();
-    std::vector<std::wstring> lines;
-    for (const size_t i : movedRows) {
-        const locations::RegistryRow& row = rows[i];
-        const locations::RowSwitch result = off ? locations::SwitchRowOff(row, now) : locations::SwitchRowOn(row);
-        if (!result.key || result.change.Ok()) {
-            continue;
-        }
-        std::wstring line = win::Quoted(row.name) + L": " + SwitchName(*result.key, row.name);
-        if (result.change.outcome == locations::SwitchOutcome::Unknown) {
-            line += L" holds a value of a kind we do not know, so it was left as it was.";
-        } else {
-            line += L" was left unchanged: " + ErrorSentence(result.change.error);
-        }
-        lines.push_back(std::move(line));
-    }
-    return lines;
-}
 
 namespace {
 
@@ -97,10 +59,11 @@ std::wstring AllowProblem(const RowCells& cells, const RowSwitchTarget& target, 
         return name + L" was left alone: its Windows startup switch is not off.";
     }
     if (change.outcome == locations::SwitchOutcome::Unknown) {
-        return name + L" was left alone: " + SwitchName(*target.key, target.name) +
-               L" holds a value of a kind we do not know, so it was left as it was.";
+        return name + L" was left alone: " + locations::SwitchDescription(*target.key, target.name) +
+               locations::kUnknownSwitchLeft;
     }
-    return name + L" could not be allowed at Windows startup: " + ErrorSentence(change.error);
+    return name + L" could not be allowed at Windows startup: " +
+           locations::RegistryOutcomePhrase(locations::RegistryResultOf(change.error)) + L".";
 }
 
 } // namespace

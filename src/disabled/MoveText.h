@@ -1,0 +1,25 @@
+// What the user is told about Disable and Enable: the one place of these texts, for the
+// dialog's commands and the console's alike.
+#pragma once
+
+#include "disabled/MoveEntries.h"
+
+#include <windows.h>
+
+#include <string>
+
+namespace disabled {
+
+inline constexpr wchar_t kNoStoreText[] =
+    L"There is no application-data folder, so the store of disabled entries cannot be used.";
+
+[[nodiscard]] const wchar_t* NoSelectionText(MoveDirection direction);
+// The store folder could not be made.
+[[nodiscard]] std::wstring StoreFolderTroubleText(const std::wstring& folder, DWORD error);
+// The question of a ReplaceQuestion, to be answered yes or no.
+[[nodiscard]] std::wstring ReplaceQuestionText(const ReplaceQuestion& question);
+// The one message after a move: every row not moved with its reason and where its entry is,
+// and how many others were moved. Empty when an Enable moved every row (it says nothing then).
+[[nodiscard]] std::wstring MoveResultText(const MoveResult& result, MoveDirection direction);
+
+} // namespace disabled
