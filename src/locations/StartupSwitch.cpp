@@ -142,24 +142,6 @@ SwitchTable ReadSwitches(const std::optional<SwitchKey>& key)
     return table;
 }
 
-StartupSwitch ReadSwitch(const SwitchKey& key, const std::wstring& name)
-{
-    win::UniqueKey opened;
-    const LSTATUS status = OpenSwitchKey(key, KEY_QUERY_VALUE, opened);
-    if (status == ERROR_FILE_NOT_FOUND || status == ERROR_PATH_NOT_FOUND) {
-        return {};
-    }
-    if (status != ERROR_SUCCESS) {
-        return {SwitchState::Unknown, {}};
-    }
-    win::RegistryData data;
-    const LSTATUS read = win::ReadValue(opened.get(), name, data);
-    if (read == ERROR_FILE_NOT_FOUND) {
-        return {SwitchState::On, {}};
-    }
-    return read == ERROR_SUCCESS ? DecodeSwitch(data.type, data.bytes) : StartupSwitch{SwitchState::Unknown, {}};
-}
-
 namespace {
 
 SwitchChange Failed(LSTATUS error)

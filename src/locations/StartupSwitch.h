@@ -76,8 +76,6 @@ private:
 
 // The switches of the key; an empty table for no key (the location has no switch).
 [[nodiscard]] SwitchTable ReadSwitches(const std::optional<SwitchKey>& key);
-// One switch, read afresh.
-[[nodiscard]] StartupSwitch ReadSwitch(const SwitchKey& key, const std::wstring& name);
 
 enum class SwitchOutcome {
     Written,

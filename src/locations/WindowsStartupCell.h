@@ -42,7 +42,6 @@ class NameSet {
 public:
     void Add(std::wstring_view name);
     [[nodiscard]] bool Has(std::wstring_view name) const;
-    [[nodiscard]] bool Empty() const noexcept { return m_names.empty(); }
 
 private:
     std::unordered_set<std::wstring> m_names;

@@ -141,6 +141,15 @@ public:
     }
     ComPtr(const ComPtr&) = delete;
     ComPtr& operator=(const ComPtr&) = delete;
+    ComPtr(ComPtr&& other) noexcept : m_pointer(std::exchange(other.m_pointer, nullptr)) {}
+    ComPtr& operator=(ComPtr&& other) noexcept
+    {
+        if (this != &other) {
+            ComPtr gone(std::move(*this));
+            m_pointer = std::exchange(other.m_pointer, nullptr);
+        }
+        return *this;
+    }
     Interface* operator->() const noexcept { return m_pointer; }
     [[nodiscard]] Interface* get() const noexcept { return m_pointer; }
     void** put() noexcept { return reinterpret_cast<void**>(&m_pointer); }
