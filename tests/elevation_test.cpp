@@ -7,6 +7,7 @@
 #include "locations/Catalogue.h"
 #include "locations/LocationTree.h"
 #include "locations/RegistryReader.h"
+#include "locations/StartupSwitch.h"
 #include "res/resource.h"
 #include "support/AddEditDriver.h"
 #include "support/FaultyRegistry.h"
@@ -293,15 +294,28 @@ TEST(StartArguments, SelectShowsTheNodeItNamesAndANameOfNothingSelectsNothing)
 
 namespace {
 
+const std::wstring kMachineSwitches = std::wstring(locations::kStartupApprovedKey) + L"\\Run";
+
+// Windows' switch of an entry turned off (its first byte's lowest bit), with no moment.
+std::vector<BYTE> OffSwitch()
+{
+    std::vector<BYTE> bytes(locations::kSwitchBytes, 0);
+    bytes[0] = 0x03;
+    return bytes;
+}
+
 // Entries that a standard user may read but not change: two values of the machine's 64-bit
-// Run key, two disabled ones stored for it, and a read-only file of the all-users Startup
-// folder (which Wine, like Windows, refuses to delete with "access denied").
+// Run key (the first with its Windows startup switch off), two disabled ones stored for it,
+// and a read-only file of the all-users Startup folder (which Wine, like Windows, refuses to
+// delete with "access denied").
 class DeniedScene {
 public:
-    DeniedScene() : m_key(HKEY_LOCAL_MACHINE, locations::kRunKey64)
+    DeniedScene() : m_key(HKEY_LOCAL_MACHINE, locations::kRunKey64), m_switches(HKEY_LOCAL_MACHINE, kMachineSwitches)
     {
         m_key.SetString(L"Denied One", L"one.exe");
         m_key.SetString(L"Denied Two", L"two.exe");
+        const std::vector<BYTE> off = OffSwitch();
+        m_switches.Set(L"Denied One", REG_BINARY, off.data(), static_cast<DWORD>(off.size()));
         m_store.WriteText(L"[" + Section() + L"]\r\nStored One=stored1.exe\r\nStored Two=stored2.exe\r\n");
         const auto folder = win::SpecialFolderPath(CSIDL_COMMON_STARTUP);
         EXPECT_TRUE(folder);
@@ -310,6 +324,7 @@ public:
         ::SetFileAttributesW(m_file.c_str(), FILE_ATTRIBUTE_READONLY);
         // Reading works; opening the key to change a value is refused, as under HKLM.
         m_registry.Fail(RegistryOp::OpenToChange, ERROR_ACCESS_DENIED, locations::kRunKey64);
+        m_registry.Fail(RegistryOp::OpenToChange, ERROR_ACCESS_DENIED, kMachineSwitches);
     }
     ~DeniedScene()
     {
@@ -321,9 +336,13 @@ public:
 
     static std::wstring Section() { return locations::StoreSection(MachineRun64()); }
 
-    // Every entry is where it was: both values unchanged, both lines stored, the file there.
+    // Every entry is where it was: both values unchanged, the switch off, both lines stored,
+    // the file there.
     void ExpectNothingLost() const
     {
+        const auto off = m_switches.Get(L"Denied One");
+        ASSERT_TRUE(off);
+        EXPECT_EQ(off->bytes, OffSwitch());
         const std::vector<std::pair<std::wstring, std::wstring>> values{{L"Denied One", L"one.exe"},
                                                                         {L"Denied Two", L"two.exe"}};
         EXPECT_EQ(m_key.StringValues(), values);
@@ -336,6 +355,7 @@ public:
 
 private:
     ScratchKey m_key;
+    ScratchKey m_switches;
     ScopedStoreFile m_store;
     std::wstring m_file;
     FaultyRegistry m_registry;
@@ -393,6 +413,11 @@ const DeniedCommand kDeniedCommands[] = {
      [](MainDialogDriver& d) {
          SelectRowsNamed(d.Dialog().m_listFiles, {L"Denied Tool.exe"});
          d.Command(IDC_BTN_REMOVE);
+     }},
+    {"Allow At Windows Startup", &kMachineRun64, L"Denied One", false,
+     [](MainDialogDriver& d) {
+         SelectRowsNamed(d.Dialog().m_listEntries, {L"Denied One", L"Denied Two"});
+         d.Command(ID_EDIT_ALLOW);
      }},
     {"Add", &kMachineRun64, L"New Entry", true,
      [](MainDialogDriver& d) { OnEveryDialog([&] { d.Command(ID_FILE_ADDNEW); }, AddToMachineRun64); }},

@@ -1,4 +1,5 @@
 // What the right-hand side shows for the selected tree node under "Enabled Entries".
+#include "ui/StartupColumn.h"
 #include "ui/StartupDlg.h"
 
 #include "folders/StartupFolder.h"
@@ -19,14 +20,9 @@ void ShowOneList(const win::ListView& shown, const win::ListView& hidden)
 
 void ShowRegistryLocation(const win::ListView& list, const locations::RegistryLocation& location)
 {
-    locations::NameDataList values;
-    if (location.view == locations::RegistryView::Bit32) {
-        locations::ReadKeyValues32(location.hive, location.keyPath, values);
-    } else {
-        locations::ReadKeyValues64(location.hive, location.keyPath, values);
-    }
+    const locations::NameDataList values = ReadLocationValues(location);
     locations::FillEntryList(list, values, location.rootText, location.typeText, locations::kStatusEnabled,
-                             location.keyPath);
+                             location.keyPath, LiveStartupCells(location, values));
 }
 
 void ShowStartupFolder(const win::ListView& list, const locations::FolderLocation& folder)
@@ -35,7 +31,7 @@ void ShowStartupFolder(const win::ListView& list, const locations::FolderLocatio
     if (const auto path = win::SpecialFolderPath(folder.csidl)) {
         folders::ListStartupFolder(files, *path);
     }
-    folders::FillFolderList(list, files);
+    folders::FillFolderList(list, files, FolderFileStartupCells(folder, files));
 }
 
 } // namespace
