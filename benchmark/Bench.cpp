@@ -17,6 +17,7 @@
 #include <shlobj.h>
 
 #include <cstdio>
+#include <cstring>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -57,6 +58,37 @@ void FillRunKey(int count)
         const std::wstring data = win::Format(L"\"C:\\Program Files\\Bench %05d\\app.exe\" /startup /level=3", i);
         ::RegSetValueExW(key.get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
                          static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
+    }
+}
+
+constexpr wchar_t kSwitchKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run";
+
+// Half of the commands bare names of a few programs (searched on the path), half full paths of
+// their own; every third value's switch off, the others on.
+void FillRunKeyWithSwitches(int count)
+{
+    FillRunKey(0);
+    win::UniqueKey run;
+    win::UniqueKey switches;
+    ::RegCreateKeyExW(HKEY_CURRENT_USER, kRunKey, 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, nullptr, run.put(),
+                      nullptr);
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, kSwitchKey);
+    ::RegCreateKeyExW(HKEY_CURRENT_USER, kSwitchKey, 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, nullptr,
+                      switches.put(), nullptr);
+    FILETIME now{};
+    ::GetSystemTimeAsFileTime(&now);
+    for (int i = 0; i < count; ++i) {
+        const std::wstring name = win::Format(L"BenchEntry%05d", i);
+        const std::wstring data =
+            i % 2 == 0 ? win::Format(L"bench%d.exe /startup /entry=%d", i % 10, i)
+                       : win::Format(L"\"C:\\Program Files\\Bench %05d\\app.exe\" /startup /level=3", i);
+        ::RegSetValueExW(run.get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
+                         static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
+        BYTE value[12] = {static_cast<BYTE>(i % 3 == 0 ? 0x03 : 0x02)};
+        if (i % 3 == 0) {
+            std::memcpy(value + 4, &now, sizeof(now));
+        }
+        ::RegSetValueExW(switches.get(), name.c_str(), 0, REG_BINARY, value, sizeof(value));
     }
 }
 
@@ -130,20 +162,38 @@ void PrintListRow(const wchar_t* what, int count, const win::ListView& list, con
                     floor);
 }
 
+// The refresh of the user's 64-bit Run key as it is filled now, beside `floor`.
+template <class Floor>
+void RegistryRefreshRow(int runs, const wchar_t* label, int count, Floor floor)
+{
+    CStartupDlg dialog;
+    dialog.Create();
+    dialog.m_treeLocations.Select(Node(dialog.m_treeLocations, kEnabledRun64));
+    const Stats program = bench::Measure(runs, nullptr, [&] { dialog.RefreshEnabledView(); });
+    const Stats bare = bench::Measure(runs, nullptr, floor);
+    PrintListRow(label, count, dialog.m_listEntries, program, bare);
+}
+
 void RegistryRefreshRows(int runs)
 {
-    bench::BareList floorList(6);
+    bench::BareList floorList(7);
     for (int count : {10, 1000, 10000}) {
         FillRunKey(count);
-        CStartupDlg dialog;
-        dialog.Create();
-        dialog.m_treeLocations.Select(Node(dialog.m_treeLocations, kEnabledRun64));
-        const Stats program = bench::Measure(runs, nullptr, [&] { dialog.RefreshEnabledView(); });
-        const Stats floor = bench::Measure(runs, nullptr, [&] {
+        RegistryRefreshRow(runs, L"registry refresh, %d values", count, [&] {
             bench::FloorRegistryRefresh(floorList, HKEY_CURRENT_USER, kRunKey, KEY_WOW64_64KEY);
         });
-        PrintListRow(L"registry refresh, %d values", count, dialog.m_listEntries, program, floor);
     }
+}
+
+void SwitchRefreshRow(int runs)
+{
+    constexpr int count = 1000;
+    FillRunKeyWithSwitches(count);
+    bench::BareList floorList(7);
+    RegistryRefreshRow(runs, L"refresh, %d values, switches, half bare", count,
+                       [&] { bench::FloorSwitchRefresh(floorList, HKEY_CURRENT_USER, kRunKey, kSwitchKey); });
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, kSwitchKey);
+    ::RegDeleteKeyExW(HKEY_CURRENT_USER, kSwitchKey, KEY_WOW64_64KEY, 0);
 }
 
 // The fill alone: the cells of 10,000 values, already read, shown by the program's virtual list
@@ -157,11 +207,14 @@ void FillRows(int runs)
     const auto rows = [&values] {
         return locations::EntryListRows(values, L"HKEY_CURRENT_USER", L"Run", L"Enabled", kRunKey);
     };
-    const auto cells = rows();
+    std::vector<std::vector<std::wstring>> cells;
+    for (const win::ListRow& row : rows()) {
+        cells.push_back(row.cells);
+    }
     CStartupDlg dialog;
     dialog.Create();
-    bench::BareList floorList(6);
-    const Stats program = bench::Measure(runs, nullptr, [&] { dialog.m_listEntries.SetRows(win::RowsOfCells(rows())); });
+    bench::BareList floorList(locations::kEntryColumnCount);
+    const Stats program = bench::Measure(runs, nullptr, [&] { dialog.m_listEntries.SetRows(rows()); });
     const Stats floor = bench::Measure(runs, nullptr, [&] { bench::FloorInsertRows(floorList, cells); });
     PrintListRow(L"fill after the read, %d values", kCount, dialog.m_listEntries, program, floor);
 }
@@ -421,6 +474,7 @@ int wmain(int argc, wchar_t** argv)
     FillRows(runs);
     SortRows(runs);
     StoreViewRow(std::max(1, runs / 3));
+    SwitchRefreshRow(runs);
     FolderRefreshRows(runs, folder + L"\\bench_versioned.dll");
     const int moveRuns = std::max(1, runs / 3);
     DisableEnableRows(moveRuns, 10);

@@ -370,10 +370,12 @@ TEST(RowMenu, OffersTheCommandsThatApplyToTheSelectedRowsWithTheMenusTexts)
     };
     const Case cases[] = {
         {"one enabled entry", kUserRun64, false, {L"One"},
-         with({L"Disable Entry", L"Edit Entry", L"Remove Entry\tDel"})},
-        {"two enabled entries", kUserRun64, false, {L"One", L"Two"}, with({L"Disable Entry", L"Remove Entry\tDel"})},
+         with({L"Disable Entry", L"Edit Entry", L"Remove Entry\tDel", L"Allow At Windows Startup"})},
+        {"two enabled entries", kUserRun64, false, {L"One", L"Two"},
+         with({L"Disable Entry", L"Remove Entry\tDel", L"Allow At Windows Startup"})},
         {"a stored entry", kStoredUserRun64, false, {L"Parked"}, with({L"Enable Entry"})},
-        {"a Startup-folder file", kUserFolder, true, {L"Note.txt"}, with({L"Remove Entry\tDel"})},
+        {"a Startup-folder file", kUserFolder, true, {L"Note.txt"},
+         with({L"Remove Entry\tDel", L"Allow At Windows Startup"})},
         {"nothing selected", kUserRun64, false, {}, {}},
     };
     for (const Case& c : cases) {

@@ -2,6 +2,7 @@
 // that keeps it usable when a handler fails.
 #include "res/resource.h"
 #include "support/MainDialogDriver.h"
+#include "support/RecordingElevation.h"
 #include "support/RecordingPrompts.h"
 #include "win/Controls.h"
 #include "win/Dialog.h"
@@ -16,6 +17,7 @@
 #include <stdexcept>
 
 using testing_support::MainDialogDriver;
+using testing_support::RecordingElevation;
 using testing_support::RecordingPrompts;
 
 namespace {
@@ -47,13 +49,14 @@ TEST(MainDialog, ListsHaveTheirColumnsStylesAndColours)
     const auto& files = driver.Dialog().m_listFiles;
 
     EXPECT_EQ(Headings(entries), (std::vector<std::wstring>{L"Entry Name", L"Entry Data (Command)", L"Root", L"Type",
-                                                             L"Status", L"Full Path"}));
-    EXPECT_EQ(Widths(entries), (std::vector<int>{100, 160, 150, 50, 60, 300}));
+                                                             L"Status", L"Full Path", L"Windows Startup"}));
+    EXPECT_EQ(Widths(entries), (std::vector<int>{100, 160, 150, 50, 60, 300, 150}));
     EXPECT_EQ(Headings(files),
               (std::vector<std::wstring>{L"Entry Name", L"File Path", L"Company Name", L"File Description",
                                          L"File Version", L"Internal Name", L"Legal Copyright", L"Original File Name",
-                                         L"Product Name", L"Product Version", L"Comments", L"Legal Trademarks"}));
-    EXPECT_EQ(Widths(files), (std::vector<int>{130, 200, 130, 130, 130, 130, 130, 130, 130, 130, 130, 130}));
+                                         L"Product Name", L"Product Version", L"Comments", L"Legal Trademarks",
+                                         L"Windows Startup"}));
+    EXPECT_EQ(Widths(files), (std::vector<int>{130, 200, 130, 130, 130, 130, 130, 130, 130, 130, 130, 130, 150}));
 
     EXPECT_EQ(::GetWindowLongPtrW(driver.Dialog().m_treeLocations.Hwnd(), GWL_STYLE) & TVS_SHOWSELALWAYS,
               TVS_SHOWSELALWAYS);
@@ -77,6 +80,7 @@ TEST(MainDialog, ListsHaveTheirColumnsStylesAndColours)
 
 TEST(MainDialog, StartsWithBothListsShownAndEveryCommandAvailable)
 {
+    const RecordingElevation notElevated(false);
     MainDialogDriver driver;
     EXPECT_TRUE(driver.IsShown(IDC_LIST_ENTRIES));
     EXPECT_TRUE(driver.IsShown(IDC_LIST_FILES));
@@ -86,7 +90,7 @@ TEST(MainDialog, StartsWithBothListsShownAndEveryCommandAvailable)
     ::GetWindowRect(driver.Dialog().m_listFiles.Hwnd(), &files);
     EXPECT_TRUE(::EqualRect(&entries, &files)) << "the two lists share one place";
 
-    for (UINT id : {ID_FILE_ADDNEW, ID_FILE_EXIT, ID_EDIT_ENABLE, ID_EDIT_DISABLE, ID_EDIT_REMOVE, ID_EDIT_EDIT,
+    for (UINT id : {ID_FILE_ADDNEW, ID_FILE_RESTART_ADMIN, ID_FILE_EXIT, ID_EDIT_ENABLE, ID_EDIT_DISABLE, ID_EDIT_REMOVE, ID_EDIT_EDIT,
                     ID_TOOLS_EXECUTE, ID_TOOLS_EXPORT, ID_TOOLS_OPENLOCATION, ID_TOOLS_TURNOFF, ID_HELP_ABOUT}) {
         EXPECT_TRUE(driver.MenuItemEnabled(id)) << id;
     }

@@ -31,9 +31,9 @@ TEST(At144Dpi, CaptionAndHeaderFontsAndColumnWidthsAreScaled)
     EXPECT_EQ(FontHeightOf(dialog.Item(IDC_STATIC_SUBTITLE)), 15);
     EXPECT_EQ(FontHeightOf(dialog.m_listEntries.Header()), -30);
     EXPECT_EQ(FontHeightOf(dialog.m_listFiles.Header()), -30);
-    EXPECT_EQ(ColumnWidthsOf(dialog.m_listEntries), Scaled({100, 160, 150, 50, 60, 300}, kDpi));
+    EXPECT_EQ(ColumnWidthsOf(dialog.m_listEntries), Scaled({100, 160, 150, 50, 60, 300, 150}, kDpi));
     EXPECT_EQ(ColumnWidthsOf(dialog.m_listFiles),
-              Scaled({130, 200, 130, 130, 130, 130, 130, 130, 130, 130, 130, 130}, kDpi));
+              Scaled({130, 200, 130, 130, 130, 130, 130, 130, 130, 130, 130, 130, 150}, kDpi));
 }
 
 TEST(At144Dpi, TheWindowOpensAtTheTemplatesScaledSizeAndNoSmaller)
@@ -67,4 +67,19 @@ TEST(At144Dpi, TheAboutPictureIsScaled)
     win::DialogBase::SetInitHook(nullptr);
     EXPECT_EQ(picture.cx, 180);
     EXPECT_EQ(picture.cy, 270);
+}
+
+TEST(At144Dpi, TheShieldBesideTheRestartItemIsScaled)
+{
+    MainDialogDriver driver;
+    const HMENU menu = ::GetMenu(driver.Hwnd());
+    ::SendMessageW(driver.Hwnd(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(::GetSubMenu(menu, 0)), 0);
+    MENUITEMINFOW item{};
+    item.cbSize = sizeof(item);
+    item.fMask = MIIM_BITMAP;
+    ASSERT_TRUE(::GetMenuItemInfoW(menu, ID_FILE_RESTART_ADMIN, FALSE, &item));
+    BITMAP shield{};
+    ASSERT_EQ(::GetObjectW(item.hbmpItem, sizeof(shield), &shield), static_cast<int>(sizeof(shield)));
+    EXPECT_EQ(shield.bmWidth, win::ScaleForDpi(16, kDpi));
+    EXPECT_EQ(shield.bmHeight, win::ScaleForDpi(16, kDpi));
 }

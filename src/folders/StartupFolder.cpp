@@ -1,8 +1,11 @@
 // The files of a Startup folder.
 #include "folders/StartupFolder.h"
 
+#include "folders/ShortcutTarget.h"
+#include "locations/RegistryReader.h"
 #include "win/FileFind.h"
 #include "win/Handles.h"
+#include "win/ProgramFinder.h"
 #include "win/Text.h"
 
 #include <shlwapi.h>
@@ -50,19 +53,45 @@ FolderRow FolderRowCells(const std::wstring& path)
     row[0] = ::PathFindFileNameW(path.c_str());
     row[1] = path;
     // Columns 2 to 11 show version strings 0 to 9; the private and special builds are not shown.
-    for (int column = 2; column < kFolderColumnCount; ++column) {
+    for (int column = 2; column < kFolderColumnWindowsStartup; ++column) {
         row[column] = strings[column - 2];
     }
     return row;
 }
 
-std::vector<std::vector<std::wstring>> FolderListRows(const std::vector<std::wstring>& files)
+std::vector<locations::WindowsStartupCell> FolderStartupCells(const std::vector<std::wstring>& files,
+                                                              const locations::SwitchTable& switches)
 {
-    std::vector<std::vector<std::wstring>> rows;
-    rows.reserve(files.size());
+    const win::ComScope com;
+    win::ProgramFinder finder;
+    std::vector<locations::WindowsStartupCell> cells;
+    cells.reserve(files.size());
     for (const std::wstring& path : files) {
-        FolderRow cells = FolderRowCells(path);
-        rows.emplace_back(std::make_move_iterator(cells.begin()), std::make_move_iterator(cells.end()));
+        bool missing = false;
+        if (IsShortcutFile(path)) {
+            const std::optional<std::wstring> target = ReadShortcutTarget(path);
+            missing = target && finder.OfFile(*target) == win::ProgramPresence::Missing;
+        }
+        cells.push_back(locations::MakeWindowsStartupCell(switches.Of(::PathFindFileNameW(path.c_str())),
+                                                          locations::NameElsewhere::None, missing));
+    }
+    return cells;
+}
+
+win::ListRows FolderListRows(const std::vector<std::wstring>& files,
+                             const std::vector<locations::WindowsStartupCell>& startup)
+{
+    const bool withStartup = startup.size() == files.size();
+    win::ListRows rows;
+    rows.reserve(files.size());
+    for (size_t i = 0; i < files.size(); ++i) {
+        FolderRow cells = FolderRowCells(files[i]);
+        const bool missing = withStartup && startup[i].programMissing;
+        if (withStartup) {
+            cells[kFolderColumnWindowsStartup] = startup[i].text;
+        }
+        rows.push_back({win::ListCells(std::make_move_iterator(cells.begin()), std::make_move_iterator(cells.end())),
+                        missing ? locations::kRowProgramMissing : 0});
     }
     return rows;
 }

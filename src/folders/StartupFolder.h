@@ -2,6 +2,8 @@
 #pragma once
 
 #include "folders/FileVersionInfo.h"
+#include "locations/WindowsStartupCell.h"
+#include "win/VirtualList.h"
 
 #include <array>
 #include <string>
@@ -9,8 +11,9 @@
 
 namespace folders {
 
-// The folder list's columns, in order: name, path, then version strings 0 to 9.
-inline constexpr int kFolderColumnCount = 12;
+// The folder list's columns, in order: name, path, version strings 0 to 9, "Windows Startup".
+inline constexpr int kFolderColumnCount = 13;
+inline constexpr int kFolderColumnWindowsStartup = 12;
 using FolderRow = std::array<std::wstring, kFolderColumnCount>;
 
 // A folder's path as the folder list shows it: forward slashes throughout, one "/" at the end.
@@ -24,10 +27,18 @@ void EnumFolderFiles(const std::wstring& folderPath, std::vector<std::wstring>& 
 // Appends the files of the Startup folder `folder` (as the shell gives it) as the list shows them.
 void ListStartupFolder(std::vector<std::wstring>& files, const std::wstring& folder);
 
-// The twelve cells of a file's row.
+// The cells of a file's row, "Windows Startup" left empty.
 [[nodiscard]] FolderRow FolderRowCells(const std::wstring& path);
 
-// The rows of the folder list: one per file, in list order, twelve cells each.
-[[nodiscard]] std::vector<std::vector<std::wstring>> FolderListRows(const std::vector<std::wstring>& files);
+// The "Windows Startup" cell of every file, in order: its switch by its file name, and for a
+// shortcut whose target is not there the "program not found" mark.
+[[nodiscard]] std::vector<locations::WindowsStartupCell> FolderStartupCells(const std::vector<std::wstring>& files,
+                                                                            const locations::SwitchTable& switches);
+
+// The rows of the folder list: one per file, in list order, with the cells of FolderRowCells
+// and the "Windows Startup" cell of `startup` (one per file, or none: empty); a row whose
+// shortcut's target is not found carries locations::kRowProgramMissing.
+[[nodiscard]] win::ListRows FolderListRows(const std::vector<std::wstring>& files,
+                                           const std::vector<locations::WindowsStartupCell>& startup = {});
 
 } // namespace folders

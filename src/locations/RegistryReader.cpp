@@ -2,6 +2,7 @@
 #include "locations/RegistryReader.h"
 
 #include "locations/Catalogue.h"
+#include "locations/WindowsStartupCell.h"
 #include "win/Registry.h"
 
 #include <algorithm>
@@ -105,14 +106,19 @@ ValueRead ReadRegistryValue(HKEY hive, const std::wstring& keyPath, const std::w
     return read;
 }
 
-std::vector<std::vector<std::wstring>> EntryListRows(const NameDataList& values, const std::wstring& rootText,
-                                                     const std::wstring& typeText, const std::wstring& statusText,
-                                                     const std::wstring& keyPath)
+win::ListRows EntryListRows(const NameDataList& values, const std::wstring& rootText, const std::wstring& typeText,
+                            const std::wstring& statusText, const std::wstring& keyPath,
+                            const std::vector<WindowsStartupCell>& startup)
 {
-    std::vector<std::vector<std::wstring>> rows;
+    const bool withStartup = startup.size() == values.size();
+    win::ListRows rows;
     rows.reserve(values.size());
-    for (const NameData& value : values) {
-        rows.push_back({value.name, value.data, rootText, typeText, statusText, keyPath});
+    for (size_t i = 0; i < values.size(); ++i) {
+        const NameData& value = values[i];
+        std::wstring startupText = withStartup ? startup[i].text : std::wstring();
+        const bool missing = withStartup && startup[i].programMissing;
+        rows.push_back({{value.name, value.data, rootText, typeText, statusText, keyPath, std::move(startupText)},
+                        missing ? kRowProgramMissing : 0});
     }
     return rows;
 }

@@ -1,14 +1,23 @@
 // Reading the values of a Run/RunOnce key, and the cells of the entries list that show them.
 #pragma once
 
+#include "win/VirtualList.h"
+
 #include <windows.h>
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace locations {
+
+// The "Windows Startup" cell of a row (composed in WindowsStartupCell.h).
+struct WindowsStartupCell {
+    std::wstring text;
+    bool programMissing = false;  // drawn in the warning colour
+};
 
 // REG_SZ and REG_EXPAND_SZ: the types the program can show, store and write back as text.
 [[nodiscard]] bool IsStringType(DWORD type) noexcept;
@@ -31,6 +40,7 @@ enum EntryColumn : int {
     kColumnType,
     kColumnStatus,
     kColumnFullPath,
+    kColumnWindowsStartup,
     kEntryColumnCount
 };
 
@@ -58,11 +68,15 @@ struct ValueRead {
 };
 [[nodiscard]] ValueRead ReadRegistryValue(HKEY hive, const std::wstring& keyPath, const std::wstring& name);
 
-// The rows of the entries list: one per pair, in list order, with the four texts in columns 2 to 5.
-[[nodiscard]] std::vector<std::vector<std::wstring>> EntryListRows(const NameDataList& values,
-                                                                   const std::wstring& rootText,
-                                                                   const std::wstring& typeText,
-                                                                   const std::wstring& statusText,
-                                                                   const std::wstring& keyPath);
+// A row's mark: set when its program (or a shortcut's target) is not found, for the warning colour.
+inline constexpr std::uint32_t kRowProgramMissing = 1;
+
+// The rows of the entries list: one per pair, in list order, with the four texts in columns 2
+// to 5 and the "Windows Startup" cell of `startup` (as many as there are values, or none:
+// empty cells); a row whose program is not found carries kRowProgramMissing.
+[[nodiscard]] win::ListRows EntryListRows(const NameDataList& values, const std::wstring& rootText,
+                                          const std::wstring& typeText, const std::wstring& statusText,
+                                          const std::wstring& keyPath,
+                                          const std::vector<WindowsStartupCell>& startup = {});
 
 } // namespace locations

@@ -7,6 +7,7 @@
 #include "disabled/DisabledStore.h"
 #include "disabled/MoveEntries.h"
 #include "disabled/MoveText.h"
+#include "disabled/SwitchFollowUp.h"
 #include "locations/RegistryWriter.h"
 
 #include <optional>
@@ -19,6 +20,18 @@ using disabled::MoveDirection;
 RowKind KindMoved(MoveDirection direction)
 {
     return direction == MoveDirection::Disable ? RowKind::EnabledEntry : RowKind::DisabledEntry;
+}
+
+// Whether the registry refused a row for want of rights: administrator rights may change it.
+bool AnyAccessDenied(const disabled::MoveResult& result)
+{
+    for (const disabled::MoveFailure& failure : result.failed) {
+        if (failure.problem == disabled::MoveProblem::Registry &&
+            failure.registry.outcome == locations::RegistryOutcome::AccessDenied) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // Both commands alike: the rows of their kind, the move, one rebuild and at most one message.
@@ -42,18 +55,21 @@ void MoveSelectedEntries(CStartupDlg& dialog, MoveDirection direction, const std
     const auto ask = [&dialog](const disabled::ReplaceQuestion& question) {
         return dialog.Tell(disabled::ReplaceQuestionText(question), MB_YESNO) == IDYES;
     };
-    std::vector<locations::RegistryRow> registryRows = locations::RegistryRowsFromCells(rows.wanted);
+    const std::vector<locations::RegistryRow> registryRows = locations::RegistryRowsFromCells(rows.wanted);
     const disabled::MoveResult result = direction == MoveDirection::Disable
-                                            ? disabled::DisableEntries(std::move(registryRows), *storePath, ask)
-                                            : disabled::EnableEntries(std::move(registryRows), *storePath, ask);
+                                            ? disabled::DisableEntries(registryRows, *storePath, ask)
+                                            : disabled::EnableEntries(registryRows, *storePath, ask);
+    const std::vector<std::wstring> switchLines =
+        disabled::FollowSwitchesOfMovedRows(registryRows, result.movedRows, direction);
     if (direction == MoveDirection::Disable) {
         dialog.RefreshEnabledView();
     } else {
         dialog.RefreshDisabledView();
     }
-    const std::wstring message = WithLeftAlone(disabled::MoveResultText(result, direction), rows.others, kind);
+    const std::wstring message = WithLeftAlone(
+        disabled::WithSwitchLines(disabled::MoveResultText(result, direction), switchLines), rows.others, kind);
     if (!message.empty()) {
-        dialog.Tell(message);
+        dialog.TellOrOfferRestart(message, AnyAccessDenied(result));
     }
 }
 

@@ -1,4 +1,5 @@
 // What the right-hand side shows for the selected tree node under "Disabled Entries".
+#include "ui/StartupColumn.h"
 #include "ui/StartupDlg.h"
 
 #include "disabled/DisabledStore.h"
@@ -26,5 +27,6 @@ void CStartupDlg::RefreshDisabledView()
         storePath ? disabled::ReadDisabledSection(*storePath, locations::StoreSection(location))
                   : locations::NameDataList{};
     ShowRows(m_listEntries, locations::EntryListRows(stored, location.rootText, location.typeText,
-                                                     locations::kStatusDisabled, location.keyPath));
+                                                     locations::kStatusDisabled, location.keyPath,
+                                                     StoredStartupCells(location, stored)));
 }

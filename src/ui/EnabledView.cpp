@@ -1,4 +1,5 @@
 // What the right-hand side shows for the selected tree node under "Enabled Entries".
+#include "ui/StartupColumn.h"
 #include "ui/StartupDlg.h"
 
 #include "folders/StartupFolder.h"
@@ -17,25 +18,20 @@ void ShowOneList(const win::ListView& shown, const win::ListView& hidden)
     shown.Show(true);
 }
 
-std::vector<win::ListCells> RegistryLocationRows(const locations::RegistryLocation& location)
+win::ListRows RegistryLocationRows(const locations::RegistryLocation& location)
 {
-    locations::NameDataList values;
-    if (location.view == locations::RegistryView::Bit32) {
-        locations::ReadKeyValues32(location.hive, location.keyPath, values);
-    } else {
-        locations::ReadKeyValues64(location.hive, location.keyPath, values);
-    }
+    const locations::NameDataList values = ReadLocationValues(location);
     return locations::EntryListRows(values, location.rootText, location.typeText, locations::kStatusEnabled,
-                                    location.keyPath);
+                                    location.keyPath, LiveStartupCells(location, values));
 }
 
-std::vector<win::ListCells> StartupFolderRows(const locations::FolderLocation& folder)
+win::ListRows StartupFolderRows(const locations::FolderLocation& folder)
 {
     std::vector<std::wstring> files;
     if (const auto path = win::SpecialFolderPath(folder.csidl)) {
         folders::ListStartupFolder(files, *path);
     }
-    return folders::FolderListRows(files);
+    return folders::FolderListRows(files, FolderFileStartupCells(folder, files));
 }
 
 } // namespace
@@ -67,12 +63,12 @@ void CStartupDlg::RefreshSelectedView()
     }
 }
 
-void CStartupDlg::ShowRows(win::VirtualListView& list, std::vector<win::ListCells> cells)
+void CStartupDlg::ShowRows(win::VirtualListView& list, win::ListRows rows)
 {
     std::wstring& shown = &list == &m_listEntries ? m_entriesLocation : m_filesLocation;
     const std::wstring location = locations::GetSelectedTreePath(m_treeLocations);
     const auto arrow = list.ShownSortArrow();
-    list.SetRows(win::RowsOfCells(std::move(cells)));
+    list.SetRows(std::move(rows));
     if (location != shown) {
         shown = location;
         list.ShowSortArrow(-1, true);

@@ -55,7 +55,7 @@ bool ConfirmRemove(const CStartupDlg& dialog, const std::vector<RowCells>& rows)
     return dialog.Tell(L"Remove " + what + L"? This cannot be undone.", MB_YESNO | MB_DEFBUTTON2) == IDYES;
 }
 
-void RemoveRegistryRows(const CStartupDlg& dialog)
+void RemoveRegistryRows(CStartupDlg& dialog)
 {
     const std::vector<RowCells> selected = CollectSelectedRows(dialog.m_listEntries);
     if (selected.empty()) {
@@ -71,15 +71,18 @@ void RemoveRegistryRows(const CStartupDlg& dialog)
                                      ? std::wstring(L"Unable to delete selected entries.")
                                      : win::Join(result.deleted, L", ") + L" entries deleted successfully.";
     std::vector<std::wstring> problems;
+    bool accessDenied = false;
     for (const locations::RowFailure& failure : result.failed) {
         problems.push_back(ProblemLine(failure.name, kNotDeleted, locations::RegistryOutcomeSentence(failure.result)));
+        accessDenied = accessDenied || failure.result.outcome == locations::RegistryOutcome::AccessDenied;
     }
-    dialog.Tell(WithLeftAlone(WithProblems(message, problems), rows.others, RowKind::EnabledEntry));
+    dialog.TellOrOfferRestart(WithLeftAlone(WithProblems(message, problems), rows.others, RowKind::EnabledEntry),
+                              accessDenied);
 }
 
 // Deletes the file of each folder row, the one its File Path cell names and no other, and
 // tells how many of them went.
-void DeleteFolderEntries(const CStartupDlg& owner, const std::vector<RowCells>& selected)
+void DeleteFolderEntries(CStartupDlg& owner, const std::vector<RowCells>& selected)
 {
     const RowsByKind rows = SplitRowsByKind(selected, RowKind::FolderFile);
     if (!ConfirmRemove(owner, rows.wanted)) {
@@ -87,19 +90,23 @@ void DeleteFolderEntries(const CStartupDlg& owner, const std::vector<RowCells>& 
     }
     int deleted = 0;
     std::vector<std::wstring> problems;
+    bool accessDenied = false;
     for (const RowCells& cells : rows.wanted) {
         if (::DeleteFileW(FolderFilePath(cells).c_str())) {
             ++deleted;
-        } else {
-            problems.push_back(ProblemLine(cells[kNameCell], kNotDeleted, win::SystemErrorText(::GetLastError())));
+            continue;
         }
+        const DWORD error = ::GetLastError();
+        problems.push_back(ProblemLine(cells[kNameCell], kNotDeleted, win::SystemErrorText(error)));
+        accessDenied = accessDenied || error == ERROR_ACCESS_DENIED;
     }
     const std::wstring message =
         win::Format(L"%d outof %d entries deleted successfully.", deleted, static_cast<int>(rows.wanted.size()));
-    owner.Tell(WithLeftAlone(WithProblems(message, problems), rows.others, RowKind::FolderFile));
+    owner.TellOrOfferRestart(WithLeftAlone(WithProblems(message, problems), rows.others, RowKind::FolderFile),
+                             accessDenied);
 }
 
-void RemoveFolderRows(const CStartupDlg& dialog)
+void RemoveFolderRows(CStartupDlg& dialog)
 {
     const std::vector<RowCells> selected = CollectSelectedRows(dialog.m_listFiles);
     if (selected.empty()) {

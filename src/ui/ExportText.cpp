@@ -7,14 +7,16 @@
 
 namespace {
 
-constexpr std::array<const wchar_t*, 6> kRegistryLabels{
+constexpr std::array<const wchar_t*, 7> kRegistryLabels{
     L"Entry Name: ", L"Entry Data (Command): ", L"Root: ", L"Type: ", L"Status: ", L"Full Path: ",
+    L"Windows Startup: ",
 };
 
-constexpr std::array<const wchar_t*, 12> kFolderLabels{
+constexpr std::array<const wchar_t*, 13> kFolderLabels{
     L"Entry Name: ",      L"File Path: ",          L"Company Name: ",    L"File Description: ",
     L"File Version: ",    L"Internal Name: ",      L"Legal Copyright: ", L"Original File Name: ",
     L"Product Name: ",    L"Product Version: ",    L"Comments: ",        L"Legal Trademarks: ",
+    L"Windows Startup: ",
 };
 
 std::span<const wchar_t* const> Labels(ExportForm form)

@@ -7,8 +7,8 @@
 #include <vector>
 
 enum class ExportForm {
-    Registry, // the registry and disabled entries list: six labels
-    Folder,   // the Startup-folder list: twelve labels
+    Registry, // the registry and disabled entries list: seven labels
+    Folder,   // the Startup-folder list: thirteen labels
 };
 
 // "=" * 61, the line that opens and closes every block.

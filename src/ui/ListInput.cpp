@@ -43,14 +43,15 @@ struct RowCommand {
 bool AnyEnabled(const SelectedKinds& kinds) { return kinds.enabled > 0; }
 bool AnyDisabled(const SelectedKinds& kinds) { return kinds.disabled > 0; }
 bool OneEnabled(const SelectedKinds& kinds) { return kinds.total == 1 && kinds.enabled == 1; }
-bool AnyRemovable(const SelectedKinds& kinds) { return kinds.enabled > 0 || kinds.files > 0; }
+bool AnyEnabledOrFile(const SelectedKinds& kinds) { return kinds.enabled > 0 || kinds.files > 0; }
 bool AnyRow(const SelectedKinds& kinds) { return kinds.total > 0; }
 
 constexpr RowCommand kRowCommands[] = {
     {ID_EDIT_DISABLE, AnyEnabled},
     {ID_EDIT_ENABLE, AnyDisabled},
     {ID_EDIT_EDIT, OneEnabled},
-    {ID_EDIT_REMOVE, AnyRemovable},
+    {ID_EDIT_REMOVE, AnyEnabledOrFile},
+    {ID_EDIT_ALLOW, AnyEnabledOrFile},
     {0, nullptr},
     {ID_TOOLS_EXECUTE, AnyRow},
     {ID_TOOLS_OPENLOCATION, AnyRow},

@@ -16,7 +16,8 @@ struct NodeInfo;
 
 class CStartupDlg : public win::DialogBase {
 public:
-    explicit CStartupDlg(HWND owner = nullptr);
+    // `treePathAtStart`: the node to select and show once the dialog is up ("" selects nothing).
+    explicit CStartupDlg(HWND owner = nullptr, std::wstring treePathAtStart = {});
 
     // Controls, bound at initialisation.
     win::Static m_staticTitle;
@@ -38,6 +39,8 @@ public:
 
     // Message handlers.
     INT_PTR OnCtlColor(UINT message, WPARAM wParam, LPARAM lParam);
+    // Puts the shield beside the restart item the first time a menu opens.
+    INT_PTR OnInitMenuPopup(UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR OnSize(UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR OnGetMinMaxInfo(UINT message, WPARAM wParam, LPARAM lParam);
     // A move to a monitor of another DPI: wParam holds the new DPI, lParam the window's new place.
@@ -50,6 +53,8 @@ public:
     void OnCancelButton();
     void OnAddNewEntry();
     void OnEditEntry();
+    void OnAllowAtWindowsStartup();
+    LRESULT OnListCustomDraw(NMHDR& header);
     void OnRemoveEntry();
     void DisableSelectedEntries();
     void EnableSelectedEntries();
@@ -58,9 +63,15 @@ public:
     void OnOpenEntryLocation();
     void OnTurnOffComputer();
     void OnAboutUs();
+    // Starts the program again with administrator rights on the selected node and, once it
+    // started, ends this dialog; a refused prompt leaves everything as it is.
+    void OnRestartAsAdministrator();
 
     // Tells the user, in a box owned by this dialog with the program's caption.
     int Tell(const std::wstring& text, UINT type = MB_OK) const;
+    // Tells `message`; when a row was denied access and the program is not elevated, offers
+    // the restart with administrator rights in the same box, and restarts on Yes.
+    void TellOrOfferRestart(const std::wstring& message, bool accessDenied);
 
 protected:
     BOOL OnInitDialog() override;
@@ -80,7 +91,7 @@ private:
     void SetCommandState(bool enabledView) const;
     // Replaces the rows of a list with those of the selected location. Read again, the same
     // location keeps the order the user sorted it in; another one starts in the order read.
-    void ShowRows(win::VirtualListView& list, std::vector<win::ListCells> cells);
+    void ShowRows(win::VirtualListView& list, win::ListRows rows);
     [[nodiscard]] win::VirtualListView* ListOf(HWND hwnd);
     void OnListKeyDown(win::VirtualListView& list, const NMLVKEYDOWN& key);
     void OnListDoubleClick(const win::VirtualListView& list, int row);
@@ -88,6 +99,8 @@ private:
     // The commands that apply to the selected rows of `list`, in a menu at `screen`.
     void ShowRowMenu(const win::VirtualListView& list, POINT screen);
     void ShowRowMenuFromKeyboard(const win::VirtualListView& list);
+    // The caption and the File menu's restart item as the process's rights have them.
+    void ShowElevation();
 
     win::UniqueFont m_fontTitle;
     win::UniqueFont m_fontSubtitle;
@@ -96,6 +109,8 @@ private:
     // The tree path of the location each list shows.
     std::wstring m_entriesLocation;
     std::wstring m_filesLocation;
+    win::UniqueBitmap m_bitmapShield;  // beside the restart item of the File menu
+    std::wstring m_treePathAtStart;
 
     // The DPI the dialog is drawn at; every size of ours is given at 96 DPI and scaled to it.
     UINT m_dpi = 96;

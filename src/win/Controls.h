@@ -84,6 +84,7 @@ public:
     HTREEITEM InsertItem(HTREEITEM parent, HTREEITEM after, const std::wstring& text) const noexcept;
     void SetLineColor(COLORREF color) const noexcept { Send(TVM_SETLINECOLOR, 0, static_cast<LPARAM>(color)); }
     void Expand(HTREEITEM item) const noexcept { Send(TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item)); }
+    void EnsureVisible(HTREEITEM item) const noexcept { Send(TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item)); }
     bool Select(HTREEITEM item) const noexcept
     {
         return Send(TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item)) != FALSE;
@@ -125,7 +126,8 @@ public:
         return static_cast<DWORD>(Send(LVM_GETEXTENDEDLISTVIEWSTYLE));
     }
 
-    // A virtual list asks its owner for the text, as it does to draw it.
+    // A virtual list asks its owner for the text and the item data, as it does to draw them.
+    [[nodiscard]] LPARAM ItemParam(int index) const noexcept;
     [[nodiscard]] std::wstring ItemText(int item, int column) const;
     [[nodiscard]] int ItemCount() const noexcept { return static_cast<int>(Send(LVM_GETITEMCOUNT)); }
     // LVM_GETNEXTITEM with LVNI_SELECTED from `start` (-1 for the beginning); -1 when none.

@@ -231,6 +231,10 @@ bool VirtualListView::AnswerDataRequest(NMHDR& header, LRESULT& answer) const
 
 void VirtualListView::FillDisplayInfo(LVITEMW& item) const noexcept
 {
+    const bool inRows = item.iItem >= 0 && static_cast<size_t>(item.iItem) < m_rows.size();
+    if ((item.mask & LVIF_PARAM) != 0) {
+        item.lParam = inRows ? static_cast<LPARAM>(m_rows[static_cast<size_t>(item.iItem)].flags) : 0;
+    }
     if ((item.mask & LVIF_TEXT) == 0 || item.pszText == nullptr || item.cchTextMax <= 0) {
         return;
     }
