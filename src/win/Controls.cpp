@@ -131,14 +131,6 @@ std::wstring ListView::ColumnHeading(int index) const
     return column.pszText;
 }
 
-LPARAM ListView::ItemParam(int index) const noexcept
-{
-    LVITEMW item{};
-    item.mask = LVIF_PARAM;
-    item.iItem = index;
-    return Send(LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)) ? item.lParam : 0;
-}
-
 std::wstring ListView::ItemText(int item, int column) const
 {
     // LVM_GETITEMTEXT returns the number of characters copied; a full buffer may mean more.

@@ -126,8 +126,7 @@ public:
         return static_cast<DWORD>(Send(LVM_GETEXTENDEDLISTVIEWSTYLE));
     }
 
-    // A virtual list asks its owner for the text and the item data, as it does to draw them.
-    [[nodiscard]] LPARAM ItemParam(int index) const noexcept;
+    // A virtual list asks its owner for the text, as it does to draw it.
     [[nodiscard]] std::wstring ItemText(int item, int column) const;
     [[nodiscard]] int ItemCount() const noexcept { return static_cast<int>(Send(LVM_GETITEMCOUNT)); }
     // LVM_GETNEXTITEM with LVNI_SELECTED from `start` (-1 for the beginning); -1 when none.

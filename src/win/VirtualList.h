@@ -16,7 +16,7 @@ using ListCells = std::vector<std::wstring>;
 
 struct ListRow {
     ListCells cells;          // in column order
-    std::uint32_t flags = 0;  // the owner's own marks of the row, handed out as its item data
+    std::uint32_t flags = 0;  // the owner's own marks of the row (a warning, say), also its item data
 };
 using ListRows = std::vector<ListRow>;
 
