@@ -18,20 +18,20 @@ void ShowOneList(const win::ListView& shown, const win::ListView& hidden)
     shown.Show(true);
 }
 
-void ShowRegistryLocation(const win::ListView& list, const locations::RegistryLocation& location)
+win::ListRows RegistryLocationRows(const locations::RegistryLocation& location)
 {
     const locations::NameDataList values = ReadLocationValues(location);
-    locations::FillEntryList(list, values, location.rootText, location.typeText, locations::kStatusEnabled,
-                             location.keyPath, LiveStartupCells(location, values));
+    return locations::EntryListRows(values, location.rootText, location.typeText, locations::kStatusEnabled,
+                                    location.keyPath, LiveStartupCells(location, values));
 }
 
-void ShowStartupFolder(const win::ListView& list, const locations::FolderLocation& folder)
+win::ListRows StartupFolderRows(const locations::FolderLocation& folder)
 {
     std::vector<std::wstring> files;
     if (const auto path = win::SpecialFolderPath(folder.csidl)) {
         folders::ListStartupFolder(files, *path);
     }
-    folders::FillFolderList(list, files, FolderFileStartupCells(folder, files));
+    return folders::FolderListRows(files, FolderFileStartupCells(folder, files));
 }
 
 } // namespace
@@ -45,6 +45,12 @@ locations::NodeInfo CStartupDlg::SelectedNode() const
 LRESULT CStartupDlg::OnTvnSelchangedTree(NMHDR& /*header*/)
 {
     // The tree's current selection is read instead of the notification's item.
+    RefreshSelectedView();
+    return 0;
+}
+
+void CStartupDlg::RefreshSelectedView()
+{
     switch (SelectedNode().side) {
     case locations::Side::Enabled:
         RefreshEnabledView();
@@ -55,7 +61,20 @@ LRESULT CStartupDlg::OnTvnSelchangedTree(NMHDR& /*header*/)
     default:
         break;
     }
-    return 0;
+}
+
+void CStartupDlg::ShowRows(win::VirtualListView& list, win::ListRows rows)
+{
+    std::wstring& shown = &list == &m_listEntries ? m_entriesLocation : m_filesLocation;
+    const std::wstring location = locations::GetSelectedTreePath(m_treeLocations);
+    const auto arrow = list.ShownSortArrow();
+    list.SetRows(std::move(rows));
+    if (location != shown) {
+        shown = location;
+        list.ShowSortArrow(-1, true);
+    } else if (arrow) {
+        list.SortBy(arrow->column, arrow->ascending);
+    }
 }
 
 void CStartupDlg::RefreshEnabledView()
@@ -68,14 +87,14 @@ void CStartupDlg::RefreshEnabledView()
     switch (node.kind) {
     case NodeKind::RegistryLeaf:
         ShowOneList(m_listEntries, m_listFiles);
-        ShowRegistryLocation(m_listEntries, *node.registry);
+        ShowRows(m_listEntries, RegistryLocationRows(*node.registry));
         break;
     case NodeKind::RegistryIntermediate:
         ShowOneList(m_listEntries, m_listFiles);
         break;
     case NodeKind::FolderLeaf:
         ShowOneList(m_listFiles, m_listEntries);
-        ShowStartupFolder(m_listFiles, *node.folder);
+        ShowRows(m_listFiles, StartupFolderRows(*node.folder));
         break;
     case NodeKind::StartupFolders:
         ShowOneList(m_listFiles, m_listEntries);

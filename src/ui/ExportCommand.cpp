@@ -25,7 +25,7 @@ win::FileChoice AskExportPath(HWND owner)
 
 void ExportSelectedRows(CStartupDlg& dialog)
 {
-    const win::ListView* list = dialog.ShownList();
+    const win::VirtualListView* list = dialog.ShownList();
     if (list == nullptr) {
         return;
     }
