@@ -117,8 +117,10 @@ win::ListRows EntryListRows(const NameDataList& values, const std::wstring& root
         const NameData& value = values[i];
         std::wstring startupText = withStartup ? startup[i].text : std::wstring();
         const bool missing = withStartup && startup[i].programMissing;
+        const bool late = withStartup && startup[i].programToLookUp;
         rows.push_back({{value.name, value.data, rootText, typeText, statusText, keyPath, std::move(startupText)},
-                        missing ? kRowProgramMissing : 0});
+                        missing ? kRowProgramMissing : 0,
+                        late});
     }
     return rows;
 }

@@ -36,6 +36,11 @@ void Append(std::wstring& text, std::wstring_view part)
     text += part;
 }
 
+void AppendProgramMissing(std::wstring& text)
+{
+    Append(text, L"\u2014 program not found");
+}
+
 } // namespace
 
 WindowsStartupCell MakeWindowsStartupCell(const StartupSwitch& value, NameElsewhere elsewhere, bool programMissing)
@@ -47,7 +52,7 @@ WindowsStartupCell MakeWindowsStartupCell(const StartupSwitch& value, NameElsewh
         Append(cell.text, L"(written back by its program)");
     }
     if (programMissing) {
-        Append(cell.text, L"\u2014 program not found");
+        AppendProgramMissing(cell.text);
     }
     return cell;
 }
@@ -73,20 +78,28 @@ bool NameSet::Has(std::wstring_view name) const
 }
 
 std::vector<WindowsStartupCell> RegistryStartupCells(const NameDataList& values, const SwitchTable& switches,
-                                                     const NameSet& elsewhere, NameElsewhere mark,
-                                                     win::ProgramFinder& finder)
+                                                     const NameSet& elsewhere, NameElsewhere mark)
 {
     std::vector<WindowsStartupCell> cells;
     cells.reserve(values.size());
     for (const NameData& value : values) {
-        const bool lookedFor = IsStringType(value.type) &&
-                               !std::all_of(value.data.begin(), value.data.end(), win::IsBlank);
-        const bool missing =
-            lookedFor && finder.OfCommandLine(value.data).presence == win::ProgramPresence::Missing;
         cells.push_back(MakeWindowsStartupCell(switches.Of(value.name),
-                                               elsewhere.Has(value.name) ? mark : NameElsewhere::None, missing));
+                                               elsewhere.Has(value.name) ? mark : NameElsewhere::None, false));
+        cells.back().programToLookUp = IsStringType(value.type) &&
+                                       !std::all_of(value.data.begin(), value.data.end(), win::IsBlank);
     }
     return cells;
+}
+
+void CompleteProgramMark(win::ListRow& row, win::ProgramFinder& finder)
+{
+    if (row.cells.size() != kEntryColumnCount) {
+        return;
+    }
+    if (finder.OfCommandLine(row.cells[kColumnCommand]).presence == win::ProgramPresence::Missing) {
+        AppendProgramMissing(row.cells[kColumnWindowsStartup]);
+        row.flags |= kRowProgramMissing;
+    }
 }
 
 } // namespace locations

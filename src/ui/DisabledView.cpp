@@ -28,5 +28,6 @@ void CStartupDlg::RefreshDisabledView()
                   : locations::NameDataList{};
     ShowRows(m_listEntries, locations::EntryListRows(stored, location.rootText, location.typeText,
                                                      locations::kStatusDisabled, location.keyPath,
-                                                     StoredStartupCells(location, stored)));
+                                                     StoredStartupCells(location, stored)),
+             ProgramMarks());
 }

@@ -63,12 +63,12 @@ void CStartupDlg::RefreshSelectedView()
     }
 }
 
-void CStartupDlg::ShowRows(win::VirtualListView& list, win::ListRows rows)
+void CStartupDlg::ShowRows(win::VirtualListView& list, win::ListRows rows, win::LateCell late)
 {
     std::wstring& shown = &list == &m_listEntries ? m_entriesLocation : m_filesLocation;
     const std::wstring location = locations::GetSelectedTreePath(m_treeLocations);
     const auto arrow = list.ShownSortArrow();
-    list.SetRows(std::move(rows));
+    list.SetRows(std::move(rows), std::move(late));
     if (location != shown) {
         shown = location;
         list.ShowSortArrow(-1, true);
@@ -87,7 +87,7 @@ void CStartupDlg::RefreshEnabledView()
     switch (node.kind) {
     case NodeKind::RegistryLeaf:
         ShowOneList(m_listEntries, m_listFiles);
-        ShowRows(m_listEntries, RegistryLocationRows(*node.registry));
+        ShowRows(m_listEntries, RegistryLocationRows(*node.registry), ProgramMarks());
         break;
     case NodeKind::RegistryIntermediate:
         ShowOneList(m_listEntries, m_listFiles);

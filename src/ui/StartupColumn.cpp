@@ -6,6 +6,8 @@
 #include "locations/StartupSwitch.h"
 #include "win/ProgramFinder.h"
 
+#include <memory>
+
 namespace {
 
 locations::NameSet NamesOf(const locations::NameDataList& values)
@@ -22,9 +24,8 @@ std::vector<locations::WindowsStartupCell> Cells(const locations::RegistryLocati
                                                  const locations::NameDataList& elsewhere,
                                                  locations::NameElsewhere mark)
 {
-    win::ProgramFinder finder;
     return locations::RegistryStartupCells(rows, locations::ReadSwitches(locations::SwitchKeyOf(location)),
-                                           NamesOf(elsewhere), mark, finder);
+                                           NamesOf(elsewhere), mark);
 }
 
 } // namespace
@@ -60,4 +61,13 @@ std::vector<locations::WindowsStartupCell> FolderFileStartupCells(const location
                                                                   const std::vector<std::wstring>& files)
 {
     return folders::FolderStartupCells(files, locations::ReadSwitches(locations::SwitchKeyOf(folder)));
+}
+
+win::LateCell ProgramMarks()
+{
+    // One finder for the rows' life: each distinct program is looked up once however often
+    // its rows are drawn.
+    auto finder = std::make_shared<win::ProgramFinder>();
+    return {locations::kColumnWindowsStartup,
+            [finder](win::ListRow& row) { locations::CompleteProgramMark(row, *finder); }};
 }

@@ -5,6 +5,7 @@
 #include "locations/Catalogue.h"
 #include "locations/RegistryReader.h"
 #include "locations/WindowsStartupCell.h"
+#include "win/VirtualList.h"
 
 #include <vector>
 
@@ -17,6 +18,9 @@
 // Rows of the location's store section; the mark for names back in the key.
 [[nodiscard]] std::vector<locations::WindowsStartupCell>
 StoredStartupCells(const locations::RegistryLocation& location, const locations::NameDataList& stored);
+// Completes the late rows of an entries list as they are read: the program of each looked up
+// and marked when it is not found.
+[[nodiscard]] win::LateCell ProgramMarks();
 // Rows of a Startup folder.
 [[nodiscard]] std::vector<locations::WindowsStartupCell> FolderFileStartupCells(const locations::FolderLocation& folder,
                                                                                 const std::vector<std::wstring>& files);
