@@ -12,8 +12,6 @@ namespace disabled {
 
 namespace {
 
-constexpr wchar_t kNewFileSuffix[] = L".new";
-
 bool HoldsLineBreakOrZero(std::wstring_view text)
 {
     return text.find_first_of(std::wstring_view(L"\r\n\0", 3)) != std::wstring_view::npos;
@@ -213,16 +211,7 @@ void DisabledStore::Revert()
 
 DWORD DisabledStore::Commit() const
 {
-    const std::wstring newFile = m_path + kNewFileSuffix;
-    win::Files& files = win::FileSystem();
-    DWORD error = files.WriteNewFile(newFile, EncodeStoreText(m_current.Text()));
-    if (error == 0) {
-        error = files.SwapIn(newFile, m_path);
-    }
-    if (error != 0) {
-        ::DeleteFileW(newFile.c_str());
-    }
-    return error;
+    return win::ReplaceWholeFile(m_path, EncodeStoreText(m_current.Text()));
 }
 
 } // namespace disabled

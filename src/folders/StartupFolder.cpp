@@ -19,13 +19,14 @@ std::wstring StartupFolderPath(const std::wstring& folder)
     return path;
 }
 
-void EnumFolderFiles(const std::wstring& folderPath, std::vector<std::wstring>& files)
+DWORD EnumFolderFiles(const std::wstring& folderPath, std::vector<std::wstring>& files)
 {
     WIN32_FIND_DATAW entry{};
     win::FileFind& walk = win::FolderWalk();
     win::UniqueFindHandle search;
     if (!walk.First(folderPath + L"*", entry, search)) {
-        return;
+        const DWORD error = ::GetLastError();
+        return error != 0 ? error : ERROR_PATH_NOT_FOUND;
     }
     do {
         // This alone leaves out "." and "..", and every subfolder.
@@ -33,11 +34,12 @@ void EnumFolderFiles(const std::wstring& folderPath, std::vector<std::wstring>& 
             files.push_back(folderPath + entry.cFileName);
         }
     } while (walk.Next(search.get(), entry));
+    return 0;
 }
 
-void ListStartupFolder(std::vector<std::wstring>& files, const std::wstring& folder)
+DWORD ListStartupFolder(std::vector<std::wstring>& files, const std::wstring& folder)
 {
-    EnumFolderFiles(StartupFolderPath(folder), files);
+    return EnumFolderFiles(StartupFolderPath(folder), files);
 }
 
 FolderRow FolderRowCells(const std::wstring& path)

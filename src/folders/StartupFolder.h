@@ -19,11 +19,13 @@ using FolderRow = std::array<std::wstring, kFolderColumnCount>;
 
 // Appends the path of every entry of `folderPath` (which ends with "/") that is not a folder,
 // hidden and system files included, in the order the file system gives them. Subfolders are
-// not descended into; a folder that cannot be opened appends nothing.
-void EnumFolderFiles(const std::wstring& folderPath, std::vector<std::wstring>& files);
+// not descended into; a folder that cannot be opened appends nothing. Returns 0, or the system's
+// error code when the folder could not be opened (ERROR_PATH_NOT_FOUND when it is not there).
+DWORD EnumFolderFiles(const std::wstring& folderPath, std::vector<std::wstring>& files);
 
-// Appends the files of the Startup folder `folder` (as the shell gives it) as the list shows them.
-void ListStartupFolder(std::vector<std::wstring>& files, const std::wstring& folder);
+// Appends the files of the Startup folder `folder` (as the shell gives it) as the list shows
+// them. Returns as EnumFolderFiles.
+DWORD ListStartupFolder(std::vector<std::wstring>& files, const std::wstring& folder);
 
 // The twelve cells of a file's row.
 [[nodiscard]] FolderRow FolderRowCells(const std::wstring& path);

@@ -51,6 +51,17 @@ enum EntryColumn : int {
 void ReadKeyValues32(HKEY hive, const std::wstring& keyPath, NameDataList& values);
 void ReadKeyValues64(HKEY hive, const std::wstring& keyPath, NameDataList& values);
 
+struct RegistryLocation;
+
+// The values of a location's key, read in its view as ReadKeyValues32/64 read them. Returns 0
+// when they were read or the key does not exist (no values), else the system's error code.
+[[nodiscard]] LSTATUS ReadLocationValues(const RegistryLocation& location, NameDataList& values);
+
+// The six cells a value's row shows, in column order.
+[[nodiscard]] std::vector<std::wstring> EntryRowCells(const NameData& value, const std::wstring& rootText,
+                                                      const std::wstring& typeText, const std::wstring& statusText,
+                                                      const std::wstring& keyPath);
+
 // One value, read with KEY_QUERY_VALUE in the view that the key path gives.
 struct ValueRead {
     LSTATUS error = ERROR_SUCCESS;  // ERROR_FILE_NOT_FOUND: no such key or value

@@ -1,9 +1,14 @@
-// Export To Text File: the selected rows appended to a text file as labelled blocks.
-#include "ui/ExportText.h"
+// Export: the selected rows written to a file the user names, as text (appended, as labelled
+// blocks), CSV or JSON (the file replaced, after asking when it exists).
 #include "ui/SelectedRows.h"
 #include "ui/StartupDlg.h"
 
+#include "locations/RegistryReader.h"
+#include "locations/TreePaths.h"
+#include "report/Formats.h"
+#include "report/TextReport.h"
 #include "win/FileAppend.h"
+#include "win/Files.h"
 #include "win/Prompts.h"
 #include "win/Text.h"
 
@@ -11,15 +16,91 @@
 
 namespace {
 
-// The Save As dialog, owned by the main dialog; an existing file is chosen without a question
-// because the export appends to it.
-std::optional<std::wstring> AskExportPath(HWND owner)
+struct ExportType {
+    report::Format format;
+    win::FileFilter filter;
+    const wchar_t* extension;  // with the dot; nullptr: the type of any name
+};
+
+// In the order of the Save As dialog's type box.
+const ExportType kExportTypes[] = {
+    {report::Format::Text, {L"TEXT Files (*.txt)", L"*.txt"}, L".txt"},
+    {report::Format::Csv, {L"CSV Files (*.csv)", L"*.csv"}, L".csv"},
+    {report::Format::Json, {L"JSON Files (*.json)", L"*.json"}, L".json"},
+    {report::Format::Text, {L"All Files (*.*)", L"*.*"}, nullptr},
+};
+
+struct ExportTarget {
+    std::wstring path;
+    report::Format format = report::Format::Text;
+};
+
+// A name ending in one of the types' extensions is of that type; any other is of the type the
+// box showed.
+report::Format FormatOf(const win::SavedFile& file)
+{
+    for (const ExportType& type : kExportTypes) {
+        if (type.extension != nullptr && file.path.size() >= std::wstring_view(type.extension).size() &&
+            win::EqualsNoCase(std::wstring_view(file.path).substr(file.path.size() - std::wstring_view(type.extension).size()),
+                              type.extension)) {
+            return type.format;
+        }
+    }
+    return file.filter < std::size(kExportTypes) ? kExportTypes[file.filter].format : report::Format::Text;
+}
+
+// The Save As dialog, owned by the main dialog. It asks nothing about an existing file: only
+// once the type is known is it clear whether the file is appended to or replaced.
+std::optional<ExportTarget> AskExportTarget(HWND owner)
 {
     win::FileDialogOptions options;
     options.defaultExtension = L"txt";
     options.proposedName = L"Export.txt";
-    options.filters = {{L"TEXT Files (*.txt)", L"*.txt"}, {L"All Files (*.*)", L"*.*"}};
-    return win::UserPrompts().AskSavePath(owner, options);
+    for (const ExportType& type : kExportTypes) {
+        options.filters.push_back(type.filter);
+    }
+    const std::optional<win::SavedFile> file = win::UserPrompts().AskSavePath(owner, options);
+    if (!file) {
+        return std::nullopt;
+    }
+    return ExportTarget{file->path, FormatOf(*file)};
+}
+
+// The location each row came from, by its own cells: after an intermediate node the list can
+// still show the rows of another location.
+std::vector<report::Row> ReportRows(std::vector<RowCells> selected, report::RowForm form)
+{
+    std::vector<report::Row> rows;
+    for (RowCells& cells : selected) {
+        const locations::Leaf* leaf = nullptr;
+        if (form == report::RowForm::Folder && cells.size() > 1) {
+            leaf = locations::LeafOfFolderFile(cells[1]);
+        } else if (form == report::RowForm::Registry && cells.size() == locations::kEntryColumnCount) {
+            leaf = locations::LeafOfRegistryRow(cells[locations::kColumnRoot], cells[locations::kColumnFullPath],
+                                                cells[locations::kColumnStatus]);
+        }
+        rows.push_back({leaf != nullptr ? leaf->path : std::wstring(), form, std::move(cells)});
+    }
+    return rows;
+}
+
+// Text is appended in one write, as UTF-8 without a byte-order mark, so names in any script
+// survive and appending to an earlier export keeps the file valid; CSV and JSON are one
+// document each and replace the file in one step.
+DWORD WriteExport(const ExportTarget& target, const std::vector<report::Row>& rows)
+{
+    if (target.format == report::Format::Text) {
+        return win::AppendToFile(target.path, win::ToUtf8(report::FormatText(rows, report::WithLocation::No)));
+    }
+    return win::ReplaceWholeFile(target.path, report::ReportFileBytes(target.format, rows));
+}
+
+bool MayReplace(const CStartupDlg& dialog, const ExportTarget& target)
+{
+    if (target.format == report::Format::Text || !win::IsExistingFile(target.path)) {
+        return true;
+    }
+    return dialog.Tell(win::Quoted(target.path) + L" already exists.\nDo you want to replace it?", MB_YESNO) == IDYES;
 }
 
 void ExportSelectedRows(CStartupDlg& dialog)
@@ -28,25 +109,23 @@ void ExportSelectedRows(CStartupDlg& dialog)
     if (list == nullptr) {
         return;
     }
-    const ExportForm form = list == &dialog.m_listFiles ? ExportForm::Folder : ExportForm::Registry;
-    const std::vector<RowCells> rows = CollectSelectedRows(*list);
-    if (rows.empty()) {
+    const auto form = list == &dialog.m_listFiles ? report::RowForm::Folder : report::RowForm::Registry;
+    std::vector<RowCells> selected = CollectSelectedRows(*list);
+    if (selected.empty()) {
         dialog.Tell(L"You have selected no entry/entries to export.");
         return;
     }
-    const std::optional<std::wstring> path = AskExportPath(dialog.Hwnd());
-    if (!path) {
+    const std::optional<ExportTarget> target = AskExportTarget(dialog.Hwnd());
+    if (!target || !MayReplace(dialog, *target)) {
         return;
     }
-    // The whole export goes in one write, as UTF-8 without a byte-order mark, so names in any
-    // script survive and appending to an earlier export keeps the file valid.
-    const DWORD error = win::AppendToFile(*path, win::ToUtf8(FormatExport(rows, form)));
+    const DWORD error = WriteExport(*target, ReportRows(std::move(selected), form));
     if (error != 0) {
-        dialog.Tell(L"Selected items could not be exported to \"" + *path + L"\" file: " +
+        dialog.Tell(L"Selected items could not be exported to \"" + target->path + L"\" file: " +
                     win::SystemErrorText(error));
         return;
     }
-    dialog.Tell(L"Selected items are exported to \"" + *path + L"\" file successfully.");
+    dialog.Tell(L"Selected items are exported to \"" + target->path + L"\" file successfully.");
 }
 
 } // namespace

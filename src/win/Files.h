@@ -35,6 +35,11 @@ inline Files& FileSystem() { return Seam<Files>::Get(); }
 // default SpecialFolder; the Startup folders are looked up here directly, past the seam.
 [[nodiscard]] std::optional<std::wstring> SpecialFolderPath(int csidl);
 
+// Replaces (or creates) the file at `path` with exactly `bytes`: they are written and flushed
+// beside it, as `path` + ".new", and swapped in, so the file is always either the old or the
+// new one. Returns 0 or the system's error code; on failure nothing is left beside it.
+[[nodiscard]] DWORD ReplaceWholeFile(const std::wstring& path, std::string_view bytes);
+
 // The whole file into `bytes`. Returns 0 or the system's error code (ERROR_FILE_NOT_FOUND or
 // ERROR_PATH_NOT_FOUND when there is no such file).
 [[nodiscard]] DWORD ReadWholeFile(const std::wstring& path, std::string& bytes);

@@ -27,7 +27,7 @@ private:
     T* m_ptr = nullptr;
 };
 
-std::optional<std::wstring> RunFileDialog(HWND owner, const FileDialogOptions& options, REFCLSID kind)
+std::optional<SavedFile> RunFileDialog(HWND owner, const FileDialogOptions& options, REFCLSID kind)
 {
     ComPtr<IFileDialog> dialog;
     if (FAILED(::CoCreateInstance(kind, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(dialog.put())))) {
@@ -65,8 +65,12 @@ std::optional<std::wstring> RunFileDialog(HWND owner, const FileDialogOptions& o
     if (FAILED(item->GetDisplayName(SIGDN_FILESYSPATH, &path))) {
         return std::nullopt;
     }
-    std::wstring chosen(path);
+    SavedFile chosen{path};
     ::CoTaskMemFree(path);
+    // One-based; a dialog without filters has none to say.
+    if (UINT type = 0; SUCCEEDED(dialog->GetFileTypeIndex(&type)) && type > 0) {
+        chosen.filter = type - 1;
+    }
     return chosen;
 }
 
@@ -77,14 +81,15 @@ int Prompts::Message(HWND owner, const std::wstring& text, const std::wstring& c
     return ::MessageBoxW(owner, text.c_str(), caption.c_str(), type);
 }
 
-std::optional<std::wstring> Prompts::AskSavePath(HWND owner, const FileDialogOptions& options)
+std::optional<SavedFile> Prompts::AskSavePath(HWND owner, const FileDialogOptions& options)
 {
     return RunFileDialog(owner, options, CLSID_FileSaveDialog);
 }
 
 std::optional<std::wstring> Prompts::AskOpenPath(HWND owner, const FileDialogOptions& options)
 {
-    return RunFileDialog(owner, options, CLSID_FileOpenDialog);
+    auto chosen = RunFileDialog(owner, options, CLSID_FileOpenDialog);
+    return chosen ? std::optional<std::wstring>(std::move(chosen->path)) : std::nullopt;
 }
 
 Prompts& Prompts::Real()

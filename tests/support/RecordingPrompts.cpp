@@ -15,11 +15,14 @@ int RecordingPrompts::Message(HWND owner, const std::wstring& text, const std::w
     return buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? IDYES : IDOK;
 }
 
-std::optional<std::wstring> RecordingPrompts::AskSavePath(HWND owner, const win::FileDialogOptions& options)
+std::optional<win::SavedFile> RecordingPrompts::AskSavePath(HWND owner, const win::FileDialogOptions& options)
 {
     fileDialogs.push_back(options);
     fileDialogOwners.push_back(owner);
-    return savePath;
+    if (!savePath) {
+        return std::nullopt;
+    }
+    return win::SavedFile{*savePath, saveFilter};
 }
 
 std::optional<std::wstring> RecordingPrompts::AskOpenPath(HWND owner, const win::FileDialogOptions& options)

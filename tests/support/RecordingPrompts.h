@@ -23,13 +23,14 @@ public:
     RecordingPrompts() : m_scope(*this) {}
 
     int Message(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type) override;
-    std::optional<std::wstring> AskSavePath(HWND owner, const win::FileDialogOptions& options) override;
+    std::optional<win::SavedFile> AskSavePath(HWND owner, const win::FileDialogOptions& options) override;
     std::optional<std::wstring> AskOpenPath(HWND owner, const win::FileDialogOptions& options) override;
 
     // Answers to the next questions in turn; IDOK (or IDYES for Yes/No boxes) when none is left.
     std::deque<int> answers;
     // What the file dialogs return; nothing means the user cancels.
     std::optional<std::wstring> savePath;
+    size_t saveFilter = 0;  // the type the Save As dialog's box shows
     std::optional<std::wstring> openPath;
 
     std::vector<ShownMessage> messages;
