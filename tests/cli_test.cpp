@@ -1,0 +1,345 @@
+// The console program as built, run under Wine in the test's prefix: the listing of registry
+// keys, store and Startup folders that the test made, read back exactly from CSV and JSON; the
+// choice of locations; command lines it does not understand; output it cannot write; and,
+// in-process through the registry seam, a location that cannot be read.
+#include "cli/Listing.h"
+#include "cli/Run.h"
+#include "locations/Catalogue.h"
+#include "support/ConsoleProgram.h"
+#include "support/CsvReader.h"
+#include "support/Fixtures.h"
+#include "support/FaultyRegistry.h"
+#include "support/ScratchKey.h"
+#include "support/StoreFile.h"
+#include "win/Files.h"
+#include "win/Handles.h"
+#include "win/Text.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <windows.h>
+#include <shlobj.h>
+
+#include <map>
+
+using namespace testing_support;
+
+namespace {
+
+const std::wstring kRunKey = locations::kRunKey64;
+const std::wstring kEnabledRun64 = L"Startup Entries\\Enabled Entries\\Registry\\CurrentUser\\Run\\64Bit\\";
+const std::wstring kEnabledRunOnce32 = L"Startup Entries\\Enabled Entries\\Registry\\LocalUser\\RunOnce\\32Bit\\";
+const std::wstring kDisabledRun64 = L"Startup Entries\\Disabled Entries\\Registry\\CurrentUser\\Run\\64Bit\\";
+const std::wstring kCurrentUserFolder = L"Startup Entries\\Enabled Entries\\Startup Folders\\Current User\\";
+
+using Record = std::map<std::string, std::string>;  // column name to cell, as UTF-8
+
+std::string U8(const std::wstring& text) { return win::ToUtf8(text); }
+
+std::vector<Record> RecordsFromCsv(const std::string& csv)
+{
+    const CsvRead read = ReadCsv(csv);
+    EXPECT_FALSE(read.error) << *read.error;
+    std::vector<Record> records;
+    for (size_t row = 1; row < read.records.size(); ++row) {
+        Record record;
+        for (size_t column = 0; column < read.records[0].size(); ++column) {
+            record[read.records[0][column]] = read.records[row][column];
+        }
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
+std::vector<Record> RecordsFromJson(const std::string& text)
+{
+    std::vector<Record> records;
+    const auto json = nlohmann::json::parse(text);
+    EXPECT_TRUE(json.is_array());
+    for (const auto& object : json) {
+        Record record;
+        for (const auto& [key, value] : object.items()) {
+            record[key] = value.get<std::string>();
+        }
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
+const Record* FindRecord(const std::vector<Record>& records, const std::wstring& location, const std::wstring& name)
+{
+    for (const Record& record : records) {
+        if (record.at("Location") == U8(location) && record.at("Entry Name") == U8(name)) {
+            return &record;
+        }
+    }
+    return nullptr;
+}
+
+std::wstring ShellFolder(int csidl)
+{
+    wchar_t path[MAX_PATH] = {};
+    EXPECT_TRUE(::SHGetSpecialFolderPathW(nullptr, path, csidl, FALSE));
+    return path;
+}
+
+// A file put into the user's Startup folder for one test.
+class StartupFile {
+public:
+    explicit StartupFile(const std::wstring& name) : m_path(ShellFolder(CSIDL_STARTUP) + L"\\" + name)
+    {
+        ::CreateDirectoryW(ShellFolder(CSIDL_STARTUP).c_str(), nullptr);
+        EXPECT_TRUE(::CopyFileW(FixturePath(L"version_0409.dll").c_str(), m_path.c_str(), FALSE));
+    }
+    ~StartupFile() { ::DeleteFileW(m_path.c_str()); }
+    StartupFile(const StartupFile&) = delete;
+    StartupFile& operator=(const StartupFile&) = delete;
+    [[nodiscard]] std::wstring ShownPath() const { return win::ReplaceAll(m_path, L"\\", L"/"); }
+
+private:
+    std::wstring m_path;
+};
+
+struct Entry {
+    const char* what;
+    std::wstring name;
+    std::wstring command;
+};
+
+// Names and commands a script must get back exactly; the lone surrogate as U+FFFD.
+std::vector<Entry> HostileEntries()
+{
+    return {
+        {"comma and quotes", L"Tool, \"the\" one", L"\"C:\\Program Files\\Tool\\tool.exe\" /a,b \"c\""},
+        {"equals", L"a=b", L"x.exe --opt=1"},
+        {"line breaks in data", L"Breaks", L"first\r\nsecond\nthird"},
+        {"emoji", L"Smile \xD83D\xDE00", L"\xD83D\xDE00.exe"},
+        {"outer blanks", L" spaced ", L"  padded.exe  "},
+        {"32767 characters", L"Long", L"C:\\" + std::wstring(32764, L'l')},
+        {"the default value", L"", L"default.exe"},
+    };
+}
+
+class ConsoleListing : public ::testing::Test {
+protected:
+    ConsoleListing()
+    {
+        for (const Entry& entry : HostileEntries()) {
+            run.SetString(entry.name, entry.command);
+        }
+        run.SetString(L"Lone \xD800 surrogate", L"lone\xDC00.exe");
+        runOnce.SetString(L"Machine once", L"once.exe");
+        store.WriteText(L"[HKEY_CURRENT_USER\\" + kRunKey + L"]\r\nStored, one=\"stored.exe\" -x\r\n");
+    }
+
+    // Every row the test made, found in the records with each of its cells.
+    void ExpectEveryRow(const std::vector<Record>& records) const
+    {
+        for (const Entry& entry : HostileEntries()) {
+            const Record* record = FindRecord(records, kEnabledRun64, entry.name);
+            ASSERT_NE(record, nullptr) << entry.what;
+            EXPECT_EQ(record->at("Entry Data (Command)"), U8(entry.command)) << entry.what;
+            EXPECT_EQ(record->at("Root"), "HKEY_CURRENT_USER");
+            EXPECT_EQ(record->at("Type"), "Run");
+            EXPECT_EQ(record->at("Status"), "Enabled");
+            EXPECT_EQ(record->at("Full Path"), U8(kRunKey));
+            EXPECT_EQ(record->at("File Path"), "");
+        }
+        const Record* lone = FindRecord(records, kEnabledRun64, L"Lone \xFFFD surrogate");
+        ASSERT_NE(lone, nullptr) << "the row with a lone surrogate is dropped";
+        EXPECT_EQ(lone->at("Entry Data (Command)"), U8(L"lone\xFFFD.exe"));
+
+        const Record* once = FindRecord(records, kEnabledRunOnce32, L"Machine once");
+        ASSERT_NE(once, nullptr);
+        EXPECT_EQ(once->at("Root"), "HKEY_LOCAL_MACHINE");
+        EXPECT_EQ(once->at("Full Path"), U8(locations::kRunOnceKey32));
+
+        const Record* stored = FindRecord(records, kDisabledRun64, L"Stored, one");
+        ASSERT_NE(stored, nullptr);
+        EXPECT_EQ(stored->at("Entry Data (Command)"), "\"stored.exe\" -x");
+        EXPECT_EQ(stored->at("Status"), "Disabled");
+
+        const Record* file = FindRecord(records, kCurrentUserFolder, L"Tool, v2.dll");
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(file->at("File Path"), U8(startupFile.ShownPath()));
+        EXPECT_EQ(file->at("Company Name"), "CompanyName 040904B0");
+        EXPECT_EQ(file->at("Legal Trademarks"), "LegalTrademarks 040904B0");
+        EXPECT_EQ(file->at("Entry Data (Command)"), "");
+    }
+
+    ScratchKey run{HKEY_CURRENT_USER, kRunKey};
+    ScratchKey runOnce{HKEY_LOCAL_MACHINE, locations::kRunOnceKey32};
+    ScopedStoreFile store;
+    StartupFile startupFile{L"Tool, v2.dll"};
+};
+
+} // namespace
+
+TEST_F(ConsoleListing, CsvToTheStandardOutputGivesBackEveryCellWithoutAByteOrderMark)
+{
+    const ConsoleRun result = RunConsoleProgram({L"list", L"--format", L"csv"});
+    EXPECT_EQ(result.exitCode, 0) << result.error;
+    EXPECT_EQ(result.error, "");
+    EXPECT_EQ(result.out.substr(0, 9), "Location,");
+    ExpectEveryRow(RecordsFromCsv(result.out));
+}
+
+TEST_F(ConsoleListing, JsonToTheStandardOutputGivesBackEveryCell)
+{
+    const ConsoleRun result = RunConsoleProgram({L"list", L"--format=JSON"});
+    EXPECT_EQ(result.exitCode, 0) << result.error;
+    EXPECT_EQ(result.out.substr(0, 1), "[");
+    ExpectEveryRow(RecordsFromJson(result.out));
+}
+
+TEST_F(ConsoleListing, OutReplacesTheFileWithTheSameRecordsAndACsvByteOrderMark)
+{
+    const std::wstring path = ShellFolder(CSIDL_APPDATA) + L"\\listing.csv";
+    ASSERT_EQ(win::Files::Real().WriteNewFile(path, std::string(100000, 'o')), 0u);
+    const ConsoleRun result = RunConsoleProgram({L"list", L"--format", L"csv", L"--out", path});
+    EXPECT_EQ(result.exitCode, 0) << result.error;
+    EXPECT_EQ(result.out, "");
+    std::string bytes;
+    ASSERT_EQ(win::ReadWholeFile(path, bytes), 0u);
+    ::DeleteFileW(path.c_str());
+    ASSERT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_EQ(bytes.find("ooo"), std::string::npos) << "the old content stayed";
+    ExpectEveryRow(RecordsFromCsv(bytes.substr(3)));
+}
+
+TEST_F(ConsoleListing, TextNamesEachRowsLocationInItsBlock)
+{
+    const ConsoleRun result = RunConsoleProgram({L"list", L"--location", kEnabledRunOnce32});
+    EXPECT_EQ(result.exitCode, 0) << result.error;
+    EXPECT_EQ(result.out,
+              "=============================================================\r\n"
+              "Location: " + U8(kEnabledRunOnce32) + "\r\n"
+              "Entry Name: Machine once\r\n"
+              "Entry Data (Command):  once.exe\r\n"
+              "Root:  HKEY_LOCAL_MACHINE\r\n"
+              "Type:  RunOnce\r\n"
+              "Status:  Enabled\r\n"
+              "Full Path:  " + U8(locations::kRunOnceKey32) + "\r\n"
+              "=============================================================\r\n");
+}
+
+TEST_F(ConsoleListing, LocationNamesANodeWithOrWithoutItsLastBackslashAndInAnyCase)
+{
+    struct Case {
+        std::wstring location;
+        std::vector<std::wstring> locations;  // of the rows listed
+    };
+    const std::wstring leafWithout = kDisabledRun64.substr(0, kDisabledRun64.size() - 1);
+    const Case cases[] = {
+        {kDisabledRun64, {kDisabledRun64}},
+        {leafWithout, {kDisabledRun64}},
+        {win::ToLower(kEnabledRunOnce32), {kEnabledRunOnce32}},
+        {L"Startup Entries\\Disabled Entries", {kDisabledRun64}},
+        {L"Startup Entries\\Enabled Entries\\Startup Folders\\", {kCurrentUserFolder}},
+    };
+    for (const Case& c : cases) {
+        const ConsoleRun result = RunConsoleProgram({L"list", L"--format", L"json", L"--location", c.location});
+        EXPECT_EQ(result.exitCode, 0) << U8(c.location) << result.error;
+        std::vector<std::wstring> listed;
+        for (const Record& record : RecordsFromJson(result.out)) {
+            const std::wstring location = win::FromUtf8(record.at("Location"));
+            if (listed.empty() || listed.back() != location) {
+                listed.push_back(location);
+            }
+        }
+        EXPECT_EQ(listed, c.locations) << U8(c.location);
+    }
+}
+
+TEST(ConsoleProgram, ACommandLineItDoesNotUnderstandGivesTheUsageAndCodeTwo)
+{
+    const std::vector<std::vector<std::wstring>> lines = {
+        {},
+        {L"lis"},
+        {L"list", L"--format", L"xml"},
+        {L"list", L"--format"},
+        {L"list", L"--name", L"x"},
+        {L"list", L"--yes"},
+        {L"list", L"--out=a.csv", L"--out=b.csv"},
+        {L"list", L"--location", L"Startup Entries\\Nowhere"},
+        {L"list", L"--location", L"Startup Entries\\Enabled Entries\\Regis"},
+        {L"list", L"extra"},
+        {L"disable", L"--name", L"x"},
+        {L"enable", L"--location", kDisabledRun64},
+        {L"remove", L"--location", kEnabledRun64, L"--name", L"x", L"--format", L"csv"},
+        {L"disable", L"--yes=no", L"--location", kEnabledRun64, L"--name", L"x"},
+    };
+    for (const auto& line : lines) {
+        std::string shown;
+        for (const std::wstring& argument : line) {
+            shown.append(1, '[').append(U8(argument)).append(1, ']');
+        }
+        const ConsoleRun result = RunConsoleProgram(line);
+        EXPECT_EQ(result.exitCode, 2) << shown;
+        EXPECT_EQ(result.out, "") << shown;
+        EXPECT_NE(result.error.find("Usage:"), std::string::npos) << shown << result.error;
+    }
+}
+
+TEST(ConsoleProgram, OutThatCannotBeWrittenIsNamedWithCodeOneAndLeavesNothing)
+{
+    const std::wstring appData = ShellFolder(CSIDL_APPDATA);
+    const std::wstring cases[] = {
+        appData + L"\\No such folder\\listing.csv",  // its folder is not there
+        appData,                                       // a folder, not a file
+    };
+    for (const std::wstring& path : cases) {
+        const ConsoleRun result = RunConsoleProgram({L"list", L"--format", L"csv", L"--out", path});
+        EXPECT_EQ(result.exitCode, 1) << U8(path);
+        EXPECT_NE(result.error.find("Could not write \"" + U8(path) + "\""), std::string::npos) << result.error;
+        EXPECT_EQ(result.out, "");
+        EXPECT_FALSE(win::IsExistingFile(path + L".new"));
+    }
+    EXPECT_TRUE(win::IsDirectory(appData));
+}
+
+TEST(ConsoleProgram, HelpGoesToTheStandardOutputWithCodeZero)
+{
+    const ConsoleRun result = RunConsoleProgram({L"help"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_NE(result.out.find("Usage:"), std::string::npos);
+    EXPECT_EQ(result.error, "");
+}
+
+// Wine grants every right, so a key that cannot be read comes from the registry seam, and the
+// program's run is the same function in this process.
+TEST(ConsoleListingFaults, ALocationThatCannotBeReadIsNamedAndTheOthersAreStillListed)
+{
+    ScratchKey machineRun(HKEY_LOCAL_MACHINE, locations::kRunKey32);
+    machineRun.SetString(L"Still listed", L"still.exe");
+    FaultyRegistry registry;
+    registry.Fail(RegistryOp::Open, ERROR_ACCESS_DENIED, locations::kRunKey64);
+
+    const std::wstring outPath = ShellFolder(CSIDL_APPDATA) + L"\\out.txt";
+    const std::wstring errorPath = ShellFolder(CSIDL_APPDATA) + L"\\error.txt";
+    int code = -1;
+    {
+        const win::UniqueKernelHandle out(::CreateFileW(outPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+        const win::UniqueKernelHandle error(
+            ::CreateFileW(errorPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+        const std::vector<std::wstring> arguments{L"list", L"--format", L"csv"};
+        code = cli::Run(arguments, {out.get(), error.get()});
+    }
+    std::string out;
+    std::string error;
+    EXPECT_EQ(win::ReadWholeFile(outPath, out), 0u);
+    EXPECT_EQ(win::ReadWholeFile(errorPath, error), 0u);
+    ::DeleteFileW(outPath.c_str());
+    ::DeleteFileW(errorPath.c_str());
+
+    EXPECT_EQ(code, cli::kExitIncomplete);
+    for (const char* leaf : {"CurrentUser\\Run\\64Bit\\", "LocalUser\\Run\\64Bit\\"}) {
+        EXPECT_NE(error.find("Could not read \"Startup Entries\\Enabled Entries\\Registry\\" + std::string(leaf) + "\""),
+                  std::string::npos)
+            << error;
+    }
+    EXPECT_NE(FindRecord(RecordsFromCsv(out), L"Startup Entries\\Enabled Entries\\Registry\\LocalUser\\Run\\32Bit\\",
+                         L"Still listed"),
+              nullptr);
+}
