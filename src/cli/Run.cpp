@@ -3,6 +3,7 @@
 #include "cli/Run.h"
 
 #include "cli/Arguments.h"
+#include "cli/Changes.h"
 #include "cli/Listing.h"
 #include "locations/TreePaths.h"
 #include "report/Formats.h"
@@ -66,7 +67,18 @@ int Run(std::span<const std::wstring> given, const Streams& streams)
         if (leaves.empty()) {
             return Usage(streams, win::Quoted(*arguments.location) + L" is no node of the tree.");
         }
-    } else {
+    }
+    if (arguments.verb != Verb::List) {
+        // The changes act on the entries of one location: a leaf, not a node above several.
+        if (leaves.size() != 1) {
+            return Usage(streams, win::Quoted(*arguments.location) + L" holds more than one location: name a leaf.");
+        }
+        if (const std::wstring problem = CheckChangeLocation(arguments.verb, *leaves[0]); !problem.empty()) {
+            return Usage(streams, problem);
+        }
+        return Change(arguments, *leaves[0], streams);
+    }
+    if (!arguments.location) {
         for (const locations::Leaf& leaf : locations::Leaves()) {
             leaves.push_back(&leaf);
         }

@@ -56,6 +56,11 @@ FolderRow FolderRowCells(const std::wstring& path)
     return row;
 }
 
+DWORD DeleteListedFile(const std::wstring& shownPath)
+{
+    return ::DeleteFileW(win::ReplaceAll(shownPath, L"/", L"\\").c_str()) ? 0 : ::GetLastError();
+}
+
 void FillFolderList(const win::ListView& list, const std::vector<std::wstring>& files)
 {
     const win::ListRefill refill(list, files.size());

@@ -30,6 +30,10 @@ DWORD ListStartupFolder(std::vector<std::wstring>& files, const std::wstring& fo
 // The twelve cells of a file's row.
 [[nodiscard]] FolderRow FolderRowCells(const std::wstring& path);
 
+// Deletes the file that a row's File Path cell names (either separator), that one and no
+// other. Returns 0 or the system's error code.
+[[nodiscard]] DWORD DeleteListedFile(const std::wstring& shownPath);
+
 // Replaces the rows of the list: one row per file, in list order, twelve cells each.
 void FillFolderList(const win::ListView& list, const std::vector<std::wstring>& files);
 

@@ -6,6 +6,7 @@
 
 #include "disabled/DisabledStore.h"
 #include "disabled/MoveEntries.h"
+#include "disabled/MoveTexts.h"
 #include "locations/RegistryWriter.h"
 #include "win/Text.h"
 
@@ -42,79 +43,6 @@ const MoveTexts& TextsOf(Move move)
     return move == Move::Disable ? kDisableTexts : kEnableTexts;
 }
 
-constexpr wchar_t kNoStore[] =
-    L"There is no application-data folder, so the store of disabled entries cannot be used.";
-
-// The reasons that need nothing of the failure; the others are composed in Reason.
-struct ProblemText {
-    MoveProblem problem;
-    const wchar_t* reason;
-};
-
-constexpr ProblemText kProblemTexts[] = {
-    {MoveProblem::UnknownRoot, L"its Root names neither HKEY_CURRENT_USER nor HKEY_LOCAL_MACHINE"},
-    {MoveProblem::ValueGone, L"it is no longer in the registry"},
-    {MoveProblem::ValueChanged, L"its registry value has changed since the list was shown"},
-    {MoveProblem::LineChanged, L"its line in the store has changed since the list was shown"},
-};
-
-// The system's text without its closing full stop, to stand inside a sentence.
-std::wstring ErrorText(unsigned long code)
-{
-    std::wstring text = win::SystemErrorText(code);
-    if (!text.empty() && text.back() == L'.') {
-        text.pop_back();
-    }
-    return text;
-}
-
-std::wstring RegistryReason(const locations::RegistryResult& result)
-{
-    switch (result.outcome) {
-    case locations::RegistryOutcome::NotFound:
-        return L"its registry key is not there";
-    case locations::RegistryOutcome::AccessDenied:
-        return L"the registry denied access";
-    default:
-        return L"the registry failed (" + ErrorText(static_cast<unsigned long>(result.error)) + L")";
-    }
-}
-
-std::wstring Reason(const MoveFailure& failure, const MoveTexts& texts)
-{
-    for (const ProblemText& entry : kProblemTexts) {
-        if (entry.problem == failure.problem) {
-            return entry.reason;
-        }
-    }
-    switch (failure.problem) {
-    case MoveProblem::NotStorable:
-        return disabled::RefusalReason(failure.refusal);
-    case MoveProblem::KeptExisting:
-        return texts.keptExisting;
-    case MoveProblem::Registry:
-        return RegistryReason(failure.registry);
-    case MoveProblem::StoreUnreadable:
-        return L"the store of disabled entries could not be read (" + ErrorText(failure.storeError) + L")";
-    default:
-        return L"the store of disabled entries could not be written (" + ErrorText(failure.storeError) + L")";
-    }
-}
-
-const wchar_t* PlaceSentence(EntryPlace place)
-{
-    switch (place) {
-    case EntryPlace::Registry:
-        return L"It stays enabled, in the registry.";
-    case EntryPlace::Store:
-        return L"It stays disabled, in the store.";
-    case EntryPlace::Neither:
-        return L"";
-    default:
-        return L"It is now both enabled in the registry and disabled in the store.";
-    }
-}
-
 std::wstring ResultMessage(const disabled::MoveResult& result, const MoveTexts& texts)
 {
     if (result.failed.empty()) {
@@ -122,12 +50,12 @@ std::wstring ResultMessage(const disabled::MoveResult& result, const MoveTexts& 
     }
     std::wstring message = texts.notEvery;
     for (const MoveFailure& failure : result.failed) {
-        message += L"\n" + win::Quoted(failure.name) + L": " + Reason(failure, texts);
+        message += L"\n" + win::Quoted(failure.name) + L": " + disabled::MoveFailureReason(failure, texts.keptExisting);
         if (failure.place == EntryPlace::Both) {
             message += L", and putting it back failed too";
         }
         message += L".";
-        if (const std::wstring place = PlaceSentence(failure.place); !place.empty()) {
+        if (const std::wstring place = disabled::EntryPlaceSentence(failure.place); !place.empty()) {
             message += L" " + place;
         }
     }
@@ -151,8 +79,7 @@ bool AskToReplace(const CStartupDlg& dialog, const ReplaceQuestion& question)
 }
 
 // Both commands alike: the rows of their kind, the move, one rebuild and at most one message.
-void MoveSelectedEntries(CStartupDlg& dialog, Move move, const std::optional<std::wstring>& storePath,
-                         const std::wstring& storeTrouble)
+void MoveSelectedEntries(CStartupDlg& dialog, Move move, const disabled::StoreTarget& store)
 {
     if (!dialog.m_listEntries.IsVisible()) {
         return;
@@ -163,15 +90,15 @@ void MoveSelectedEntries(CStartupDlg& dialog, Move move, const std::optional<std
         dialog.Tell(WithLeftAlone(texts.noSelection, rows.others, texts.kind));
         return;
     }
-    if (!storeTrouble.empty() || !storePath) {
-        dialog.Tell(WithLeftAlone(storeTrouble.empty() ? kNoStore : storeTrouble, rows.others, texts.kind));
+    if (!store.trouble.empty() || !store.path) {
+        dialog.Tell(WithLeftAlone(store.trouble, rows.others, texts.kind));
         return;
     }
     const auto ask = [&dialog](const ReplaceQuestion& question) { return AskToReplace(dialog, question); };
     const std::vector<locations::RegistryRow> registryRows = locations::RegistryRowsFromCells(rows.wanted);
     const disabled::MoveResult result = move == Move::Disable
-                                            ? disabled::DisableEntries(registryRows, *storePath, ask)
-                                            : disabled::EnableEntries(registryRows, *storePath, ask);
+                                            ? disabled::DisableEntries(registryRows, *store.path, ask)
+                                            : disabled::EnableEntries(registryRows, *store.path, ask);
     if (move == Move::Disable) {
         dialog.RefreshEnabledView();
     } else {
@@ -187,21 +114,10 @@ void MoveSelectedEntries(CStartupDlg& dialog, Move move, const std::optional<std
 
 void CStartupDlg::DisableSelectedEntries()
 {
-    // The folder is made on every call, whatever is selected, so the store can always be written.
-    const std::optional<std::wstring> folder = disabled::GetDisabledStoreFolder();
-    std::wstring trouble;
-    if (folder) {
-        if (const DWORD error = disabled::EnsureDisabledStoreFolder(*folder); error != 0) {
-            trouble = L"The folder \"" + *folder + L"\" for the store of disabled entries could not be made (" +
-                      ErrorText(error) + L").";
-        }
-    }
-    const std::optional<std::wstring> storePath =
-        folder ? std::optional<std::wstring>(*folder + disabled::kStoreFileName) : std::nullopt;
-    MoveSelectedEntries(*this, Move::Disable, storePath, trouble);
+    MoveSelectedEntries(*this, Move::Disable, disabled::FindStoreTarget(disabled::StoreFolder::Make));
 }
 
 void CStartupDlg::EnableSelectedEntries()
 {
-    MoveSelectedEntries(*this, Move::Enable, disabled::GetDisabledStorePath(), {});
+    MoveSelectedEntries(*this, Move::Enable, disabled::FindStoreTarget(disabled::StoreFolder::Leave));
 }

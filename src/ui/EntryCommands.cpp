@@ -1,8 +1,9 @@
 // Remove, execute, open the location of, and turn off: the commands on selected rows.
 #include "ui/StartupDlg.h"
 
+#include "folders/StartupFolder.h"
+#include "locations/RegistryOutcomeText.h"
 #include "locations/RegistryWriter.h"
-#include "ui/RegistryOutcomeText.h"
 #include "ui/RowKinds.h"
 #include "ui/SelectedRows.h"
 #include "win/CommandLine.h"
@@ -57,7 +58,7 @@ void RemoveRegistryRows(const CStartupDlg& dialog)
                                      : win::Join(result.deleted, L", ") + L" entries deleted successfully.";
     std::vector<std::wstring> problems;
     for (const locations::RowFailure& failure : result.failed) {
-        problems.push_back(ProblemLine(failure.name, kNotDeleted, RegistryOutcomeText(failure.result)));
+        problems.push_back(ProblemLine(failure.name, kNotDeleted, locations::RegistryOutcomeText(failure.result)));
     }
     dialog.Tell(WithLeftAlone(WithProblems(message, problems), rows.others, RowKind::EnabledEntry));
 }
@@ -70,10 +71,10 @@ void DeleteFolderEntries(const CStartupDlg& owner, const std::vector<RowCells>& 
     int deleted = 0;
     std::vector<std::wstring> problems;
     for (const RowCells& cells : rows.wanted) {
-        if (::DeleteFileW(FolderFilePath(cells).c_str())) {
+        if (const DWORD error = folders::DeleteListedFile(cells[kFilePathCell]); error == 0) {
             ++deleted;
         } else {
-            problems.push_back(ProblemLine(cells[kFileNameCell], kNotDeleted, win::SystemErrorText(::GetLastError())));
+            problems.push_back(ProblemLine(cells[kFileNameCell], kNotDeleted, win::SystemErrorText(error)));
         }
     }
     const std::wstring message =

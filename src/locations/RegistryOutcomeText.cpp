@@ -1,11 +1,11 @@
 // The reasons of registry outcomes as the user reads them.
-#include "ui/RegistryOutcomeText.h"
+#include "locations/RegistryOutcomeText.h"
 
 #include "win/Text.h"
 
-namespace {
+namespace locations {
 
-using locations::RegistryOutcome;
+namespace {
 
 struct OutcomeText {
     RegistryOutcome outcome;
@@ -23,7 +23,7 @@ constexpr OutcomeText kOutcomeTexts[] = {
 
 } // namespace
 
-std::wstring RegistryOutcomeText(const locations::RegistryResult& result)
+std::wstring RegistryOutcomeText(const RegistryResult& result)
 {
     for (const OutcomeText& entry : kOutcomeTexts) {
         if (entry.outcome == result.outcome && entry.text != nullptr) {
@@ -32,3 +32,5 @@ std::wstring RegistryOutcomeText(const locations::RegistryResult& result)
     }
     return win::SystemErrorText(static_cast<unsigned long>(result.error));
 }
+
+} // namespace locations
