@@ -308,7 +308,7 @@ TEST(ConsoleProgram, HelpGoesToTheStandardOutputWithCodeZero)
 }
 
 // Wine grants every right, so a key that cannot be read comes from the registry seam, and the
-// program's run is the same function in this process.
+// program's run is the same function called in this process.
 TEST(ConsoleListingFaults, ALocationThatCannotBeReadIsNamedAndTheOthersAreStillListed)
 {
     ScratchKey machineRun(HKEY_LOCAL_MACHINE, locations::kRunKey32);
@@ -316,30 +316,15 @@ TEST(ConsoleListingFaults, ALocationThatCannotBeReadIsNamedAndTheOthersAreStillL
     FaultyRegistry registry;
     registry.Fail(RegistryOp::Open, ERROR_ACCESS_DENIED, locations::kRunKey64);
 
-    const std::wstring outPath = ShellFolder(CSIDL_APPDATA) + L"\\out.txt";
-    const std::wstring errorPath = ShellFolder(CSIDL_APPDATA) + L"\\error.txt";
-    int code = -1;
-    {
-        const win::UniqueKernelHandle out(::CreateFileW(outPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-        const win::UniqueKernelHandle error(
-            ::CreateFileW(errorPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-        const std::vector<std::wstring> arguments{L"list", L"--format", L"csv"};
-        code = cli::Run(arguments, {out.get(), error.get()});
-    }
-    std::string out;
-    std::string error;
-    EXPECT_EQ(win::ReadWholeFile(outPath, out), 0u);
-    EXPECT_EQ(win::ReadWholeFile(errorPath, error), 0u);
-    ::DeleteFileW(outPath.c_str());
-    ::DeleteFileW(errorPath.c_str());
-
-    EXPECT_EQ(code, cli::kExitIncomplete);
+    const ConsoleRun result = RunConsoleInProcess({L"list", L"--format", L"csv"});
+    const std::string& error = result.error;
+    EXPECT_EQ(result.exitCode, cli::kExitIncomplete);
     for (const char* leaf : {"CurrentUser\\Run\\64Bit\\", "LocalUser\\Run\\64Bit\\"}) {
         EXPECT_NE(error.find("Could not read \"Startup Entries\\Enabled Entries\\Registry\\" + std::string(leaf) + "\""),
                   std::string::npos)
             << error;
     }
-    EXPECT_NE(FindRecord(RecordsFromCsv(out), L"Startup Entries\\Enabled Entries\\Registry\\LocalUser\\Run\\32Bit\\",
+    EXPECT_NE(FindRecord(RecordsFromCsv(result.out), L"Startup Entries\\Enabled Entries\\Registry\\LocalUser\\Run\\32Bit\\",
                          L"Still listed"),
               nullptr);
 }

@@ -1,6 +1,7 @@
 // Files rather than pipes catch the output: nothing to drain while the program runs.
 #include "support/ConsoleProgram.h"
 
+#include "cli/Run.h"
 #include "support/Fixtures.h"
 #include "win/Files.h"
 #include "win/Handles.h"
@@ -31,7 +32,7 @@ std::wstring QuotedArgument(const std::wstring& argument)
     return quoted + L"\"";
 }
 
-win::UniqueKernelHandle InheritableFile(const std::wstring& path)
+win::UniqueKernelHandle OutputFile(const std::wstring& path)
 {
     SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
     return win::UniqueKernelHandle(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
@@ -68,8 +69,8 @@ ConsoleRun RunConsoleProgram(const std::vector<std::wstring>& arguments)
     const std::wstring errorPath = TempFileName(L"err");
     ConsoleRun run;
     {
-        const win::UniqueKernelHandle out = InheritableFile(outPath);
-        const win::UniqueKernelHandle error = InheritableFile(errorPath);
+        const win::UniqueKernelHandle out = OutputFile(outPath);
+        const win::UniqueKernelHandle error = OutputFile(errorPath);
         STARTUPINFOW startup{};
         startup.cb = sizeof(startup);
         startup.dwFlags = STARTF_USESTDHANDLES;
@@ -88,6 +89,25 @@ ConsoleRun RunConsoleProgram(const std::vector<std::wstring>& arguments)
             ::GetExitCodeProcess(process.get(), &code);
             run.exitCode = static_cast<int>(code);
         }
+    }
+    run.out = TakeFile(outPath);
+    run.error = TakeFile(errorPath);
+    return run;
+}
+
+} // namespace testing_support
+
+namespace testing_support {
+
+ConsoleRun RunConsoleInProcess(const std::vector<std::wstring>& arguments)
+{
+    const std::wstring outPath = TempFileName(L"out");
+    const std::wstring errorPath = TempFileName(L"err");
+    ConsoleRun run;
+    {
+        const win::UniqueKernelHandle out = OutputFile(outPath);
+        const win::UniqueKernelHandle error = OutputFile(errorPath);
+        run.exitCode = cli::Run(arguments, {out.get(), error.get()});
     }
     run.out = TakeFile(outPath);
     run.error = TakeFile(errorPath);

@@ -16,4 +16,7 @@ struct ConsoleRun {
 // Each argument quoted as the C runtime takes it apart again.
 [[nodiscard]] ConsoleRun RunConsoleProgram(const std::vector<std::wstring>& arguments);
 
+// The same run as a call in this process, for the faults that only a seam can make.
+[[nodiscard]] ConsoleRun RunConsoleInProcess(const std::vector<std::wstring>& arguments);
+
 } // namespace testing_support
