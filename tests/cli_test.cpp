@@ -4,6 +4,7 @@
 // in-process through the registry seam, a location that cannot be read.
 #include "cli/Listing.h"
 #include "cli/Run.h"
+#include "cli/Streams.h"
 #include "locations/Catalogue.h"
 #include "support/ConsoleProgram.h"
 #include "support/CsvReader.h"
@@ -327,4 +328,42 @@ TEST(ConsoleListingFaults, ALocationThatCannotBeReadIsNamedAndTheOthersAreStillL
     EXPECT_NE(FindRecord(RecordsFromCsv(result.out), L"Startup Entries\\Enabled Entries\\Registry\\LocalUser\\Run\\32Bit\\",
                          L"Still listed"),
               nullptr);
+}
+
+// A console is given characters, whatever its code page; a file the same text as UTF-8 bytes.
+TEST(ConsoleOutput, AConsoleGetsCharactersAndAFileGetsUtf8)
+{
+    const std::wstring text = L"Stra\u00DFe \u0418\u043C\u044F \u4E2D\u6587 \u2713";
+    ::FreeConsole();
+    ASSERT_TRUE(::AllocConsole()) << "no console: " << ::GetLastError();
+    const win::UniqueKernelHandle screen(::CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                                                     CONSOLE_TEXTMODE_BUFFER, nullptr));
+    ASSERT_TRUE(screen) << "no console: " << ::GetLastError();
+    ASSERT_TRUE(::SetConsoleOutputCP(437));
+    EXPECT_EQ(cli::WriteText(screen.get(), text), 0u);
+    std::wstring shown(text.size(), L'\0');
+    DWORD read = 0;
+    ASSERT_TRUE(::ReadConsoleOutputCharacterW(screen.get(), shown.data(), static_cast<DWORD>(shown.size()), {0, 0}, &read));
+    EXPECT_EQ(shown.substr(0, read), text);
+
+    const std::wstring path = ShellFolder(CSIDL_APPDATA) + L"\\console.txt";
+    {
+        const win::UniqueKernelHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+        EXPECT_EQ(cli::WriteText(file.get(), text), 0u);
+    }
+    std::string bytes;
+    EXPECT_EQ(win::ReadWholeFile(path, bytes), 0u);
+    ::DeleteFileW(path.c_str());
+    EXPECT_EQ(bytes, U8(text));
+}
+
+TEST(ConsoleProgram, IsAConsoleProgramSoShellsWaitForIt)
+{
+    std::string bytes;
+    ASSERT_EQ(win::ReadWholeFile(PathFromEnvironment(L"NOLT_CLI"), bytes), 0u);
+    ASSERT_GT(bytes.size(), sizeof(IMAGE_DOS_HEADER));
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(bytes.data());
+    ASSERT_LT(static_cast<size_t>(dos->e_lfanew) + sizeof(IMAGE_NT_HEADERS64), bytes.size());
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS64*>(bytes.data() + dos->e_lfanew);
+    EXPECT_EQ(nt->OptionalHeader.Subsystem, IMAGE_SUBSYSTEM_WINDOWS_CUI);
 }
