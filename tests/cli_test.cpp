@@ -179,6 +179,12 @@ protected:
 
 TEST_F(ConsoleListing, CsvToTheStandardOutputGivesBackEveryCellWithoutAByteOrderMark)
 {
+    // The registry keeps the lone surrogate, so the program really meets one.
+    bool lone = false;
+    for (const auto& [name, data] : run.StringValues()) {
+        lone = lone || name == L"Lone \xD800 surrogate";
+    }
+    ASSERT_TRUE(lone);
     const ConsoleRun result = RunConsoleProgram({L"list", L"--format", L"csv"});
     EXPECT_EQ(result.exitCode, 0) << result.error;
     EXPECT_EQ(result.error, "");
