@@ -100,16 +100,8 @@ void Move(Verb verb, const Rows& rows, const locations::Leaf& leaf, bool yes, Ou
     const wchar_t* keptExisting = disable ? L"a disabled entry of that name is already stored (--yes replaces it)"
                                           : L"the registry already holds a value of that name (--yes replaces it)";
     for (const disabled::MoveFailure& failure : result.failed) {
-        std::wstring text = std::wstring(L"not ") + VerbName(verb) + L": " +
-                            disabled::MoveFailureReason(failure, keptExisting);
-        if (failure.place == disabled::EntryPlace::Both) {
-            text += L", and putting it back failed too";
-        }
-        text += L".";
-        if (const std::wstring place = disabled::EntryPlaceSentence(failure.place); !place.empty()) {
-            text += L" " + place;
-        }
-        outcome.failed.push_back(Line(failure.name, text));
+        outcome.failed.push_back(Line(failure.name, std::wstring(L"not ") + VerbName(verb) + L": " +
+                                                        disabled::MoveFailureText(failure, keptExisting)));
     }
 }
 

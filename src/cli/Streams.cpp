@@ -20,12 +20,13 @@ bool IsConsole(HANDLE stream)
     return ::GetConsoleMode(stream, &mode) != FALSE;
 }
 
-DWORD WriteToConsole(HANDLE stream, std::wstring_view text)
+// Writes `text` in pieces of at most `chunk` units through `write`, which says how many it took.
+template <class Unit, class Write>
+DWORD WriteInPieces(std::basic_string_view<Unit> text, size_t chunk, Write write)
 {
     while (!text.empty()) {
         DWORD written = 0;
-        const auto chunk = static_cast<DWORD>(std::min(text.size(), kConsoleChunk));
-        if (!::WriteConsoleW(stream, text.data(), chunk, &written, nullptr)) {
+        if (!write(text.data(), static_cast<DWORD>(std::min(text.size(), chunk)), written)) {
             return ::GetLastError();
         }
         if (written == 0) {
@@ -36,20 +37,18 @@ DWORD WriteToConsole(HANDLE stream, std::wstring_view text)
     return 0;
 }
 
+DWORD WriteToConsole(HANDLE stream, std::wstring_view text)
+{
+    return WriteInPieces(text, kConsoleChunk, [stream](const wchar_t* data, DWORD count, DWORD& written) {
+        return ::WriteConsoleW(stream, data, count, &written, nullptr) != FALSE;
+    });
+}
+
 DWORD WriteBytes(HANDLE stream, std::string_view bytes)
 {
-    while (!bytes.empty()) {
-        DWORD written = 0;
-        const auto chunk = static_cast<DWORD>(std::min(bytes.size(), kFileChunk));
-        if (!::WriteFile(stream, bytes.data(), chunk, &written, nullptr)) {
-            return ::GetLastError();
-        }
-        if (written == 0) {
-            return ERROR_WRITE_FAULT;
-        }
-        bytes.remove_prefix(written);
-    }
-    return 0;
+    return WriteInPieces(bytes, kFileChunk, [stream](const char* data, DWORD count, DWORD& written) {
+        return ::WriteFile(stream, data, count, &written, nullptr) != FALSE;
+    });
 }
 
 } // namespace

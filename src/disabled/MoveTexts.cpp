@@ -23,6 +23,16 @@ constexpr ProblemText kProblemTexts[] = {
 constexpr wchar_t kNoStore[] =
     L"There is no application-data folder, so the store of disabled entries cannot be used.";
 
+// The system's text without its closing full stop, to stand inside a sentence.
+std::wstring ErrorPhrase(unsigned long code)
+{
+    std::wstring text = win::SystemErrorText(code);
+    if (!text.empty() && text.back() == L'.') {
+        text.pop_back();
+    }
+    return text;
+}
+
 std::wstring RegistryReason(const locations::RegistryResult& result)
 {
     switch (result.outcome) {
@@ -33,17 +43,6 @@ std::wstring RegistryReason(const locations::RegistryResult& result)
     default:
         return L"the registry failed (" + ErrorPhrase(static_cast<unsigned long>(result.error)) + L")";
     }
-}
-
-} // namespace
-
-std::wstring ErrorPhrase(unsigned long code)
-{
-    std::wstring text = win::SystemErrorText(code);
-    if (!text.empty() && text.back() == L'.') {
-        text.pop_back();
-    }
-    return text;
 }
 
 std::wstring MoveFailureReason(const MoveFailure& failure, const wchar_t* keptExisting)
@@ -79,6 +78,21 @@ const wchar_t* EntryPlaceSentence(EntryPlace place)
     default:
         return L"It is now both enabled in the registry and disabled in the store.";
     }
+}
+
+} // namespace
+
+std::wstring MoveFailureText(const MoveFailure& failure, const wchar_t* keptExisting)
+{
+    std::wstring text = MoveFailureReason(failure, keptExisting);
+    if (failure.place == EntryPlace::Both) {
+        text += L", and putting it back failed too";
+    }
+    text += L".";
+    if (const std::wstring place = EntryPlaceSentence(failure.place); !place.empty()) {
+        text += L" " + place;
+    }
+    return text;
 }
 
 StoreTarget FindStoreTarget(StoreFolder folder)

@@ -8,15 +8,10 @@
 
 namespace disabled {
 
-// Why a row was not moved, as a phrase to follow its name: "it is no longer in the registry".
-// `keptExisting` is the phrase for KeptExisting, which each direction words for itself.
-[[nodiscard]] std::wstring MoveFailureReason(const MoveFailure& failure, const wchar_t* keptExisting);
-
-// "It stays enabled, in the registry.", and so on; empty for an entry that is in neither place.
-[[nodiscard]] const wchar_t* EntryPlaceSentence(EntryPlace place);
-
-// The system's text for an error code without its closing full stop, to stand inside a sentence.
-[[nodiscard]] std::wstring ErrorPhrase(unsigned long code);
+// Why a row was not moved, as a sentence to follow its name: the reason, whether putting the entry back failed too, and where the entry is now:
+// "it is no longer in the registry." or "the registry denied access. It stays enabled, in the
+// registry.". `keptExisting` is the reason for KeptExisting, which each caller words for itself.
+[[nodiscard]] std::wstring MoveFailureText(const MoveFailure& failure, const wchar_t* keptExisting);
 
 // Where the store of a move is, or the sentence that says why there is none to use.
 struct StoreTarget {

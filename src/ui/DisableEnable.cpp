@@ -15,9 +15,7 @@
 
 namespace {
 
-using disabled::EntryPlace;
 using disabled::MoveFailure;
-using disabled::MoveProblem;
 using disabled::ReplaceQuestion;
 
 enum class Move { Disable, Enable };
@@ -50,14 +48,7 @@ std::wstring ResultMessage(const disabled::MoveResult& result, const MoveTexts& 
     }
     std::wstring message = texts.notEvery;
     for (const MoveFailure& failure : result.failed) {
-        message += L"\n" + win::Quoted(failure.name) + L": " + disabled::MoveFailureReason(failure, texts.keptExisting);
-        if (failure.place == EntryPlace::Both) {
-            message += L", and putting it back failed too";
-        }
-        message += L".";
-        if (const std::wstring place = disabled::EntryPlaceSentence(failure.place); !place.empty()) {
-            message += L" " + place;
-        }
+        message += L"\n" + win::Quoted(failure.name) + L": " + disabled::MoveFailureText(failure, texts.keptExisting);
     }
     if (const size_t moved = result.moved.size(); moved > 0) {
         message += L"\n\n" + std::to_wstring(moved) + (moved == 1 ? L" other entry is " : L" other entries are ");
