@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cctype>
+
 using report::Row;
 using report::RowForm;
 using testing_support::ReadCsv;

@@ -13,6 +13,7 @@
 #include "win/Text.h"
 
 #include <optional>
+#include <iterator>
 
 namespace {
 
