@@ -76,7 +76,7 @@ std::vector<report::Row> ReportRows(std::vector<RowCells> selected, report::RowF
         const locations::Leaf* leaf = nullptr;
         if (form == report::RowForm::Folder && cells.size() > 1) {
             leaf = locations::LeafOfFolderFile(cells[1]);
-        } else if (form == report::RowForm::Registry && cells.size() == locations::kEntryColumnCount) {
+        } else if (form == report::RowForm::Registry && cells.size() > locations::kColumnFullPath) {
             leaf = locations::LeafOfRegistryRow(cells[locations::kColumnRoot], cells[locations::kColumnFullPath],
                                                 cells[locations::kColumnStatus]);
         }
