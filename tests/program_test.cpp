@@ -2,11 +2,13 @@
 // imports (the shell, path and version libraries load on first use, not at start). It is
 // driven from outside, as a user would, through the tree and list messages.
 #include "support/Fixtures.h"
+#include "support/Geometry.h"
 #include "support/ScratchKey.h"
 
 #include "locations/Catalogue.h"
 #include "res/resource.h"
 #include "win/Handles.h"
+#include "win/Placement.h"
 
 #include <gtest/gtest.h>
 
@@ -182,4 +184,32 @@ TEST(Program, StartsListsAKeyAndAStartupFolderAndEndsOnCancel)
     DWORD exitCode = 1;
     ::GetExitCodeProcess(program.process.get(), &exitCode);
     EXPECT_EQ(exitCode, 0u);
+}
+
+// The program's own modal window: where it opens, and that it takes a new size from outside as
+// a user's drag would give it.
+TEST(Program, OpensCentredUnderTheMouseAndItsListsTakeTheRoomItGains)
+{
+    ::SetCursorPos(200, 150);
+    const Running program = Start(PathFromEnvironment(L"NOLT_PROGRAM"));
+    ASSERT_TRUE(program.process) << "the program did not start";
+    const HWND dialog = MainWindowOf(program);
+    ASSERT_NE(dialog, nullptr) << "no main window";
+
+    const RECT window = testing_support::WindowRectOf(dialog);
+    const POINT centre = testing_support::CentreOf(window);
+    const POINT expected = testing_support::CentreOf(win::WorkAreaUnderMouse());
+    EXPECT_NEAR(centre.x, expected.x, 1);
+    EXPECT_NEAR(centre.y, expected.y, 1);
+
+    const HWND entries = ::GetDlgItem(dialog, IDC_LIST_ENTRIES);
+    const RECT before = testing_support::PlaceOf(entries);
+    ::SetWindowPos(dialog, nullptr, 0, 0, testing_support::WidthOf(window) + 120,
+                   testing_support::HeightOf(window) + 80, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const RECT after = testing_support::PlaceOf(entries);
+    EXPECT_EQ(testing_support::WidthOf(after), testing_support::WidthOf(before) + 120);
+    EXPECT_EQ(testing_support::HeightOf(after), testing_support::HeightOf(before) + 80);
+
+    ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_BTN_CANCEL, BN_CLICKED), 0);
+    ASSERT_EQ(::WaitForSingleObject(program.process.get(), 30000), WAIT_OBJECT_0) << "the program did not end";
 }

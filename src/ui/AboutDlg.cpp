@@ -2,6 +2,7 @@
 #include "ui/AboutDlg.h"
 
 #include "res/resource.h"
+#include "win/Dpi.h"
 #include "win/Shell.h"
 
 #include <string>
@@ -17,6 +18,7 @@ const std::vector<Entry>& MessageTable()
         win::OnNotify(IDC_SYSLINK_WEB, NM_CLICK, &CAboutUs::OnNMClickLink),
         win::OnNotify(IDC_SYSLINK_WEB, NM_RETURN, &CAboutUs::OnNMClickLink),
         win::OnMessage(WM_DESTROY, &CAboutUs::OnDestroy),
+        win::OnMessage(WM_DPICHANGED, &CAboutUs::OnDpiChanged),
     };
     return table;
 }
@@ -62,6 +64,19 @@ HBITMAP LoadAboutPicture()
                                              IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
 }
 
+// The picture is drawn for 96 DPI: at another DPI it is stretched to the same share of the dialog.
+HBITMAP ScaledForDpi(HBITMAP bitmap, UINT dpi)
+{
+    BITMAP info{};
+    if (bitmap == nullptr || dpi == win::kDefaultDpi || ::GetObjectW(bitmap, sizeof(info), &info) == 0) {
+        return bitmap;
+    }
+    const auto scaled = static_cast<HBITMAP>(::CopyImage(bitmap, IMAGE_BITMAP, win::ScaleForDpi(info.bmWidth, dpi),
+                                                         win::ScaleForDpi(info.bmHeight, dpi),
+                                                         LR_CREATEDIBSECTION | LR_COPYDELETEORG));
+    return scaled != nullptr ? scaled : bitmap;
+}
+
 } // namespace
 
 CAboutUs::CAboutUs(HWND owner) : win::DialogBase(IDD_ABOUT_DIALOG, owner) {}
@@ -74,7 +89,7 @@ bool CAboutUs::Dispatch(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& res
 BOOL CAboutUs::OnInitDialog()
 {
     m_pPicture.Attach(Item(IDC_PICTURE));
-    ShowPicture();
+    ShowPicture(win::DpiOf(Hwnd()));
     CreateLink();
     return TRUE;
 }
@@ -105,16 +120,19 @@ void CAboutUs::CreateLink()
     ::DestroyWindow(placeholder);
 }
 
-void CAboutUs::ShowPicture()
+void CAboutUs::ShowPicture(UINT dpi)
 {
-    m_picture.reset(LoadAboutPicture());
-    if (!m_picture) {
+    win::UniqueBitmap picture(ScaledForDpi(LoadAboutPicture(), dpi));
+    if (!picture) {
         return; // no picture: the dialog opens without one, as when the file is unreadable
     }
-    // A bitmap the control showed before is one it made (the template sets none).
-    if (HBITMAP previous = m_pPicture.SetBitmap(m_picture.get()); previous != nullptr && previous != m_picture.get()) {
+    // A bitmap the control showed before is either ours, which goes when `picture` takes its
+    // place, or one it made (a copy; the template sets none), which goes now.
+    if (HBITMAP previous = m_pPicture.SetBitmap(picture.get());
+        previous != nullptr && previous != picture.get() && previous != m_picture.get()) {
         ::DeleteObject(previous);
     }
+    m_picture = std::move(picture);
 }
 
 // The control may show a copy of our bitmap (common controls 6 copy bitmaps with alpha): taking
@@ -130,6 +148,14 @@ void CAboutUs::ReleasePicture()
 INT_PTR CAboutUs::OnDestroy(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/)
 {
     ReleasePicture();
+    return FALSE;
+}
+
+// Only the picture is ours to rescale; the dialog manager, where it rescales dialogs, does the
+// rest (so the message goes on to it).
+INT_PTR CAboutUs::OnDpiChanged(UINT /*message*/, WPARAM wParam, LPARAM /*lParam*/)
+{
+    ShowPicture(LOWORD(wParam));
     return FALSE;
 }
 

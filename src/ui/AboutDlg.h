@@ -18,13 +18,15 @@ public:
 
     LRESULT OnNMClickLink(NMHDR& header);
     INT_PTR OnDestroy(UINT message, WPARAM wParam, LPARAM lParam);
+    INT_PTR OnDpiChanged(UINT message, WPARAM wParam, LPARAM lParam);
 
 protected:
     BOOL OnInitDialog() override;
     bool Dispatch(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
 
 private:
-    void ShowPicture();
+    // The picture, scaled from 96 DPI to `dpi`.
+    void ShowPicture(UINT dpi);
     void CreateLink();
     void ReleasePicture();
 

@@ -3,9 +3,11 @@
 
 #include "locations/LocationTree.h"
 #include "res/resource.h"
+#include "win/Dpi.h"
 #include "win/Prompts.h"
 
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -21,6 +23,9 @@ const std::vector<Entry>& MessageTable()
         win::OnMessage(WM_CTLCOLORLISTBOX, &CStartupDlg::OnCtlColor),
         win::OnMessage(WM_CTLCOLORDLG, &CStartupDlg::OnCtlColor),
         win::OnMessage(WM_CTLCOLORSCROLLBAR, &CStartupDlg::OnCtlColor),
+        win::OnMessage(WM_SIZE, &CStartupDlg::OnSize),
+        win::OnMessage(WM_GETMINMAXINFO, &CStartupDlg::OnGetMinMaxInfo),
+        win::OnMessage(WM_DPICHANGED, &CStartupDlg::OnDpiChanged),
         win::OnCommand(IDC_BTN_CANCEL, &CStartupDlg::OnCancelButton),
         win::OnCommand(IDC_BTN_ADDNEW, &CStartupDlg::OnAddNewEntry),
         win::OnCommand(IDC_BTN_REMOVE, &CStartupDlg::OnRemoveEntry),
@@ -42,7 +47,7 @@ const std::vector<Entry>& MessageTable()
 
 struct Column {
     const wchar_t* heading;
-    int width;
+    int width; // at 96 DPI
 };
 
 constexpr std::array<Column, 6> kEntryColumns{{
@@ -76,12 +81,23 @@ constexpr DWORD kEntryListStyles = LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS
 constexpr DWORD kFolderListStyles = kEntryListStyles | LVS_EX_JUSTIFYCOLUMNS;
 
 template <size_t N>
-void InsertColumns(const win::ListView& list, const std::array<Column, N>& columns)
+void InsertColumns(const win::ListView& list, const std::array<Column, N>& columns, UINT dpi)
 {
     // Without redrawing the list does not lay out its scroll bars and header anew for each column.
     list.SetRedraw(false);
     for (size_t i = 0; i < N; ++i) {
-        list.InsertColumn(static_cast<int>(i), columns[i].heading, columns[i].width, LVCFMT_LEFT);
+        list.InsertColumn(static_cast<int>(i), columns[i].heading, win::ScaleForDpi(columns[i].width, dpi),
+                          LVCFMT_LEFT);
+    }
+    list.SetRedraw(true);
+}
+
+// The widths as they are now (the user may have dragged them), from one DPI to another.
+void RescaleColumns(const win::ListView& list, UINT from, UINT to)
+{
+    list.SetRedraw(false);
+    for (int i = 0; i < list.ColumnCount(); ++i) {
+        list.SetColumnWidth(i, win::Rescale(list.ColumnWidth(i), from, to));
     }
     list.SetRedraw(true);
 }
@@ -92,25 +108,33 @@ HFONT CreateArialFont(int height, BYTE pitchAndFamily)
                          CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, pitchAndFamily, L"Arial");
 }
 
-// The height of a font of `tenthsOfPoint` on the screen, as a point-size font is measured.
-HFONT CreatePointFont(int tenthsOfPoint, const wchar_t* face)
+// A font of `tenthsOfPoint` as it is measured at `dpi`.
+HFONT CreatePointFont(int tenthsOfPoint, const wchar_t* face, UINT dpi)
 {
-    HDC screen = ::GetDC(nullptr);
-    POINT size{0, ::MulDiv(::GetDeviceCaps(screen, LOGPIXELSY), tenthsOfPoint, 720)};
-    ::DPtoLP(screen, &size, 1);
-    ::ReleaseDC(nullptr, screen);
     LOGFONTW font{};
-    font.lfHeight = -std::abs(size.y);
+    font.lfHeight = -::MulDiv(static_cast<int>(dpi), tenthsOfPoint, 720);
     font.lfCharSet = DEFAULT_CHARSET;
     wcsncpy_s(font.lfFaceName, face, _TRUNCATE);
     return ::CreateFontIndirectW(&font);
 }
 
-// The header font (owned by the dialog), the grey background and the extended styles of a list.
-void StyleList(const win::ListView& list, win::UniqueFont& headerFont, DWORD extendedStyles)
+// Gives the control a new font that `owner` then keeps; the font it had goes only once the
+// control no longer uses it.
+void GiveFont(const win::Window& control, win::UniqueFont& owner, HFONT font)
 {
-    headerFont.reset(CreatePointFont(150, L"Arial"));
-    win::Window(list.Header()).SetFont(headerFont.get());
+    win::UniqueFont fresh(font);
+    control.SetFont(fresh.get());
+    owner = std::move(fresh);
+}
+
+void GiveHeaderFont(const win::ListView& list, win::UniqueFont& owner, UINT dpi)
+{
+    GiveFont(win::Window(list.Header()), owner, CreatePointFont(150, L"Arial", dpi));
+}
+
+// The grey background and the extended styles of a list.
+void StyleList(const win::ListView& list, DWORD extendedStyles)
+{
     list.SetBackgroundColor(kListBackground);
     list.SetTextBackgroundColor(kListBackground);
     list.SetExtendedStyle(~0u, extendedStyles);
@@ -128,10 +152,15 @@ bool CStartupDlg::Dispatch(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& 
 BOOL CStartupDlg::OnInitDialog()
 {
     BindControls();
+    m_dpi = win::DpiOf(Hwnd());
+    m_layout.Capture(Hwnd(), m_dpi);
+    m_templateFont = reinterpret_cast<HFONT>(::SendMessageW(Hwnd(), WM_GETFONT, 0, 0));
     CreateCaptionFonts();
     locations::BuildLocationTree(m_treeLocations);
     InitEntryListColumns();
     InitFolderListColumns();
+    CreateHeaderFonts();
+    win::TakeOverDialogDpiScaling(Hwnd());
     if (HICON icon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME))) {
         ::SendMessageW(Hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
         ::SendMessageW(Hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
@@ -151,22 +180,94 @@ void CStartupDlg::BindControls()
 
 void CStartupDlg::CreateCaptionFonts()
 {
-    m_fontTitle.reset(CreateArialFont(20, FF_SWISS));
-    m_staticTitle.SetFont(m_fontTitle.get());
-    m_fontSubtitle.reset(CreateArialFont(10, 0));
-    win::Window(Item(IDC_STATIC_SUBTITLE)).SetFont(m_fontSubtitle.get());
+    GiveFont(m_staticTitle, m_fontTitle, CreateArialFont(win::ScaleForDpi(20, m_dpi), FF_SWISS));
+    GiveFont(win::Window(Item(IDC_STATIC_SUBTITLE)), m_fontSubtitle, CreateArialFont(win::ScaleForDpi(10, m_dpi), 0));
+}
+
+// After the lists' own font: a list hands the font it is given on to its header.
+void CStartupDlg::CreateHeaderFonts()
+{
+    GiveHeaderFont(m_listEntries, m_fontEntryHeader, m_dpi);
+    GiveHeaderFont(m_listFiles, m_fontFilesHeader, m_dpi);
 }
 
 void CStartupDlg::InitEntryListColumns()
 {
-    InsertColumns(m_listEntries, kEntryColumns);
-    StyleList(m_listEntries, m_fontEntryHeader, kEntryListStyles);
+    InsertColumns(m_listEntries, kEntryColumns, m_dpi);
+    StyleList(m_listEntries, kEntryListStyles);
 }
 
 void CStartupDlg::InitFolderListColumns()
 {
-    InsertColumns(m_listFiles, kFolderColumns);
-    StyleList(m_listFiles, m_fontFilesHeader, kFolderListStyles);
+    InsertColumns(m_listFiles, kFolderColumns, m_dpi);
+    StyleList(m_listFiles, kFolderListStyles);
+}
+
+void CStartupDlg::GiveDialogFont()
+{
+    win::UniqueFont scaled;
+    if (m_dpi != m_layout.Dpi() && m_templateFont != nullptr) {
+        LOGFONTW description{};
+        ::GetObjectW(m_templateFont, sizeof(description), &description);
+        description.lfHeight = win::Rescale(description.lfHeight, m_layout.Dpi(), m_dpi);
+        scaled.reset(::CreateFontIndirectW(&description));
+    }
+    const HFONT font = scaled ? scaled.get() : m_templateFont;
+    for (HWND child = ::GetWindow(Hwnd(), GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        const int id = ::GetDlgCtrlID(child);
+        if (id != IDC_STATIC_TITLE && id != IDC_STATIC_SUBTITLE) {
+            win::Window(child).SetFont(font);
+        }
+    }
+    // The font the controls had goes only now that none of them uses it.
+    m_fontDialog = std::move(scaled);
+}
+
+INT_PTR CStartupDlg::OnSize(UINT /*message*/, WPARAM wParam, LPARAM /*lParam*/)
+{
+    if (wParam != SIZE_MINIMIZED) {
+        m_layout.Apply(Hwnd(), m_dpi);
+    }
+    return FALSE;
+}
+
+INT_PTR CStartupDlg::OnGetMinMaxInfo(UINT /*message*/, WPARAM /*wParam*/, LPARAM lParam)
+{
+    // The first ones come while the window is made, before there is a layout to ask.
+    if (m_layout.IsCaptured()) {
+        const SIZE smallest = m_layout.MinimumWindowSize(m_dpi);
+        auto& limits = *reinterpret_cast<MINMAXINFO*>(lParam);
+        limits.ptMinTrackSize = {smallest.cx, smallest.cy};
+    }
+    return FALSE;
+}
+
+// The dialog manager leaves this dialog alone (TakeOverDialogDpiScaling); Wine 8 sends no
+// such message at all. See docs/DPI.md for who rescales what.
+INT_PTR CStartupDlg::OnDpiChanged(UINT /*message*/, WPARAM wParam, LPARAM lParam)
+{
+    const UINT dpi = LOWORD(wParam);
+    if (dpi == 0 || dpi == m_dpi) {
+        return TRUE;
+    }
+    const UINT previous = std::exchange(m_dpi, dpi);
+    GiveDialogFont();
+    CreateCaptionFonts();
+    CreateHeaderFonts();
+    RescaleColumns(m_listEntries, previous, m_dpi);
+    RescaleColumns(m_listFiles, previous, m_dpi);
+    RECT before{};
+    ::GetClientRect(Hwnd(), &before);
+    const RECT& place = *reinterpret_cast<const RECT*>(lParam);
+    ::SetWindowPos(Hwnd(), nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT after{};
+    ::GetClientRect(Hwnd(), &after);
+    // No WM_SIZE came when the client area kept its size, yet the controls have other places.
+    if (::EqualRect(&before, &after)) {
+        m_layout.Apply(Hwnd(), m_dpi);
+    }
+    return TRUE;
 }
 
 INT_PTR CStartupDlg::OnCtlColor(UINT message, WPARAM wParam, LPARAM lParam)

@@ -1,6 +1,7 @@
 // The main dialog: caption band, tree of locations, the two lists, menu and buttons.
 #pragma once
 
+#include "ui/MainLayout.h"
 #include "win/Controls.h"
 #include "win/Dialog.h"
 #include "win/Handles.h"
@@ -33,6 +34,10 @@ public:
 
     // Message handlers.
     INT_PTR OnCtlColor(UINT message, WPARAM wParam, LPARAM lParam);
+    INT_PTR OnSize(UINT message, WPARAM wParam, LPARAM lParam);
+    INT_PTR OnGetMinMaxInfo(UINT message, WPARAM wParam, LPARAM lParam);
+    // A move to a monitor of another DPI: wParam holds the new DPI, lParam the window's new place.
+    INT_PTR OnDpiChanged(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT OnTvnSelchangedTree(NMHDR& header);
     void OnCancelButton();
     void OnAddNewEntry();
@@ -56,8 +61,11 @@ protected:
 private:
     void BindControls();
     void CreateCaptionFonts();
+    void CreateHeaderFonts();
     void InitEntryListColumns();
     void InitFolderListColumns();
+    // The dialog's own font at the present DPI, for every control but the caption band.
+    void GiveDialogFont();
     // What the tree's selected node is, read afresh from the tree.
     [[nodiscard]] locations::NodeInfo SelectedNode() const;
     // Which menu items and buttons the enabled and the disabled view offer.
@@ -67,6 +75,13 @@ private:
     win::UniqueFont m_fontSubtitle;
     win::UniqueFont m_fontEntryHeader;
     win::UniqueFont m_fontFilesHeader;
+
+    // The DPI the dialog is drawn at; every size of ours is given at 96 DPI and scaled to it.
+    UINT m_dpi = 96;
+    MainLayout m_layout;
+    // The font the dialog manager made for the template (it owns it), and ours for other DPIs.
+    HFONT m_templateFont = nullptr;
+    win::UniqueFont m_fontDialog;
 };
 
 // The caption of every message box the program shows.

@@ -108,6 +108,10 @@ public:
     [[nodiscard]] int ColumnCount() const noexcept;
     [[nodiscard]] std::wstring ColumnHeading(int index) const;
     [[nodiscard]] int ColumnWidth(int index) const noexcept { return static_cast<int>(Send(LVM_GETCOLUMNWIDTH, index)); }
+    bool SetColumnWidth(int index, int width) const noexcept
+    {
+        return Send(LVM_SETCOLUMNWIDTH, index, MAKELPARAM(width, 0)) != FALSE;
+    }
     void SetBackgroundColor(COLORREF color) const noexcept { Send(LVM_SETBKCOLOR, 0, static_cast<LPARAM>(color)); }
     void SetTextBackgroundColor(COLORREF color) const noexcept
     {

@@ -1,6 +1,7 @@
 // The dialog base: procedure, dispatch and the catch-all that keeps exceptions out of USER32.
 #include "win/Dialog.h"
 
+#include "win/Placement.h"
 #include "win/Prompts.h"
 #include "win/Text.h"
 
@@ -97,6 +98,7 @@ INT_PTR DialogBase::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_INITDIALOG) {
         const BOOL defaultFocus = OnInitDialog();
+        PlaceOnScreen();
         if (CurrentInitHook()) {
             CurrentInitHook()(*this);
         }
@@ -123,6 +125,15 @@ INT_PTR DialogBase::HandleUnmapped(UINT message, WPARAM wParam, LPARAM /*lParam*
         return TRUE; // there is no help content: F1 shows nothing
     }
     return FALSE;
+}
+
+void DialogBase::PlaceOnScreen() const noexcept
+{
+    if (m_owner != nullptr) {
+        CentreOnWindow(m_hwnd, m_owner);
+    } else {
+        CentreOnWorkAreaUnderMouse(m_hwnd);
+    }
 }
 
 void DialogBase::ReportError(const wchar_t* what) noexcept

@@ -1,7 +1,8 @@
 // The dialog base: one static procedure that stores `this` at WM_INITDIALOG and forwards to
 // a table of handlers (message, command id or notification -> member function). Any exception
 // that leaves a handler is caught here, shown in an error box owned by the dialog, and the
-// dialog stays usable.
+// dialog stays usable. Every dialog opens centred on its owner; one without an owner opens
+// centred on the work area of the monitor under the mouse.
 #pragma once
 
 #include <windows.h>
@@ -50,6 +51,7 @@ private:
     static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR HandleUnmapped(UINT message, WPARAM wParam, LPARAM lParam);
+    void PlaceOnScreen() const noexcept;
     void ReportError(const wchar_t* what) noexcept;
 
     UINT m_templateId;

@@ -1,6 +1,8 @@
 // The real message boxes and file dialogs (Vista-style common item dialogs).
 #include "win/Prompts.h"
 
+#include "win/Placement.h"
+
 #include <shobjidl.h>
 
 namespace win {
@@ -54,7 +56,12 @@ std::optional<SavedFile> RunFileDialog(HWND owner, const FileDialogOptions& opti
     flags |= FOS_FORCEFILESYSTEM;
     flags = options.mustExist ? (flags | FOS_FILEMUSTEXIST) : (flags & ~FOS_OVERWRITEPROMPT);
     dialog->SetOptions(flags);
-    if (FAILED(dialog->Show(owner))) {
+    HRESULT shown = E_FAIL;
+    {
+        const CentreNextWindowOn placement(owner);
+        shown = dialog->Show(owner);
+    }
+    if (FAILED(shown)) {
         return std::nullopt;
     }
     ComPtr<IShellItem> item;
@@ -78,6 +85,8 @@ std::optional<SavedFile> RunFileDialog(HWND owner, const FileDialogOptions& opti
 
 int Prompts::Message(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type)
 {
+    // The system centres a message box on its monitor; we want it over the window it belongs to.
+    const CentreNextWindowOn placement(owner);
     return ::MessageBoxW(owner, text.c_str(), caption.c_str(), type);
 }
 

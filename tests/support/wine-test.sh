@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs one test program under Wine in a throwaway prefix of its own, removed afterwards.
-# NOLT_TEMPLATE_PREFIX names a booted prefix to copy (faster than booting one per program).
+# NOLT_TEMPLATE_PREFIX names a booted prefix to copy (faster than booting one per program);
+# NOLT_TEST_DPI, when set, the DPI of the prefix.
 set -u
 exe=$1
 shift
@@ -26,5 +27,10 @@ else
     boot_prefix "$prefix"
 fi
 export WINEPREFIX=$prefix
+
+# The DPI Wine reads as each process starts (96 unless a test asks for another).
+if [ -n "${NOLT_TEST_DPI:-}" ]; then
+    step "setting the prefix to $NOLT_TEST_DPI DPI" wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$NOLT_TEST_DPI" /f
+fi
 
 wine "$exe" "$@"

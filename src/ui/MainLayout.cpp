@@ -1,0 +1,100 @@
+// The main dialog's layout: a table of which edges of each control follow the window's growth.
+#include "ui/MainLayout.h"
+
+#include "res/resource.h"
+#include "win/Dpi.h"
+
+#include <array>
+
+namespace {
+
+using Anchor = MainLayout::Anchor;
+using Share = MainLayout::Share;
+using enum MainLayout::Share;
+
+// The caption band stretches; the tree grows in height; the lists take the width and height
+// that the window gains; the buttons move down with the bottom edge and sideways by half the
+// gain, which keeps them where they are under the lists' centre.
+constexpr std::array<Anchor, 8> kAnchors{{
+    {IDC_STATIC_TITLE, Stays, Whole, Stays, Stays},
+    {IDC_STATIC_SUBTITLE, Stays, Whole, Stays, Stays},
+    {IDC_TREE_LOCATIONS, Stays, Stays, Stays, Whole},
+    {IDC_LIST_ENTRIES, Stays, Whole, Stays, Whole},
+    {IDC_LIST_FILES, Stays, Whole, Stays, Whole},
+    {IDC_BTN_REMOVE, Half, Half, Whole, Whole},
+    {IDC_BTN_ADDNEW, Half, Half, Whole, Whole},
+    {IDC_BTN_CANCEL, Half, Half, Whole, Whole},
+}};
+
+LONG Moved(LONG edge, Share share, LONG growth) noexcept
+{
+    return edge + growth * share / 2;
+}
+
+SIZE SizeOf(const RECT& rect) noexcept
+{
+    return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
+} // namespace
+
+void MainLayout::Capture(HWND dialog, UINT dpi)
+{
+    m_places.clear();
+    for (const Anchor& anchor : kAnchors) {
+        const HWND control = ::GetDlgItem(dialog, anchor.id);
+        RECT rect{};
+        ::GetWindowRect(control, &rect);
+        ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
+        m_places.push_back({&anchor, rect});
+    }
+    RECT client{};
+    ::GetClientRect(dialog, &client);
+    m_client = SizeOf(client);
+    RECT window{};
+    ::GetWindowRect(dialog, &window);
+    m_window = SizeOf(window);
+    m_dpi = dpi;
+}
+
+RECT MainLayout::ScaledRect(const RECT& rect, UINT dpi) const noexcept
+{
+    return {win::Rescale(rect.left, m_dpi, dpi), win::Rescale(rect.top, m_dpi, dpi),
+            win::Rescale(rect.right, m_dpi, dpi), win::Rescale(rect.bottom, m_dpi, dpi)};
+}
+
+void MainLayout::Apply(HWND dialog, UINT dpi) const
+{
+    if (!IsCaptured()) {
+        return;
+    }
+    RECT client{};
+    ::GetClientRect(dialog, &client);
+    const LONG growX = client.right - win::Rescale(m_client.cx, m_dpi, dpi);
+    const LONG growY = client.bottom - win::Rescale(m_client.cy, m_dpi, dpi);
+
+    HDWP moves = ::BeginDeferWindowPos(static_cast<int>(m_places.size()));
+    for (const Place& place : m_places) {
+        if (moves == nullptr) {
+            break;
+        }
+        const Anchor& anchor = *place.anchor;
+        const RECT base = ScaledRect(place.rect, dpi);
+        const RECT rect{Moved(base.left, anchor.left, growX), Moved(base.top, anchor.top, growY),
+                        Moved(base.right, anchor.right, growX), Moved(base.bottom, anchor.bottom, growY)};
+        moves = ::DeferWindowPos(moves, ::GetDlgItem(dialog, anchor.id), nullptr, rect.left, rect.top,
+                                 rect.right - rect.left, rect.bottom - rect.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    if (moves != nullptr) {
+        ::EndDeferWindowPos(moves);
+    }
+    // A centred label draws its text anew only where it grew: redraw all of the band.
+    for (const int id : {IDC_STATIC_TITLE, IDC_STATIC_SUBTITLE}) {
+        ::InvalidateRect(::GetDlgItem(dialog, id), nullptr, TRUE);
+    }
+}
+
+SIZE MainLayout::MinimumWindowSize(UINT dpi) const noexcept
+{
+    return {win::Rescale(m_window.cx, m_dpi, dpi), win::Rescale(m_window.cy, m_dpi, dpi)};
+}

@@ -1,0 +1,45 @@
+// How the main dialog's controls follow the size of its window and the DPI it is drawn at.
+#pragma once
+
+#include <windows.h>
+
+#include <vector>
+
+// The places of the controls as the dialog template gives them, taken once at start at the
+// DPI the dialog was made at; every later layout is computed from them, never from the
+// controls' current places, so no rounding adds up over many resizes and DPI changes.
+class MainLayout {
+public:
+    // The share of the window's growth that an edge of a control moves by, in halves.
+    enum Share : int { Stays = 0, Half = 1, Whole = 2 };
+    struct Anchor {
+        int id;
+        Share left;
+        Share right;
+        Share top;
+        Share bottom;
+    };
+
+    void Capture(HWND dialog, UINT dpi);
+    [[nodiscard]] bool IsCaptured() const noexcept { return m_dpi != 0; }
+    // The DPI the template's places were taken at.
+    [[nodiscard]] UINT Dpi() const noexcept { return m_dpi; }
+
+    // Places every control for the dialog's present client area, drawn at `dpi`, in one
+    // deferred move.
+    void Apply(HWND dialog, UINT dpi) const;
+    // The smallest window: the template's size, at `dpi`.
+    [[nodiscard]] SIZE MinimumWindowSize(UINT dpi) const noexcept;
+
+private:
+    struct Place {
+        const Anchor* anchor; // which edges follow the window
+        RECT rect;
+    };
+    [[nodiscard]] RECT ScaledRect(const RECT& rect, UINT dpi) const noexcept;
+
+    std::vector<Place> m_places;
+    SIZE m_client{};
+    SIZE m_window{};
+    UINT m_dpi = 0;
+};

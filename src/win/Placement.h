@@ -1,0 +1,38 @@
+// Where windows open: centred on the work area of the monitor under the mouse, or centred on
+// the window they belong to, and always inside the work area of the monitor they land on.
+#pragma once
+
+#include <windows.h>
+
+namespace win {
+
+// `rect` moved (not resized) so that its centre is `centre`, then pushed inside `area` as far as
+// it fits (the top-left corner wins when it is larger than the area).
+[[nodiscard]] RECT CentredWithin(const RECT& rect, POINT centre, const RECT& area) noexcept;
+
+// The work area of the monitor that holds the mouse pointer (the nearest one, when none does).
+[[nodiscard]] RECT WorkAreaUnderMouse() noexcept;
+
+void CentreOnWorkAreaUnderMouse(HWND window) noexcept;
+void CentreOnWindow(HWND window, HWND reference) noexcept;
+
+// While it lives, the first window of this thread that becomes active is centred on
+// `reference`: for the boxes that the system places by itself (message boxes, the shell's file
+// dialogs). Nested scopes each place their own first window.
+class CentreNextWindowOn {
+public:
+    explicit CentreNextWindowOn(HWND reference) noexcept;
+    ~CentreNextWindowOn();
+    CentreNextWindowOn(const CentreNextWindowOn&) = delete;
+    CentreNextWindowOn& operator=(const CentreNextWindowOn&) = delete;
+
+private:
+    static LRESULT CALLBACK OnCbtEvent(int code, WPARAM wParam, LPARAM lParam);
+
+    HWND m_reference;
+    HHOOK m_hook = nullptr;
+    bool m_placed = false;
+    CentreNextWindowOn* m_outer;
+};
+
+} // namespace win
