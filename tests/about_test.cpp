@@ -29,6 +29,7 @@ struct Seen {
     HBITMAP picture = nullptr;
     SIZE pictureSize{};
     std::wstring okText;
+    int controlsWithoutDialogFont = 0;  // texts and OK drawn in another font, or in a deleted one
 };
 
 std::wstring TextOf(HWND window)
@@ -68,6 +69,16 @@ Seen Look(HWND dialog)
         seen.pictureSize = {info.bmWidth, info.bmHeight};
     }
     seen.okText = TextOf(::GetDlgItem(dialog, IDOK));
+    const auto dialogFont = reinterpret_cast<HFONT>(::SendMessageW(dialog, WM_GETFONT, 0, 0));
+    for (HWND child = ::GetWindow(dialog, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        if (::GetDlgCtrlID(child) != IDC_STATIC && ::GetDlgCtrlID(child) != IDOK) {
+            continue;
+        }
+        const auto font = reinterpret_cast<HFONT>(::SendMessageW(child, WM_GETFONT, 0, 0));
+        if (font != dialogFont || ::GetObjectType(font) != OBJ_FONT) {
+            ++seen.controlsWithoutDialogFont;
+        }
+    }
     return seen;
 }
 
@@ -215,6 +226,7 @@ TEST(AboutDialog, OpensFromTheHelpMenuOverTheMainDialogTwiceWithThePicture)
         EXPECT_TRUE(win::Contains(about.linkText, kAuthorWebAddress)) << win::ToUtf8(about.linkText);
         EXPECT_EQ(about.linkUrl, kAuthorWebAddress);
         EXPECT_EQ(about.okText, L"OK");
+        EXPECT_EQ(about.controlsWithoutDialogFont, 0) << "texts cut in a fallback font";
         ASSERT_NE(about.picture, nullptr);
         EXPECT_EQ(about.pictureSize.cx, kEmbeddedSize.cx);
         EXPECT_EQ(about.pictureSize.cy, kEmbeddedSize.cy);

@@ -424,9 +424,9 @@ TEST(AddEdit, AFailedAddSaysWhyAndWritesNothing)
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kRunKey32));
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text,
-              L"Something went wrong, \"Nolt\", startup entry is not added.\n\nThe key "
-              L"\"HKEY_LOCAL_MACHINE\\SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Run\" does not "
-              L"exist.");
+              L"Something went wrong, \"Nolt\", startup entry is not added.\n\nIts registry key "
+              L"\"HKEY_LOCAL_MACHINE\\SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Run\" is not "
+              L"there.");
 }
 
 struct FailedWriteCase {
@@ -437,7 +437,7 @@ struct FailedWriteCase {
 
 class FailedWrite : public ::testing::TestWithParam<FailedWriteCase> {};
 
-TEST_P(FailedWrite, IsReportedWithTheSystemsReasonAndWritesNothing)
+TEST_P(FailedWrite, IsReportedWithItsReasonAndWritesNothing)
 {
     const FailedWriteCase& c = GetParam();
     ScratchKey key(HKEY_CURRENT_USER, kRunKey64);
@@ -459,7 +459,7 @@ TEST_P(FailedWrite, IsReportedWithTheSystemsReasonAndWritesNothing)
 
     EXPECT_EQ(StoredText(key, L"Kept"), L"C:\\kept.exe");
     ASSERT_FALSE(prompts.messages.empty());
-    EXPECT_EQ(prompts.LastText(), c.firstLine + std::wstring(L"\n\n") + win::SystemErrorText(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(prompts.LastText(), c.firstLine + std::wstring(L"\n\nThe registry denied access."));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -594,8 +594,8 @@ INSTANTIATE_TEST_SUITE_P(
                             L"Please choose the key (Run or RunOnce) and the view (32Bit or 64Bit) of the entry's "
                             L"location."},
         UnnamedLocationCase{"NoRoot", L"HKEY_USERS", L"Run", L"64Bit", IDOK,
-                            L"Something went wrong, \"Nowhere\", startup entry is not added.\n\nNo root key is "
-                            L"chosen."}),
+                            L"Something went wrong, \"Nowhere\", startup entry is not added.\n\nIts Root names "
+                            L"neither HKEY_CURRENT_USER nor HKEY_LOCAL_MACHINE."}),
     [](const ::testing::TestParamInfo<UnnamedLocationCase>& param) { return std::string(param.param.name); });
 
 struct TypeCase {
@@ -680,6 +680,7 @@ struct BrowseCase {
     const char* name;
     std::optional<std::wstring> chosen;
     const wchar_t* command;
+    HRESULT failure = S_OK;  // the Open dialog fails with it
 };
 
 class Browse : public ::testing::TestWithParam<BrowseCase> {};
@@ -690,6 +691,7 @@ TEST_P(Browse, PutsThePathInTheCommandBoxQuotedWhenItHoldsABlank)
     ScratchKey key(HKEY_CURRENT_USER, kRunKey64);
     RecordingPrompts prompts;
     prompts.openPath = c.chosen;
+    prompts.fileDialogFailure = c.failure;
     CAddNewStartupEntry dialog;
     dialog.m_strName = L"Browsed";
     dialog.m_strCommand = L"C:\\before.exe";
@@ -703,6 +705,11 @@ TEST_P(Browse, PutsThePathInTheCommandBoxQuotedWhenItHoldsABlank)
 
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(StoredText(key, L"Browsed"), c.command) << "the name box is left as it was";
+    if (c.failure != S_OK) {
+        ASSERT_FALSE(prompts.messages.empty());
+        EXPECT_EQ(prompts.messages[0].text, L"The Open dialog could not be shown: " + win::SystemErrorTextOf(c.failure));
+        EXPECT_EQ(prompts.messages[0].owner, seen[0].dialog);
+    }
     ASSERT_EQ(prompts.fileDialogs.size(), 1u);
     EXPECT_EQ(prompts.fileDialogOwners[0], seen[0].dialog);
     const win::FileDialogOptions& asked = prompts.fileDialogs[0];
@@ -720,7 +727,8 @@ INSTANTIATE_TEST_SUITE_P(
     AddEdit, Browse,
     ::testing::Values(BrowseCase{"Blank", L"C:\\Program Files\\App\\app.exe", L"\"C:\\Program Files\\App\\app.exe\""},
                       BrowseCase{"NoBlank", L"C:\\Tools\\app.exe", L"C:\\Tools\\app.exe"},
-                      BrowseCase{"Cancelled", std::nullopt, L"C:\\before.exe"}),
+                      BrowseCase{"Cancelled", std::nullopt, L"C:\\before.exe"},
+                      BrowseCase{"Failed", L"C:\\Tools\\app.exe", L"C:\\before.exe", E_OUTOFMEMORY}),
     [](const ::testing::TestParamInfo<BrowseCase>& param) { return std::string(param.param.name); });
 
 struct SelectionCase {

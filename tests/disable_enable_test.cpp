@@ -2,6 +2,9 @@
 // file: the round trip, the questions, what is refused, rows of another kind, and every fault
 // ending with each entry in one place, or in two with the user told so.
 #include "disabled/DisabledStore.h"
+#include "disabled/MoveText.h"
+#include "disabled/StoreLock.h"
+#include "locations/RegistryOutcomeText.h"
 #include "locations/Catalogue.h"
 #include "locations/RegistryReader.h"
 #include "res/resource.h"
@@ -11,6 +14,7 @@
 #include "support/RecordingPrompts.h"
 #include "support/ScratchKey.h"
 #include "support/StoreFile.h"
+#include "win/Files.h"
 #include "win/Text.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +22,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cwctype>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -554,4 +559,131 @@ TEST(DisableEnable, AFaultAtAnyStepLeavesEveryEntryInOnePlaceOrTellsTheUserWhere
         EXPECT_EQ(win::Contains(told, L"\"Fine\": "), c.fine == (c.enable ? Place::Store : Place::Registry))
             << win::ToUtf8(told);
     }
+}
+
+// The value Enable would replace shows only up to its zero character: a question would show a
+// cut text and an undo would write the cut text back. It is refused, as Disable and Edit do.
+TEST(DisableEnable, EnableRefusesToReplaceAValueWithTextAfterAZero)
+{
+    ScopedStoreFile file;
+    ScratchKey key(HKEY_CURRENT_USER, locations::kRunKey64);
+    const wchar_t hidden[] = L"C:\\x.exe\0 /more";
+    key.Set(L"Hidden", REG_SZ, hidden, sizeof(hidden));
+    Store(file, kUserRun64, {{L"Hidden", L"C:\\new.exe"}});
+
+    RecordingPrompts prompts;
+    MainDialogDriver driver;
+    driver.SelectNode(kDisabledRegistry + kUserRun64Leaf);
+    MainDialogDriver::SelectAllRows(driver.Dialog().m_listEntries);
+    driver.Command(ID_EDIT_ENABLE);
+
+    ASSERT_EQ(Texts(prompts).size(), 1u) << "no question with a cut text";
+    EXPECT_TRUE(win::Contains(prompts.messages[0].text, L"\"Hidden\": the registry value of that name holds text "
+                                                         L"after a zero character"))
+        << win::ToUtf8(prompts.messages[0].text);
+    const auto value = key.Get(L"Hidden");
+    ASSERT_TRUE(value);
+    EXPECT_EQ(value->bytes, std::vector<BYTE>(reinterpret_cast<const BYTE*>(hidden),
+                                              reinterpret_cast<const BYTE*>(hidden) + sizeof(hidden)));
+    EXPECT_EQ(StoredCommand(file, kUserRun64, L"Hidden"), L"C:\\new.exe");
+}
+
+// One wording per registry outcome, whichever command tells it: a value that went is not told
+// as a key that is missing.
+TEST(DisableEnable, ARegistryOutcomeIsToldInTheWordsEveryCommandUses)
+{
+    const struct {
+        locations::RegistryResult result;
+        const wchar_t* phrase;
+    } cases[] = {
+        {{locations::RegistryOutcome::NotFound, ERROR_FILE_NOT_FOUND}, L"its registry value is no longer there"},
+        {{locations::RegistryOutcome::KeyNotFound, ERROR_FILE_NOT_FOUND}, L"its registry key is not there"},
+        {{locations::RegistryOutcome::AccessDenied, ERROR_ACCESS_DENIED}, L"the registry denied access"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(win::ToUtf8(c.phrase));
+        disabled::MoveResult result;
+        disabled::MoveFailure failure;
+        failure.name = L"Tool";
+        failure.problem = disabled::MoveProblem::Registry;
+        failure.place = disabled::EntryPlace::Store;
+        failure.registry = c.result;
+        result.failed.push_back(failure);
+        EXPECT_EQ(disabled::MoveResultText(result, disabled::MoveDirection::Enable),
+                  L"Not every selected entry could be enabled:\n\"Tool\": " + std::wstring(c.phrase) +
+                      L". It stays disabled, in the store.");
+        std::wstring sentence = locations::RegistryOutcomeSentence(c.result);
+        ASSERT_FALSE(sentence.empty());
+        sentence.front() = static_cast<wchar_t>(std::towlower(sentence.front()));
+        EXPECT_EQ(sentence, std::wstring(c.phrase) + L".") << "Remove and Add/Edit say the same";
+    }
+}
+
+// Another window holding the store's lock for longer than the wait, or a lock file that cannot
+// be made: nothing moves, and the one message says why.
+TEST(DisableEnable, WithoutTheStoresLockNothingMovesAndTheUserIsToldWhy)
+{
+    const struct {
+        const char* what;
+        bool holdLock;  // otherwise a folder takes the lock file's place
+        const wchar_t* told;
+    } cases[] = {
+        {"another window holds the lock", true,
+         L"Not every selected entry could be disabled:\n\"Live\": the store of disabled entries is busy: another "
+         L"window is changing it. It stays enabled, in the registry."},
+        {"the lock file cannot be made", false,
+         L"Not every selected entry could be disabled:\n\"Live\": the store of disabled entries could not be "
+         L"locked ("},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedStoreFile file;
+        ScratchKey key(HKEY_CURRENT_USER, locations::kRunKey64);
+        key.SetString(L"Live", L"C:\\live.exe");
+        const std::wstring lockPath = disabled::StoreLockPath(file.Path());
+        win::UniqueKernelHandle held;
+        if (c.holdLock) {
+            ASSERT_EQ(win::FileSystem().OpenExclusive(lockPath, held), 0u);
+        } else {
+            ASSERT_TRUE(::CreateDirectoryW(lockPath.c_str(), nullptr));
+        }
+        RecordingPrompts prompts;
+        MainDialogDriver driver;
+        driver.SelectNode(kEnabledRegistry + kUserRun64Leaf);
+        MainDialogDriver::SelectAllRows(driver.Dialog().m_listEntries);
+        driver.Command(ID_EDIT_DISABLE);
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_TRUE(win::StartsWith(prompts.messages[0].text, c.told)) << win::ToUtf8(prompts.messages[0].text);
+        EXPECT_EQ(RegistryCommand(key, L"Live"), L"C:\\live.exe");
+        EXPECT_EQ(StoredCommand(file, kUserRun64, L"Live"), std::nullopt);
+        held.reset();
+        ::RemoveDirectoryW(lockPath.c_str());
+    }
+}
+
+// A line replaced by Disable whose value then cannot be deleted goes back byte for byte, as the
+// user wrote it, blanks and spelling of the name included.
+TEST(DisableEnable, ALineReplacedByADisableThatFailedIsPutBackAsItWasWritten)
+{
+    ScopedStoreFile file;
+    ScratchKey key(HKEY_CURRENT_USER, locations::kRunKey64);
+    key.SetString(L"Tool", L"C:\\new.exe");
+    const std::wstring before = L"[" + kUserRun64 + L"]\r\ntool = C:\\old.exe   \r\n; mine\r\n";
+    file.WriteText(before);
+    const std::string bytesBefore = file.Bytes();
+
+    RecordingPrompts prompts;
+    prompts.answers = {IDYES};
+    MainDialogDriver driver;
+    driver.SelectNode(kEnabledRegistry + kUserRun64Leaf);
+    MainDialogDriver::SelectAllRows(driver.Dialog().m_listEntries);
+    {
+        FaultyRegistry registry;
+        registry.Fail(RegistryOp::DeleteValue, ERROR_ACCESS_DENIED);
+        driver.Command(ID_EDIT_DISABLE);
+    }
+    EXPECT_EQ(file.Bytes(), bytesBefore);
+    EXPECT_EQ(RegistryCommand(key, L"Tool"), L"C:\\new.exe");
+    EXPECT_TRUE(win::Contains(prompts.LastText(), L"the registry denied access. It stays enabled, in the registry."))
+        << win::ToUtf8(prompts.LastText());
 }

@@ -319,7 +319,7 @@ void Nothing(FaultyRegistry&, const ScratchKey&) {}
 
 TEST(RemoveEntries, RegistryRowsAreDeletedAndEveryRowThatStaysSaysWhy)
 {
-    const std::wstring denied = L"could not be deleted: " + ErrorText(ERROR_ACCESS_DENIED);
+    const std::wstring denied = L"could not be deleted: The registry denied access.";
     const RemoveCase cases[] = {
         {"nothing selected", {}, Nothing, kNoneToDelete, {L"Alpha", L"Beta", L"Keep"}},
         {"two deleted", {L"Alpha", L"Beta"}, Nothing, L"Alpha, Beta entries deleted successfully.", {L"Keep"}},
@@ -344,8 +344,8 @@ TEST(RemoveEntries, RegistryRowsAreDeletedAndEveryRowThatStaysSaysWhy)
              ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kRunKey.c_str(), L"Beta");
          },
          L"Unable to delete selected entries.\n\n"
-         L"\"Alpha\" could not be deleted: The entry no longer holds the command shown.\n"
-         L"\"Beta\" could not be deleted: The entry is no longer there.",
+         L"\"Alpha\" could not be deleted: Its registry value no longer holds the command shown.\n"
+         L"\"Beta\" could not be deleted: Its registry value is no longer there.",
          {L"Alpha", L"Keep"}},
     };
     for (const RemoveCase& c : cases) {

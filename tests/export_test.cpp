@@ -7,6 +7,7 @@
 #include "support/CsvReader.h"
 #include "support/RecordingPrompts.h"
 #include "win/FileAppend.h"
+#include "win/Prompts.h"
 #include "win/Text.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <thread>
 
 using testing_support::kDisabledRegistry;
 using testing_support::kEnabledRegistry;
@@ -451,4 +454,38 @@ TEST_F(Export, AnExistingFileIsReplacedOnlyWhenTheUserSaysYes)
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text, Success(text));
     EXPECT_EQ(ReadBytes(text), "earlier" + RegistryBlock("Foo", "foo.exe"));
+}
+
+// A Save As dialog that fails is not a cancel: the user is told why, with the system's text, and
+// nothing is written. The dialog asks nothing about an existing file: a text export appends,
+// and before a CSV or JSON file is replaced the program asks once the type is known.
+TEST_F(Export, ASaveAsDialogThatFailsIsToldAndAnExistingFileIsChosenWithoutAQuestion)
+{
+    ShowRegistryRows(entries, {{L"Foo", L"foo.exe"}});
+    MainDialogDriver::SelectAllRows(entries);
+    prompts.fileDialogFailure = E_OUTOFMEMORY;
+    Run(folder.File(L"failed.txt"));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text,
+              L"The Save As dialog could not be shown: " + win::SystemErrorTextOf(E_OUTOFMEMORY));
+    EXPECT_FALSE(fs::exists(folder.File(L"failed.txt")));
+    ASSERT_EQ(prompts.fileDialogs.size(), 1u);
+    EXPECT_FALSE(prompts.fileDialogs[0].askBeforeOverwriting);
+}
+
+// The real dialogs on a thread where COM was never started: CoCreateInstance fails there, and
+// that failure comes back with its code instead of looking like a cancel.
+TEST(FileDialogs, ADialogThatCannotBeMadeSaysWhyInsteadOfLookingCancelled)
+{
+    std::optional<win::FileChoice> save;
+    std::optional<win::FileChoice> open;
+    std::thread([&] {
+        save = win::Prompts::Real().AskSavePath(nullptr, {});
+        open = win::Prompts::Real().AskOpenPath(nullptr, {});
+    }).join();
+    for (const auto& choice : {save, open}) {
+        ASSERT_TRUE(choice);
+        EXPECT_FALSE(choice->path);
+        EXPECT_EQ(choice->failure, CO_E_NOTINITIALIZED);
+    }
 }

@@ -324,4 +324,10 @@ TEST(FaultMatrix, AfterEveryFailingStepEachEntryIsWhereItWasOrWhereItWasToGo)
     std::cout << "fault matrix: " << tally.runs << " faults injected; of their entries " << tally.moved
               << " went where they were to go, " << tally.stayed << " stayed where they were (told), " << tally.inBoth
               << " are in both places (told)" << std::endl;
+    // Every fault fired and came to what it comes to: a fault that stopped firing (the double
+    // faults above all) would leave its entries where they were to go and change these.
+    EXPECT_EQ(tally.runs, static_cast<int>(2 * std::size(kCases)));
+    EXPECT_EQ(tally.moved, 30);
+    EXPECT_EQ(tally.stayed, 74);
+    EXPECT_EQ(tally.inBoth, 12);
 }

@@ -151,7 +151,8 @@ TEST(LocationTree, EveryNodeHasItsPathAndKind)
             EXPECT_STREQ(node.registry->rootText, c.root);
             EXPECT_STREQ(node.registry->keyPath, c.keyPath);
             EXPECT_STREQ(node.registry->typeText, c.type);
-            EXPECT_EQ(ViewFlag(node.registry->view), ViewFlagForKeyPath(c.keyPath));
+            EXPECT_EQ(node.registry->view == RegistryView::Bit32 ? KEY_WOW64_32KEY : KEY_WOW64_64KEY,
+                      ViewFlagForKeyPath(c.keyPath));
             EXPECT_EQ(StoreSection(*node.registry), std::wstring(c.root) + L"\\" + c.keyPath);
         } else {
             EXPECT_EQ(node.registry, nullptr);
@@ -184,13 +185,10 @@ TEST(Catalogue, MapsRootTextsViewsAndSelectors)
     EXPECT_EQ(ViewFlagForKeyPath(kRunOnceKey64), static_cast<REGSAM>(KEY_WOW64_64KEY));
     EXPECT_EQ(ViewFlagForKeyPath(L"SOFTWARE\\wow6432node\\X"), static_cast<REGSAM>(KEY_WOW64_64KEY));
 
-    const RegistryLocation* picked = FindBySelectors(L"hkey_local_machine", L"run", L"32bit");
-    ASSERT_NE(picked, nullptr);
-    EXPECT_STREQ(picked->keyPath, kRunKey32);
-    EXPECT_EQ(picked->hive, HKEY_LOCAL_MACHINE);
-    EXPECT_EQ(FindBySelectors(L"HKEY_CURRENT_USER", L"RunOnce", L"64Bit")->keyPath, std::wstring(kRunOnceKey64));
-    EXPECT_EQ(FindBySelectors(L"HKEY_CLASSES_ROOT", L"Run", L"32Bit"), nullptr);
-    EXPECT_EQ(FindBySelectors(L"HKEY_CURRENT_USER", L"", L"32Bit"), nullptr);
+    EXPECT_EQ(KeyPathForSelectors(L"run", L"32bit"), std::wstring(kRunKey32));
+    EXPECT_EQ(KeyPathForSelectors(L"RunOnce", L"64Bit"), std::wstring(kRunOnceKey64));
+    EXPECT_EQ(KeyPathForSelectors(L"Run", L"16Bit"), std::wstring());
+    EXPECT_EQ(KeyPathForSelectors(L"", L"32Bit"), std::wstring());
 }
 
 // The leaves written without the tree are the tree's own: the same paths, the same locations.

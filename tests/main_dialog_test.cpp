@@ -3,10 +3,16 @@
 #include "res/resource.h"
 #include "support/MainDialogDriver.h"
 #include "support/RecordingPrompts.h"
+#include "win/Controls.h"
 #include "win/Dialog.h"
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+#include <new>
 #include <stdexcept>
 
 using testing_support::MainDialogDriver;
@@ -197,6 +203,36 @@ TEST(DialogDispatch, AFailingHandlerIsReportedAndTheDialogStaysUsable)
     EXPECT_TRUE(::IsWindow(dialog.Hwnd()));
 }
 
+namespace {
+
+// Message boxes whose first text cannot be made, as when memory has run out.
+class ExhaustedPrompts : public RecordingPrompts {
+public:
+    int Message(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type) override
+    {
+        if (++m_calls == 1) {
+            throw std::bad_alloc();
+        }
+        return RecordingPrompts::Message(owner, text, caption, type);
+    }
+
+private:
+    int m_calls = 0;
+};
+
+} // namespace
+
+TEST(DialogDispatch, AnErrorWhoseMessageCannotBeMadeIsToldInAFixedText)
+{
+    ExhaustedPrompts prompts;
+    FailingDialog dialog;
+    ASSERT_NE(dialog.Create(), nullptr);
+    ::SendMessageW(dialog.Hwnd(), WM_COMMAND, ID_EDIT_EDIT, 0);
+    EXPECT_EQ(prompts.LastText(), L"The command could not be completed.");
+    ::SendMessageW(dialog.Hwnd(), WM_COMMAND, ID_EDIT_REMOVE, 0);
+    EXPECT_EQ(dialog.counted, 1);
+}
+
 TEST(MainDialog, SameCommandFromMenuAndButtonRunsOneHandler)
 {
     // Routing: both ids reach a handler and neither ends the dialog.
@@ -217,4 +253,49 @@ TEST(MainDialog, ManyDialogsComeAndGoInOneProcess)
         MainDialogDriver driver;
         ASSERT_NE(driver.Hwnd(), nullptr) << "dialog " << i;
     }
+}
+
+namespace {
+
+// A control that says every buffer it is given is full, however large.
+LRESULT CALLBACK AlwaysFullProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == LVM_GETITEMTEXTW) {
+        auto* item = reinterpret_cast<LVITEMW*>(lParam);
+        std::fill_n(item->pszText, item->cchTextMax - 1, L'x');
+        item->pszText[item->cchTextMax - 1] = L'\0';
+        return item->cchTextMax - 1;
+    }
+    if (message == TVM_GETITEMW) {
+        auto* item = reinterpret_cast<TVITEMW*>(lParam);
+        std::fill_n(item->pszText, item->cchTextMax - 1, L'x');
+        item->pszText[item->cchTextMax - 1] = L'\0';
+        return TRUE;
+    }
+    return ::DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+} // namespace
+
+TEST(ControlTexts, AControlThatFillsEveryBufferGetsACutTextNotAnEndlessGrowth)
+{
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = AlwaysFullProc;
+    windowClass.hInstance = ::GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"NoltAlwaysFull";
+    ASSERT_NE(::RegisterClassW(&windowClass), 0);
+    const HWND control = ::CreateWindowW(L"NoltAlwaysFull", L"", 0, 0, 0, 10, 10, nullptr, nullptr,
+                                         windowClass.hInstance, nullptr);
+    ASSERT_NE(control, nullptr);
+    win::ListView list;
+    list.Attach(control);
+    win::TreeView tree;
+    tree.Attach(control);
+    const std::wstring cell = list.ItemText(0, 0);
+    const std::wstring label = tree.ItemText(nullptr);
+    EXPECT_FALSE(cell.empty());
+    EXPECT_LT(cell.size(), size_t{1} << 23);
+    EXPECT_FALSE(label.empty());
+    EXPECT_LT(label.size(), size_t{1} << 23);
+    ::DestroyWindow(control);
 }

@@ -4,6 +4,9 @@
 #include "support/Fixtures.h"
 #include "support/Geometry.h"
 #include "support/ScratchKey.h"
+#include "support/StoreFile.h"
+
+#include "disabled/DisabledStore.h"
 
 #include "locations/Catalogue.h"
 #include "res/resource.h"
@@ -128,6 +131,67 @@ int RowCount(HWND list)
     return static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
 }
 
+// Selects the one row of the program's list whose first cell is `name`.
+void SelectRemoteRow(const Running& running, HWND list, const std::wstring& name)
+{
+    void* remote = ::VirtualAllocEx(running.process.get(), nullptr, sizeof(LVITEMW), MEM_COMMIT | MEM_RESERVE,
+                                    PAGE_READWRITE);
+    ASSERT_NE(remote, nullptr);
+    bool found = false;
+    for (int row = 0; row < RowCount(list); ++row) {
+        const bool wanted = RemoteCell(running, list, row, 0) == name;
+        found = found || wanted;
+        LVITEMW item{};
+        item.stateMask = LVIS_SELECTED;
+        item.state = wanted ? LVIS_SELECTED : 0;
+        ASSERT_TRUE(::WriteProcessMemory(running.process.get(), remote, &item, sizeof(item), nullptr));
+        ::SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(remote));
+    }
+    ::VirtualFreeEx(running.process.get(), remote, 0, MEM_RELEASE);
+    EXPECT_TRUE(found) << "no row " << name.size();
+}
+
+// The program's message box that is up now, or nullptr after some seconds.
+HWND WaitForMessageBox(const Running& running, HWND except = nullptr)
+{
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        for (HWND box = ::FindWindowW(L"#32770", L"Startup Manager"); box != nullptr;
+             box = ::FindWindowExW(nullptr, box, L"#32770", L"Startup Manager")) {
+            DWORD owner = 0;
+            ::GetWindowThreadProcessId(box, &owner);
+            if (owner == running.id && box != except && ::IsWindowVisible(box)) {
+                return box;
+            }
+        }
+        ::Sleep(50);
+    }
+    return nullptr;
+}
+
+std::wstring BoxText(HWND box)
+{
+    wchar_t text[1024] = {};
+    ::GetDlgItemTextW(box, 0xFFFF, text, 1024);
+    return text;
+}
+
+void Press(HWND box, int button)
+{
+    ::PostMessageW(::GetDlgItem(box, button), BM_CLICK, 0, 0);
+}
+
+void SelectUserRun64(HWND dialog)
+{
+    SelectByPosition(::GetDlgItem(dialog, IDC_TREE_LOCATIONS),
+                     {TVGN_CHILD, TVGN_CHILD, TVGN_CHILD, TVGN_CHILD, TVGN_CHILD, TVGN_NEXT});
+}
+
+void Close(const Running& running, HWND dialog)
+{
+    ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_BTN_CANCEL, BN_CLICKED), 0);
+    EXPECT_EQ(::WaitForSingleObject(running.process.get(), 30000), WAIT_OBJECT_0) << "the program did not end";
+}
+
 // A file put in the user's Startup folder for one test.
 class StartupFile {
 public:
@@ -184,6 +248,57 @@ TEST(Program, StartsListsAKeyAndAStartupFolderAndEndsOnCancel)
     DWORD exitCode = 1;
     ::GetExitCodeProcess(program.process.get(), &exitCode);
     EXPECT_EQ(exitCode, 0u);
+}
+
+// Window A asks whether to replace a stored entry and waits; meanwhile window B disables
+// another entry. A, answered, must keep B's line: each entry ends in the store alone.
+TEST(Program, TwoRunningWindowsDisablingAtOnceKeepEachOthersLines)
+{
+    testing_support::ScopedStoreFile file;
+    const std::wstring section = locations::StoreSection(locations::kRootCurrentUser, locations::kRunKey64);
+    file.WriteText(L"[" + section + L"]\r\nAsk=C:\\old-ask.exe\r\n");
+    ScratchKey run(HKEY_CURRENT_USER, locations::kRunKey64);
+    run.SetString(L"Ask", L"C:\\ask.exe");
+    run.SetString(L"Y", L"C:\\y.exe");
+    const std::wstring program = PathFromEnvironment(L"NOLT_PROGRAM");
+
+    const Running a = Start(program);
+    const HWND dialogA = MainWindowOf(a);
+    ASSERT_NE(dialogA, nullptr);
+    SelectUserRun64(dialogA);
+    SelectRemoteRow(a, ::GetDlgItem(dialogA, IDC_LIST_ENTRIES), L"Ask");
+    ::PostMessageW(dialogA, WM_COMMAND, MAKEWPARAM(ID_EDIT_DISABLE, 0), 0);
+    const HWND question = WaitForMessageBox(a);
+    ASSERT_NE(question, nullptr) << "A asked nothing";
+    EXPECT_NE(BoxText(question).find(L"C:\\old-ask.exe"), std::wstring::npos);
+
+    const Running b = Start(program);
+    const HWND dialogB = MainWindowOf(b);
+    ASSERT_NE(dialogB, nullptr);
+    SelectUserRun64(dialogB);
+    SelectRemoteRow(b, ::GetDlgItem(dialogB, IDC_LIST_ENTRIES), L"Y");
+    ::PostMessageW(dialogB, WM_COMMAND, MAKEWPARAM(ID_EDIT_DISABLE, 0), 0);
+    const HWND doneB = WaitForMessageBox(b);
+    ASSERT_NE(doneB, nullptr);
+    EXPECT_EQ(BoxText(doneB), L"Selected items are disabled file successfully.");
+    Press(doneB, IDOK);
+    EXPECT_FALSE(run.Get(L"Y").has_value());
+
+    Press(question, IDYES);
+    const HWND doneA = WaitForMessageBox(a, question);
+    ASSERT_NE(doneA, nullptr);
+    EXPECT_EQ(BoxText(doneA), L"Selected items are disabled file successfully.");
+    Press(doneA, IDOK);
+
+    DWORD error = 0;
+    const auto store = disabled::DisabledStore::Load(file.Path(), error);
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->Find(section, L"Y"), L"C:\\y.exe") << "B's line was written over";
+    EXPECT_EQ(store->Find(section, L"Ask"), L"C:\\ask.exe");
+    EXPECT_FALSE(run.Get(L"Ask").has_value());
+    EXPECT_FALSE(run.Get(L"Y").has_value());
+    Close(a, dialogA);
+    Close(b, dialogB);
 }
 
 // The program's own modal window: where it opens, and that it takes a new size from outside as

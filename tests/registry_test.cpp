@@ -282,7 +282,7 @@ TEST(RegistryWriter, SaysWhyAWriteFailedAndChangesNothing)
     key.SetString(L"Entry", L"c:\\old.exe");
     ASSERT_FALSE(KeyExists(HKEY_CURRENT_USER, kRunOnceKey32));
     const std::vector<WriteFailureCase> cases{
-        {"missing key", [](FaultyRegistry&) {}, HKEY_CURRENT_USER, kRunOnceKey32, RegistryOutcome::NotFound,
+        {"missing key", [](FaultyRegistry&) {}, HKEY_CURRENT_USER, kRunOnceKey32, RegistryOutcome::KeyNotFound,
          ERROR_FILE_NOT_FOUND},
         {"no hive", [](FaultyRegistry&) {}, nullptr, kRunKey64, RegistryOutcome::UnknownRoot, ERROR_INVALID_HANDLE},
         {"access denied", [](FaultyRegistry& r) { r.Fail(RegistryOp::Open, ERROR_ACCESS_DENIED, kRunKey64); },
@@ -357,7 +357,7 @@ TEST(RegistryRemover, DeletesEachRowsValueOnlyWhileItHoldsTheRowsCommand)
         {"name with a blank", {L" Foo", L"c:\\spaced.exe", lm, kRunKey64}, RegistryOutcome::Done},
         {"changed since listed", {L"Edited", L"c:\\edited.exe", cu, kRunKey64}, RegistryOutcome::Changed},
         {"already gone", {L"Vanished", L"c:\\v.exe", cu, kRunKey64}, RegistryOutcome::NotFound},
-        {"missing key", {L"Panel", comma, cu, kRunKey32}, RegistryOutcome::NotFound},
+        {"missing key", {L"Panel", comma, cu, kRunKey32}, RegistryOutcome::KeyNotFound},
         {"root in other case", {L"Panel", comma, L"hkey_local_machine", kRunKey64}, RegistryOutcome::UnknownRoot},
         {"access denied", {L"Denied", L"c:\\denied.exe", cu, kRunKey64}, RegistryOutcome::AccessDenied},
         {"non-string as shown", {L"Flag", std::wstring(1, L'\x0001'), cu, kRunKey64}, RegistryOutcome::Done},
@@ -429,4 +429,35 @@ TEST(RegistryRemover, RowsListedByTheDialogAreDeletedFromTheirOwnKey)
     EXPECT_EQ(hklm32.StringValues(), (std::vector<std::pair<std::wstring, std::wstring>>{{L"Stays", L"c:\\stays.exe"}}));
     EXPECT_EQ(hklm64.StringValues().size(), 2u) << "the 64-bit key is another key";
     EXPECT_FALSE(RegistryRowFromCells({L"", L"c:\\a.exe", L"HKEY_CURRENT_USER", L"Run", L"Enabled"}).has_value());
+}
+
+// A value rewritten without pause grows between the sizing call and the reading call each
+// time: the read is tried again a few times, then given up on and reported, never for ever.
+TEST(RegistryAccess, AValueThatKeepsGrowingIsReadAgainAFewTimesAndThenGivenUp)
+{
+    ScratchKey key(HKEY_CURRENT_USER, locations::kRunKey64);
+    key.SetString(L"Growing", L"C:\\grows.exe");
+    const struct {
+        const char* what;
+        int failures;  // -1: every time
+        LSTATUS expected;
+    } cases[] = {
+        {"it settles after two rounds", 2, ERROR_SUCCESS},
+        {"it never settles", -1, ERROR_MORE_DATA},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing_support::FaultyRegistry registry;
+        registry.FailTimes(c.failures, testing_support::RegistryOp::QueryValue, ERROR_MORE_DATA, {},
+                           std::wstring(L"Growing"));
+        win::UniqueKey open;
+        ASSERT_EQ(win::OpenKey(HKEY_CURRENT_USER, locations::kRunKey64, KEY_QUERY_VALUE | KEY_WOW64_64KEY, open),
+                  ERROR_SUCCESS);
+        win::RegistryData data;
+        EXPECT_EQ(win::ReadValue(open.get(), L"Growing", data), c.expected);
+        EXPECT_LE(registry.queries, 8) << "asked again and again";
+        if (c.expected == ERROR_SUCCESS) {
+            EXPECT_EQ(locations::DataAsText(data.bytes), L"C:\\grows.exe");
+        }
+    }
 }

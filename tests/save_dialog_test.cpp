@@ -100,9 +100,9 @@ TEST(SaveDialog, GivesThePathAndTheTypeTheBoxShows)
         const auto saved = win::Prompts::Real().AskSavePath(nullptr, options);
         hand.join();
         ASSERT_EQ(problem, "");
-        ASSERT_TRUE(saved) << win::ToUtf8(c.typed);
-        EXPECT_TRUE(win::EqualsNoCase(saved->path.substr(saved->path.find_last_of(L'\\') + 1), c.fileName))
-            << win::ToUtf8(saved->path);
-        EXPECT_EQ(saved->filter, static_cast<size_t>(c.type)) << win::ToUtf8(c.typed);
+        ASSERT_TRUE(saved.path) << win::ToUtf8(c.typed) << " " << saved.failure;
+        const std::wstring& path = *saved.path;
+        EXPECT_TRUE(win::EqualsNoCase(path.substr(path.find_last_of(L'\\') + 1), c.fileName)) << win::ToUtf8(path);
+        EXPECT_EQ(saved.filter, static_cast<size_t>(c.type)) << win::ToUtf8(c.typed);
     }
 }

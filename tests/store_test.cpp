@@ -295,26 +295,25 @@ TEST(StoreEditing, RemovesALineOnlyWhileItHoldsTheCommandAndPutsEntriesBackAsLoa
     }
     EXPECT_EQ(store.Find(L"S", L"Keep"), L"C:\\keep.exe");
     EXPECT_EQ(store.Find(L"S", L"Gone"), std::nullopt);
-    EXPECT_EQ(store.FindOriginal(L"S", L"Gone"), L"C:\\gone.exe");
 
     // Entries put back one by one: a replaced line gets its old command, an added one goes,
     // a removed one returns.
     ASSERT_EQ(store.Set(L"S", L"CHANGED", L"C:\\new.exe"), StoreRefusal::None);
     ASSERT_EQ(store.Set(L"S", L"New", L"C:\\new.exe"), StoreRefusal::None);
     for (const wchar_t* name : {L"changed", L"New"}) {
-        store.RestoreEntry(L"S", name);
+        store.RestoreEntry(L"S", name, store);
     }
     EXPECT_EQ(Pairs(store.ReadSection(L"S")),
               (std::vector<Pair>{{L"Keep", L"C:\\keep.exe", REG_SZ}, {L"Changed", L"C:\\old.exe", REG_SZ}}));
-    store.RestoreEntry(L"S", L"Gone");
+    store.RestoreEntry(L"S", L"Gone", store);
     EXPECT_EQ(store.Find(L"S", L"Gone"), L"C:\\gone.exe");
     ASSERT_EQ(store.Commit(), 0u);
     EXPECT_EQ(file.Bytes(), disabled::EncodeStoreText(before)) << "everything back as it was";
 
-    // The whole content back as loaded, after a commit of something else.
+    // An entry back as loaded, after a commit of it.
     ASSERT_EQ(store.Set(L"S", L"Other", L"C:\\other.exe"), StoreRefusal::None);
     ASSERT_EQ(store.Commit(), 0u);
-    store.Revert();
+    store.RestoreEntry(L"S", L"Other", store);
     EXPECT_FALSE(store.Changed());
     ASSERT_EQ(store.Commit(), 0u);
     EXPECT_EQ(file.Bytes(), disabled::EncodeStoreText(before));
@@ -552,4 +551,30 @@ TEST(StoreEditing, ManyEditsInARowGiveWhatEachEditGivesOnAFreshlyReadText)
         ASSERT_EQ(edited.Text(), fresh.Text());
         ASSERT_EQ(edited.Find(section, name), fresh.Find(section, name));
     }
+}
+
+// The store is written through this loop: a write that reports success but writes nothing must
+// end it with an error instead of asking again for ever.
+TEST(StoreCommit, AWriteThatWritesNothingEndsTheWriteWithAnError)
+{
+    const std::string bytes(1000, 'x');
+    std::string received;
+    const auto halves = [&received](const char* data, DWORD size, DWORD& written) -> DWORD {
+        written = size > 1 ? size / 2 : size;
+        received.append(data, written);
+        return 0;
+    };
+    EXPECT_EQ(win::WriteAll(bytes, halves), 0u);
+    EXPECT_EQ(received, bytes) << "short writes are carried on";
+
+    int calls = 0;
+    const auto nothing = [&calls](const char*, DWORD, DWORD& written) -> DWORD {
+        ++calls;
+        written = 0;
+        return 0;
+    };
+    EXPECT_EQ(win::WriteAll(bytes, nothing), static_cast<DWORD>(ERROR_WRITE_FAULT));
+    EXPECT_EQ(calls, 1);
+    const auto denied = [](const char*, DWORD, DWORD&) -> DWORD { return ERROR_ACCESS_DENIED; };
+    EXPECT_EQ(win::WriteAll(bytes, denied), static_cast<DWORD>(ERROR_ACCESS_DENIED));
 }

@@ -5,7 +5,7 @@
 #include "cli/Listing.h"
 #include "cli/Run.h"
 #include "disabled/MoveEntries.h"
-#include "disabled/MoveTexts.h"
+#include "disabled/MoveText.h"
 #include "folders/StartupFolder.h"
 #include "locations/RegistryOutcomeText.h"
 #include "locations/RegistryWriter.h"
@@ -81,8 +81,8 @@ Rows NamedRows(const Listing& listing, const std::vector<std::wstring>& names, c
 void Move(Verb verb, const Rows& rows, const locations::Leaf& leaf, bool yes, Outcome& outcome)
 {
     const bool disable = verb == Verb::Disable;
-    const disabled::StoreTarget store =
-        disabled::FindStoreTarget(disable ? disabled::StoreFolder::Make : disabled::StoreFolder::Leave);
+    const disabled::StoreTarget store = disabled::FindStoreTarget(disable ? disabled::MoveDirection::Disable
+                                                                          : disabled::MoveDirection::Enable);
     if (!store.trouble.empty() || !store.path) {
         for (const auto& cells : rows) {
             outcome.failed.push_back(Line(cells[0], std::wstring(L"not ") + VerbName(verb) + L": " + store.trouble));
@@ -134,7 +134,7 @@ void Remove(const Rows& rows, const locations::Leaf& leaf, bool yes, Outcome& ou
         outcome.done.push_back(Line(name, L"removed from " + win::Quoted(leaf.path) + L"."));
     }
     for (const locations::RowFailure& failure : result.failed) {
-        outcome.failed.push_back(Line(failure.name, L"not removed: " + locations::RegistryOutcomeText(failure.result) +
+        outcome.failed.push_back(Line(failure.name, L"not removed: " + locations::RegistryOutcomeSentence(failure.result) +
                                                         StaysIn(leaf)));
     }
 }

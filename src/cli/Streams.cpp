@@ -2,6 +2,7 @@
 // PowerShell and scripts read as such.
 #include "cli/Streams.h"
 
+#include "win/Files.h"
 #include "win/Text.h"
 
 #include <algorithm>
@@ -12,7 +13,6 @@ namespace {
 
 // WriteConsoleW takes a bounded count of characters at a time on older systems.
 constexpr size_t kConsoleChunk = 8192;
-constexpr size_t kFileChunk = 1u << 20;
 
 bool IsConsole(HANDLE stream)
 {
@@ -20,16 +20,15 @@ bool IsConsole(HANDLE stream)
     return ::GetConsoleMode(stream, &mode) != FALSE;
 }
 
-// Writes `text` in pieces of at most `chunk` units through `write`, which says how many it took.
-template <class Unit, class Write>
-DWORD WriteInPieces(std::basic_string_view<Unit> text, size_t chunk, Write write)
+DWORD WriteToConsole(HANDLE stream, std::wstring_view text)
 {
     while (!text.empty()) {
         DWORD written = 0;
-        if (!write(text.data(), static_cast<DWORD>(std::min(text.size(), chunk)), written)) {
+        const auto chunk = static_cast<DWORD>(std::min(text.size(), kConsoleChunk));
+        if (!::WriteConsoleW(stream, text.data(), chunk, &written, nullptr)) {
             return ::GetLastError();
         }
-        if (written == 0) {
+        if (written == 0 || written > chunk) {
             return ERROR_WRITE_FAULT;
         }
         text.remove_prefix(written);
@@ -37,17 +36,10 @@ DWORD WriteInPieces(std::basic_string_view<Unit> text, size_t chunk, Write write
     return 0;
 }
 
-DWORD WriteToConsole(HANDLE stream, std::wstring_view text)
-{
-    return WriteInPieces(text, kConsoleChunk, [stream](const wchar_t* data, DWORD count, DWORD& written) {
-        return ::WriteConsoleW(stream, data, count, &written, nullptr) != FALSE;
-    });
-}
-
 DWORD WriteBytes(HANDLE stream, std::string_view bytes)
 {
-    return WriteInPieces(bytes, kFileChunk, [stream](const char* data, DWORD count, DWORD& written) {
-        return ::WriteFile(stream, data, count, &written, nullptr) != FALSE;
+    return win::WriteAll(bytes, [stream](const char* data, DWORD size, DWORD& written) {
+        return ::WriteFile(stream, data, size, &written, nullptr) ? 0 : ::GetLastError();
     });
 }
 

@@ -12,6 +12,8 @@ namespace disabled {
 
 namespace {
 
+constexpr wchar_t kNewFileSuffix[] = L".new";
+
 bool HoldsLineBreakOrZero(std::wstring_view text)
 {
     return text.find_first_of(std::wstring_view(L"\r\n\0", 3)) != std::wstring_view::npos;
@@ -82,18 +84,29 @@ DWORD EnsureDisabledStoreFolder(const std::wstring& folder)
 
 namespace {
 
-// The store file's text; an empty text when there is no file yet, nothing when it cannot be read.
-std::optional<StoreText> ReadStoreText(const std::wstring& path, DWORD& error)
+// The store file's bytes; nothing when there is no file yet (error 0) or it cannot be read.
+std::optional<std::string> ReadStoreBytes(const std::wstring& path, DWORD& error)
 {
     std::string bytes;
     error = win::ReadWholeFile(path, bytes);
     if (win::IsMissingFileError(error)) {
         error = 0;
+        return std::nullopt;
     }
     if (error != 0) {
         return std::nullopt;
     }
-    return StoreText::Parse(DecodeStoreBytes(bytes));
+    return bytes;
+}
+
+// The store file's text; an empty text when there is no file yet, nothing when it cannot be read.
+std::optional<StoreText> ReadStoreText(const std::wstring& path, DWORD& error)
+{
+    const auto bytes = ReadStoreBytes(path, error);
+    if (error != 0) {
+        return std::nullopt;
+    }
+    return StoreText::Parse(DecodeStoreBytes(bytes ? *bytes : std::string()));
 }
 
 // A section's lines with the registry type each would be written back as.
@@ -147,18 +160,19 @@ DWORD RegistryTypeForStoredCommand(std::wstring_view command)
     return locations::HoldsEnvironmentReference(command) ? REG_EXPAND_SZ : REG_SZ;
 }
 
-DisabledStore::DisabledStore(std::wstring path, StoreText text)
-    : m_path(std::move(path)), m_original(text), m_current(std::move(text))
+DisabledStore::DisabledStore(std::wstring path, StoreText text, std::optional<std::string> diskBytes)
+    : m_path(std::move(path)), m_diskBytes(std::move(diskBytes)), m_original(text), m_current(std::move(text))
 {
 }
 
 std::optional<DisabledStore> DisabledStore::Load(const std::wstring& path, DWORD& error)
 {
-    auto text = ReadStoreText(path, error);
-    if (!text) {
+    auto bytes = ReadStoreBytes(path, error);
+    if (error != 0) {
         return std::nullopt;
     }
-    return DisabledStore(path, std::move(*text));
+    StoreText text = StoreText::Parse(DecodeStoreBytes(bytes ? *bytes : std::string()));
+    return DisabledStore(path, std::move(text), std::move(bytes));
 }
 
 locations::NameDataList DisabledStore::ReadSection(std::wstring_view section) const
@@ -169,11 +183,6 @@ locations::NameDataList DisabledStore::ReadSection(std::wstring_view section) co
 std::optional<std::wstring> DisabledStore::Find(std::wstring_view section, std::wstring_view name) const
 {
     return m_current.Find(section, name);
-}
-
-std::optional<std::wstring> DisabledStore::FindOriginal(std::wstring_view section, std::wstring_view name) const
-{
-    return m_original.Find(section, name);
 }
 
 StoreRefusal DisabledStore::Set(std::wstring_view section, std::wstring_view name, std::wstring_view command)
@@ -199,19 +208,46 @@ RemoveOutcome DisabledStore::RemoveIfHolds(std::wstring_view section, std::wstri
     return RemoveOutcome::Removed;
 }
 
-void DisabledStore::RestoreEntry(std::wstring_view section, std::wstring_view name)
+void DisabledStore::RestoreEntry(std::wstring_view section, std::wstring_view name, const DisabledStore& loaded)
 {
-    m_current.Restore(m_original, section, name);
-}
-
-void DisabledStore::Revert()
-{
-    m_current = m_original;
+    m_current.Restore(loaded.m_original, section, name);
 }
 
 DWORD DisabledStore::Commit() const
 {
-    return win::ReplaceWholeFile(m_path, EncodeStoreText(m_current.Text()));
+    return WriteAndSwap(EncodeStoreText(m_current.Text()), nullptr).error;
+}
+
+DisabledStore::CommitResult DisabledStore::CommitIfUnchanged()
+{
+    std::string bytes = EncodeStoreText(m_current.Text());
+    const CommitResult result = WriteAndSwap(bytes, &m_diskBytes);
+    if (result.Ok()) {
+        m_diskBytes = std::move(bytes);
+    }
+    return result;
+}
+
+DisabledStore::CommitResult DisabledStore::WriteAndSwap(const std::string& bytes,
+                                                        const std::optional<std::string>* expected) const
+{
+    const std::wstring newFile = m_path + kNewFileSuffix;
+    win::Files& files = win::FileSystem();
+    CommitResult result;
+    result.error = files.WriteNewFile(newFile, bytes);
+    if (result.error == 0 && expected != nullptr) {
+        DWORD readError = 0;
+        const std::optional<std::string> now = ReadStoreBytes(m_path, readError);
+        result.error = readError;
+        result.changedMeanwhile = readError == 0 && now != *expected;
+    }
+    if (result.Ok()) {
+        result.error = files.SwapIn(newFile, m_path);
+    }
+    if (!result.Ok()) {
+        ::DeleteFileW(newFile.c_str());
+    }
+    return result;
 }
 
 } // namespace disabled

@@ -58,8 +58,8 @@ enum class RemoveOutcome {
 
 // One loaded copy of the store, edited in memory and put in place by Commit: the new file
 // is written beside the store, flushed, and swapped in, so the store on disk is always either
-// the old or the new one. The content as loaded stays available (FindOriginal, RestoreEntry,
-// Revert) to put things back after a later step fails; commits do not change it.
+// the old or the new one. The content as loaded stays available (RestoreEntry) to put things
+// back after a later step fails; commits do not change it.
 class DisabledStore {
 public:
     // The store as it is on disk now; a missing file or folder loads as an empty store.
@@ -70,29 +70,39 @@ public:
     [[nodiscard]] const std::wstring& Path() const noexcept { return m_path; }
 
     [[nodiscard]] locations::NameDataList ReadSection(std::wstring_view section) const;
-    // The command of the first line of that name, now and as loaded.
+    // The command of the first line of that name.
     [[nodiscard]] std::optional<std::wstring> Find(std::wstring_view section, std::wstring_view name) const;
-    [[nodiscard]] std::optional<std::wstring> FindOriginal(std::wstring_view section, std::wstring_view name) const;
 
     // Stores name=command (the command trimmed): a line of that name is replaced in place,
     // a new one goes at the end of its section. Nothing changes when it is refused.
     [[nodiscard]] StoreRefusal Set(std::wstring_view section, std::wstring_view name, std::wstring_view command);
     // Removes the line of that name only while it still holds `command` (compared trimmed).
     RemoveOutcome RemoveIfHolds(std::wstring_view section, std::wstring_view name, std::wstring_view command);
-    // The line of that name back as it was loaded: its old command, or no line at all.
-    void RestoreEntry(std::wstring_view section, std::wstring_view name);
-    // All of the content back as it was loaded.
-    void Revert();
+    // The line of that name back as it was when `loaded` (this store or an earlier copy) was
+    // loaded, byte for byte: its old line, or no line at all.
+    void RestoreEntry(std::wstring_view section, std::wstring_view name, const DisabledStore& loaded);
     [[nodiscard]] bool Changed() const { return !(m_current == m_original); }
 
     // Writes the content in place of the file, as UTF-16LE with a byte-order mark. Returns 0
     // or the system's error code; on failure the file on disk is as it was.
     [[nodiscard]] DWORD Commit() const;
 
+    struct CommitResult {
+        DWORD error = 0;
+        bool changedMeanwhile = false;  // nothing was written: the file is not as loaded
+        [[nodiscard]] bool Ok() const noexcept { return error == 0 && !changedMeanwhile; }
+    };
+    // As Commit, but only while the file on disk is still the one this copy was loaded from
+    // (or last committed as), checked after the new file is written, just before the swap.
+    // Windows of ours hold the store's lock while they write; this catches a hand edit.
+    [[nodiscard]] CommitResult CommitIfUnchanged();
+
 private:
-    DisabledStore(std::wstring path, StoreText text);
+    DisabledStore(std::wstring path, StoreText text, std::optional<std::string> diskBytes);
 
     std::wstring m_path;
+    std::optional<std::string> m_diskBytes;  // the file as it was read; nothing when it was missing
+    [[nodiscard]] CommitResult WriteAndSwap(const std::string& bytes, const std::optional<std::string>* expected) const;
     StoreText m_original;
     StoreText m_current;
 };

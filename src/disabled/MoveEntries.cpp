@@ -2,9 +2,6 @@
 #include "disabled/MoveEntries.h"
 
 #include "locations/Catalogue.h"
-#include "locations/RegistryReader.h"
-
-#include <optional>
 
 namespace disabled {
 
@@ -14,19 +11,21 @@ using locations::RegistryOutcome;
 using locations::RegistryResult;
 using locations::RegistryRow;
 
+// A store changed by hand between our read and our swap is read and edited again; a file
+// rewritten without pause does not keep us for ever.
+constexpr int kWriteTries = 3;
+
 // What happened to each row, gathered across the steps and handed back in row order. A row
 // that no step failed was moved.
 class Outcomes {
 public:
-    explicit Outcomes(const std::vector<RegistryRow>& rows) : m_rows(rows), m_failures(rows.size()) {}
+    explicit Outcomes(const MovePlan& plan) : m_rows(plan.rows), m_failures(plan.refused) {}
 
     void Fail(size_t row, MoveFailure failure)
     {
         failure.name = m_rows[row].name;
         m_failures[row] = std::move(failure);
     }
-
-    [[nodiscard]] size_t Count() const noexcept { return m_rows.size(); }
 
     [[nodiscard]] MoveResult Result() const
     {
@@ -63,43 +62,82 @@ MoveFailure RegistryProblem(const RegistryResult& result, EntryPlace place)
     return failure;
 }
 
-MoveFailure StoreProblem(DWORD error, EntryPlace place, MoveProblem problem = MoveProblem::Store)
+MoveFailure StoreProblem(MoveProblem problem, DWORD error, EntryPlace place)
 {
     MoveFailure failure = Problem(problem, place);
     failure.storeError = error;
     return failure;
 }
 
-// A store that is there but cannot be read must not be written over: every row stays put.
-std::optional<DisabledStore> LoadOrFailAll(const std::wstring& storePath, EntryPlace place, Outcomes& outcomes)
+// Where a row's entry is now: its value holding its command, its line holding it, both or neither.
+EntryPlace PlaceNow(const RegistryRow& row, const PlannedRow& planned, const DisabledStore& store)
 {
-    DWORD error = 0;
-    std::optional<DisabledStore> store = DisabledStore::Load(storePath, error);
-    if (!store) {
-        for (size_t i = 0; i < outcomes.Count(); ++i) {
-            outcomes.Fail(i, StoreProblem(error, place, MoveProblem::StoreUnreadable));
-        }
+    const locations::ValueRead live = locations::ReadRegistryValue(planned.hive, row.keyPath, row.name);
+    const bool inRegistry = live.Ok() && (live.value.data == row.command || live.value.data == planned.stored);
+    const auto line = store.Find(planned.section, row.name);
+    const bool inStore = line && *line == planned.stored;
+    if (inRegistry) {
+        return inStore ? EntryPlace::Both : EntryPlace::Registry;
     }
-    return store;
+    return inStore ? EntryPlace::Store : EntryPlace::Neither;
 }
 
-std::wstring SectionOf(const RegistryRow& row)
+struct StoreWrite {
+    bool loaded = true;  // false: the store could not be read; see `error`
+    DWORD error = 0;
+    std::optional<DisabledStore> store;  // as it was read and edited, once written
+    [[nodiscard]] bool Ok() const noexcept { return loaded && error == 0; }
+};
+
+// Reads the store afresh, lets `edit` change it and writes it while the file is still as read.
+// `edit` starts from nothing each time, as it may run again on a newer file.
+template <class Edit>
+StoreWrite WriteFresh(const std::wstring& path, Edit&& edit)
 {
-    return locations::StoreSection(row.rootText, row.keyPath);
+    for (int attempt = 1;; ++attempt) {
+        DWORD error = 0;
+        std::optional<DisabledStore> store = DisabledStore::Load(path, error);
+        if (!store) {
+            return {false, error, std::nullopt};
+        }
+        edit(*store);
+        if (!store->Changed()) {
+            return {true, 0, std::move(store)};
+        }
+        const DisabledStore::CommitResult commit = store->CommitIfUnchanged();
+        if (!commit.changedMeanwhile) {
+            return {true, commit.error, std::move(store)};
+        }
+        if (attempt == kWriteTries) {
+            return {true, ERROR_SHARING_VIOLATION, std::nullopt};
+        }
+    }
+}
+
+// Fails every row that planning let through with the same problem.
+void FailPlanned(const MovePlan& plan, Outcomes& outcomes, const MoveFailure& failure)
+{
+    for (const PlannedRow& planned : plan.planned) {
+        outcomes.Fail(planned.row, failure);
+    }
+}
+
+EntryPlace WhereNothingMoved(MoveDirection direction)
+{
+    return direction == MoveDirection::Disable ? EntryPlace::Registry : EntryPlace::Store;
 }
 
 // ---- Disable ----
 
-// Checks the row against the registry and the store and puts its line into the store copy.
-std::optional<MoveFailure> PlanDisable(const RegistryRow& row, DisabledStore& store, const AskReplace& ask)
+// The live value still shows the row's command, and the store could bring it back.
+std::optional<MoveFailure> CheckLiveForDisable(const RegistryRow& row, HKEY hive, const DisabledStore& store)
 {
-    const HKEY hive = locations::HiveFromRootText(row.rootText);
-    if (hive == nullptr) {
-        return Problem(MoveProblem::UnknownRoot, EntryPlace::Registry);
-    }
     const locations::ValueRead live = locations::ReadRegistryValue(hive, row.keyPath, row.name);
     if (live.error == ERROR_FILE_NOT_FOUND) {
-        return Problem(MoveProblem::ValueGone, EntryPlace::Neither);
+        // Disabled by another window meanwhile, or removed.
+        const auto line = store.Find(locations::StoreSection(row.rootText, row.keyPath), row.name);
+        const bool stored = line && *line == StoredCommand(row.command);
+        return Problem(MoveProblem::ValueGone, stored ? EntryPlace::Store : EntryPlace::Neither);
     }
     if (!live.Ok()) {
         return RegistryProblem(locations::RegistryResultOf(live.error), EntryPlace::Registry);
@@ -118,100 +156,140 @@ std::optional<MoveFailure> PlanDisable(const RegistryRow& row, DisabledStore& st
         failure.refusal = refusal;
         return failure;
     }
-    const std::wstring section = SectionOf(row);
-    const std::wstring stored = StoredCommand(row.command);
-    if (const auto existing = store.Find(section, row.name); existing && *existing != stored) {
-        if (!ask({ReplaceQuestion::Holder::StoreLine, row.name, *existing, stored})) {
-            return Problem(MoveProblem::KeptExisting, EntryPlace::Registry);
-        }
-    }
-    (void)store.Set(section, row.name, row.command);  // storable: checked above
     return std::nullopt;
 }
 
-} // namespace
-
-MoveResult DisableEntries(const std::vector<RegistryRow>& rows, const std::wstring& storePath, const AskReplace& ask)
+std::optional<MoveFailure> PlanDisableRow(const RegistryRow& row, const DisabledStore& store, const AskReplace& ask,
+                                          PlannedRow& planned)
 {
-    Outcomes outcomes(rows);
-    std::optional<DisabledStore> store = LoadOrFailAll(storePath, EntryPlace::Registry, outcomes);
-    if (!store) {
+    planned.hive = locations::HiveFromRootText(row.rootText);
+    if (planned.hive == nullptr) {
+        return Problem(MoveProblem::UnknownRoot, EntryPlace::Registry);
+    }
+    if (auto failure = CheckLiveForDisable(row, planned.hive, store)) {
+        return failure;
+    }
+    planned.section = locations::StoreSection(row.rootText, row.keyPath);
+    planned.stored = StoredCommand(row.command);
+    if (const auto existing = store.Find(planned.section, row.name); existing && *existing != planned.stored) {
+        if (!ask({ReplaceQuestion::Holder::StoreLine, row.name, *existing, planned.stored})) {
+            return Problem(MoveProblem::KeptExisting, EntryPlace::Registry);
+        }
+        planned.agreedLine = *existing;
+    }
+    return std::nullopt;
+}
+
+// Under the lock, on the store as it is now: the value as planned, and the line of that name
+// missing, already this row's, or the one the user agreed to replace.
+std::optional<MoveFailure> RecheckDisable(const RegistryRow& row, const PlannedRow& planned, const DisabledStore& store)
+{
+    if (auto failure = CheckLiveForDisable(row, planned.hive, store)) {
+        return failure;
+    }
+    const auto line = store.Find(planned.section, row.name);
+    if (line && *line != planned.stored && line != planned.agreedLine) {
+        return Problem(MoveProblem::LineChanged, EntryPlace::Registry);
+    }
+    return std::nullopt;
+}
+
+MoveResult CarryOutDisable(const MovePlan& plan, Outcomes& outcomes)
+{
+    std::vector<const PlannedRow*> staged;
+    std::vector<std::pair<size_t, MoveFailure>> refused;
+    const StoreWrite written = WriteFresh(plan.storePath, [&](DisabledStore& store) {
+        staged.clear();
+        refused.clear();
+        for (const PlannedRow& planned : plan.planned) {
+            const RegistryRow& row = plan.rows[planned.row];
+            if (auto failure = RecheckDisable(row, planned, store)) {
+                refused.emplace_back(planned.row, std::move(*failure));
+                continue;
+            }
+            staged.push_back(&planned);
+            (void)store.Set(planned.section, row.name, row.command);  // storable: checked above
+        }
+    });
+    for (auto& [row, failure] : refused) {
+        outcomes.Fail(row, std::move(failure));
+    }
+    if (!written.loaded) {
+        FailPlanned(plan, outcomes, StoreProblem(MoveProblem::StoreUnreadable, written.error, EntryPlace::Registry));
+        return outcomes.Result();
+    }
+    if (!written.Ok()) {
+        for (const PlannedRow* planned : staged) {
+            outcomes.Fail(planned->row, StoreProblem(MoveProblem::Store, written.error, EntryPlace::Registry));
+        }
         return outcomes.Result();
     }
 
-    std::vector<size_t> stored;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (auto failure = PlanDisable(rows[i], *store, ask)) {
-            outcomes.Fail(i, std::move(*failure));
-        } else {
-            stored.push_back(i);
-        }
-    }
-    // The lines are safely on disk before any value goes.
-    if (store->Changed()) {
-        if (const DWORD commit = store->Commit(); commit != 0) {
-            for (const size_t i : stored) {
-                outcomes.Fail(i, StoreProblem(commit, EntryPlace::Registry));
-            }
-            return outcomes.Result();
-        }
-    }
-
-    std::vector<std::pair<size_t, MoveFailure>> putBack;
-    for (const size_t i : stored) {
-        const RegistryResult deleted = locations::DeleteRegistryValue(rows[i]);
+    // Every line is safely on disk: now the values go.
+    std::vector<const PlannedRow*> putBack;
+    std::vector<MoveFailure> putBackWhy;
+    for (const PlannedRow* planned : staged) {
+        const RegistryRow& row = plan.rows[planned->row];
+        const RegistryResult deleted = locations::DeleteRegistryValue(row);
         // A value gone meanwhile lives on in its line, which therefore stays.
-        if (deleted.Ok() || deleted.outcome == RegistryOutcome::NotFound) {
+        if (deleted.Ok() || deleted.outcome == RegistryOutcome::NotFound ||
+            deleted.outcome == RegistryOutcome::KeyNotFound) {
             continue;
         }
-        store->RestoreEntry(SectionOf(rows[i]), rows[i].name);
-        putBack.emplace_back(i, RegistryProblem(deleted, EntryPlace::Registry));
+        putBack.push_back(planned);
+        putBackWhy.push_back(RegistryProblem(deleted, EntryPlace::Registry));
     }
-    const DWORD restore = putBack.empty() ? 0 : store->Commit();
-    for (auto& [i, failure] : putBack) {
-        if (restore != 0) {
-            failure.place = EntryPlace::Both;
-            failure.storeError = restore;
+    if (putBack.empty()) {
+        return outcomes.Result();
+    }
+    // Each line as it was before our write, exactly: the line replaced, or none.
+    const StoreWrite restored = WriteFresh(plan.storePath, [&](DisabledStore& store) {
+        for (const PlannedRow* planned : putBack) {
+            const std::wstring& name = plan.rows[planned->row].name;
+            if (store.Find(planned->section, name) == planned->stored) {  // still ours to take back
+                store.RestoreEntry(planned->section, name, *written.store);
+            }
         }
-        outcomes.Fail(i, std::move(failure));
+    });
+    for (size_t i = 0; i < putBack.size(); ++i) {
+        if (!restored.Ok()) {
+            putBackWhy[i].place = EntryPlace::Both;
+            putBackWhy[i].undoFailed = true;
+            putBackWhy[i].storeError = restored.error;
+        }
+        outcomes.Fail(putBack[i]->row, std::move(putBackWhy[i]));
     }
     return outcomes.Result();
 }
 
-namespace {
-
 // ---- Enable ----
 
-struct PlannedWrite {
-    size_t row = 0;
-    HKEY hive = nullptr;
-    std::wstring section;
-    std::wstring command;                       // as it is written
-    std::optional<locations::NameData> before;  // the live value it replaces, if any
-};
-
-std::optional<MoveFailure> PlanEnable(const RegistryRow& row, const DisabledStore& store, const AskReplace& ask,
-                                      PlannedWrite& plan)
+std::optional<MoveFailure> PlanEnableRow(const RegistryRow& row, const DisabledStore& store, const AskReplace& ask,
+                                         PlannedRow& planned)
 {
-    plan.hive = locations::HiveFromRootText(row.rootText);
-    if (plan.hive == nullptr) {
+    planned.hive = locations::HiveFromRootText(row.rootText);
+    if (planned.hive == nullptr) {
         return Problem(MoveProblem::UnknownRoot, EntryPlace::Store);
     }
-    plan.section = SectionOf(row);
-    plan.command = StoredCommand(row.command);
+    planned.section = locations::StoreSection(row.rootText, row.keyPath);
+    planned.stored = StoredCommand(row.command);
     // A line gone meanwhile still lets the value be written back; a line that now holds
     // another command is another entry, not this row's.
-    if (const auto line = store.Find(plan.section, row.name); line && *line != plan.command) {
+    if (const auto line = store.Find(planned.section, row.name); line && *line != planned.stored) {
         return Problem(MoveProblem::LineChanged, EntryPlace::Store);
     }
-    const locations::ValueRead live = locations::ReadRegistryValue(plan.hive, row.keyPath, row.name);
+    const locations::ValueRead live = locations::ReadRegistryValue(planned.hive, row.keyPath, row.name);
     if (live.Ok()) {
-        plan.before = live.value;
+        // Shown cut at its zero, and put back cut if a later step failed.
+        if (live.textAfterZero) {
+            return Problem(MoveProblem::ValueHidesText, EntryPlace::Store);
+        }
+        planned.agreedValue = live.value;
     } else if (live.error != ERROR_FILE_NOT_FOUND) {
         return RegistryProblem(locations::RegistryResultOf(live.error), EntryPlace::Store);
     }
-    if (plan.before && plan.before->data != plan.command) {
-        if (!ask({ReplaceQuestion::Holder::RegistryValue, row.name, plan.before->data, plan.command})) {
+    if (planned.agreedValue && planned.agreedValue->data != planned.stored) {
+        if (!ask({ReplaceQuestion::Holder::RegistryValue, row.name, planned.agreedValue->data, planned.stored})) {
             return Problem(MoveProblem::KeptExisting, EntryPlace::Store);
         }
     }
@@ -219,75 +297,169 @@ std::optional<MoveFailure> PlanEnable(const RegistryRow& row, const DisabledStor
 }
 
 // Writes only over what was seen when the row was planned: no value, or the value asked about.
-RegistryResult WriteBack(const RegistryRow& row, const PlannedWrite& plan)
+RegistryResult WriteBack(const RegistryRow& row, const PlannedRow& planned)
 {
-    const DWORD type = RegistryTypeForStoredCommand(plan.command);
-    if (!plan.before) {
-        return locations::WriteNewRegistryValue(plan.hive, row.keyPath, row.name, plan.command, type);
+    const DWORD type = RegistryTypeForStoredCommand(planned.stored);
+    if (!planned.agreedValue) {
+        return locations::WriteNewRegistryValue(planned.hive, row.keyPath, row.name, planned.stored, type);
     }
-    return locations::ReplaceRegistryValue(plan.hive, row.keyPath, row.name, plan.before->data, plan.command, type);
+    return locations::ReplaceRegistryValue(planned.hive, row.keyPath, row.name, planned.agreedValue->data,
+                                           planned.stored, type);
 }
 
 // Takes the written value back out, or puts the value it replaced back, while it still holds
-// what was written. Returns where the entry is then.
-EntryPlace UndoWriteBack(const RegistryRow& row, const PlannedWrite& plan)
+// what was written. Fills in where the entry is then.
+void UndoWriteBack(const RegistryRow& row, const PlannedRow& planned, MoveFailure& failure)
 {
     RegistryResult undone;
-    if (!plan.before) {
-        undone = locations::DeleteRegistryValue({row.name, plan.command, row.rootText, row.keyPath});
+    if (!planned.agreedValue) {
+        undone = locations::DeleteRegistryValue({row.name, planned.stored, row.rootText, row.keyPath});
     } else {
-        undone = locations::ReplaceRegistryValue(plan.hive, row.keyPath, row.name, plan.command, plan.before->data,
-                                                 plan.before->type);
+        undone = locations::ReplaceRegistryValue(planned.hive, row.keyPath, row.name, planned.stored,
+                                                 planned.agreedValue->data, planned.agreedValue->type);
     }
     // Gone or changed meanwhile: what the registry holds now is not this entry any more.
     const bool left = undone.Ok() || undone.outcome == RegistryOutcome::NotFound ||
-                      undone.outcome == RegistryOutcome::Changed;
-    return left ? EntryPlace::Store : EntryPlace::Both;
+                      undone.outcome == RegistryOutcome::KeyNotFound || undone.outcome == RegistryOutcome::Changed;
+    failure.place = left ? EntryPlace::Store : EntryPlace::Both;
+    failure.undoFailed = !left;
+}
+
+MoveResult CarryOutEnable(const MovePlan& plan, Outcomes& outcomes)
+{
+    DWORD error = 0;
+    const std::optional<DisabledStore> store = DisabledStore::Load(plan.storePath, error);
+    if (!store) {
+        FailPlanned(plan, outcomes, StoreProblem(MoveProblem::StoreUnreadable, error, EntryPlace::Store));
+        return outcomes.Result();
+    }
+    std::vector<const PlannedRow*> written;
+    std::vector<const PlannedRow*> writtenWithLine;  // the others' values are their entries' only copy
+    for (const PlannedRow& planned : plan.planned) {
+        const RegistryRow& row = plan.rows[planned.row];
+        const auto line = store->Find(planned.section, row.name);
+        if (line && *line != planned.stored) {
+            outcomes.Fail(planned.row, Problem(MoveProblem::LineChanged, EntryPlace::Store));
+            continue;
+        }
+        if (const RegistryResult result = WriteBack(row, planned); !result.Ok()) {
+            outcomes.Fail(planned.row, RegistryProblem(result, PlaceNow(row, planned, *store)));
+            continue;
+        }
+        written.push_back(&planned);
+        if (line) {
+            writtenWithLine.push_back(&planned);
+        }
+    }
+
+    // A line removed meanwhile leaves the written value the entry's only copy: it is never
+    // taken back. A line changed meanwhile is somebody's new entry: ours goes back to it.
+    std::vector<const PlannedRow*> lineRemoved;
+    std::vector<const PlannedRow*> lineChanged;
+    const StoreWrite removed = WriteFresh(plan.storePath, [&](DisabledStore& fresh) {
+        lineRemoved.clear();
+        lineChanged.clear();
+        for (const PlannedRow* planned : written) {
+            const std::wstring& name = plan.rows[planned->row].name;
+            switch (fresh.RemoveIfHolds(planned->section, name, planned->stored)) {
+            case RemoveOutcome::Removed:
+                lineRemoved.push_back(planned);
+                break;
+            case RemoveOutcome::HoldsOtherCommand:
+                lineChanged.push_back(planned);
+                break;
+            case RemoveOutcome::Missing:
+                break;
+            }
+        }
+    });
+    if (!removed.Ok()) {
+        const MoveProblem problem = removed.loaded ? MoveProblem::Store : MoveProblem::StoreUnreadable;
+        for (const PlannedRow* planned : removed.loaded ? lineRemoved : writtenWithLine) {
+            MoveFailure failure = StoreProblem(problem, removed.error, EntryPlace::Store);
+            UndoWriteBack(plan.rows[planned->row], *planned, failure);
+            outcomes.Fail(planned->row, std::move(failure));
+        }
+        return outcomes.Result();
+    }
+    for (const PlannedRow* planned : lineChanged) {
+        MoveFailure failure = Problem(MoveProblem::LineChanged, EntryPlace::Store);
+        UndoWriteBack(plan.rows[planned->row], *planned, failure);
+        outcomes.Fail(planned->row, std::move(failure));
+    }
+    return outcomes.Result();
+}
+
+template <class PlanRow>
+MovePlan Plan(MoveDirection direction, std::vector<RegistryRow> rows, const std::wstring& storePath,
+              const AskReplace& ask, PlanRow planRow)
+{
+    MovePlan plan;
+    plan.direction = direction;
+    plan.storePath = storePath;
+    plan.rows = std::move(rows);
+    plan.refused.resize(plan.rows.size());
+    DWORD error = 0;
+    const std::optional<DisabledStore> store = DisabledStore::Load(storePath, error);
+    for (size_t i = 0; i < plan.rows.size(); ++i) {
+        PlannedRow planned;
+        planned.row = i;
+        // A store that is there but cannot be read must not be written over: every row stays put.
+        if (!store) {
+            plan.refused[i] = StoreProblem(MoveProblem::StoreUnreadable, error, WhereNothingMoved(direction));
+        } else if (auto failure = planRow(plan.rows[i], *store, ask, planned)) {
+            plan.refused[i] = std::move(*failure);
+        } else {
+            plan.planned.push_back(std::move(planned));
+        }
+        if (plan.refused[i]) {
+            plan.refused[i]->name = plan.rows[i].name;
+        }
+    }
+    return plan;
 }
 
 } // namespace
 
-MoveResult EnableEntries(const std::vector<RegistryRow>& rows, const std::wstring& storePath, const AskReplace& ask)
+MovePlan PlanDisable(std::vector<RegistryRow> rows, const std::wstring& storePath, const AskReplace& ask)
 {
-    Outcomes outcomes(rows);
-    std::optional<DisabledStore> store = LoadOrFailAll(storePath, EntryPlace::Store, outcomes);
-    if (!store) {
+    return Plan(MoveDirection::Disable, std::move(rows), storePath, ask, PlanDisableRow);
+}
+
+MovePlan PlanEnable(std::vector<RegistryRow> rows, const std::wstring& storePath, const AskReplace& ask)
+{
+    return Plan(MoveDirection::Enable, std::move(rows), storePath, ask, PlanEnableRow);
+}
+
+MoveResult CarryOut(const MovePlan& plan, DWORD lockWaitMs)
+{
+    Outcomes outcomes(plan);
+    if (plan.planned.empty()) {
         return outcomes.Result();
     }
-
-    std::vector<PlannedWrite> plans;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        PlannedWrite plan;
-        plan.row = i;
-        if (auto failure = PlanEnable(rows[i], *store, ask, plan)) {
-            outcomes.Fail(i, std::move(*failure));
-        } else {
-            plans.push_back(std::move(plan));
-        }
-    }
-
-    std::vector<const PlannedWrite*> written;
-    for (const PlannedWrite& plan : plans) {
-        const RegistryRow& row = rows[plan.row];
-        if (const RegistryResult result = WriteBack(row, plan); !result.Ok()) {
-            outcomes.Fail(plan.row, RegistryProblem(result, EntryPlace::Store));
-            continue;
-        }
-        // A line removed meanwhile leaves the written value the entry's only copy: it is never
-        // taken back.
-        if (store->RemoveIfHolds(plan.section, row.name, plan.command) == RemoveOutcome::Removed) {
-            written.push_back(&plan);
-        }
-    }
-    if (!store->Changed()) {
+    const StoreLock lock = StoreLock::Acquire(plan.storePath, lockWaitMs);
+    if (!lock.Held()) {
+        const bool busy = lock.GetState() == StoreLock::State::Busy;
+        FailPlanned(plan, outcomes,
+                    StoreProblem(busy ? MoveProblem::StoreBusy : MoveProblem::StoreLock, lock.Error(),
+                                 WhereNothingMoved(plan.direction)));
         return outcomes.Result();
     }
-    if (const DWORD commit = store->Commit(); commit != 0) {
-        for (const PlannedWrite* plan : written) {
-            outcomes.Fail(plan->row, StoreProblem(commit, UndoWriteBack(rows[plan->row], *plan)));
-        }
-    }
-    return outcomes.Result();
+    // The lock is held to the end of this function; a step that follows each moved row (while
+    // the entry is where it now belongs and no other writer can move it) belongs in the two
+    // CarryOut functions, after their last store write.
+    return plan.direction == MoveDirection::Disable ? CarryOutDisable(plan, outcomes)
+                                                    : CarryOutEnable(plan, outcomes);
+}
+
+MoveResult DisableEntries(std::vector<RegistryRow> rows, const std::wstring& storePath, const AskReplace& ask)
+{
+    return CarryOut(PlanDisable(std::move(rows), storePath, ask));
+}
+
+MoveResult EnableEntries(std::vector<RegistryRow> rows, const std::wstring& storePath, const AskReplace& ask)
+{
+    return CarryOut(PlanEnable(std::move(rows), storePath, ask));
 }
 
 } // namespace disabled

@@ -44,9 +44,9 @@ public:
     bool operator==(const StoreText& other) const { return m_lines == other.m_lines; }
 
 private:
-    // Where each entry and each section's end stand, so that an edit costs no scan of the
-    // file: a command that moves a thousand entries stays linear. Built on first use and
-    // kept up to date by every edit.
+    // Where each entry and each section's end stand, so that finding a line costs no scan of
+    // the file. An inserted or removed line still renumbers the index (one pass over it per
+    // edit). Built on first use and kept up to date by every edit.
     struct Index {
         // Folded section and name -> the entry lines of that name, in file order.
         std::unordered_map<std::wstring, std::vector<size_t>> entries;

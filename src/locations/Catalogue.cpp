@@ -60,20 +60,14 @@ REGSAM ViewFlagForKeyPath(std::wstring_view keyPath) noexcept
     return win::Contains(keyPath, L"Wow6432Node") ? KEY_WOW64_32KEY : KEY_WOW64_64KEY;
 }
 
-REGSAM ViewFlag(RegistryView view) noexcept
-{
-    return view == RegistryView::Bit32 ? KEY_WOW64_32KEY : KEY_WOW64_64KEY;
-}
-
-const RegistryLocation* FindBySelectors(std::wstring_view root, std::wstring_view type, std::wstring_view view) noexcept
+std::wstring KeyPathForSelectors(std::wstring_view type, std::wstring_view view)
 {
     for (const RegistryLocation& location : RegistryLocations()) {
-        if (win::EqualsNoCase(root, location.rootText) && win::EqualsNoCase(type, location.typeText) &&
-            win::EqualsNoCase(view, location.viewLabel)) {
-            return &location;
+        if (win::EqualsNoCase(type, location.typeText) && win::EqualsNoCase(view, location.viewLabel)) {
+            return location.keyPath;
         }
     }
-    return nullptr;
+    return {};
 }
 
 namespace {

@@ -56,12 +56,10 @@ const std::array<FolderLocation, 2>& FolderLocations();
 [[nodiscard]] HKEY HiveFromRootText(std::wstring_view rootText) noexcept;
 // A key path containing "Wow6432Node" lives in the 32-bit view, any other in the 64-bit view.
 [[nodiscard]] REGSAM ViewFlagForKeyPath(std::wstring_view keyPath) noexcept;
-[[nodiscard]] REGSAM ViewFlag(RegistryView view) noexcept;
 
-// The location named by the Add/Edit dialog's three selectors (compared without regard to
-// case); nullptr when any of them names nothing.
-[[nodiscard]] const RegistryLocation* FindBySelectors(std::wstring_view root, std::wstring_view type,
-                                                      std::wstring_view view) noexcept;
+// The key path named by the Add/Edit dialog's key and view selectors (compared without regard
+// to case; the same for both hives); empty when either names nothing.
+[[nodiscard]] std::wstring KeyPathForSelectors(std::wstring_view type, std::wstring_view view);
 
 // What a tree node is, from its tree path and its own label.
 enum class NodeKind {

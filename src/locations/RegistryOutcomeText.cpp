@@ -3,34 +3,51 @@
 
 #include "win/Text.h"
 
+#include <cwctype>
+
 namespace locations {
 
 namespace {
 
 struct OutcomeText {
     RegistryOutcome outcome;
-    const wchar_t* text;  // nullptr: the system's text for the error code
+    const wchar_t* phrase;  // nullptr: the system's text for the error code
 };
 
 constexpr OutcomeText kOutcomeTexts[] = {
-    {RegistryOutcome::NotFound, L"The entry is no longer there."},
-    {RegistryOutcome::Changed, L"The entry no longer holds the command shown."},
-    {RegistryOutcome::Exists, L"An entry of that name is already there."},
-    {RegistryOutcome::AccessDenied, nullptr},
-    {RegistryOutcome::UnknownRoot, L"Its root is neither HKEY_CURRENT_USER nor HKEY_LOCAL_MACHINE."},
+    {RegistryOutcome::Done, L""},
+    {RegistryOutcome::NotFound, L"its registry value is no longer there"},
+    {RegistryOutcome::KeyNotFound, L"its registry key is not there"},
+    {RegistryOutcome::Changed, L"its registry value no longer holds the command shown"},
+    {RegistryOutcome::Exists, L"a registry value of that name is already there"},
+    {RegistryOutcome::AccessDenied, L"the registry denied access"},
+    {RegistryOutcome::UnknownRoot, L"its Root names neither HKEY_CURRENT_USER nor HKEY_LOCAL_MACHINE"},
     {RegistryOutcome::Failed, nullptr},
 };
 
 } // namespace
 
-std::wstring RegistryOutcomeText(const RegistryResult& result)
+std::wstring RegistryOutcomePhrase(const RegistryResult& result, const std::wstring& key)
 {
+    if (result.outcome == RegistryOutcome::KeyNotFound && !key.empty()) {
+        return L"its registry key " + win::Quoted(key) + L" is not there";
+    }
     for (const OutcomeText& entry : kOutcomeTexts) {
-        if (entry.outcome == result.outcome && entry.text != nullptr) {
-            return entry.text;
+        if (entry.outcome == result.outcome && entry.phrase != nullptr) {
+            return entry.phrase;
         }
     }
-    return win::SystemErrorText(static_cast<unsigned long>(result.error));
+    return L"the registry failed (" + win::SystemErrorPhrase(static_cast<unsigned long>(result.error)) + L")";
+}
+
+std::wstring RegistryOutcomeSentence(const RegistryResult& result, const std::wstring& key)
+{
+    std::wstring sentence = RegistryOutcomePhrase(result, key);
+    if (sentence.empty()) {
+        return sentence;
+    }
+    sentence.front() = static_cast<wchar_t>(std::towupper(sentence.front()));
+    return sentence + L".";
 }
 
 } // namespace locations

@@ -92,7 +92,8 @@ void ReadKeyValues64(HKEY hive, const std::wstring& keyPath, NameDataList& value
 
 LSTATUS ReadLocationValues(const RegistryLocation& location, NameDataList& values)
 {
-    const LSTATUS error = ReadKeyValues(location.hive, location.keyPath, ViewFlag(location.view), values);
+    const REGSAM view = location.view == RegistryView::Bit32 ? KEY_WOW64_32KEY : KEY_WOW64_64KEY;
+    const LSTATUS error = ReadKeyValues(location.hive, location.keyPath, view, values);
     return error == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : error;
 }
 

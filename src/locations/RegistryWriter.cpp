@@ -29,7 +29,11 @@ RegistryResult OpenForChange(HKEY hive, const std::wstring& keyPath, REGSAM righ
     if (hive == nullptr) {
         return {RegistryOutcome::UnknownRoot, ERROR_INVALID_HANDLE};
     }
-    return RegistryResultOf(win::OpenKey(hive, keyPath, rights | ViewFlagForKeyPath(keyPath), key));
+    RegistryResult opened = RegistryResultOf(win::OpenKey(hive, keyPath, rights | ViewFlagForKeyPath(keyPath), key));
+    if (opened.outcome == RegistryOutcome::NotFound) {
+        opened.outcome = RegistryOutcome::KeyNotFound;
+    }
+    return opened;
 }
 
 // What the value holds now, against what the caller expects it to hold.

@@ -16,7 +16,8 @@ namespace locations {
 
 enum class RegistryOutcome {
     Done,
-    NotFound,      // the key or the value does not exist
+    NotFound,      // the value does not exist
+    KeyNotFound,   // the key does not exist
     Changed,       // the value no longer holds the command it was expected to hold
     Exists,        // a value of that name is already there
     AccessDenied,  // the user may not change the key

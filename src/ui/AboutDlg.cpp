@@ -117,6 +117,9 @@ void CAboutUs::CreateLink()
     }
     win::Window(link).SetFont(reinterpret_cast<HFONT>(::SendMessageW(Hwnd(), WM_GETFONT, 0, 0)), false);
     ::SetWindowPos(link, placeholder, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    // Wine's SysLink deletes the font it holds when it is destroyed, and the placeholder holds
+    // the dialog's own: every other control would then draw in a fallback font.
+    win::Window(placeholder).SetFont(nullptr, false);
     ::DestroyWindow(placeholder);
 }
 

@@ -2,6 +2,7 @@
 #include "ui/AddEditDlg.h"
 
 #include "locations/Catalogue.h"
+#include "locations/RegistryOutcomeText.h"
 #include "locations/RegistryReader.h"
 #include "locations/RegistryWriter.h"
 #include "res/resource.h"
@@ -25,8 +26,8 @@ const std::vector<Entry>& MessageTable()
     return table;
 }
 
-// Each list is filled by position; the template sorts, but inserting at a position is not
-// reordered, so the lists read in this order.
+// Each item goes in at its position, which the template's sorting does not undo: items put at
+// position 0 one after another read in the reverse order (RunOnce above Run, 64Bit above 32Bit).
 struct ListItem {
     int position;
     const wchar_t* text;
@@ -72,17 +73,6 @@ HKEY HiveFromSelector(const std::wstring& root)
     return nullptr;
 }
 
-// The key path the key and view lists name; empty when either names nothing.
-std::wstring KeyPathFromSelectors(const std::wstring& key, const std::wstring& view)
-{
-    for (const locations::RegistryLocation& location : locations::RegistryLocations()) {
-        if (win::EqualsNoCase(key, location.typeText) && win::EqualsNoCase(view, location.viewLabel)) {
-            return location.keyPath;
-        }
-    }
-    return {};
-}
-
 // A command the system expands stays one it expands: the value it replaces was REG_EXPAND_SZ,
 // or the command names an environment variable.
 DWORD WriteType(const std::optional<locations::NameData>& replaced, const std::wstring& command)
@@ -101,19 +91,6 @@ std::wstring OutcomeText(bool editMode, bool written, const std::wstring& name)
     }
     return editMode ? win::Quoted(name) + L", startup entry is not updated."
                     : L"Something went wrong, " + win::Quoted(name) + L", startup entry is not added.";
-}
-
-std::wstring FailureReason(const locations::RegistryResult& result, const std::wstring& root,
-                           const std::wstring& keyPath)
-{
-    switch (result.outcome) {
-    case locations::RegistryOutcome::UnknownRoot:
-        return L"No root key is chosen.";
-    case locations::RegistryOutcome::NotFound:
-        return L"The key \"" + root + L"\\" + keyPath + L"\" does not exist.";
-    default:
-        return win::SystemErrorText(static_cast<unsigned long>(result.error));
-    }
 }
 
 win::FileDialogOptions ProgramFileOptions()
@@ -184,7 +161,7 @@ bool CAddNewStartupEntry::InEditMode() const
 bool CAddNewStartupEntry::IsEditedValue(HKEY hive, const std::wstring& keyPath, const std::wstring& name) const
 {
     // Value names are compared as the registry does, without regard to case.
-    return InEditMode() && hive == HiveFromSelector(m_strRoot) && keyPath == KeyPathFromSelectors(m_strKey, m_strView) &&
+    return InEditMode() && hive == HiveFromSelector(m_strRoot) && keyPath == locations::KeyPathForSelectors(m_strKey, m_strView) &&
            win::EqualsNoCase(name, m_strName);
 }
 
@@ -196,7 +173,7 @@ int CAddNewStartupEntry::Say(const std::wstring& text, UINT type) const
 void CAddNewStartupEntry::OnBnClickedOk()
 {
     const std::wstring root = SelectedText(m_comboRoot);
-    const std::wstring keyPath = KeyPathFromSelectors(SelectedText(m_comboKey), SelectedText(m_comboView));
+    const std::wstring keyPath = locations::KeyPathForSelectors(SelectedText(m_comboKey), SelectedText(m_comboView));
     // The name and command are taken as typed, blanks and all.
     const std::wstring name = m_editName.Text();
     const std::wstring command = m_editCommand.Text();
@@ -224,7 +201,7 @@ void CAddNewStartupEntry::OnBnClickedOk()
         locations::WriteRegistryValue(hive, keyPath, name, command, WriteType(existing, command));
     std::wstring text = OutcomeText(editMode, result.Ok(), name);
     if (!result.Ok()) {
-        text += L"\n\n" + FailureReason(result, root, keyPath);
+        text += L"\n\n" + locations::RegistryOutcomeSentence(result, root + L"\\" + keyPath);
     }
     Say(text);
     End(IDOK);
@@ -232,10 +209,15 @@ void CAddNewStartupEntry::OnBnClickedOk()
 
 void CAddNewStartupEntry::OnBnClickedBrowse()
 {
-    const std::optional<std::wstring> path = win::UserPrompts().AskOpenPath(Hwnd(), ProgramFileOptions());
-    if (!path) {
+    const win::FileChoice choice = win::UserPrompts().AskOpenPath(Hwnd(), ProgramFileOptions());
+    if (choice.failure != S_OK) {
+        Say(L"The Open dialog could not be shown: " + win::SystemErrorTextOf(choice.failure));
         return;
     }
+    if (!choice.path) {
+        return;
+    }
+    const std::optional<std::wstring>& path = choice.path;
     // Unquoted, a path with blanks is run ambiguously: C:\Program.exe would be tried before
     // C:\Program Files\...
     m_editCommand.SetText(path->find(L' ') == std::wstring::npos ? *path : win::Quoted(*path));

@@ -58,7 +58,7 @@ void RemoveRegistryRows(const CStartupDlg& dialog)
                                      : win::Join(result.deleted, L", ") + L" entries deleted successfully.";
     std::vector<std::wstring> problems;
     for (const locations::RowFailure& failure : result.failed) {
-        problems.push_back(ProblemLine(failure.name, kNotDeleted, locations::RegistryOutcomeText(failure.result)));
+        problems.push_back(ProblemLine(failure.name, kNotDeleted, locations::RegistryOutcomeSentence(failure.result)));
     }
     dialog.Tell(WithLeftAlone(WithProblems(message, problems), rows.others, RowKind::EnabledEntry));
 }
@@ -122,9 +122,7 @@ std::optional<std::wstring> ShowInFolder(const std::wstring& name, const std::ws
     if (SUCCEEDED(result)) {
         return std::nullopt;
     }
-    const bool fromSystem = HRESULT_FACILITY(result) == FACILITY_WIN32;
-    return ProblemLine(name, kNotOpened,
-                       win::SystemErrorText(fromSystem ? HRESULT_CODE(result) : static_cast<unsigned long>(result)));
+    return ProblemLine(name, kNotOpened, win::SystemErrorTextOf(result));
 }
 
 // Only the program's own path goes to the shell, never the command's text, whose arguments

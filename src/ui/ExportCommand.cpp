@@ -38,33 +38,30 @@ struct ExportTarget {
 
 // A name ending in one of the types' extensions is of that type; any other is of the type the
 // box showed.
-report::Format FormatOf(const win::SavedFile& file)
+report::Format FormatOf(const std::wstring& path, size_t filter)
 {
     for (const ExportType& type : kExportTypes) {
-        if (type.extension != nullptr && file.path.size() >= std::wstring_view(type.extension).size() &&
-            win::EqualsNoCase(std::wstring_view(file.path).substr(file.path.size() - std::wstring_view(type.extension).size()),
-                              type.extension)) {
+        const std::wstring_view extension = type.extension != nullptr ? type.extension : L"";
+        if (!extension.empty() && path.size() >= extension.size() &&
+            win::EqualsNoCase(std::wstring_view(path).substr(path.size() - extension.size()), extension)) {
             return type.format;
         }
     }
-    return file.filter < std::size(kExportTypes) ? kExportTypes[file.filter].format : report::Format::Text;
+    return filter < std::size(kExportTypes) ? kExportTypes[filter].format : report::Format::Text;
 }
 
 // The Save As dialog, owned by the main dialog. It asks nothing about an existing file: only
 // once the type is known is it clear whether the file is appended to or replaced.
-std::optional<ExportTarget> AskExportTarget(HWND owner)
+win::FileChoice AskExportPath(HWND owner)
 {
     win::FileDialogOptions options;
+    options.askBeforeOverwriting = false;
     options.defaultExtension = L"txt";
     options.proposedName = L"Export.txt";
     for (const ExportType& type : kExportTypes) {
         options.filters.push_back(type.filter);
     }
-    const std::optional<win::SavedFile> file = win::UserPrompts().AskSavePath(owner, options);
-    if (!file) {
-        return std::nullopt;
-    }
-    return ExportTarget{file->path, FormatOf(*file)};
+    return win::UserPrompts().AskSavePath(owner, options);
 }
 
 // The location each row came from, by its own cells: after an intermediate node the list can
@@ -116,17 +113,25 @@ void ExportSelectedRows(CStartupDlg& dialog)
         dialog.Tell(L"You have selected no entry/entries to export.");
         return;
     }
-    const std::optional<ExportTarget> target = AskExportTarget(dialog.Hwnd());
-    if (!target || !MayReplace(dialog, *target)) {
+    const win::FileChoice choice = AskExportPath(dialog.Hwnd());
+    if (choice.failure != S_OK) {
+        dialog.Tell(L"The Save As dialog could not be shown: " + win::SystemErrorTextOf(choice.failure));
         return;
     }
-    const DWORD error = WriteExport(*target, ReportRows(std::move(selected), form));
+    if (!choice.path) {
+        return;
+    }
+    const ExportTarget target{*choice.path, FormatOf(*choice.path, choice.filter)};
+    if (!MayReplace(dialog, target)) {
+        return;
+    }
+    const DWORD error = WriteExport(target, ReportRows(std::move(selected), form));
     if (error != 0) {
-        dialog.Tell(L"Selected items could not be exported to \"" + target->path + L"\" file: " +
+        dialog.Tell(L"Selected items could not be exported to \"" + target.path + L"\" file: " +
                     win::SystemErrorText(error));
         return;
     }
-    dialog.Tell(L"Selected items are exported to \"" + target->path + L"\" file successfully.");
+    dialog.Tell(L"Selected items are exported to \"" + target.path + L"\" file successfully.");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Thin control views: the messages that need more than one line.
 #include "win/Controls.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace win {
@@ -64,6 +65,19 @@ bool TreeView::IsExpanded(HTREEITEM item) const noexcept
     return (Send(TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(item), TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
 }
 
+namespace {
+
+// A control that fills every buffer it is given (a broken or hostile one) stops the growth
+// here; its text is then cut, and the debug output says so.
+constexpr size_t kMaxTextCapacity = size_t{1} << 21;
+
+void ReportCutText(const wchar_t* control)
+{
+    ::OutputDebugStringW((std::wstring(control) + L": item text cut at its buffer's limit\n").c_str());
+}
+
+} // namespace
+
 std::wstring TreeView::ItemText(HTREEITEM item) const
 {
     // Tree labels have no length query: grow the buffer until the text fits.
@@ -79,6 +93,10 @@ std::wstring TreeView::ItemText(HTREEITEM item) const
         }
         std::wstring text(tvItem.pszText);
         if (text.size() + 1 < capacity) {
+            return text;
+        }
+        if (capacity >= kMaxTextCapacity) {
+            ReportCutText(L"TreeView");
             return text;
         }
     }
@@ -141,8 +159,11 @@ std::wstring ListView::ItemText(int item, int column) const
         cell.cchTextMax = static_cast<int>(capacity);
         const auto copied = static_cast<size_t>(
             Send(LVM_GETITEMTEXTW, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&cell)));
-        if (copied + 1 < capacity) {
-            buffer.resize(copied);
+        if (copied + 1 < capacity || capacity >= kMaxTextCapacity) {
+            if (copied + 1 >= capacity) {
+                ReportCutText(L"ListView");
+            }
+            buffer.resize(std::min(copied, capacity - 1));
             return buffer;
         }
     }

@@ -87,9 +87,9 @@ INT_PTR CALLBACK DialogBase::DialogProc(HWND hwnd, UINT message, WPARAM wParam, 
     try {
         return self->HandleMessage(message, wParam, lParam);
     } catch (const std::exception& error) {
-        self->ReportError(FromUtf8(error.what()).c_str());
+        self->ReportError(error.what());
     } catch (...) {
-        self->ReportError(L"unknown error");
+        self->ReportError("unknown error");
     }
     return TRUE;
 }
@@ -136,11 +136,19 @@ void DialogBase::PlaceOnScreen() const noexcept
     }
 }
 
-void DialogBase::ReportError(const wchar_t* what) noexcept
+// Everything that allocates happens in here, guarded: a handler that failed for want of memory
+// may fail again while its message is made, and nothing may reach USER32.
+void DialogBase::ReportError(const char* what) noexcept
 {
     try {
-        UserPrompts().Message(m_hwnd, std::wstring(L"The command could not be completed: ") + what,
-                              L"Startup Manager", MB_OK | MB_ICONERROR);
+        UserPrompts().Message(m_hwnd, L"The command could not be completed: " + FromUtf8(what), L"Startup Manager",
+                              MB_OK | MB_ICONERROR);
+        return;
+    } catch (...) {
+        ::OutputDebugStringW(L"The text of a failed command's error could not be made.\n");
+    }
+    try {
+        UserPrompts().Message(m_hwnd, L"The command could not be completed.", L"Startup Manager", MB_OK | MB_ICONERROR);
     } catch (...) {
         // Nothing more can be told; the dialog stays usable.
     }

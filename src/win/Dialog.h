@@ -52,7 +52,7 @@ private:
     INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR HandleUnmapped(UINT message, WPARAM wParam, LPARAM lParam);
     void PlaceOnScreen() const noexcept;
-    void ReportError(const wchar_t* what) noexcept;
+    void ReportError(const char* what) noexcept;
 
     UINT m_templateId;
     HWND m_owner;
@@ -67,7 +67,7 @@ inline constexpr UINT kAnyCode = 0xFFFFFFFFu;
 // One row of a dialog's message table. The handler's signature is fixed by its kind:
 //   command:      void T::Handler()
 //   notification: LRESULT T::Handler(NMHDR& header)        (result goes to DWLP_MSGRESULT)
-//   message:      INT_PTR T::Handler(WPARAM, LPARAM)       (returned from the dialog procedure)
+//   message:      INT_PTR T::Handler(UINT, WPARAM, LPARAM) (returned from the dialog procedure)
 template <class T>
 struct MessageEntry {
     using CommandHandler = void (T::*)();

@@ -29,15 +29,30 @@ DWORD Files::WriteNewFile(const std::wstring& path, std::string_view bytes)
     if (!file) {
         return ::GetLastError();
     }
+    const DWORD error = WriteAll(bytes, [&file](const char* data, DWORD size, DWORD& written) {
+        return ::WriteFile(file.get(), data, size, &written, nullptr) ? 0 : ::GetLastError();
+    });
+    if (error != 0) {
+        return error;
+    }
+    return ::FlushFileBuffers(file.get()) ? 0 : ::GetLastError();
+}
+
+DWORD WriteAll(std::string_view bytes, const std::function<DWORD(const char*, DWORD, DWORD&)>& writeChunk)
+{
     while (!bytes.empty()) {
         const DWORD chunk = static_cast<DWORD>(std::min(bytes.size(), kMaxChunk));
         DWORD written = 0;
-        if (!::WriteFile(file.get(), bytes.data(), chunk, &written, nullptr)) {
-            return ::GetLastError();
+        if (const DWORD error = writeChunk(bytes.data(), chunk, written); error != 0) {
+            return error;
+        }
+        // A write that succeeds without writing would otherwise be asked again for ever.
+        if (written == 0 || written > chunk) {
+            return ERROR_WRITE_FAULT;
         }
         bytes.remove_prefix(written);
     }
-    return ::FlushFileBuffers(file.get()) ? 0 : ::GetLastError();
+    return 0;
 }
 
 DWORD Files::SwapIn(const std::wstring& replacement, const std::wstring& target)
@@ -45,6 +60,15 @@ DWORD Files::SwapIn(const std::wstring& replacement, const std::wstring& target)
     return ::MoveFileExW(replacement.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
                ? 0
                : ::GetLastError();
+}
+
+DWORD Files::OpenExclusive(const std::wstring& path, UniqueKernelHandle& handle)
+{
+    // Reading is all the handle needs, so a file made by an elevated window opens as well; the
+    // file goes with the last handle, so none is left behind.
+    handle.reset(::CreateFileW(path.c_str(), GENERIC_READ | DELETE, 0, nullptr, OPEN_ALWAYS,
+                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    return handle ? 0 : ::GetLastError();
 }
 
 DWORD Files::CreateFolder(const std::wstring& path)

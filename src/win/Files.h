@@ -2,10 +2,12 @@
 // cannot make fail (a write, a swap, a folder creation, the shell's folder lookup) behind one seam.
 #pragma once
 
+#include "win/Handles.h"
 #include "win/Seam.h"
 
 #include <windows.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +23,11 @@ public:
     // Puts `replacement` in the place of `target` in one step, replacing a target that exists;
     // until that step succeeds the target stays as it was. Returns 0 or the system's error code.
     virtual DWORD SwapIn(const std::wstring& replacement, const std::wstring& target);
+    // Opens `path` for reading with no sharing at all, creating it when it is missing, so that
+    // no other handle to it can be opened while `handle` lives; the file is deleted when the
+    // handle closes. Returns 0 or the system's error
+    // code (ERROR_SHARING_VIOLATION while another handle is open).
+    virtual DWORD OpenExclusive(const std::wstring& path, UniqueKernelHandle& handle);
     // CreateDirectoryW without security attributes. Returns 0 or the system's error code.
     virtual DWORD CreateFolder(const std::wstring& path);
     // SHGetSpecialFolderPathW without creating the folder; nullopt when the shell has none.
@@ -39,6 +46,12 @@ inline Files& FileSystem() { return Seam<Files>::Get(); }
 // beside it, as `path` + ".new", and swapped in, so the file is always either the old or the
 // new one. Returns 0 or the system's error code; on failure nothing is left beside it.
 [[nodiscard]] DWORD ReplaceWholeFile(const std::wstring& path, std::string_view bytes);
+
+// Hands `bytes` to `writeChunk` (which writes at most its size, says how much it wrote, and
+// returns 0 or the system's error code) until all are written. A chunk that writes nothing
+// ends it with ERROR_WRITE_FAULT. Returns 0 or the error.
+[[nodiscard]] DWORD WriteAll(std::string_view bytes,
+                             const std::function<DWORD(const char*, DWORD, DWORD&)>& writeChunk);
 
 // The whole file into `bytes`. Returns 0 or the system's error code (ERROR_FILE_NOT_FOUND or
 // ERROR_PATH_NOT_FOUND when there is no such file).

@@ -29,56 +29,67 @@ private:
     T* m_ptr = nullptr;
 };
 
-std::optional<SavedFile> RunFileDialog(HWND owner, const FileDialogOptions& options, REFCLSID kind)
+void ApplyOptions(IFileDialog& dialog, const FileDialogOptions& options, const std::vector<COMDLG_FILTERSPEC>& specs)
+{
+    if (!specs.empty()) {
+        dialog.SetFileTypes(static_cast<UINT>(specs.size()), specs.data());
+    }
+    if (!options.defaultExtension.empty()) {
+        dialog.SetDefaultExtension(options.defaultExtension.c_str());
+    }
+    if (!options.proposedName.empty()) {
+        dialog.SetFileName(options.proposedName.c_str());
+    }
+    if (!options.title.empty()) {
+        dialog.SetTitle(options.title.c_str());
+    }
+    FILEOPENDIALOGOPTIONS flags = 0;
+    dialog.GetOptions(&flags);
+    flags |= FOS_FORCEFILESYSTEM;
+    if (options.mustExist) {
+        flags |= FOS_FILEMUSTEXIST;
+    }
+    flags = options.askBeforeOverwriting ? (flags | FOS_OVERWRITEPROMPT) : (flags & ~FOS_OVERWRITEPROMPT);
+    dialog.SetOptions(flags);
+}
+
+FileChoice RunFileDialog(HWND owner, const FileDialogOptions& options, REFCLSID kind)
 {
     ComPtr<IFileDialog> dialog;
-    if (FAILED(::CoCreateInstance(kind, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(dialog.put())))) {
-        return std::nullopt;
+    if (const HRESULT made = ::CoCreateInstance(kind, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(dialog.put()));
+        FAILED(made)) {
+        return {std::nullopt, made};
     }
     std::vector<COMDLG_FILTERSPEC> specs;
     for (const FileFilter& filter : options.filters) {
         specs.push_back({filter.name.c_str(), filter.pattern.c_str()});
     }
-    if (!specs.empty()) {
-        dialog->SetFileTypes(static_cast<UINT>(specs.size()), specs.data());
-    }
-    if (!options.defaultExtension.empty()) {
-        dialog->SetDefaultExtension(options.defaultExtension.c_str());
-    }
-    if (!options.proposedName.empty()) {
-        dialog->SetFileName(options.proposedName.c_str());
-    }
-    if (!options.title.empty()) {
-        dialog->SetTitle(options.title.c_str());
-    }
-    FILEOPENDIALOGOPTIONS flags = 0;
-    dialog->GetOptions(&flags);
-    flags |= FOS_FORCEFILESYSTEM;
-    flags = options.mustExist ? (flags | FOS_FILEMUSTEXIST) : (flags & ~FOS_OVERWRITEPROMPT);
-    dialog->SetOptions(flags);
+    ApplyOptions(*dialog.operator->(), options, specs);
     HRESULT shown = E_FAIL;
     {
         const CentreNextWindowOn placement(owner);
         shown = dialog->Show(owner);
     }
     if (FAILED(shown)) {
-        return std::nullopt;
+        // Cancel is the user's answer, not a failure.
+        return {std::nullopt, shown == HRESULT_FROM_WIN32(ERROR_CANCELLED) ? S_OK : shown};
     }
     ComPtr<IShellItem> item;
-    if (FAILED(dialog->GetResult(item.put()))) {
-        return std::nullopt;
+    if (const HRESULT result = dialog->GetResult(item.put()); FAILED(result)) {
+        return {std::nullopt, result};
     }
     wchar_t* path = nullptr;
-    if (FAILED(item->GetDisplayName(SIGDN_FILESYSPATH, &path))) {
-        return std::nullopt;
+    if (const HRESULT named = item->GetDisplayName(SIGDN_FILESYSPATH, &path); FAILED(named)) {
+        return {std::nullopt, named};
     }
-    SavedFile chosen{path};
+    std::wstring chosen(path);
     ::CoTaskMemFree(path);
+    FileChoice choice{std::move(chosen), S_OK};
     // One-based; a dialog without filters has none to say.
     if (UINT type = 0; SUCCEEDED(dialog->GetFileTypeIndex(&type)) && type > 0) {
-        chosen.filter = type - 1;
+        choice.filter = type - 1;
     }
-    return chosen;
+    return choice;
 }
 
 } // namespace
@@ -90,15 +101,14 @@ int Prompts::Message(HWND owner, const std::wstring& text, const std::wstring& c
     return ::MessageBoxW(owner, text.c_str(), caption.c_str(), type);
 }
 
-std::optional<SavedFile> Prompts::AskSavePath(HWND owner, const FileDialogOptions& options)
+FileChoice Prompts::AskSavePath(HWND owner, const FileDialogOptions& options)
 {
     return RunFileDialog(owner, options, CLSID_FileSaveDialog);
 }
 
-std::optional<std::wstring> Prompts::AskOpenPath(HWND owner, const FileDialogOptions& options)
+FileChoice Prompts::AskOpenPath(HWND owner, const FileDialogOptions& options)
 {
-    auto chosen = RunFileDialog(owner, options, CLSID_FileOpenDialog);
-    return chosen ? std::optional<std::wstring>(std::move(chosen->path)) : std::nullopt;
+    return RunFileDialog(owner, options, CLSID_FileOpenDialog);
 }
 
 Prompts& Prompts::Real()

@@ -23,12 +23,13 @@ struct FileDialogOptions {
     std::wstring proposedName;
     std::vector<FileFilter> filters;
     bool mustExist = false;           // open dialogs: the file must exist
+    bool askBeforeOverwriting = true; // save dialogs: an existing file is chosen only after a question
 };
 
-// What a Save As dialog gave: the path, and which of the options' filters the type box showed.
-struct SavedFile {
-    std::wstring path;
-    size_t filter = 0;  // index into FileDialogOptions::filters
+struct FileChoice {
+    std::optional<std::wstring> path;  // nothing: the user cancelled, or the dialog failed
+    HRESULT failure = S_OK;            // why the dialog failed; S_OK when it did not
+    size_t filter = 0;                 // the options' filter the type box showed at the end
 };
 
 class Prompts {
@@ -36,10 +37,10 @@ public:
     virtual ~Prompts() = default;
     // MessageBoxW: returns the button pressed (IDOK, IDYES, IDNO...).
     virtual int Message(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type);
-    // The shell's Save As and Open dialogs; nothing when the user cancels. Neither asks before
-    // an existing file is chosen: a caller that replaces files asks once it knows it will.
-    virtual std::optional<SavedFile> AskSavePath(HWND owner, const FileDialogOptions& options);
-    virtual std::optional<std::wstring> AskOpenPath(HWND owner, const FileDialogOptions& options);
+    // The shell's Save As and Open dialogs: the path chosen; none when the user cancels; none
+    // and the reason when the dialog cannot be made, shown or read.
+    virtual FileChoice AskSavePath(HWND owner, const FileDialogOptions& options);
+    virtual FileChoice AskOpenPath(HWND owner, const FileDialogOptions& options);
 
     static Prompts& Real();
 };

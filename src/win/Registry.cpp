@@ -103,10 +103,13 @@ void ForEachValue(HKEY key, const std::function<void(const ValueView&)>& visit)
     }
 }
 
-// The size is asked first, so one value costs two calls but never a guess at its size.
+// The size is asked first, so one value costs two calls but never a guess at its size. A value
+// that grows between the two calls every time (rewritten without pause) is given up on after a
+// few rounds, with ERROR_MORE_DATA, rather than holding the window.
 LSTATUS ReadValue(HKEY key, const std::wstring& name, RegistryData& value)
 {
-    for (;;) {
+    constexpr int kTries = 4;
+    for (int attempt = 1;; ++attempt) {
         DWORD size = 0;
         LSTATUS status = SystemRegistry().QueryValue(key, name, &value.type, nullptr, size);
         if (status != ERROR_SUCCESS) {
@@ -114,7 +117,7 @@ LSTATUS ReadValue(HKEY key, const std::wstring& name, RegistryData& value)
         }
         value.bytes.assign(size, 0);
         status = SystemRegistry().QueryValue(key, name, &value.type, value.bytes.data(), size);
-        if (status == ERROR_MORE_DATA) {
+        if (status == ERROR_MORE_DATA && attempt < kTries) {
             continue; // it grew in between
         }
         if (status == ERROR_SUCCESS) {

@@ -67,7 +67,8 @@ struct ValueView {
 // length. A value that cannot be read (it vanished during the walk) is left out.
 void ForEachValue(HKEY key, const std::function<void(const ValueView&)>& visit);
 
-// The whole data of one value; retried when it grows between sizing and reading.
+// The whole data of one value; retried a few times when it grows between sizing and reading,
+// then ERROR_MORE_DATA.
 [[nodiscard]] LSTATUS ReadValue(HKEY key, const std::wstring& name, RegistryData& value);
 
 // Stores `text` and one terminating zero, nothing more, as a value of a string type.

@@ -185,3 +185,22 @@ std::wstring SystemErrorText(unsigned long code)
 }
 
 } // namespace win
+
+namespace win {
+
+std::wstring SystemErrorTextOf(long result)
+{
+    const bool fromSystem = HRESULT_FACILITY(result) == FACILITY_WIN32;
+    return SystemErrorText(fromSystem ? HRESULT_CODE(result) : static_cast<unsigned long>(result));
+}
+
+std::wstring SystemErrorPhrase(unsigned long code)
+{
+    std::wstring text = SystemErrorText(code);
+    if (!text.empty() && text.back() == L'.') {
+        text.pop_back();
+    }
+    return text;
+}
+
+} // namespace win

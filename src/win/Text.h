@@ -37,5 +37,9 @@ namespace win {
 
 // The system's own text for an error code (FormatMessageW), without the trailing line break.
 [[nodiscard]] std::wstring SystemErrorText(unsigned long code);
+// The system's text for an HRESULT (a long): that of its Win32 code when it carries one.
+[[nodiscard]] std::wstring SystemErrorTextOf(long result);
+// The same without its closing full stop, to stand inside a sentence.
+[[nodiscard]] std::wstring SystemErrorPhrase(unsigned long code);
 
 } // namespace win

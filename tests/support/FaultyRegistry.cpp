@@ -4,12 +4,16 @@
 namespace testing_support {
 
 std::optional<LSTATUS> FaultyRegistry::FaultFor(RegistryOp op, const std::wstring& keyPath,
-                                                const std::wstring* valueName) const
+                                                const std::wstring* valueName, bool withBuffer)
 {
-    for (const RegistryFault& fault : faults) {
+    for (RegistryFault& fault : faults) {
         const bool keyMatches = fault.keyPath.empty() || fault.keyPath == keyPath;
         const bool valueMatches = !fault.valueName || (valueName != nullptr && *fault.valueName == *valueName);
-        if (fault.op == op && keyMatches && valueMatches) {
+        const bool applies = withBuffer || fault.error != ERROR_MORE_DATA;
+        if (fault.op == op && keyMatches && valueMatches && applies && fault.times != 0) {
+            if (fault.times > 0) {
+                --fault.times;
+            }
             return fault.error;
         }
     }
@@ -73,7 +77,8 @@ LSTATUS FaultyRegistry::EnumValue(HKEY key, DWORD index, wchar_t* name, DWORD& n
 
 LSTATUS FaultyRegistry::QueryValue(HKEY key, const std::wstring& name, DWORD* type, BYTE* data, DWORD& size)
 {
-    if (const auto error = FaultFor(RegistryOp::QueryValue, PathOf(key), &name)) {
+    ++queries;
+    if (const auto error = FaultFor(RegistryOp::QueryValue, PathOf(key), &name, data != nullptr)) {
         return *error;
     }
     return Real().QueryValue(key, name, type, data, size);

@@ -20,6 +20,7 @@ struct RegistryFault {
     LSTATUS error;
     std::wstring keyPath;                  // empty: any key
     std::optional<std::wstring> valueName; // nothing: any value (or none, for key operations)
+    int times = -1;                        // how many calls it fails before they succeed; -1: all
 };
 
 struct KeyOpen {
@@ -37,6 +38,14 @@ public:
     {
         faults.push_back({op, error, std::move(keyPath), std::move(valueName)});
     }
+    // Makes the next `times` calls fail, and the later ones succeed. ERROR_MORE_DATA, as the
+    // registry itself, comes only to a QueryValue given a buffer: a value that keeps growing.
+    void FailTimes(int times, RegistryOp op, LSTATUS error, std::wstring keyPath = {},
+                   std::optional<std::wstring> valueName = {})
+    {
+        faults.push_back({op, error, std::move(keyPath), std::move(valueName), times});
+    }
+    int queries = 0;  // QueryValue calls, failed ones included
 
     LSTATUS OpenKey(HKEY parent, const std::wstring& path, REGSAM access, win::UniqueKey& key) override;
     LSTATUS QueryInfo(HKEY key, DWORD& valueCount, DWORD& maxNameLength, DWORD& maxDataBytes) override;
@@ -52,7 +61,7 @@ public:
 
 private:
     [[nodiscard]] std::optional<LSTATUS> FaultFor(RegistryOp op, const std::wstring& keyPath,
-                                                  const std::wstring* valueName) const;
+                                                  const std::wstring* valueName, bool withBuffer = true);
     [[nodiscard]] std::wstring PathOf(HKEY key) const;
 
     std::map<HKEY, std::wstring> m_paths;  // open handles to the path they were opened by

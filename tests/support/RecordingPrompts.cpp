@@ -15,21 +15,19 @@ int RecordingPrompts::Message(HWND owner, const std::wstring& text, const std::w
     return buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? IDYES : IDOK;
 }
 
-std::optional<win::SavedFile> RecordingPrompts::AskSavePath(HWND owner, const win::FileDialogOptions& options)
+win::FileChoice RecordingPrompts::AskSavePath(HWND owner, const win::FileDialogOptions& options)
 {
     fileDialogs.push_back(options);
     fileDialogOwners.push_back(owner);
-    if (!savePath) {
-        return std::nullopt;
-    }
-    return win::SavedFile{*savePath, saveFilter};
+    return fileDialogFailure != S_OK ? win::FileChoice{std::nullopt, fileDialogFailure}
+                                     : win::FileChoice{savePath, S_OK, saveFilter};
 }
 
-std::optional<std::wstring> RecordingPrompts::AskOpenPath(HWND owner, const win::FileDialogOptions& options)
+win::FileChoice RecordingPrompts::AskOpenPath(HWND owner, const win::FileDialogOptions& options)
 {
     fileDialogs.push_back(options);
     fileDialogOwners.push_back(owner);
-    return openPath;
+    return fileDialogFailure != S_OK ? win::FileChoice{std::nullopt, fileDialogFailure} : win::FileChoice{openPath};
 }
 
 } // namespace testing_support

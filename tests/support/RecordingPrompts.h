@@ -23,8 +23,8 @@ public:
     RecordingPrompts() : m_scope(*this) {}
 
     int Message(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type) override;
-    std::optional<win::SavedFile> AskSavePath(HWND owner, const win::FileDialogOptions& options) override;
-    std::optional<std::wstring> AskOpenPath(HWND owner, const win::FileDialogOptions& options) override;
+    win::FileChoice AskSavePath(HWND owner, const win::FileDialogOptions& options) override;
+    win::FileChoice AskOpenPath(HWND owner, const win::FileDialogOptions& options) override;
 
     // Answers to the next questions in turn; IDOK (or IDYES for Yes/No boxes) when none is left.
     std::deque<int> answers;
@@ -32,6 +32,8 @@ public:
     std::optional<std::wstring> savePath;
     size_t saveFilter = 0;  // the type the Save As dialog's box shows
     std::optional<std::wstring> openPath;
+    // Set: the file dialogs fail with it instead.
+    HRESULT fileDialogFailure = S_OK;
 
     std::vector<ShownMessage> messages;
     std::vector<win::FileDialogOptions> fileDialogs;
