@@ -15,6 +15,7 @@
 #include <shlobj.h>
 
 #include <cstdio>
+#include <cstring>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -55,6 +56,37 @@ void FillRunKey(int count)
         const std::wstring data = win::Format(L"\"C:\\Program Files\\Bench %05d\\app.exe\" /startup /level=3", i);
         ::RegSetValueExW(key.get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
                          static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
+    }
+}
+
+constexpr wchar_t kSwitchKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run";
+
+// Half of the commands bare names of a few programs (searched on the path), half full paths of
+// their own; every third value's switch off, the others on.
+void FillRunKeyWithSwitches(int count)
+{
+    FillRunKey(0);
+    win::UniqueKey run;
+    win::UniqueKey switches;
+    ::RegCreateKeyExW(HKEY_CURRENT_USER, kRunKey, 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, nullptr, run.put(),
+                      nullptr);
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, kSwitchKey);
+    ::RegCreateKeyExW(HKEY_CURRENT_USER, kSwitchKey, 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, nullptr,
+                      switches.put(), nullptr);
+    FILETIME now{};
+    ::GetSystemTimeAsFileTime(&now);
+    for (int i = 0; i < count; ++i) {
+        const std::wstring name = win::Format(L"BenchEntry%05d", i);
+        const std::wstring data =
+            i % 2 == 0 ? win::Format(L"bench%d.exe /startup /entry=%d", i % 10, i)
+                       : win::Format(L"\"C:\\Program Files\\Bench %05d\\app.exe\" /startup /level=3", i);
+        ::RegSetValueExW(run.get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
+                         static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
+        BYTE value[12] = {static_cast<BYTE>(i % 3 == 0 ? 0x03 : 0x02)};
+        if (i % 3 == 0) {
+            std::memcpy(value + 4, &now, sizeof(now));
+        }
+        ::RegSetValueExW(switches.get(), name.c_str(), 0, REG_BINARY, value, sizeof(value));
     }
 }
 
@@ -120,22 +152,39 @@ const std::vector<std::wstring> kEnabledRun64{L"Enabled Entries", L"Registry", L
 const std::vector<std::wstring> kDisabledRun64{L"Disabled Entries", L"Registry", L"CurrentUser", L"Run", L"64Bit"};
 const std::vector<std::wstring> kCurrentUserFolder{L"Enabled Entries", L"Startup Folders", L"Current User"};
 
+// The refresh of the user's 64-bit Run key as it is filled now, beside `floor`.
+template <class Floor>
+void RegistryRefreshRow(int runs, const wchar_t* label, int count, Floor floor)
+{
+    CStartupDlg dialog;
+    dialog.Create();
+    dialog.m_treeLocations.Select(Node(dialog.m_treeLocations, kEnabledRun64));
+    const Stats program = bench::Measure(runs, nullptr, [&] { dialog.RefreshEnabledView(); });
+    const Stats bare = bench::Measure(runs, nullptr, floor);
+    bench::PrintRow(win::Format(label, count, dialog.m_listEntries.ItemCount() == count ? L"" : L" (rows missing)"),
+                    program, bare);
+}
+
 void RegistryRefreshRows(int runs)
 {
-    bench::BareList floorList(6);
+    bench::BareList floorList(7);
     for (int count : {10, 1000, 10000}) {
         FillRunKey(count);
-        CStartupDlg dialog;
-        dialog.Create();
-        dialog.m_treeLocations.Select(Node(dialog.m_treeLocations, kEnabledRun64));
-        const Stats program = bench::Measure(runs, nullptr, [&] { dialog.RefreshEnabledView(); });
-        const Stats floor = bench::Measure(runs, nullptr, [&] {
+        RegistryRefreshRow(runs, L"registry refresh, %d values%ls", count, [&] {
             bench::FloorRegistryRefresh(floorList, HKEY_CURRENT_USER, kRunKey, KEY_WOW64_64KEY);
         });
-        bench::PrintRow(win::Format(L"registry refresh, %d values%ls", count,
-                                    dialog.m_listEntries.ItemCount() == count ? L"" : L" (rows missing)"),
-                        program, floor);
     }
+}
+
+void SwitchRefreshRow(int runs)
+{
+    constexpr int count = 1000;
+    FillRunKeyWithSwitches(count);
+    bench::BareList floorList(7);
+    RegistryRefreshRow(runs, L"refresh, %d values, switches, half bare%ls", count,
+                       [&] { bench::FloorSwitchRefresh(floorList, HKEY_CURRENT_USER, kRunKey, kSwitchKey); });
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, kSwitchKey);
+    ::RegDeleteKeyExW(HKEY_CURRENT_USER, kSwitchKey, KEY_WOW64_64KEY, 0);
 }
 
 void FolderRefreshRows(int runs, const std::wstring& versioned)
@@ -339,6 +388,7 @@ int wmain(int argc, wchar_t** argv)
     bench::PrintHeader(win::Format(L"Nolt Startup Manager benchmark: %d runs each, milliseconds", runs));
     StartupRows(runs, program, folder);
     RegistryRefreshRows(runs);
+    SwitchRefreshRow(runs);
     FolderRefreshRows(runs, folder + L"\\bench_versioned.dll");
     const int moveRuns = std::max(1, runs / 3);
     DisableEnableRows(moveRuns, 10);

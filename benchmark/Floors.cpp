@@ -4,6 +4,9 @@
 #include <commctrl.h>
 
 #include <array>
+#include <cstring>
+#include <string>
+#include <unordered_map>
 #include <cwchar>
 #include <vector>
 
@@ -79,7 +82,62 @@ void EndFill(HWND list)
 
 } // namespace
 
-void FloorRegistryRefresh(const BareList& list, HKEY hive, const std::wstring& keyPath, REGSAM view)
+namespace {
+
+using Switches = std::unordered_map<std::wstring, std::vector<BYTE>>;
+
+Switches ReadSwitchKey(HKEY hive, const std::wstring& path)
+{
+    Switches switches;
+    HKEY key = nullptr;
+    if (::RegOpenKeyExW(hive, path.c_str(), 0, KEY_READ | KEY_WOW64_64KEY, &key) != ERROR_SUCCESS) {
+        return switches;
+    }
+    DWORD count = 0;
+    DWORD maxName = 0;
+    DWORD maxData = 0;
+    ::RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, &maxName, &maxData, nullptr,
+                       nullptr);
+    std::vector<wchar_t> name(maxName + 1);
+    std::vector<BYTE> data(maxData + 1);
+    for (DWORD index = 0; index < count; ++index) {
+        DWORD nameLength = maxName + 1;
+        DWORD dataLength = maxData + 1;
+        if (::RegEnumValueW(key, index, name.data(), &nameLength, nullptr, nullptr, data.data(), &dataLength) ==
+            ERROR_SUCCESS) {
+            switches.emplace(std::wstring(name.data(), nameLength),
+                             std::vector<BYTE>(data.begin(), data.begin() + dataLength));
+        }
+    }
+    ::RegCloseKey(key);
+    return switches;
+}
+
+std::wstring SwitchCell(const Switches& switches, const wchar_t* name)
+{
+    const auto found = switches.find(name);
+    if (found == switches.end()) {
+        return L"On";
+    }
+    const std::vector<BYTE>& bytes = found->second;
+    if (bytes.size() != 12 || (bytes[0] & 1) == 0) {
+        return L"On";
+    }
+    FILETIME moment{};
+    std::memcpy(&moment, bytes.data() + 4, sizeof(moment));
+    SYSTEMTIME universal{};
+    SYSTEMTIME local{};
+    ::FileTimeToSystemTime(&moment, &universal);
+    ::SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local);
+    wchar_t date[64]{};
+    wchar_t time[64]{};
+    ::GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &local, nullptr, date, 64, nullptr);
+    ::GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, TIME_NOSECONDS, &local, nullptr, time, 64);
+    return std::wstring(L"Off since ") + date + L" " + time;
+}
+
+// The values of the key into the list; with switches, each row's switch in a seventh cell.
+void FillFromKey(const BareList& list, HKEY hive, const std::wstring& keyPath, REGSAM view, const Switches* switches)
 {
     HKEY key = nullptr;
     if (::RegOpenKeyExW(hive, keyPath.c_str(), 0, KEY_READ | view, &key) != ERROR_SUCCESS) {
@@ -94,6 +152,7 @@ void FloorRegistryRefresh(const BareList& list, HKEY hive, const std::wstring& k
     BeginFill(list.List(), count);
     std::vector<wchar_t> name(maxName + 1);
     std::vector<BYTE> data(maxData + sizeof(wchar_t));
+    std::wstring cell;
     for (DWORD index = 0; index < count; ++index) {
         DWORD nameLength = maxName + 1;
         DWORD dataLength = maxData;
@@ -104,11 +163,29 @@ void FloorRegistryRefresh(const BareList& list, HKEY hive, const std::wstring& k
         }
         data[dataLength] = 0;
         data[dataLength + 1] = 0;
-        AddRow(list.List(), {name.data(), reinterpret_cast<const wchar_t*>(data.data()), L"HKEY_CURRENT_USER", L"Run",
-                             L"Enabled", keyPath.c_str()});
+        std::vector<const wchar_t*> cells{name.data(), reinterpret_cast<const wchar_t*>(data.data()),
+                                          L"HKEY_CURRENT_USER", L"Run", L"Enabled", keyPath.c_str()};
+        if (switches != nullptr) {
+            cell = SwitchCell(*switches, name.data());
+            cells.push_back(cell.c_str());
+        }
+        AddRow(list.List(), cells);
     }
     EndFill(list.List());
     ::RegCloseKey(key);
+}
+
+} // namespace
+
+void FloorRegistryRefresh(const BareList& list, HKEY hive, const std::wstring& keyPath, REGSAM view)
+{
+    FillFromKey(list, hive, keyPath, view, nullptr);
+}
+
+void FloorSwitchRefresh(const BareList& list, HKEY hive, const std::wstring& keyPath, const std::wstring& switchPath)
+{
+    const Switches switches = ReadSwitchKey(hive, switchPath);
+    FillFromKey(list, hive, keyPath, KEY_WOW64_64KEY, &switches);
 }
 
 void FloorFolderRefresh(const BareList& list, const std::wstring& folder)

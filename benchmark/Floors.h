@@ -24,6 +24,9 @@ private:
 
 // RegEnumValueW / RegQueryValueExW into the six cells of the registry list.
 void FloorRegistryRefresh(const BareList& list, HKEY hive, const std::wstring& keyPath, REGSAM view);
+// As FloorRegistryRefresh, and the switch key read with RegEnumValueW into a map by name: each
+// row gets "On", "Off since <date> <time>" or nothing in a seventh cell.
+void FloorSwitchRefresh(const BareList& list, HKEY hive, const std::wstring& keyPath, const std::wstring& switchPath);
 // FindFirstFileW and the version API into the twelve cells of the folder list.
 void FloorFolderRefresh(const BareList& list, const std::wstring& folder);
 

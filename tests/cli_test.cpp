@@ -6,6 +6,8 @@
 #include "cli/Run.h"
 #include "cli/Streams.h"
 #include "locations/Catalogue.h"
+#include "locations/StartupSwitch.h"
+#include "win/Clock.h"
 #include "support/ConsoleProgram.h"
 #include "support/CsvReader.h"
 #include "support/Fixtures.h"
@@ -22,6 +24,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <cstring>
 #include <map>
 
 using namespace testing_support;
@@ -228,6 +231,7 @@ TEST_F(ConsoleListing, TextNamesEachRowsLocationInItsBlock)
               "Type:  RunOnce\r\n"
               "Status:  Enabled\r\n"
               "Full Path:  " + U8(locations::kRunOnceKey32) + "\r\n"
+              "Windows Startup:  \xE2\x80\x94 program not found\r\n"
               "=============================================================\r\n");
 }
 
@@ -372,4 +376,37 @@ TEST(ConsoleProgram, IsAConsoleProgramSoShellsWaitForIt)
     ASSERT_LT(static_cast<size_t>(dos->e_lfanew) + sizeof(IMAGE_NT_HEADERS64), bytes.size());
     const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS64*>(bytes.data() + dos->e_lfanew);
     EXPECT_EQ(nt->OptionalHeader.Subsystem, IMAGE_SUBSYSTEM_WINDOWS_CUI);
+}
+
+// Windows' switch of an entry turned off at a known moment: CSV and JSON give it in UTC, the
+// same on every machine; the text as the list shows it, in local time.
+TEST(ConsoleListingSwitch, TheMomentASwitchWentOffIsWrittenInUtcInCsvAndJson)
+{
+    ScratchKey run(HKEY_CURRENT_USER, kRunKey);
+    run.SetString(L"Switched", L"C:\\windows\\notepad.exe");
+    ScratchKey switches(HKEY_CURRENT_USER, std::wstring(locations::kStartupApprovedKey) + L"\\Run");
+    SYSTEMTIME moment{2026, 12, 4, 24, 5, 0, 0, 0};
+    FILETIME off{};
+    ASSERT_TRUE(::SystemTimeToFileTime(&moment, &off));
+    BYTE bytes[12] = {0x03};
+    std::memcpy(bytes + 4, &off, sizeof(off));
+    switches.Set(L"Switched", REG_BINARY, bytes, sizeof(bytes));
+
+    const ConsoleRun json = RunConsoleProgram({L"list", L"--format", L"json", L"--location", kEnabledRun64});
+    EXPECT_EQ(json.exitCode, 0) << json.error;
+    const std::vector<Record> fromJson = RecordsFromJson(json.out);
+    const Record* record = FindRecord(fromJson, kEnabledRun64, L"Switched");
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->at("Windows Startup"), "Off since 2026-12-24T05:00:00Z");
+
+    const ConsoleRun csv = RunConsoleProgram({L"list", L"--format", L"csv", L"--location", kEnabledRun64});
+    const std::vector<Record> fromCsv = RecordsFromCsv(csv.out);
+    record = FindRecord(fromCsv, kEnabledRun64, L"Switched");
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->at("Windows Startup"), "Off since 2026-12-24T05:00:00Z");
+
+    const ConsoleRun text = RunConsoleProgram({L"list", L"--location", kEnabledRun64});
+    EXPECT_NE(text.out.find("Windows Startup:  Off since " + U8(win::LocalShortDateTime(off)) + "\r\n"),
+              std::string::npos)
+        << text.out;
 }

@@ -71,7 +71,7 @@ std::string RegistryBlock(const std::string& name, const std::string& command, c
 {
     return kSeparator + "Entry Name: " + name + "\r\nEntry Data (Command):  " + command +
            "\r\nRoot:  HKEY_CURRENT_USER\r\nType:  Run\r\nStatus:  " + status +
-           "\r\nFull Path:  SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run\r\n" + kSeparator;
+           "\r\nFull Path:  SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run\r\nWindows Startup:  \r\n" + kSeparator;
 }
 
 size_t LineCount(const std::string& text)
@@ -86,9 +86,9 @@ size_t LineCount(const std::string& text)
 // How the tests put rows into the lists; the one place to change once the readers fill them.
 // Registry rows as the registry list shows them: name and command, then root, type, status, key.
 void ShowRegistryRows(const win::ListView& list, const locations::NameDataList& values,
-                      const wchar_t* status = L"Enabled")
+                      const wchar_t* status = L"Enabled", const std::vector<locations::WindowsStartupCell>& startup = {})
 {
-    locations::FillEntryList(list, values, L"HKEY_CURRENT_USER", L"Run", status, kRunKey);
+    locations::FillEntryList(list, values, L"HKEY_CURRENT_USER", L"Run", status, kRunKey, startup);
 }
 
 class Export : public ::testing::Test {
@@ -113,9 +113,10 @@ protected:
 
 } // namespace
 
-TEST_F(Export, TwoRegistryRowsGiveSixteenLinesAndAgainAreAppended)
+TEST_F(Export, TwoRegistryRowsGiveEighteenLinesAndAgainAreAppended)
 {
-    ShowRegistryRows(entries, {{L"Foo", L"C:\\Foo\\foo.exe -q"}, {L"Other", L"x.exe"}, {L"Bar", L"bar.exe /min"}});
+    ShowRegistryRows(entries, {{L"Foo", L"C:\\Foo\\foo.exe -q"}, {L"Other", L"x.exe"}, {L"Bar", L"bar.exe /min"}},
+                     L"Enabled", {{L"On \u2014 program not found", true, {}}, {}, {L"Unknown", false, {}}});
     MainDialogDriver::SelectRows(entries, {2, 0});
     const std::wstring path = folder.File(L"Export.txt");
     Run(path);
@@ -126,18 +127,20 @@ TEST_F(Export, TwoRegistryRowsGiveSixteenLinesAndAgainAreAppended)
                                  "Root:  HKEY_CURRENT_USER\r\n"
                                  "Type:  Run\r\n"
                                  "Status:  Enabled\r\n"
-                                 "Full Path:  SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run\r\n" +
+                                 "Full Path:  SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run\r\n"
+                                 "Windows Startup:  On \xE2\x80\x94 program not found\r\n" +
                                  kSeparator + kSeparator +
                                  "Entry Name: Bar\r\n"
                                  "Entry Data (Command):  bar.exe /min\r\n"
                                  "Root:  HKEY_CURRENT_USER\r\n"
                                  "Type:  Run\r\n"
                                  "Status:  Enabled\r\n"
-                                 "Full Path:  SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run\r\n" +
+                                 "Full Path:  SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run\r\n"
+                                 "Windows Startup:  Unknown\r\n" +
                                  kSeparator;
     const std::string first = ReadBytes(path);
     EXPECT_EQ(first, expected);
-    EXPECT_EQ(LineCount(first), 16u);
+    EXPECT_EQ(LineCount(first), 18u);
 
     // The Save As dialog: owned by the main dialog, proposing Export.txt with the three types
     // and all files.
@@ -174,7 +177,7 @@ TEST_F(Export, TwoRegistryRowsGiveSixteenLinesAndAgainAreAppended)
     EXPECT_EQ(prompts.LastText(), Success(path));
 }
 
-TEST_F(Export, AStartupFolderShortcutGivesFourteenLinesEndingInBlanks)
+TEST_F(Export, AStartupFolderShortcutGivesFifteenLinesEndingInBlanks)
 {
     // A real shortcut in the all-users Startup folder, listed as the program lists it.
     const std::wstring startup = L"C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\StartUp";
@@ -201,15 +204,16 @@ TEST_F(Export, AStartupFolderShortcutGivesFourteenLinesEndingInBlanks)
                                  "Product Name:  \r\n"
                                  "Product Version:  \r\n"
                                  "Comments:  \r\n"
-                                 "Legal Trademarks:  \r\n" +
+                                 "Legal Trademarks:  \r\n"
+                                 "Windows Startup:  \r\n" +
                                  kSeparator;
     const std::string written = ReadBytes(path);
     EXPECT_EQ(written, expected);
-    EXPECT_EQ(LineCount(written), 14u);
+    EXPECT_EQ(LineCount(written), 15u);
     EXPECT_EQ(prompts.LastText(), Success(path));
 }
 
-TEST_F(Export, TheDisabledViewUsesTheSixLabelForm)
+TEST_F(Export, TheDisabledViewUsesTheRegistryLabelForm)
 {
     driver.SelectNode(kDisabledRegistry + L"CurrentUser\\Run\\64Bit");
     ASSERT_TRUE(entries.IsVisible());

@@ -253,6 +253,7 @@ public:
     {
         Row row{name, win::ReplaceAll(m_folder, L"\\", L"/") + L"/" + name};
         row.insert(row.end(), strings.begin(), strings.begin() + 10);
+        row.emplace_back();  // "Windows Startup": a fresh prefix keeps no switches
         return row;
     }
     [[nodiscard]] const std::wstring& Folder() const { return m_folder; }
@@ -322,7 +323,7 @@ TEST(FolderView, ListsTheFilesOfEachStartupFolderOneRowPerFile)
                                     user.ExpectedRow(L"User Tool.lnk", kNoStrings),
                                     user.ExpectedRow(L"desktop.ini", kNoStrings)}));
     for (const Row& row : rows) {
-        EXPECT_EQ(row.size(), 12u);
+        EXPECT_EQ(row.size(), 13u);
         EXPECT_TRUE(win::StartsWith(row[1], L"C:/")) << ::testing::PrintToString(row[1]);
         EXPECT_FALSE(win::Contains(row[1], L"\\") || win::Contains(row[1], L"//")) << ::testing::PrintToString(row[1]);
     }

@@ -324,7 +324,7 @@ std::set<std::wstring> ListedNames(const MainDialogDriver& driver, const Startup
 {
     std::set<std::wstring> names;
     for (const Row& row : driver.FileRows()) {
-        EXPECT_EQ(row.size(), 12u);
+        EXPECT_EQ(row.size(), 13u);
         EXPECT_EQ(row[1], folder.Shown(row[0])) << win::ToUtf8(row[0]);
         names.insert(row[0]);
     }

@@ -24,12 +24,13 @@ const std::wstring kRunKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run
 
 Row RegistryRow(const std::wstring& name, const std::wstring& command)
 {
-    return {kLeaf, RowForm::Registry, {name, command, L"HKEY_CURRENT_USER", L"Run", L"Enabled", kRunKey}};
+    return {kLeaf, RowForm::Registry, {name, command, L"HKEY_CURRENT_USER", L"Run", L"Enabled", kRunKey, L"On"}, {}};
 }
 
 const std::vector<std::wstring> kExpectedColumns{
     L"Location",         L"Entry Name",      L"Entry Data (Command)", L"Root",          L"Type",
-    L"Status",           L"Full Path",       L"File Path",            L"Company Name",  L"File Description",
+    L"Status",           L"Full Path",       L"Windows Startup",      L"File Path",     L"Company Name",
+    L"File Description",
     L"File Version",     L"Internal Name",   L"Legal Copyright",      L"Original File Name",
     L"Product Name",     L"Product Version", L"Comments",             L"Legal Trademarks",
 };
@@ -66,7 +67,8 @@ TEST(ReportColumns, AreTheLocationThenTheUnionOfBothListsWithEveryRowPlacedUnder
 {
     EXPECT_EQ(report::ReportColumns(), kExpectedColumns);
     const Row folder{L"Startup Entries\\Enabled Entries\\Startup Folders\\Current User\\", RowForm::Folder,
-                     {L"a.lnk", L"C:/x/a.lnk", L"Company", L"", L"", L"", L"", L"", L"", L"", L"", L"Marks"}};
+                     {L"a.lnk", L"C:/x/a.lnk", L"Company", L"", L"", L"", L"", L"", L"", L"", L"", L"Marks", L"On"},
+                     {}};
     const auto cells = report::ReportCells(folder);
     ASSERT_EQ(cells.size(), kExpectedColumns.size());
     EXPECT_EQ(cells[0], folder.location);
@@ -74,11 +76,12 @@ TEST(ReportColumns, AreTheLocationThenTheUnionOfBothListsWithEveryRowPlacedUnder
     for (size_t column = 2; column <= 6; ++column) {
         EXPECT_EQ(cells[column], L"") << win::ToUtf8(kExpectedColumns[column]);
     }
-    EXPECT_EQ(cells[7], L"C:/x/a.lnk");
-    EXPECT_EQ(cells[8], L"Company");
-    EXPECT_EQ(cells[17], L"Marks");
+    EXPECT_EQ(cells[7], L"On");
+    EXPECT_EQ(cells[8], L"C:/x/a.lnk");
+    EXPECT_EQ(cells[9], L"Company");
+    EXPECT_EQ(cells[18], L"Marks");
     // A short row (an entry list row cut by a hand-made list) gives empty cells, never a shift.
-    const Row shortRow{kLeaf, RowForm::Registry, {L"Name"}};
+    const Row shortRow{kLeaf, RowForm::Registry, {L"Name"}, {}};
     EXPECT_EQ(report::ReportCells(shortRow)[2], L"");
 }
 
@@ -148,6 +151,7 @@ TEST(ReportFiles, CsvAloneBeginsWithTheByteOrderMarkAndTheTextNamesEachLocation)
               "Type:  Run\r\n"
               "Status:  Enabled\r\n"
               "Full Path:  SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run\r\n"
+              "Windows Startup:  On\r\n"
               "=============================================================\r\n");
     EXPECT_EQ(report::ReportFileBytes(report::Format::Json, {}), "[]\n");
 }
@@ -159,4 +163,21 @@ TEST(ReportFormats, AreFoundByNameWithoutRegardToCase)
     EXPECT_EQ(report::FormatByName(L"Text"), report::Format::Text);
     EXPECT_FALSE(report::FormatByName(L"xml"));
     EXPECT_FALSE(report::FormatByName(L""));
+}
+
+// The lists show the moment a switch went off in local time; CSV and JSON write it in UTC, the
+// same on every machine, and the text keeps what the list shows.
+TEST(ReportStartupCell, CsvAndJsonWriteItsPortableFormAndTheTextTheShownOne)
+{
+    Row row = RegistryRow(L"Tool", L"tool.exe");
+    row.cells[6] = L"Off since 12/24/2026 7:00 AM (also disabled here)";
+    row.portableStartup = L"Off since 2026-12-24T05:00:00Z (also disabled here)";
+    const std::vector<Row> rows{row};
+    const auto csv = ReadCsv(report::FormatCsv(rows));
+    ASSERT_FALSE(csv.error) << *csv.error;
+    EXPECT_EQ(csv.records[1][7], "Off since 2026-12-24T05:00:00Z (also disabled here)");
+    EXPECT_EQ(nlohmann::json::parse(report::FormatJson(rows))[0]["Windows Startup"],
+              "Off since 2026-12-24T05:00:00Z (also disabled here)");
+    EXPECT_NE(report::FormatReport(report::Format::Text, rows).find("Windows Startup:  Off since 12/24/2026 7:00 AM"),
+              std::string::npos);
 }

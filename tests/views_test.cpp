@@ -20,7 +20,7 @@ using locations::RegistryLocation;
 namespace {
 
 struct Shown {
-    std::vector<bool> commands;  // Disable, Enable, Remove, Edit menu items; Remove, Add New buttons
+    std::vector<bool> commands;  // Disable, Enable, Remove, Edit, Allow menu items; Remove, Add New buttons
     bool entriesShown = false;
     bool filesShown = false;
     std::vector<Row> entryRows;
@@ -30,7 +30,7 @@ struct Shown {
 Shown Capture(const MainDialogDriver& driver)
 {
     Shown shown;
-    for (UINT id : {ID_EDIT_DISABLE, ID_EDIT_ENABLE, ID_EDIT_REMOVE, ID_EDIT_EDIT}) {
+    for (UINT id : {ID_EDIT_DISABLE, ID_EDIT_ENABLE, ID_EDIT_REMOVE, ID_EDIT_EDIT, ID_EDIT_ALLOW}) {
         shown.commands.push_back(driver.MenuItemEnabled(id));
     }
     shown.commands.push_back(driver.IsEnabled(IDC_BTN_REMOVE));
@@ -42,8 +42,8 @@ Shown Capture(const MainDialogDriver& driver)
     return shown;
 }
 
-const std::vector<bool> kEnabledView{true, false, true, true, true, true};
-const std::vector<bool> kDisabledView{false, true, false, false, false, false};
+const std::vector<bool> kEnabledView{true, false, true, true, true, true, true};
+const std::vector<bool> kDisabledView{false, true, false, false, false, false, false};
 
 enum class Commands { Unchanged, EnabledView, DisabledView };
 enum class Visible { Unchanged, Entries, Files };
@@ -93,13 +93,13 @@ std::vector<NodeCase> EveryNode()
 }
 
 // Rows that tell "left as it was" from "read again".
-const Row kFileSentinel(12, L"left from before");
+const Row kFileSentinel(13, L"left from before");
 
 void AddFileSentinel(MainDialogDriver& driver)
 {
     const win::ListView& files = driver.Dialog().m_listFiles;
     const int item = files.InsertItem(files.ItemCount(), kFileSentinel[0]);
-    for (int column = 1; column < 12; ++column) {
+    for (int column = 1; column < static_cast<int>(kFileSentinel.size()); ++column) {
         files.SetItemText(item, column, kFileSentinel[static_cast<size_t>(column)]);
     }
 }
@@ -134,7 +134,9 @@ std::vector<Row> ListedRows(const ScratchKey& key, const RegistryLocation& locat
 {
     std::vector<Row> rows;
     for (const auto& [name, text] : key.StringValues()) {
-        rows.push_back({name, text, location.rootText, location.typeText, locations::kStatusEnabled, location.keyPath});
+        // No program of these commands is on the disk, and a fresh prefix keeps no switches.
+        rows.push_back({name, text, location.rootText, location.typeText, locations::kStatusEnabled, location.keyPath,
+                         L"\u2014 program not found"});
     }
     return rows;
 }
@@ -234,7 +236,7 @@ TEST_F(Views, EachEnabledLeafListsItsOwnKeyInItsOwnView)
         const std::wstring id = std::wstring(location.hiveLabel) + location.typeText + location.viewLabel;
         size_t ours = 0;
         for (const Row& row : rows) {
-            ASSERT_EQ(row.size(), 6u);
+            ASSERT_EQ(row.size(), 7u);
             ours += row[0].find(L" of ") != std::wstring::npos ? 1 : 0;
             if (row[0].find(L" of ") != std::wstring::npos) {
                 EXPECT_NE(row[0].find(id), std::wstring::npos) << "a value of another key or view";
@@ -271,12 +273,12 @@ namespace {
 
 RowCells RegistryRowCells(const wchar_t* name, const wchar_t* status)
 {
-    return {name, L"c:\\a.exe", L"HKEY_CURRENT_USER", L"Run", status, locations::kRunKey64};
+    return {name, L"c:\\a.exe", L"HKEY_CURRENT_USER", L"Run", status, locations::kRunKey64, L"On"};
 }
 
 RowCells FolderRowCells(const wchar_t* name)
 {
-    RowCells cells(12);
+    RowCells cells(13);
     cells[0] = name;
     cells[1] = std::wstring(L"C:\\Startup\\") + name;
     return cells;

@@ -5,6 +5,7 @@
 #include "disabled/DisabledStore.h"
 #include "folders/StartupFolder.h"
 #include "locations/RegistryReader.h"
+#include "report/StartupColumn.h"
 #include "win/Files.h"
 #include "win/Text.h"
 
@@ -20,13 +21,15 @@ std::wstring Unreadable(const locations::Leaf& leaf, unsigned long error)
 }
 
 void AddEntryRows(Listing& listing, const locations::Leaf& leaf, const locations::NameDataList& values,
-                  const wchar_t* status)
+                  const wchar_t* status, const std::vector<locations::WindowsStartupCell>& startup)
 {
     const locations::RegistryLocation& location = *leaf.registry;
-    for (const locations::NameData& value : values) {
+    for (size_t i = 0; i < values.size(); ++i) {
+        const locations::WindowsStartupCell cell = i < startup.size() ? startup[i] : locations::WindowsStartupCell{};
         listing.rows.push_back({leaf.path, report::RowForm::Registry,
-                                locations::EntryRowCells(value, location.rootText, location.typeText, status,
-                                                         location.keyPath)});
+                                locations::EntryRowCells(values[i], location.rootText, location.typeText, status,
+                                                         location.keyPath, cell.text),
+                                cell.portableText});
     }
 }
 
@@ -37,7 +40,7 @@ void ListRegistry(Listing& listing, const locations::Leaf& leaf)
         listing.unreadable.push_back(Unreadable(leaf, static_cast<unsigned long>(error)));
         return;
     }
-    AddEntryRows(listing, leaf, values, locations::kStatusEnabled);
+    AddEntryRows(listing, leaf, values, locations::kStatusEnabled, report::LiveStartupCells(*leaf.registry, values));
 }
 
 // The store is read once for all its sections; without an application-data folder there is no
@@ -54,8 +57,9 @@ public:
             return;
         }
         if (m_store) {
-            AddEntryRows(listing, leaf, m_store->ReadSection(locations::StoreSection(*leaf.registry)),
-                         locations::kStatusDisabled);
+            const locations::NameDataList stored = m_store->ReadSection(locations::StoreSection(*leaf.registry));
+            AddEntryRows(listing, leaf, stored, locations::kStatusDisabled,
+                         report::StoredStartupCells(*leaf.registry, stored));
         }
     }
 
@@ -84,9 +88,15 @@ void ListFolder(Listing& listing, const locations::Leaf& leaf)
         listing.unreadable.push_back(Unreadable(leaf, error));
         return;
     }
-    for (const std::wstring& file : files) {
-        const folders::FolderRow cells = folders::FolderRowCells(file);
-        listing.rows.push_back({leaf.path, report::RowForm::Folder, {cells.begin(), cells.end()}});
+    const std::vector<locations::WindowsStartupCell> startup = report::FolderFileStartupCells(*leaf.folder, files);
+    for (size_t i = 0; i < files.size(); ++i) {
+        folders::FolderRow cells = folders::FolderRowCells(files[i]);
+        std::optional<std::wstring> portable;
+        if (i < startup.size()) {
+            cells[folders::kFolderColumnWindowsStartup] = startup[i].text;
+            portable = startup[i].portableText;
+        }
+        listing.rows.push_back({leaf.path, report::RowForm::Folder, {cells.begin(), cells.end()}, portable});
     }
 }
 

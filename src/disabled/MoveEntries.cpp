@@ -35,6 +35,7 @@ public:
                 result.failed.push_back(*m_failures[i]);
             } else {
                 result.moved.push_back(m_rows[i].name);
+                result.movedRows.push_back(i);
             }
         }
         return result;

@@ -62,6 +62,7 @@ struct MoveFailure {
 
 struct MoveResult {
     std::vector<std::wstring> moved;  // names of the rows moved, in row order
+    std::vector<size_t> movedRows;    // their indices into the rows given
     std::vector<MoveFailure> failed;  // every other row, in row order
 };
 

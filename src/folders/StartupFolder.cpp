@@ -1,8 +1,11 @@
 // The files of a Startup folder.
 #include "folders/StartupFolder.h"
 
+#include "folders/ShortcutTarget.h"
+#include "locations/RegistryReader.h"
 #include "win/FileFind.h"
 #include "win/Handles.h"
+#include "win/ProgramFinder.h"
 #include "win/Text.h"
 
 #include <shlwapi.h>
@@ -50,7 +53,7 @@ FolderRow FolderRowCells(const std::wstring& path)
     row[0] = ::PathFindFileNameW(path.c_str());
     row[1] = path;
     // Columns 2 to 11 show version strings 0 to 9; the private and special builds are not shown.
-    for (int column = 2; column < kFolderColumnCount; ++column) {
+    for (int column = 2; column < kFolderColumnWindowsStartup; ++column) {
         row[column] = strings[column - 2];
     }
     return row;
@@ -61,12 +64,37 @@ DWORD DeleteListedFile(const std::wstring& shownPath)
     return ::DeleteFileW(win::ReplaceAll(shownPath, L"/", L"\\").c_str()) ? 0 : ::GetLastError();
 }
 
-void FillFolderList(const win::ListView& list, const std::vector<std::wstring>& files)
+std::vector<locations::WindowsStartupCell> FolderStartupCells(const std::vector<std::wstring>& files,
+                                                              const locations::SwitchTable& switches)
+{
+    const win::ComScope com;
+    win::ProgramFinder finder;
+    std::vector<locations::WindowsStartupCell> cells;
+    cells.reserve(files.size());
+    for (const std::wstring& path : files) {
+        bool missing = false;
+        if (IsShortcutFile(path)) {
+            const std::optional<std::wstring> target = ReadShortcutTarget(path);
+            missing = target && finder.OfFile(*target) == win::ProgramPresence::Missing;
+        }
+        cells.push_back(locations::MakeWindowsStartupCell(switches.Of(::PathFindFileNameW(path.c_str())),
+                                                          locations::NameElsewhere::None, missing));
+    }
+    return cells;
+}
+
+void FillFolderList(const win::ListView& list, const std::vector<std::wstring>& files,
+                    const std::vector<locations::WindowsStartupCell>& startup)
 {
     const win::ListRefill refill(list, files.size());
-    for (const std::wstring& path : files) {
-        const FolderRow cells = FolderRowCells(path);
-        const int row = list.InsertItem(list.ItemCount(), cells[0]);
+    const bool withStartup = startup.size() == files.size();
+    for (size_t i = 0; i < files.size(); ++i) {
+        FolderRow cells = FolderRowCells(files[i]);
+        const bool missing = withStartup && startup[i].programMissing;
+        if (withStartup) {
+            cells[kFolderColumnWindowsStartup] = startup[i].text;
+        }
+        const int row = list.InsertItem(list.ItemCount(), cells[0], missing ? locations::kRowProgramMissing : 0);
         for (int column = 1; column < kFolderColumnCount; ++column) {
             list.SetItemText(row, column, cells[column]);
         }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "folders/FileVersionInfo.h"
+#include "locations/WindowsStartupCell.h"
 #include "win/Controls.h"
 
 #include <array>
@@ -10,8 +11,9 @@
 
 namespace folders {
 
-// The folder list's columns, in order: name, path, then version strings 0 to 9.
-inline constexpr int kFolderColumnCount = 12;
+// The folder list's columns, in order: name, path, version strings 0 to 9, "Windows Startup".
+inline constexpr int kFolderColumnCount = 13;
+inline constexpr int kFolderColumnWindowsStartup = 12;
 using FolderRow = std::array<std::wstring, kFolderColumnCount>;
 
 // A folder's path as the folder list shows it: forward slashes throughout, one "/" at the end.
@@ -27,14 +29,21 @@ DWORD EnumFolderFiles(const std::wstring& folderPath, std::vector<std::wstring>&
 // them. Returns as EnumFolderFiles.
 DWORD ListStartupFolder(std::vector<std::wstring>& files, const std::wstring& folder);
 
-// The twelve cells of a file's row.
+// The cells of a file's row, "Windows Startup" left empty.
 [[nodiscard]] FolderRow FolderRowCells(const std::wstring& path);
 
 // Deletes the file that a row's File Path cell names (either separator), that one and no
 // other. Returns 0 or the system's error code.
 [[nodiscard]] DWORD DeleteListedFile(const std::wstring& shownPath);
 
-// Replaces the rows of the list: one row per file, in list order, twelve cells each.
-void FillFolderList(const win::ListView& list, const std::vector<std::wstring>& files);
+// The "Windows Startup" cell of every file, in order: its switch by its file name, and for a
+// shortcut whose target is not there the "program not found" mark.
+[[nodiscard]] std::vector<locations::WindowsStartupCell> FolderStartupCells(const std::vector<std::wstring>& files,
+                                                                            const locations::SwitchTable& switches);
+
+// Replaces the rows of the list: one row per file, in list order, with the cells of
+// FolderRowCells and the "Windows Startup" cell of `startup` (one per file, or none: empty).
+void FillFolderList(const win::ListView& list, const std::vector<std::wstring>& files,
+                    const std::vector<locations::WindowsStartupCell>& startup = {});
 
 } // namespace folders

@@ -70,6 +70,16 @@ std::wstring KeyPathForSelectors(std::wstring_view type, std::wstring_view view)
     return {};
 }
 
+const RegistryLocation* FindByRow(std::wstring_view rootText, std::wstring_view keyPath) noexcept
+{
+    for (const RegistryLocation& location : RegistryLocations()) {
+        if (win::EqualsNoCase(rootText, location.rootText) && win::EqualsNoCase(keyPath, location.keyPath)) {
+            return &location;
+        }
+    }
+    return nullptr;
+}
+
 namespace {
 
 // Markers are searched case-sensitively in the path; "Run\" never matches a RunOnce path.

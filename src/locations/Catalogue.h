@@ -61,6 +61,10 @@ const std::array<FolderLocation, 2>& FolderLocations();
 // to case; the same for both hives); empty when either names nothing.
 [[nodiscard]] std::wstring KeyPathForSelectors(std::wstring_view type, std::wstring_view view);
 
+// The location whose Root and Full Path cells a row shows (compared without regard to case);
+// nullptr when none has them.
+[[nodiscard]] const RegistryLocation* FindByRow(std::wstring_view rootText, std::wstring_view keyPath) noexcept;
+
 // What a tree node is, from its tree path and its own label.
 enum class NodeKind {
     None,                  // nothing selected

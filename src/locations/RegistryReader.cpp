@@ -2,6 +2,7 @@
 #include "locations/RegistryReader.h"
 
 #include "locations/Catalogue.h"
+#include "locations/WindowsStartupCell.h"
 #include "win/Registry.h"
 
 #include <algorithm>
@@ -99,9 +100,9 @@ LSTATUS ReadLocationValues(const RegistryLocation& location, NameDataList& value
 
 std::vector<std::wstring> EntryRowCells(const NameData& value, const std::wstring& rootText,
                                         const std::wstring& typeText, const std::wstring& statusText,
-                                        const std::wstring& keyPath)
+                                        const std::wstring& keyPath, const std::wstring& startupText)
 {
-    return {value.name, value.data, rootText, typeText, statusText, keyPath};
+    return {value.name, value.data, rootText, typeText, statusText, keyPath, startupText};
 }
 
 ValueRead ReadRegistryValue(HKEY hive, const std::wstring& keyPath, const std::wstring& name)
@@ -122,17 +123,24 @@ ValueRead ReadRegistryValue(HKEY hive, const std::wstring& keyPath, const std::w
 }
 
 void FillEntryList(const win::ListView& list, const NameDataList& values, const std::wstring& rootText,
-                   const std::wstring& typeText, const std::wstring& statusText, const std::wstring& keyPath)
+                   const std::wstring& typeText, const std::wstring& statusText, const std::wstring& keyPath,
+                   const std::vector<WindowsStartupCell>& startup)
 {
     // A key or a hand-edited store section may hold many thousands of entries.
     const win::ListRefill refill(list, values.size());
-    for (const NameData& value : values) {
-        const int row = list.InsertItem(list.ItemCount(), value.name);
+    const bool withStartup = startup.size() == values.size();
+    for (size_t i = 0; i < values.size(); ++i) {
+        const NameData& value = values[i];
+        const bool missing = withStartup && startup[i].programMissing;
+        const int row = list.InsertItem(list.ItemCount(), value.name, missing ? kRowProgramMissing : 0);
         list.SetItemText(row, kColumnCommand, value.data);
         list.SetItemText(row, kColumnRoot, rootText);
         list.SetItemText(row, kColumnType, typeText);
         list.SetItemText(row, kColumnStatus, statusText);
         list.SetItemText(row, kColumnFullPath, keyPath);
+        if (withStartup && !startup[i].text.empty()) {
+            list.SetItemText(row, kColumnWindowsStartup, startup[i].text);
+        }
     }
 }
 

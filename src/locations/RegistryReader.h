@@ -12,6 +12,13 @@
 
 namespace locations {
 
+// The "Windows Startup" cell of a row (composed in WindowsStartupCell.h).
+struct WindowsStartupCell {
+    std::wstring text;
+    bool programMissing = false;  // drawn in the warning colour
+    std::wstring portableText;    // the text with its time in ISO 8601 UTC, as CSV and JSON write it
+};
+
 // REG_SZ and REG_EXPAND_SZ: the types the program can show, store and write back as text.
 [[nodiscard]] bool IsStringType(DWORD type) noexcept;
 // Whether a command names an environment variable (%NAME%: a name without blanks between two
@@ -33,6 +40,7 @@ enum EntryColumn : int {
     kColumnType,
     kColumnStatus,
     kColumnFullPath,
+    kColumnWindowsStartup,
     kEntryColumnCount
 };
 
@@ -57,10 +65,10 @@ struct RegistryLocation;
 // when they were read or the key does not exist (no values), else the system's error code.
 [[nodiscard]] LSTATUS ReadLocationValues(const RegistryLocation& location, NameDataList& values);
 
-// The six cells a value's row shows, in column order.
+// The cells a value's row shows, in column order.
 [[nodiscard]] std::vector<std::wstring> EntryRowCells(const NameData& value, const std::wstring& rootText,
                                                       const std::wstring& typeText, const std::wstring& statusText,
-                                                      const std::wstring& keyPath);
+                                                      const std::wstring& keyPath, const std::wstring& startupText);
 
 // One value, read with KEY_QUERY_VALUE in the view that the key path gives.
 struct ValueRead {
@@ -71,8 +79,14 @@ struct ValueRead {
 };
 [[nodiscard]] ValueRead ReadRegistryValue(HKEY hive, const std::wstring& keyPath, const std::wstring& name);
 
-// Replaces the rows of the list: one row per pair, the four texts in columns 2 to 5.
+// A row's item data: set when its program (or a shortcut's target) is not found, for the
+// warning colour.
+inline constexpr LPARAM kRowProgramMissing = 1;
+
+// Replaces the rows of the list: one row per pair, the four texts in columns 2 to 5, and the
+// "Windows Startup" cell of `startup` (as many as there are values, or none: empty cells).
 void FillEntryList(const win::ListView& list, const NameDataList& values, const std::wstring& rootText,
-                   const std::wstring& typeText, const std::wstring& statusText, const std::wstring& keyPath);
+                   const std::wstring& typeText, const std::wstring& statusText, const std::wstring& keyPath,
+                   const std::vector<WindowsStartupCell>& startup = {});
 
 } // namespace locations

@@ -100,7 +100,7 @@ RegistryResult ReplaceRegistryValue(HKEY hive, const std::wstring& keyPath, cons
 
 std::optional<RegistryRow> RegistryRowFromCells(const std::vector<std::wstring>& cells)
 {
-    if (cells.size() < kEntryColumnCount) {
+    if (cells.size() <= kColumnFullPath) {
         return std::nullopt;
     }
     return RegistryRow{cells[kColumnName], cells[kColumnCommand], cells[kColumnRoot], cells[kColumnFullPath]};

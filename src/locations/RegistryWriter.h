@@ -60,7 +60,7 @@ struct RegistryRow {
     std::wstring keyPath;   // "Full Path", below the hive
 };
 
-// The row of the six cells of the registry-entries list; nothing when there are fewer.
+// The row of the registry-entries list by its first six cells; nothing when there are fewer.
 [[nodiscard]] std::optional<RegistryRow> RegistryRowFromCells(const std::vector<std::wstring>& cells);
 // Every row of six cells or more, in order.
 [[nodiscard]] std::vector<RegistryRow> RegistryRowsFromCells(const std::vector<std::vector<std::wstring>>& rows);

@@ -1,6 +1,8 @@
 // The columns of the two lists, and the union that every report row is written under.
 #include "report/Rows.h"
 
+#include "locations/WindowsStartupCell.h"
+
 #include <algorithm>
 #include <array>
 
@@ -8,14 +10,16 @@ namespace report {
 
 namespace {
 
-constexpr std::array<const wchar_t*, 6> kRegistryColumns{
+constexpr std::array<const wchar_t*, 7> kRegistryColumns{
     L"Entry Name", L"Entry Data (Command)", L"Root", L"Type", L"Status", L"Full Path",
+    locations::kWindowsStartupHeading,
 };
 
-constexpr std::array<const wchar_t*, 12> kFolderColumns{
+constexpr std::array<const wchar_t*, 13> kFolderColumns{
     L"Entry Name",      L"File Path",       L"Company Name",       L"File Description",
     L"File Version",    L"Internal Name",   L"Legal Copyright",    L"Original File Name",
     L"Product Name",    L"Product Version", L"Comments",           L"Legal Trademarks",
+    locations::kWindowsStartupHeading,
 };
 
 std::vector<std::wstring> MakeReportColumns()
@@ -56,9 +60,14 @@ std::vector<std::wstring> ReportCells(const Row& row)
     std::vector<std::wstring> cells(columns.size());
     cells[0] = WithoutLoneSurrogates(row.location);
     const auto listColumns = ListColumns(row.form);
+    const auto place = [&columns](const wchar_t* heading) {
+        return static_cast<size_t>(std::find(columns.begin(), columns.end(), heading) - columns.begin());
+    };
     for (size_t position = 0; position < listColumns.size() && position < row.cells.size(); ++position) {
-        const auto column = std::find(columns.begin(), columns.end(), listColumns[position]);
-        cells[static_cast<size_t>(column - columns.begin())] = WithoutLoneSurrogates(row.cells[position]);
+        cells[place(listColumns[position])] = WithoutLoneSurrogates(row.cells[position]);
+    }
+    if (row.portableStartup) {
+        cells[place(locations::kWindowsStartupHeading)] = WithoutLoneSurrogates(*row.portableStartup);
     }
     return cells;
 }

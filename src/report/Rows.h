@@ -2,6 +2,7 @@
 // from, and the one set of columns that rows of both lists are written under.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,6 +20,9 @@ struct Row {
     std::wstring location;           // the tree path of the row's location
     RowForm form = RowForm::Registry;
     std::vector<std::wstring> cells; // in the list's column order; a short row lacks the last ones
+    // The "Windows Startup" cell as CSV and JSON write it, its time in ISO 8601 UTC; nothing:
+    // as the cells have it.
+    std::optional<std::wstring> portableStartup;
 };
 
 inline constexpr wchar_t kLocationColumn[] = L"Location";
@@ -29,8 +33,9 @@ inline constexpr wchar_t kLocationColumn[] = L"Location";
 // "Location", then the entries list's columns, then the folder list's columns it does not have.
 [[nodiscard]] const std::vector<std::wstring>& ReportColumns();
 
-// A row's cells under ReportColumns(), every cell the row does not have empty, and every lone
-// UTF-16 surrogate written as U+FFFD, since UTF-8 cannot carry one.
+// A row's cells under ReportColumns(), every cell the row does not have empty, the portable
+// "Windows Startup" cell where the row has one, and every lone UTF-16 surrogate written as
+// U+FFFD, since UTF-8 cannot carry one.
 [[nodiscard]] std::vector<std::wstring> ReportCells(const Row& row);
 
 // `text` with every surrogate that is not half of a pair replaced by U+FFFD.

@@ -42,6 +42,7 @@
 #define ID_TOOLS_TURNOFF            32783
 #define ID_TOOLS_EXPORT             32784
 #define ID_HELP_ABOUT               32785
+#define ID_EDIT_ALLOW               32786
 
 #ifndef IDC_STATIC
 #define IDC_STATIC                  (-1)

@@ -7,6 +7,7 @@
 #include "disabled/DisabledStore.h"
 #include "disabled/MoveEntries.h"
 #include "disabled/MoveText.h"
+#include "disabled/SwitchFollowUp.h"
 #include "locations/RegistryWriter.h"
 
 #include <optional>
@@ -41,16 +42,19 @@ void MoveSelectedEntries(CStartupDlg& dialog, MoveDirection direction, const dis
     const auto ask = [&dialog](const disabled::ReplaceQuestion& question) {
         return dialog.Tell(disabled::ReplaceQuestionText(question), MB_YESNO) == IDYES;
     };
-    std::vector<locations::RegistryRow> registryRows = locations::RegistryRowsFromCells(rows.wanted);
+    const std::vector<locations::RegistryRow> registryRows = locations::RegistryRowsFromCells(rows.wanted);
     const disabled::MoveResult result = direction == MoveDirection::Disable
-                                            ? disabled::DisableEntries(std::move(registryRows), *store.path, ask)
-                                            : disabled::EnableEntries(std::move(registryRows), *store.path, ask);
+                                            ? disabled::DisableEntries(registryRows, *store.path, ask)
+                                            : disabled::EnableEntries(registryRows, *store.path, ask);
+    const std::vector<std::wstring> switchLines =
+        disabled::FollowSwitchesOfMovedRows(registryRows, result.movedRows, direction);
     if (direction == MoveDirection::Disable) {
         dialog.RefreshEnabledView();
     } else {
         dialog.RefreshDisabledView();
     }
-    const std::wstring message = WithLeftAlone(disabled::MoveResultText(result, direction), rows.others, kind);
+    const std::wstring message = WithLeftAlone(
+        disabled::WithSwitchLines(disabled::MoveResultText(result, direction), switchLines), rows.others, kind);
     if (!message.empty()) {
         dialog.Tell(message);
     }

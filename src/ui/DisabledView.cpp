@@ -1,6 +1,8 @@
 // What the right-hand side shows for the selected tree node under "Disabled Entries".
 #include "ui/StartupDlg.h"
 
+#include "report/StartupColumn.h"
+
 #include "disabled/DisabledStore.h"
 #include "locations/Catalogue.h"
 #include "locations/RegistryReader.h"
@@ -26,5 +28,5 @@ void CStartupDlg::RefreshDisabledView()
         storePath ? disabled::ReadDisabledSection(*storePath, locations::StoreSection(location))
                   : locations::NameDataList{};
     locations::FillEntryList(m_listEntries, stored, location.rootText, location.typeText,
-                             locations::kStatusDisabled, location.keyPath);
+                             locations::kStatusDisabled, location.keyPath, report::StoredStartupCells(location, stored));
 }

@@ -1,6 +1,8 @@
 // What the right-hand side shows for the selected tree node under "Enabled Entries".
 #include "ui/StartupDlg.h"
 
+#include "report/StartupColumn.h"
+
 #include "folders/StartupFolder.h"
 #include "locations/Catalogue.h"
 #include "locations/LocationTree.h"
@@ -19,14 +21,9 @@ void ShowOneList(const win::ListView& shown, const win::ListView& hidden)
 
 void ShowRegistryLocation(const win::ListView& list, const locations::RegistryLocation& location)
 {
-    locations::NameDataList values;
-    if (location.view == locations::RegistryView::Bit32) {
-        locations::ReadKeyValues32(location.hive, location.keyPath, values);
-    } else {
-        locations::ReadKeyValues64(location.hive, location.keyPath, values);
-    }
+    const locations::NameDataList values = report::ReadLocationValues(location);
     locations::FillEntryList(list, values, location.rootText, location.typeText, locations::kStatusEnabled,
-                             location.keyPath);
+                             location.keyPath, report::LiveStartupCells(location, values));
 }
 
 void ShowStartupFolder(const win::ListView& list, const locations::FolderLocation& folder)
@@ -35,7 +32,7 @@ void ShowStartupFolder(const win::ListView& list, const locations::FolderLocatio
     if (const auto path = win::SpecialFolderPath(folder.csidl)) {
         folders::ListStartupFolder(files, *path);
     }
-    folders::FillFolderList(list, files);
+    folders::FillFolderList(list, files, report::FolderFileStartupCells(folder, files));
 }
 
 } // namespace

@@ -3,7 +3,10 @@
 #include "ui/SelectedRows.h"
 #include "ui/StartupDlg.h"
 
+#include "folders/StartupFolder.h"
 #include "locations/RegistryReader.h"
+#include "locations/StartupSwitch.h"
+#include "locations/WindowsStartupCell.h"
 #include "locations/TreePaths.h"
 #include "report/Formats.h"
 #include "report/TextReport.h"
@@ -64,6 +67,27 @@ win::FileChoice AskExportPath(HWND owner)
     return win::UserPrompts().AskSavePath(owner, options);
 }
 
+// The list shows the switch's time in local form; CSV and JSON write it in UTC, so the switch
+// is read again and its UTC text put in place of the local one at the start of the cell. A
+// switch changed since the list was shown leaves the cell as shown.
+std::optional<std::wstring> PortableStartup(const locations::Leaf& leaf, const RowCells& cells)
+{
+    const size_t column = leaf.folder != nullptr ? folders::kFolderColumnWindowsStartup
+                                                 : static_cast<size_t>(locations::kColumnWindowsStartup);
+    const std::optional<locations::SwitchKey> key =
+        leaf.folder != nullptr ? std::optional(locations::SwitchKeyOf(*leaf.folder)) : locations::SwitchKeyOf(*leaf.registry);
+    if (!key || cells.size() <= column) {
+        return std::nullopt;
+    }
+    const locations::StartupSwitch value = locations::ReadSwitches(key).Of(cells[0]);
+    const std::wstring local = locations::SwitchText(value, locations::SwitchTime::Local);
+    const std::wstring& shown = cells[column];
+    if (!win::StartsWith(shown, local)) {
+        return std::nullopt;
+    }
+    return locations::SwitchText(value, locations::SwitchTime::Utc) + shown.substr(local.size());
+}
+
 // The location each row came from, by its own cells: after an intermediate node the list can
 // still show the rows of another location.
 std::vector<report::Row> ReportRows(std::vector<RowCells> selected, report::RowForm form)
@@ -77,7 +101,12 @@ std::vector<report::Row> ReportRows(std::vector<RowCells> selected, report::RowF
             leaf = locations::LeafOfRegistryRow(cells[locations::kColumnRoot], cells[locations::kColumnFullPath],
                                                 cells[locations::kColumnStatus]);
         }
-        rows.push_back({leaf != nullptr ? leaf->path : std::wstring(), form, std::move(cells)});
+        if (leaf == nullptr) {
+            rows.push_back({std::wstring(), form, std::move(cells), std::nullopt});
+            continue;
+        }
+        std::optional<std::wstring> portable = PortableStartup(*leaf, cells);
+        rows.push_back({leaf->path, form, std::move(cells), std::move(portable)});
     }
     return rows;
 }

@@ -2,7 +2,9 @@
 #include "ui/StartupDlg.h"
 
 #include "locations/LocationTree.h"
+#include "locations/WindowsStartupCell.h"
 #include "res/resource.h"
+#include "ui/WarningColour.h"
 #include "win/Dpi.h"
 #include "win/Prompts.h"
 
@@ -35,11 +37,14 @@ const std::vector<Entry>& MessageTable()
         win::OnCommand(ID_EDIT_REMOVE, &CStartupDlg::OnRemoveEntry),
         win::OnCommand(ID_EDIT_ENABLE, &CStartupDlg::EnableSelectedEntries),
         win::OnCommand(ID_EDIT_EDIT, &CStartupDlg::OnEditEntry),
+        win::OnCommand(ID_EDIT_ALLOW, &CStartupDlg::OnAllowAtWindowsStartup),
         win::OnCommand(ID_TOOLS_EXECUTE, &CStartupDlg::OnExecuteEntry),
         win::OnCommand(ID_TOOLS_EXPORT, &CStartupDlg::OnExportToTextFile),
         win::OnCommand(ID_TOOLS_OPENLOCATION, &CStartupDlg::OnOpenEntryLocation),
         win::OnCommand(ID_TOOLS_TURNOFF, &CStartupDlg::OnTurnOffComputer),
         win::OnNotify(IDC_TREE_LOCATIONS, TVN_SELCHANGEDW, &CStartupDlg::OnTvnSelchangedTree),
+        win::OnNotify(IDC_LIST_ENTRIES, NM_CUSTOMDRAW, &CStartupDlg::OnListCustomDraw),
+        win::OnNotify(IDC_LIST_FILES, NM_CUSTOMDRAW, &CStartupDlg::OnListCustomDraw),
         win::OnCommand(ID_HELP_ABOUT, &CStartupDlg::OnAboutUs),
     };
     return table;
@@ -50,16 +55,17 @@ struct Column {
     int width; // at 96 DPI
 };
 
-constexpr std::array<Column, 6> kEntryColumns{{
+constexpr std::array<Column, 7> kEntryColumns{{
     {L"Entry Name", 100},
     {L"Entry Data (Command)", 160},
     {L"Root", 150},
     {L"Type", 50},
     {L"Status", 60},
     {L"Full Path", 300},
+    {locations::kWindowsStartupHeading, 150},
 }};
 
-constexpr std::array<Column, 12> kFolderColumns{{
+constexpr std::array<Column, 13> kFolderColumns{{
     {L"Entry Name", 130},
     {L"File Path", 200},
     {L"Company Name", 130},
@@ -72,9 +78,9 @@ constexpr std::array<Column, 12> kFolderColumns{{
     {L"Product Version", 130},
     {L"Comments", 130},
     {L"Legal Trademarks", 130},
+    {locations::kWindowsStartupHeading, 150},
 }};
 
-constexpr COLORREF kListBackground = RGB(212, 208, 200);
 constexpr COLORREF kCaptionBand = RGB(255, 160, 122);
 constexpr COLORREF kCaptionText = RGB(255, 255, 255);
 constexpr DWORD kEntryListStyles = LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP;
@@ -302,6 +308,7 @@ void CStartupDlg::SetCommandState(bool enabledView) const
     ::EnableMenuItem(menu, ID_EDIT_ENABLE, MF_BYCOMMAND | onDisabled);
     ::EnableMenuItem(menu, ID_EDIT_REMOVE, MF_BYCOMMAND | onEnabled);
     ::EnableMenuItem(menu, ID_EDIT_EDIT, MF_BYCOMMAND | onEnabled);
+    ::EnableMenuItem(menu, ID_EDIT_ALLOW, MF_BYCOMMAND | onEnabled);
     m_btnRemove.Enable(enabledView);
     m_btnAddNew.Enable(enabledView);
 }

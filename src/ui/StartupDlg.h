@@ -42,6 +42,8 @@ public:
     void OnCancelButton();
     void OnAddNewEntry();
     void OnEditEntry();
+    void OnAllowAtWindowsStartup();
+    LRESULT OnListCustomDraw(NMHDR& header);
     void OnRemoveEntry();
     void DisableSelectedEntries();
     void EnableSelectedEntries();

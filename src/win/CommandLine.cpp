@@ -5,6 +5,8 @@
 #include "win/Handles.h"
 #include "win/Text.h"
 
+#include <cwctype>
+#include <functional>
 #include <vector>
 
 namespace win {
@@ -16,23 +18,32 @@ bool IsCommandBlank(wchar_t c) noexcept
     return c == L' ' || c == L'\t';
 }
 
+} // namespace
+
+// Most paths fit the first room, so one call does; a longer one is asked for again.
 std::wstring FullPath(const std::wstring& path)
 {
-    const DWORD needed = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (needed == 0) {
-        return path;
+    std::wstring full(MAX_PATH, L'\0');
+    for (int tries = 0; tries < 3; ++tries) {
+        const DWORD length = ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (length == 0) {
+            return path;
+        }
+        if (length < full.size()) {
+            full.resize(length);
+            return full;
+        }
+        full.resize(length);  // the room needed, its zero included
     }
-    std::wstring full(needed, L'\0');
-    const DWORD length = ::GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
-    full.resize(length < needed ? length : 0);
-    return full.empty() ? path : full;
+    return path;
 }
 
-// A name with a folder, a drive or a slash is taken where it points; a bare name is searched.
 bool HasFolderPart(const std::wstring& name)
 {
     return name.find_first_of(L"\\/:") != std::wstring::npos;
 }
+
+namespace {
 
 std::optional<std::wstring> SearchOnPath(const std::wstring& name)
 {
@@ -51,42 +62,71 @@ std::optional<std::wstring> SearchOnPath(const std::wstring& name)
     }
 }
 
-std::optional<std::wstring> FindProgramFile(const std::wstring& name)
+ProgramLookup Looked(std::optional<std::wstring> path)
+{
+    return path ? ProgramLookup{ProgramPresence::Found, std::move(*path)} : ProgramLookup{ProgramPresence::Missing, {}};
+}
+
+} // namespace
+
+std::vector<std::wstring> ProgramCandidates(const std::wstring& name)
+{
+    const size_t fileName = name.find_last_of(L"\\/:");
+    const bool hasExtension = name.find(L'.', fileName == std::wstring::npos ? 0 : fileName + 1) != std::wstring::npos;
+    return hasExtension ? std::vector<std::wstring>{name} : std::vector<std::wstring>{name, name + L".exe"};
+}
+
+ProgramLookup FindProgramFile(const std::wstring& name)
 {
     if (name.empty()) {
-        return std::nullopt;
+        return {};
     }
     if (!HasFolderPart(name)) {
-        return SearchOnPath(name);
+        return Looked(SearchOnPath(name));
     }
-    for (const std::wstring& candidate : {name, name + L".exe"}) {
+    for (const std::wstring& candidate : ProgramCandidates(name)) {
         if (IsExistingFile(candidate)) {
-            return FullPath(candidate);
+            return Looked(FullPath(candidate));
         }
     }
-    return std::nullopt;
+    return {};
 }
 
-std::optional<std::wstring> FindQuotedProgram(const std::wstring& line)
+namespace {
+
+ProgramLookup FindQuotedProgram(const std::wstring& line, const CandidateFinder& find)
 {
     const size_t close = line.find(L'"', 1);
-    return FindProgramFile(line.substr(1, close == std::wstring::npos ? std::wstring::npos : close - 1));
+    return find(line.substr(1, close == std::wstring::npos ? std::wstring::npos : close - 1));
 }
 
-std::optional<std::wstring> FindUnquotedProgram(const std::wstring& line)
+// A candidate that may not be looked at ends the search: a longer one lies on the same drive.
+ProgramLookup FindUnquotedProgram(const std::wstring& line, const CandidateFinder& find)
 {
     for (size_t end = 0; end <= line.size(); ++end) {
         const bool atBlank = end < line.size() && IsCommandBlank(line[end]);
         if (end == line.size() || (atBlank && end > 0 && !IsCommandBlank(line[end - 1]))) {
-            if (auto found = FindProgramFile(line.substr(0, end))) {
+            ProgramLookup found = find(line.substr(0, end));
+            if (found.presence != ProgramPresence::Missing) {
                 return found;
             }
         }
     }
-    return std::nullopt;
+    return {};
 }
 
 } // namespace
+
+ProgramLookup FindInCommandLine(const std::wstring& commandLine, const CandidateFinder& find)
+{
+    std::wstring line = commandLine.find(L'%') == std::wstring::npos ? commandLine : ExpandEnvironment(commandLine);
+    const size_t start = line.find_first_not_of(L" \t");
+    if (start == std::wstring::npos) {
+        return {ProgramPresence::NotLooked, {}};
+    }
+    line.erase(0, start);
+    return line.front() == L'"' ? FindQuotedProgram(line, find) : FindUnquotedProgram(TrimRight(line), find);
+}
 
 std::wstring ExpandEnvironment(const std::wstring& text)
 {
@@ -107,13 +147,8 @@ std::wstring ExpandEnvironment(const std::wstring& text)
 
 std::optional<std::wstring> FindProgramOfCommandLine(const std::wstring& commandLine)
 {
-    std::wstring line = ExpandEnvironment(commandLine);
-    const size_t start = line.find_first_not_of(L" \t");
-    if (start == std::wstring::npos) {
-        return std::nullopt;
-    }
-    line.erase(0, start);
-    return line.front() == L'"' ? FindQuotedProgram(line) : FindUnquotedProgram(TrimRight(line));
+    ProgramLookup found = FindInCommandLine(commandLine, FindProgramFile);
+    return found.presence == ProgramPresence::Found ? std::optional<std::wstring>(std::move(found.path)) : std::nullopt;
 }
 
 DWORD StartCommandLine(const std::wstring& commandLine)

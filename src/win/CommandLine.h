@@ -4,8 +4,10 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace win {
 
@@ -18,6 +20,35 @@ namespace win {
 // line the shortest blank-separated beginning that names a file, as it is or with ".exe"; a
 // name without a folder searched on the path. Nothing when no such file exists. Folders never count.
 [[nodiscard]] std::optional<std::wstring> FindProgramOfCommandLine(const std::wstring& commandLine);
+
+enum class ProgramPresence {
+    Missing,    // looked for where it would be, and not there
+    Found,
+    NotLooked,  // an empty line, or a path on a drive that is not local and fixed
+};
+
+struct ProgramLookup {
+    ProgramPresence presence = ProgramPresence::Missing;
+    std::wstring path;  // Found only: the full path
+};
+
+// How one candidate name of a command line is looked for. Missing goes on to the next
+// candidate; Found and NotLooked end the search.
+using CandidateFinder = std::function<ProgramLookup(const std::wstring& name)>;
+
+// The program of `commandLine` by the rules of FindProgramOfCommandLine, each candidate name
+// (a quoted first token, or each blank-separated beginning of an unquoted line) given to `find`.
+// An empty line is NotLooked.
+[[nodiscard]] ProgramLookup FindInCommandLine(const std::wstring& commandLine, const CandidateFinder& find);
+// The plain candidate finder: a bare name searched on the path, any other name tried as it is.
+[[nodiscard]] ProgramLookup FindProgramFile(const std::wstring& name);
+// The files a program name may stand for, as the system starts one: the name, and the name
+// with ".exe" when its file name has no extension.
+[[nodiscard]] std::vector<std::wstring> ProgramCandidates(const std::wstring& name);
+// A name with a folder, a drive or a slash is taken where it points; a bare name is searched.
+[[nodiscard]] bool HasFolderPart(const std::wstring& name);
+// GetFullPathNameW; the path as it is when that fails.
+[[nodiscard]] std::wstring FullPath(const std::wstring& path);
 
 // Starts `commandLine` (environment references expanded) with CreateProcessW and no
 // application name, so the system resolves quotes, arguments and blanks; the new process

@@ -131,13 +131,22 @@ std::wstring ListView::ColumnHeading(int index) const
     return column.pszText;
 }
 
-int ListView::InsertItem(int index, const std::wstring& text) const noexcept
+int ListView::InsertItem(int index, const std::wstring& text, LPARAM param) const noexcept
 {
     LVITEMW item{};
-    item.mask = LVIF_TEXT;
+    item.mask = LVIF_TEXT | LVIF_PARAM;
     item.iItem = index;
     item.pszText = const_cast<wchar_t*>(text.c_str());
+    item.lParam = param;
     return static_cast<int>(Send(LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
+}
+
+LPARAM ListView::ItemParam(int index) const noexcept
+{
+    LVITEMW item{};
+    item.mask = LVIF_PARAM;
+    item.iItem = index;
+    return Send(LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)) ? item.lParam : 0;
 }
 
 void ListView::SetItemText(int item, int column, const std::wstring& text) const noexcept

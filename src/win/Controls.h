@@ -124,8 +124,9 @@ public:
     }
 
     void DeleteAllItems() const noexcept { Send(LVM_DELETEALLITEMS); }
-    // Appends a row whose first cell is `text`; returns its index.
-    int InsertItem(int index, const std::wstring& text) const noexcept;
+    // Appends a row whose first cell is `text` and whose item data is `param`; returns its index.
+    int InsertItem(int index, const std::wstring& text, LPARAM param = 0) const noexcept;
+    [[nodiscard]] LPARAM ItemParam(int index) const noexcept;
     void SetItemText(int item, int column, const std::wstring& text) const noexcept;
     [[nodiscard]] std::wstring ItemText(int item, int column) const;
     [[nodiscard]] int ItemCount() const noexcept { return static_cast<int>(Send(LVM_GETITEMCOUNT)); }

@@ -128,4 +128,34 @@ private:
     HRESULT m_hr;
 };
 
+// A COM interface pointer, released when it goes; `put` is for the creating call's out-parameter.
+template <class Interface>
+class ComPtr {
+public:
+    ComPtr() = default;
+    ~ComPtr()
+    {
+        if (m_pointer != nullptr) {
+            m_pointer->Release();
+        }
+    }
+    ComPtr(const ComPtr&) = delete;
+    ComPtr& operator=(const ComPtr&) = delete;
+    ComPtr(ComPtr&& other) noexcept : m_pointer(std::exchange(other.m_pointer, nullptr)) {}
+    ComPtr& operator=(ComPtr&& other) noexcept
+    {
+        if (this != &other) {
+            ComPtr gone(std::move(*this));
+            m_pointer = std::exchange(other.m_pointer, nullptr);
+        }
+        return *this;
+    }
+    Interface* operator->() const noexcept { return m_pointer; }
+    [[nodiscard]] Interface* get() const noexcept { return m_pointer; }
+    void** put() noexcept { return reinterpret_cast<void**>(&m_pointer); }
+
+private:
+    Interface* m_pointer = nullptr;
+};
+
 } // namespace win

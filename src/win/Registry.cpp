@@ -10,6 +10,12 @@ LSTATUS Registry::OpenKey(HKEY parent, const std::wstring& path, REGSAM access, 
     return ::RegOpenKeyExW(parent, path.c_str(), 0, access, key.put());
 }
 
+LSTATUS Registry::CreateKey(HKEY parent, const std::wstring& path, REGSAM access, UniqueKey& key)
+{
+    return ::RegCreateKeyExW(parent, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr, key.put(),
+                             nullptr);
+}
+
 LSTATUS Registry::QueryInfo(HKEY key, DWORD& valueCount, DWORD& maxNameLength, DWORD& maxDataBytes)
 {
     return ::RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &valueCount,

@@ -21,6 +21,9 @@ public:
     virtual ~Registry() = default;
     // RegOpenKeyExW (options 0); never creates the key. `key` owns the handle on success.
     virtual LSTATUS OpenKey(HKEY parent, const std::wstring& path, REGSAM access, UniqueKey& key);
+    // RegCreateKeyExW (non-volatile, no class): opens the key, creating it and its missing
+    // parents. `key` owns the handle on success.
+    virtual LSTATUS CreateKey(HKEY parent, const std::wstring& path, REGSAM access, UniqueKey& key);
     // RegQueryInfoKeyW: number of values, longest value name (characters, without the zero),
     // longest data (bytes).
     virtual LSTATUS QueryInfo(HKEY key, DWORD& valueCount, DWORD& maxNameLength, DWORD& maxDataBytes);
@@ -54,6 +57,11 @@ struct RegistryData {
 [[nodiscard]] inline LSTATUS OpenKey(HKEY parent, const std::wstring& path, REGSAM access, UniqueKey& key)
 {
     return SystemRegistry().OpenKey(parent, path, access, key);
+}
+
+[[nodiscard]] inline LSTATUS CreateKey(HKEY parent, const std::wstring& path, REGSAM access, UniqueKey& key)
+{
+    return SystemRegistry().CreateKey(parent, path, access, key);
 }
 
 // One value met by ForEachValue; the views are valid only during the call.

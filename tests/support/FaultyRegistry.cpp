@@ -26,18 +26,30 @@ std::wstring FaultyRegistry::PathOf(HKEY key) const
     return found == m_paths.end() ? std::wstring() : found->second;
 }
 
-LSTATUS FaultyRegistry::OpenKey(HKEY parent, const std::wstring& path, REGSAM access, win::UniqueKey& key)
+LSTATUS FaultyRegistry::Opened(RegistryOp op, HKEY parent, const std::wstring& path, REGSAM access,
+                               win::UniqueKey& key)
 {
     opens.push_back({parent, path, access});
-    if (const auto error = FaultFor(RegistryOp::Open, path, nullptr)) {
+    if (const auto error = FaultFor(op, path, nullptr)) {
         key.reset();
         return *error;
     }
-    const LSTATUS status = Real().OpenKey(parent, path, access, key);
+    const LSTATUS status = op == RegistryOp::Create ? Real().CreateKey(parent, path, access, key)
+                                                    : Real().OpenKey(parent, path, access, key);
     if (status == ERROR_SUCCESS) {
         m_paths[key.get()] = path;
     }
     return status;
+}
+
+LSTATUS FaultyRegistry::OpenKey(HKEY parent, const std::wstring& path, REGSAM access, win::UniqueKey& key)
+{
+    return Opened(RegistryOp::Open, parent, path, access, key);
+}
+
+LSTATUS FaultyRegistry::CreateKey(HKEY parent, const std::wstring& path, REGSAM access, win::UniqueKey& key)
+{
+    return Opened(RegistryOp::Create, parent, path, access, key);
 }
 
 LSTATUS FaultyRegistry::QueryInfo(HKEY key, DWORD& valueCount, DWORD& maxNameLength, DWORD& maxDataBytes)

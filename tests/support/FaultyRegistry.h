@@ -13,7 +13,7 @@ namespace testing_support {
 
 // EnumValue reads name and data at once: it fails with its own fault, with the EnumValueName
 // fault of the key, or with the QueryValue fault of the value it read.
-enum class RegistryOp { Open, QueryInfo, EnumValueName, EnumValue, QueryValue, SetValue, DeleteValue };
+enum class RegistryOp { Open, Create, QueryInfo, EnumValueName, EnumValue, QueryValue, SetValue, DeleteValue };
 
 struct RegistryFault {
     RegistryOp op;
@@ -48,6 +48,7 @@ public:
     int queries = 0;  // QueryValue calls, failed ones included
 
     LSTATUS OpenKey(HKEY parent, const std::wstring& path, REGSAM access, win::UniqueKey& key) override;
+    LSTATUS CreateKey(HKEY parent, const std::wstring& path, REGSAM access, win::UniqueKey& key) override;
     LSTATUS QueryInfo(HKEY key, DWORD& valueCount, DWORD& maxNameLength, DWORD& maxDataBytes) override;
     LSTATUS EnumValueName(HKEY key, DWORD index, wchar_t* name, DWORD& nameLength) override;
     LSTATUS EnumValue(HKEY key, DWORD index, wchar_t* name, DWORD& nameLength, DWORD& type, BYTE* data,
@@ -57,9 +58,11 @@ public:
     LSTATUS DeleteValue(HKEY key, const std::wstring& name) override;
 
     std::vector<RegistryFault> faults;
-    std::vector<KeyOpen> opens;  // every open asked for, in order, failed ones included
+    std::vector<KeyOpen> opens;  // every open and create asked for, in order, failed ones included
 
 private:
+    // Open or Create through the real registry, unless the test chose it to fail.
+    LSTATUS Opened(RegistryOp op, HKEY parent, const std::wstring& path, REGSAM access, win::UniqueKey& key);
     [[nodiscard]] std::optional<LSTATUS> FaultFor(RegistryOp op, const std::wstring& keyPath,
                                                   const std::wstring* valueName, bool withBuffer = true);
     [[nodiscard]] std::wstring PathOf(HKEY key) const;

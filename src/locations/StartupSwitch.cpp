@@ -1,0 +1,237 @@
+// Reading and writing Windows' startup switches.
+#include "locations/StartupSwitch.h"
+
+#include "win/Clock.h"
+#include "win/Registry.h"
+#include "win/Text.h"
+
+#include <shlobj.h>
+
+#include <cassert>
+#include <cstring>
+
+namespace locations {
+
+namespace {
+
+constexpr BYTE kOffBit = 0x01;
+constexpr BYTE kFreshFirstByte = 0x02;  // what Windows writes for a new switch, the off bit aside
+constexpr size_t kMomentOffset = 4;
+
+std::wstring SubkeyPath(const wchar_t* subkey)
+{
+    return std::wstring(kStartupApprovedKey) + L'\\' + subkey;
+}
+
+} // namespace
+
+std::wstring SwitchKey::Text() const
+{
+    return std::wstring(hive == HKEY_LOCAL_MACHINE ? kRootLocalMachine : kRootCurrentUser) + L'\\' + path;
+}
+
+std::optional<SwitchKey> SwitchKeyOf(const RegistryLocation& location)
+{
+    if (std::wstring_view(location.typeText) != L"Run") {
+        return std::nullopt;
+    }
+    return SwitchKey{location.hive, SubkeyPath(location.view == RegistryView::Bit32 ? L"Run32" : L"Run")};
+}
+
+SwitchKey SwitchKeyOf(const FolderLocation& folder)
+{
+    return SwitchKey{folder.csidl == CSIDL_COMMON_STARTUP ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER,
+                     SubkeyPath(L"StartupFolder")};
+}
+
+StartupSwitch DecodeSwitch(DWORD type, std::span<const BYTE> bytes)
+{
+    if (type != REG_BINARY || bytes.size() != kSwitchBytes) {
+        return {SwitchState::Unknown, {}};
+    }
+    if ((bytes[0] & kOffBit) == 0) {
+        return {SwitchState::On, {}};
+    }
+    StartupSwitch off{SwitchState::Off, {}};
+    std::memcpy(&off.offSince.dwLowDateTime, bytes.data() + kMomentOffset, sizeof(DWORD));
+    std::memcpy(&off.offSince.dwHighDateTime, bytes.data() + kMomentOffset + sizeof(DWORD), sizeof(DWORD));
+    return off;
+}
+
+std::vector<BYTE> SwitchedBytes(std::span<const BYTE> old, bool off, const FILETIME& now)
+{
+    assert(old.empty() || old.size() == kSwitchBytes);
+    std::vector<BYTE> bytes(kSwitchBytes, 0);
+    if (old.size() == kSwitchBytes) {
+        std::memcpy(bytes.data(), old.data(), kMomentOffset);
+    } else {
+        bytes[0] = kFreshFirstByte;
+    }
+    bytes[0] = off ? static_cast<BYTE>(bytes[0] | kOffBit) : static_cast<BYTE>(bytes[0] & ~kOffBit);
+    if (off) {
+        std::memcpy(bytes.data() + kMomentOffset, &now.dwLowDateTime, sizeof(DWORD));
+        std::memcpy(bytes.data() + kMomentOffset + sizeof(DWORD), &now.dwHighDateTime, sizeof(DWORD));
+    }
+    return bytes;
+}
+
+void SwitchTable::Add(std::wstring_view name, const StartupSwitch& value)
+{
+    m_values[std::wstring(name)] = value;
+    m_folded.reset();
+}
+
+StartupSwitch SwitchTable::Of(std::wstring_view name) const
+{
+    switch (m_key) {
+    case KeyState::Missing:
+        // A value can only be there with its key; the table is empty then.
+        return {};
+    case KeyState::Unreadable:
+        return {SwitchState::Unknown, {}};
+    default:
+        break;
+    }
+    // Names are mostly written alike in both keys: only a miss pays for folding the case.
+    if (const auto exact = m_values.find(std::wstring(name)); exact != m_values.end()) {
+        return exact->second;
+    }
+    if (!m_folded) {
+        m_folded.emplace();
+        for (const auto& [stored, value] : m_values) {
+            m_folded->emplace(win::ToLower(stored), value);
+        }
+    }
+    const auto found = m_folded->find(win::ToLower(name));
+    return found == m_folded->end() ? StartupSwitch{SwitchState::On, {}} : found->second;
+}
+
+namespace {
+
+LSTATUS OpenSwitchKey(const SwitchKey& key, REGSAM rights, win::UniqueKey& opened)
+{
+    return win::OpenKey(key.hive, key.path, rights | KEY_WOW64_64KEY, opened);
+}
+
+} // namespace
+
+SwitchTable ReadSwitches(const std::optional<SwitchKey>& key)
+{
+    if (!key) {
+        return {};
+    }
+    win::UniqueKey opened;
+    const LSTATUS status = OpenSwitchKey(*key, KEY_READ, opened);
+    if (status == ERROR_FILE_NOT_FOUND || status == ERROR_PATH_NOT_FOUND) {
+        return SwitchTable(SwitchTable::KeyState::Missing);
+    }
+    if (status != ERROR_SUCCESS) {
+        return SwitchTable(SwitchTable::KeyState::Unreadable);
+    }
+    // A key whose values cannot be listed says nothing of them: not "On".
+    DWORD count = 0;
+    DWORD longestName = 0;
+    DWORD longestData = 0;
+    if (win::SystemRegistry().QueryInfo(opened.get(), count, longestName, longestData) != ERROR_SUCCESS) {
+        return SwitchTable(SwitchTable::KeyState::Unreadable);
+    }
+    SwitchTable table(SwitchTable::KeyState::Present);
+    win::ForEachValue(opened.get(), [&table](const win::ValueView& value) {
+        table.Add(value.name, DecodeSwitch(value.type, value.bytes));
+    });
+    return table;
+}
+
+namespace {
+
+SwitchChange Failed(LSTATUS error)
+{
+    return {SwitchOutcome::Failed, error};
+}
+
+// The value as it is now, checked before anything is written: the caller writes only over a
+// value it understands, or where there is none (`old` stays empty then).
+std::optional<SwitchChange> CheckBeforeWrite(HKEY key, const std::wstring& name, bool off, win::RegistryData& old)
+{
+    const LSTATUS read = win::ReadValue(key, name, old);
+    if (read == ERROR_FILE_NOT_FOUND) {
+        old.bytes.clear();
+        return off ? std::nullopt : std::optional<SwitchChange>(SwitchChange{SwitchOutcome::AlreadySo, ERROR_SUCCESS});
+    }
+    if (read != ERROR_SUCCESS) {
+        return Failed(read);
+    }
+    const StartupSwitch now = DecodeSwitch(old.type, old.bytes);
+    if (now.state == SwitchState::Unknown) {
+        return SwitchChange{SwitchOutcome::Unknown, ERROR_SUCCESS};
+    }
+    if ((now.state == SwitchState::Off) == off) {
+        return SwitchChange{SwitchOutcome::AlreadySo, ERROR_SUCCESS};
+    }
+    return std::nullopt;
+}
+
+SwitchChange Write(HKEY key, const std::wstring& name, bool off, const FILETIME& now)
+{
+    win::RegistryData old;
+    if (auto settled = CheckBeforeWrite(key, name, off, old)) {
+        return *settled;
+    }
+    const std::vector<BYTE> bytes = SwitchedBytes(old.bytes, off, now);
+    const LSTATUS written =
+        win::SystemRegistry().SetValue(key, name, REG_BINARY, bytes.data(), static_cast<DWORD>(bytes.size()));
+    return written == ERROR_SUCCESS ? SwitchChange{} : Failed(written);
+}
+
+constexpr REGSAM kChangeRights = KEY_QUERY_VALUE | KEY_SET_VALUE;
+
+} // namespace
+
+SwitchChange TurnSwitchOff(const SwitchKey& key, const std::wstring& name, const FILETIME& now)
+{
+    win::UniqueKey opened;
+    if (const LSTATUS status = win::CreateKey(key.hive, key.path, kChangeRights | KEY_WOW64_64KEY, opened);
+        status != ERROR_SUCCESS) {
+        return Failed(status);
+    }
+    return Write(opened.get(), name, true, now);
+}
+
+SwitchChange TurnSwitchOn(const SwitchKey& key, const std::wstring& name)
+{
+    win::UniqueKey opened;
+    const LSTATUS status = OpenSwitchKey(key, kChangeRights, opened);
+    if (status == ERROR_FILE_NOT_FOUND || status == ERROR_PATH_NOT_FOUND) {
+        return {SwitchOutcome::AlreadySo, ERROR_SUCCESS};
+    }
+    if (status != ERROR_SUCCESS) {
+        return Failed(status);
+    }
+    return Write(opened.get(), name, false, {});
+}
+
+std::optional<SwitchKey> SwitchKeyOfRow(const RegistryRow& row)
+{
+    const RegistryLocation* location = FindByRow(row.rootText, row.keyPath);
+    return location ? SwitchKeyOf(*location) : std::nullopt;
+}
+
+RowSwitch SwitchRowOff(const RegistryRow& row, const FILETIME& now)
+{
+    RowSwitch result{SwitchKeyOfRow(row), {SwitchOutcome::AlreadySo, ERROR_SUCCESS}};
+    if (result.key) {
+        result.change = TurnSwitchOff(*result.key, row.name, now);
+    }
+    return result;
+}
+
+RowSwitch SwitchRowOn(const RegistryRow& row)
+{
+    RowSwitch result{SwitchKeyOfRow(row), {SwitchOutcome::AlreadySo, ERROR_SUCCESS}};
+    if (result.key) {
+        result.change = TurnSwitchOn(*result.key, row.name);
+    }
+    return result;
+}
+
+} // namespace locations

@@ -1,0 +1,114 @@
+// Windows' own startup switch of an entry: since Windows 8 an entry of a Run key or a Startup
+// folder starts at logon only while its switch (kept by Task Manager and Settings) is on.
+// Plain values in, plain results out; see docs/STARTUP-SWITCH.md for the layout.
+#pragma once
+
+#include "locations/Catalogue.h"
+#include "locations/RegistryWriter.h"
+
+#include <windows.h>
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace locations {
+
+inline constexpr wchar_t kStartupApprovedKey[] =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved";
+inline constexpr DWORD kSwitchBytes = 12;
+
+// The key that holds the switches of one location; always in the 64-bit view.
+struct SwitchKey {
+    HKEY hive = nullptr;
+    std::wstring path;  // below the hive
+    // "HKEY_CURRENT_USER\...\StartupApproved\Run", as messages name it.
+    [[nodiscard]] std::wstring Text() const;
+};
+
+// Run: the subkey Run; the 32-bit view's Run: Run32; RunOnce: no switch at all.
+[[nodiscard]] std::optional<SwitchKey> SwitchKeyOf(const RegistryLocation& location);
+// The user's Startup folder: HKCU's StartupFolder; the all-users folder: HKLM's.
+[[nodiscard]] SwitchKey SwitchKeyOf(const FolderLocation& folder);
+
+enum class SwitchState {
+    None,     // Windows keeps no switch for the entry
+    On,
+    Off,
+    Unknown,  // a value we cannot read or do not understand
+};
+
+struct StartupSwitch {
+    SwitchState state = SwitchState::None;
+    FILETIME offSince{};  // UTC; Off only
+};
+
+// A value of a switch key: REG_BINARY of 12 bytes, the lowest bit of byte 0 set for off, bytes
+// 4 to 11 the moment it was turned off. Anything else is Unknown.
+[[nodiscard]] StartupSwitch DecodeSwitch(DWORD type, std::span<const BYTE> bytes);
+
+// The bytes that turn a switch off (at `now`) or on, everything else of `old` kept: byte 0 gets
+// its lowest bit set or cleared, bytes 4 to 11 the moment or zeros. With no old value, off is
+// 03 00 00 00 and the moment, on is 02 and zeros. `old` must be empty or 12 bytes long.
+[[nodiscard]] std::vector<BYTE> SwitchedBytes(std::span<const BYTE> old, bool off, const FILETIME& now);
+
+// Every switch of a key, read in one walk, for the rows of one refresh.
+class SwitchTable {
+public:
+    enum class KeyState { Missing, Present, Unreadable };
+
+    SwitchTable() = default;
+    explicit SwitchTable(KeyState key) : m_key(key) {}
+    void Add(std::wstring_view name, const StartupSwitch& value);
+
+    // No key: None; no value in an existing key: On (as Windows takes it); a key we cannot read: Unknown.
+    [[nodiscard]] StartupSwitch Of(std::wstring_view name) const;
+
+private:
+    KeyState m_key = KeyState::Missing;
+    std::unordered_map<std::wstring, StartupSwitch> m_values;  // by name as the key holds it
+    // By lower-case name, made when a name is first not found as it is.
+    mutable std::optional<std::unordered_map<std::wstring, StartupSwitch>> m_folded;
+};
+
+// The switches of the key; an empty table for no key (the location has no switch).
+[[nodiscard]] SwitchTable ReadSwitches(const std::optional<SwitchKey>& key);
+
+enum class SwitchOutcome {
+    Written,
+    AlreadySo,  // the switch was already as asked (or, turning on, there is none)
+    Unknown,    // a value we do not understand: never written over
+    Failed,     // a registry step failed; see `error`
+};
+
+struct SwitchChange {
+    SwitchOutcome outcome = SwitchOutcome::Written;
+    LSTATUS error = ERROR_SUCCESS;
+    [[nodiscard]] bool Ok() const noexcept { return outcome == SwitchOutcome::Written || outcome == SwitchOutcome::AlreadySo; }
+};
+
+// Turns the switch off as Windows does, creating the key and the value where they are missing;
+// a switch already off keeps the moment it was turned off.
+[[nodiscard]] SwitchChange TurnSwitchOff(const SwitchKey& key, const std::wstring& name, const FILETIME& now);
+// Turns an off switch on; never creates a key or a value, never deletes one.
+[[nodiscard]] SwitchChange TurnSwitchOn(const SwitchKey& key, const std::wstring& name);
+
+// The switch of a registry row's entry, by its Root and Full Path; nothing for RunOnce or a
+// location we do not know.
+[[nodiscard]] std::optional<SwitchKey> SwitchKeyOfRow(const RegistryRow& row);
+
+// What became of the switch of one entry that was moved.
+struct RowSwitch {
+    std::optional<SwitchKey> key;  // nothing: Windows keeps no switch for it
+    SwitchChange change;
+};
+
+// After Disable: the entry's switch off, so a program that writes its value back is still
+// not started. After Enable: the switch on again.
+[[nodiscard]] RowSwitch SwitchRowOff(const RegistryRow& row, const FILETIME& now);
+[[nodiscard]] RowSwitch SwitchRowOn(const RegistryRow& row);
+
+} // namespace locations

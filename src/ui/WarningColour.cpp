@@ -1,0 +1,69 @@
+// Warning colours, and the custom draw that gives them to the rows of both lists.
+#include "ui/WarningColour.h"
+
+#include "locations/RegistryReader.h"
+#include "ui/StartupDlg.h"
+
+#include <cmath>
+
+namespace {
+
+// Dark red: 5.5 : 1 against the lists' grey, where 4.5 is the guidelines' least for text.
+constexpr COLORREF kWarningText = RGB(160, 0, 0);
+
+double Channel(BYTE value) noexcept
+{
+    const double c = value / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double Luminance(COLORREF colour) noexcept
+{
+    return 0.2126 * Channel(GetRValue(colour)) + 0.7152 * Channel(GetGValue(colour)) +
+           0.0722 * Channel(GetBValue(colour));
+}
+
+} // namespace
+
+TextColours WarningColours(bool highContrast) noexcept
+{
+    if (highContrast) {
+        // The tooltip pair: a theme makes it readable, and it differs from the selection's.
+        return {::GetSysColor(COLOR_INFOTEXT), ::GetSysColor(COLOR_INFOBK)};
+    }
+    return {kWarningText, kListBackground};
+}
+
+bool IsHighContrastOn() noexcept
+{
+    HIGHCONTRASTW contrast{};
+    contrast.cbSize = sizeof(contrast);
+    return ::SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof(contrast), &contrast, 0) &&
+           (contrast.dwFlags & HCF_HIGHCONTRASTON) != 0;
+}
+
+double ContrastRatio(COLORREF a, COLORREF b) noexcept
+{
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::fmax(la, lb) + 0.05) / (std::fmin(la, lb) + 0.05);
+}
+
+LRESULT CStartupDlg::OnListCustomDraw(NMHDR& header)
+{
+    auto& draw = reinterpret_cast<NMLVCUSTOMDRAW&>(header);
+    switch (draw.nmcd.dwDrawStage) {
+    case CDDS_PREPAINT:
+        return CDRF_NOTIFYITEMDRAW;
+    case CDDS_ITEMPREPAINT:
+        if ((draw.nmcd.lItemlParam & locations::kRowProgramMissing) != 0) {
+            const TextColours colours = WarningColours(IsHighContrastOn());
+            draw.clrText = colours.text;
+            draw.clrTextBk = colours.background;
+            return CDRF_NEWFONT;
+        }
+        return CDRF_DODEFAULT;
+    default:
+        return CDRF_DODEFAULT;
+    }
+}

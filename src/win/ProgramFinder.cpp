@@ -1,0 +1,175 @@
+// Program lookups for a whole refresh.
+#include "win/ProgramFinder.h"
+
+#include "win/Handles.h"
+#include "win/Text.h"
+
+#include <cwctype>
+
+namespace win {
+
+namespace {
+
+// Beyond this many questions about the entries of one folder, listing it once is cheaper.
+constexpr int kListAfter = 8;
+
+std::wstring ParentOf(const std::wstring& fullPath)
+{
+    const size_t separator = fullPath.find_last_of(L"\\/");
+    return separator == std::wstring::npos ? std::wstring() : fullPath.substr(0, separator);
+}
+
+bool IsFolderAttributes(DWORD attributes) noexcept
+{
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+} // namespace
+
+ProgramFinder::ProgramFinder() noexcept
+{
+    // A drive letter of an empty card reader or a lost disk would otherwise ask the user.
+    ::SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &m_errorMode);
+    m_localDrives.fill(-1);
+}
+
+ProgramFinder::~ProgramFinder()
+{
+    ::SetThreadErrorMode(m_errorMode, nullptr);
+}
+
+bool ProgramFinder::IsOnLocalFixedDrive(const std::wstring& fullPath)
+{
+    // UNC and device paths (\\server\share, \\?\...) are never looked at.
+    if (fullPath.size() < 3 || fullPath[1] != L':' || (fullPath[2] != L'\\' && fullPath[2] != L'/')) {
+        return false;
+    }
+    const wchar_t letter = static_cast<wchar_t>(::towupper(fullPath[0]));
+    if (letter < L'A' || letter > L'Z') {
+        return false;
+    }
+    signed char& known = m_localDrives[static_cast<size_t>(letter - L'A')];
+    if (known < 0) {
+        const wchar_t root[] = {letter, L':', L'\\', L'\0'};
+        known = static_cast<signed char>(::GetDriveTypeW(root) == DRIVE_FIXED ? 1 : 0);
+    }
+    return known == 1;
+}
+
+std::optional<DWORD> ProgramFinder::AttributesOf(const Path& path)
+{
+    const std::wstring& fullPath = path.full;
+    const std::wstring folder = ParentOf(fullPath);
+    Listing& listing = m_listings[path.lower.substr(0, folder.size())];
+    if (!listing.listed && ++listing.asked == kListAfter) {
+        WIN32_FIND_DATAW entry{};
+        UniqueFindHandle search(::FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoStandard, &entry,
+                                                   FindExSearchNameMatch, nullptr, 0));
+        listing.listed = static_cast<bool>(search);
+        while (listing.listed) {
+            listing.attributes.emplace(ToLower(entry.cFileName), entry.dwFileAttributes);
+            if (entry.cAlternateFileName[0] != L'\0') {
+                listing.attributes.emplace(ToLower(entry.cAlternateFileName), entry.dwFileAttributes);
+            }
+            if (!::FindNextFileW(search.get(), &entry)) {
+                break;
+            }
+        }
+    }
+    if (listing.listed) {
+        const auto found = listing.attributes.find(path.lower.substr(folder.size() + 1));
+        return found == listing.attributes.end() ? std::nullopt : std::optional<DWORD>(found->second);
+    }
+    const DWORD attributes = ::GetFileAttributesW(fullPath.c_str());
+    return attributes == INVALID_FILE_ATTRIBUTES ? std::nullopt : std::optional<DWORD>(attributes);
+}
+
+bool ProgramFinder::IsFile(const Path& path)
+{
+    const std::optional<DWORD> attributes = AttributesOf(path);
+    return attributes && !IsFolderAttributes(*attributes);
+}
+
+ProgramFinder::Path ProgramFinder::Path::Of(std::wstring fullPath)
+{
+    std::wstring lower = ToLower(fullPath);
+    return {std::move(fullPath), std::move(lower)};
+}
+
+ProgramFinder::Path ProgramFinder::Path::Parent() const
+{
+    const size_t length = ParentOf(full).size();
+    return {full.substr(0, length), lower.substr(0, length)};
+}
+
+// A missing folder answers for every file below it: a refresh of many programs under folders
+// that are gone asks the file system once per folder, not once per candidate.
+bool ProgramFinder::FolderExists(const Path& folder)
+{
+    if (folder.full.size() <= 2) {
+        return true;  // "C:": the drive's root, already found local and fixed
+    }
+    if (const auto known = m_folders.find(folder.lower); known != m_folders.end()) {
+        return known->second;
+    }
+    bool exists = FolderExists(folder.Parent());
+    if (exists) {
+        const std::optional<DWORD> attributes = AttributesOf(folder);
+        exists = attributes && IsFolderAttributes(*attributes);
+    }
+    m_folders.emplace(folder.lower, exists);
+    return exists;
+}
+
+ProgramLookup ProgramFinder::FindCandidate(const std::wstring& name)
+{
+    if (name.empty()) {
+        return {};
+    }
+    const bool bare = !HasFolderPart(name);
+    const std::wstring full = bare ? name : FullPath(name);
+    if (!bare && !IsOnLocalFixedDrive(full)) {
+        return {ProgramPresence::NotLooked, {}};
+    }
+    const Path path = Path::Of(full);
+    // A bare name is remembered apart from a path: "app.exe" is searched, ".\app.exe" is not.
+    const std::wstring memoryKey = bare ? L"?" + path.lower : path.lower;
+    if (const auto known = m_looked.find(memoryKey); known != m_looked.end()) {
+        return known->second;
+    }
+    ProgramLookup found;
+    if (bare) {
+        found = FindProgramFile(name);
+    } else if (FolderExists(path.Parent())) {
+        for (const std::wstring& candidate : ProgramCandidates(full)) {
+            if (IsFile(Path::Of(candidate))) {
+                found = {ProgramPresence::Found, candidate};
+                break;
+            }
+        }
+    }
+    m_looked.emplace(memoryKey, found);
+    return found;
+}
+
+ProgramLookup ProgramFinder::OfCommandLine(const std::wstring& commandLine)
+{
+    return FindInCommandLine(commandLine, [this](const std::wstring& name) { return FindCandidate(name); });
+}
+
+ProgramPresence ProgramFinder::OfFile(const std::wstring& path)
+{
+    if (path.empty()) {
+        return ProgramPresence::NotLooked;
+    }
+    const std::wstring full = FullPath(ExpandEnvironment(path));
+    if (!IsOnLocalFixedDrive(full)) {
+        return ProgramPresence::NotLooked;
+    }
+    // A shortcut may point at a folder as well as at a file.
+    const Path target = Path::Of(full);
+    const bool exists = FolderExists(target.Parent()) && AttributesOf(target).has_value();
+    return exists ? ProgramPresence::Found : ProgramPresence::Missing;
+}
+
+} // namespace win

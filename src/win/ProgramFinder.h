@@ -1,0 +1,60 @@
+// Looking for the programs of many command lines at once, as a refresh of a list does.
+#pragma once
+
+#include "win/CommandLine.h"
+
+#include <windows.h>
+
+#include <array>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+namespace win {
+
+// Looks for programs the way FindProgramOfCommandLine does, within the limits a refresh can
+// afford: only paths on local fixed drives are looked at (a network, removable or UNC path is
+// NotLooked, so no drive is woken and no server asked), each distinct candidate once for the
+// finder's life, a folder that is gone once for everything below it, and a folder asked about
+// often is listed once instead. While the finder lives no drive asks the user for a disk.
+class ProgramFinder {
+public:
+    ProgramFinder() noexcept;
+    ~ProgramFinder();
+    ProgramFinder(const ProgramFinder&) = delete;
+    ProgramFinder& operator=(const ProgramFinder&) = delete;
+
+    [[nodiscard]] ProgramLookup OfCommandLine(const std::wstring& commandLine);
+    // A file or folder named by a full path (environment references expanded first).
+    [[nodiscard]] ProgramPresence OfFile(const std::wstring& path);
+
+private:
+    struct Listing {
+        int asked = 0;
+        bool listed = false;
+        std::unordered_map<std::wstring, DWORD> attributes;  // by lower-case long and short name
+    };
+
+    // A full path and its lower-case form, folded once for every question about it.
+    struct Path {
+        std::wstring full;
+        std::wstring lower;
+        [[nodiscard]] static Path Of(std::wstring fullPath);
+        [[nodiscard]] Path Parent() const;
+    };
+
+    [[nodiscard]] ProgramLookup FindCandidate(const std::wstring& name);
+    [[nodiscard]] bool IsOnLocalFixedDrive(const std::wstring& fullPath);
+    [[nodiscard]] bool FolderExists(const Path& folder);
+    // The attributes of an existing path whose folder exists; nothing when it is not there.
+    [[nodiscard]] std::optional<DWORD> AttributesOf(const Path& path);
+    [[nodiscard]] bool IsFile(const Path& path);
+
+    DWORD m_errorMode = 0;
+    std::array<signed char, 26> m_localDrives{};  // by letter: -1 not asked yet, 0 no, 1 yes
+    std::unordered_map<std::wstring, ProgramLookup> m_looked;  // by candidate
+    std::unordered_map<std::wstring, bool> m_folders;          // by folder: whether it exists
+    std::unordered_map<std::wstring, Listing> m_listings;      // by folder
+};
+
+} // namespace win
