@@ -4,6 +4,7 @@
 // entry the user may not change.
 #include "disabled/DisabledStore.h"
 #include "locations/Catalogue.h"
+#include "locations/StartupSwitch.h"
 #include "support/ConsoleProgram.h"
 #include "support/FaultyRegistry.h"
 #include "support/ScratchKey.h"
@@ -64,6 +65,11 @@ TEST_F(ConsoleChanges, DisableThenEnableMovesEveryNamedEntryAndSaysWhereItIsNow)
     run.SetString(L"Other", L"other.exe");
     run.SetString(L"Untouched", L"untouched.exe");
 
+    const ScratchKey switches(HKEY_CURRENT_USER, std::wstring(locations::kStartupApprovedKey) + L"\\Run");
+    const auto switchByte = [&switches](const std::wstring& name) {
+        const auto value = switches.Get(name);
+        return value && value->bytes.size() == 12 ? int{value->bytes[0]} : -1;
+    };
     const ConsoleRun disable = RunConsoleProgram({L"disable", L"--location", kEnabled, L"--name", tool, L"--name", L"other"});
     EXPECT_EQ(disable.exitCode, 0) << disable.error;
     EXPECT_EQ(disable.error, "");
@@ -74,6 +80,7 @@ TEST_F(ConsoleChanges, DisableThenEnableMovesEveryNamedEntryAndSaysWhereItIsNow)
     EXPECT_EQ(Live(L"Untouched"), L"untouched.exe");
     EXPECT_EQ(Stored(tool), L"\"C:\\Tools\\tool.exe\" /a,b");
     EXPECT_EQ(Stored(L"Other"), L"other.exe");
+    EXPECT_EQ(switchByte(tool), 0x03) << "Windows' switch follows the disable, as in the dialog";
 
     const ConsoleRun enable = RunConsoleProgram({L"enable", L"--location", kDisabled + L"\\", L"--name", tool});
     EXPECT_EQ(enable.exitCode, 0) << enable.error;
@@ -81,6 +88,7 @@ TEST_F(ConsoleChanges, DisableThenEnableMovesEveryNamedEntryAndSaysWhereItIsNow)
     EXPECT_EQ(Live(tool), L"\"C:\\Tools\\tool.exe\" /a,b");
     EXPECT_FALSE(Stored(tool));
     EXPECT_EQ(Stored(L"Other"), L"other.exe");
+    EXPECT_EQ(switchByte(tool), 0x02);
 }
 
 // Where the dialog would ask, the entry stays and is named; --yes answers Yes.

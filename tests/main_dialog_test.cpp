@@ -2,6 +2,7 @@
 // that keeps it usable when a handler fails.
 #include "res/resource.h"
 #include "support/MainDialogDriver.h"
+#include "support/RecordingElevation.h"
 #include "support/RecordingPrompts.h"
 #include "win/Controls.h"
 #include "win/Dialog.h"
@@ -16,6 +17,7 @@
 #include <stdexcept>
 
 using testing_support::MainDialogDriver;
+using testing_support::RecordingElevation;
 using testing_support::RecordingPrompts;
 
 namespace {
@@ -74,6 +76,7 @@ TEST(MainDialog, ListsHaveTheirColumnsStylesAndColours)
 
 TEST(MainDialog, StartsWithBothListsShownAndEveryCommandAvailable)
 {
+    const RecordingElevation notElevated(false);
     MainDialogDriver driver;
     EXPECT_TRUE(driver.IsShown(IDC_LIST_ENTRIES));
     EXPECT_TRUE(driver.IsShown(IDC_LIST_FILES));
@@ -83,7 +86,7 @@ TEST(MainDialog, StartsWithBothListsShownAndEveryCommandAvailable)
     ::GetWindowRect(driver.Dialog().m_listFiles.Hwnd(), &files);
     EXPECT_TRUE(::EqualRect(&entries, &files)) << "the two lists share one place";
 
-    for (UINT id : {ID_FILE_ADDNEW, ID_FILE_EXIT, ID_EDIT_ENABLE, ID_EDIT_DISABLE, ID_EDIT_REMOVE, ID_EDIT_EDIT,
+    for (UINT id : {ID_FILE_ADDNEW, ID_FILE_RESTART_ADMIN, ID_FILE_EXIT, ID_EDIT_ENABLE, ID_EDIT_DISABLE, ID_EDIT_REMOVE, ID_EDIT_EDIT,
                     ID_TOOLS_EXECUTE, ID_TOOLS_EXPORT, ID_TOOLS_OPENLOCATION, ID_TOOLS_TURNOFF, ID_HELP_ABOUT}) {
         EXPECT_TRUE(driver.MenuItemEnabled(id)) << id;
     }

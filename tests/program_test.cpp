@@ -10,6 +10,9 @@
 
 #include "locations/Catalogue.h"
 #include "res/resource.h"
+#include "ui/AdminRestart.h"
+#include "win/Controls.h"
+#include "win/Elevation.h"
 #include "win/Handles.h"
 #include "win/Placement.h"
 
@@ -48,21 +51,58 @@ Running Start(const std::wstring& program)
     return running;
 }
 
-HWND MainWindowOf(const Running& running)
+// The program's main window has one caption or the other, as its rights are (under Wine: elevated).
+constexpr const wchar_t* kCaptions[] = {L"Nolt Startup Manager (Administrator)", L"Nolt Startup Manager"};
+
+// The main window of the process `processId`, or of any process but this one when it is 0.
+HWND FindMainWindow(DWORD processId)
 {
-    ::WaitForInputIdle(running.process.get(), 30000);
-    for (int attempt = 0; attempt < 300; ++attempt) {
-        for (HWND window = ::FindWindowW(nullptr, L"Nolt Startup Manager"); window != nullptr;
-             window = ::FindWindowExW(nullptr, window, nullptr, L"Nolt Startup Manager")) {
+    for (const wchar_t* caption : kCaptions) {
+        for (HWND window = ::FindWindowW(nullptr, caption); window != nullptr;
+             window = ::FindWindowExW(nullptr, window, nullptr, caption)) {
             DWORD owner = 0;
             ::GetWindowThreadProcessId(window, &owner);
-            if (owner == running.id) {
+            if (processId != 0 ? owner == processId : owner != ::GetCurrentProcessId()) {
                 return window;
             }
+        }
+    }
+    return nullptr;
+}
+
+HWND WaitForMainWindow(DWORD processId)
+{
+    for (int attempt = 0; attempt < 300; ++attempt) {
+        if (const HWND window = FindMainWindow(processId)) {
+            return window;
         }
         ::Sleep(100);
     }
     return nullptr;
+}
+
+HWND MainWindowOf(const Running& running)
+{
+    ::WaitForInputIdle(running.process.get(), 30000);
+    return WaitForMainWindow(running.id);
+}
+
+// The program that owns `window`, opened to be read and waited for.
+Running ProgramOf(HWND window)
+{
+    Running running;
+    ::GetWindowThreadProcessId(window, &running.id);
+    running.process.reset(::OpenProcess(PROCESS_ALL_ACCESS, FALSE, running.id));
+    return running;
+}
+
+void CloseAndExpectExitCodeZero(const Running& program, HWND dialog)
+{
+    ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_BTN_CANCEL, BN_CLICKED), 0);
+    ASSERT_EQ(::WaitForSingleObject(program.process.get(), 30000), WAIT_OBJECT_0) << "the program did not end";
+    DWORD exitCode = 1;
+    ::GetExitCodeProcess(program.process.get(), &exitCode);
+    EXPECT_EQ(exitCode, 0u);
 }
 
 // Tree items are walked by relation: their handles mean the same in both processes.
@@ -243,11 +283,30 @@ TEST(Program, StartsListsAKeyAndAStartupFolderAndEndsOnCancel)
     EXPECT_EQ(RemoteCell(program, entries, 0, 0), L"Probe Entry");
     EXPECT_EQ(RemoteCell(program, entries, 0, 1), L"C:\\Probe\\probe.exe /quiet");
 
-    ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_BTN_CANCEL, BN_CLICKED), 0);
-    ASSERT_EQ(::WaitForSingleObject(program.process.get(), 30000), WAIT_OBJECT_0) << "the program did not end";
-    DWORD exitCode = 1;
-    ::GetExitCodeProcess(program.process.get(), &exitCode);
-    EXPECT_EQ(exitCode, 0u);
+    CloseAndExpectExitCodeZero(program, dialog);
+}
+
+// The restart as it really runs: the shell's "runas" (which Wine starts without asking) with
+// the command line the restart composes; the new program shows the node, with its real rights.
+TEST(Program, RestartedAsAdministratorReopensTheNodeItWasOn)
+{
+    ScratchKey run(HKEY_CURRENT_USER, locations::kRunKey64);
+    run.SetString(L"Probe Entry", L"C:\\Probe\\probe.exe /quiet");
+    const std::wstring node = L"Startup Entries\\Enabled Entries\\Registry\\CurrentUser\\Run\\64Bit\\";
+
+    ASSERT_EQ(win::StartElevated(nullptr, PathFromEnvironment(L"NOLT_PROGRAM"), RestartParameters(node)), 0u);
+    const HWND dialog = WaitForMainWindow(0);
+    ASSERT_NE(dialog, nullptr) << "no main window";
+    const Running program = ProgramOf(dialog);
+    ASSERT_TRUE(program.process);
+    EXPECT_EQ(win::Window(dialog).Text(), L"Nolt Startup Manager (Administrator)") << "Wine's token is elevated";
+
+    const HWND entries = ::GetDlgItem(dialog, IDC_LIST_ENTRIES);
+    EXPECT_TRUE(win::Window(entries).IsVisible());
+    EXPECT_FALSE(win::Window(::GetDlgItem(dialog, IDC_LIST_FILES)).IsVisible());
+    ASSERT_EQ(RowCount(entries), 1);
+    EXPECT_EQ(RemoteCell(program, entries, 0, 0), L"Probe Entry");
+    CloseAndExpectExitCodeZero(program, dialog);
 }
 
 // Window A asks whether to replace a stored entry and waits; meanwhile window B disables

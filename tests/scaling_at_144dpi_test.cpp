@@ -68,3 +68,18 @@ TEST(At144Dpi, TheAboutPictureIsScaled)
     EXPECT_EQ(picture.cx, 180);
     EXPECT_EQ(picture.cy, 270);
 }
+
+TEST(At144Dpi, TheShieldBesideTheRestartItemIsScaled)
+{
+    MainDialogDriver driver;
+    const HMENU menu = ::GetMenu(driver.Hwnd());
+    ::SendMessageW(driver.Hwnd(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(::GetSubMenu(menu, 0)), 0);
+    MENUITEMINFOW item{};
+    item.cbSize = sizeof(item);
+    item.fMask = MIIM_BITMAP;
+    ASSERT_TRUE(::GetMenuItemInfoW(menu, ID_FILE_RESTART_ADMIN, FALSE, &item));
+    BITMAP shield{};
+    ASSERT_EQ(::GetObjectW(item.hbmpItem, sizeof(shield), &shield), static_cast<int>(sizeof(shield)));
+    EXPECT_EQ(shield.bmWidth, win::ScaleForDpi(16, kDpi));
+    EXPECT_EQ(shield.bmHeight, win::ScaleForDpi(16, kDpi));
+}

@@ -1,6 +1,7 @@
 // The application object: COM, common controls, restart registration, the main dialog.
 #include "app/App.h"
 
+#include "app/StartArguments.h"
 #include "ui/StartupDlg.h"
 #include "win/Handles.h"
 #include "win/Prompts.h"
@@ -31,7 +32,7 @@ bool CNoltStartupManagerApp::InitInstance()
     // Restart only: no recovery, no autosave, no command line.
     ::RegisterApplicationRestart(nullptr, 0);
 
-    CStartupDlg dialog;
+    CStartupDlg dialog(nullptr, TreePathToSelect(::GetCommandLineW()));
     if (dialog.DoModal() == -1) {
         ReportNoMainWindow(::GetLastError());
         return false;

@@ -6,6 +6,7 @@
 #include "cli/Run.h"
 #include "disabled/MoveEntries.h"
 #include "disabled/MoveText.h"
+#include "disabled/SwitchFollowUp.h"
 #include "folders/StartupFolder.h"
 #include "locations/RegistryOutcomeText.h"
 #include "locations/RegistryWriter.h"
@@ -81,8 +82,8 @@ Rows NamedRows(const Listing& listing, const std::vector<std::wstring>& names, c
 void Move(Verb verb, const Rows& rows, const locations::Leaf& leaf, bool yes, Outcome& outcome)
 {
     const bool disable = verb == Verb::Disable;
-    const disabled::StoreTarget store = disabled::FindStoreTarget(disable ? disabled::MoveDirection::Disable
-                                                                          : disabled::MoveDirection::Enable);
+    const auto direction = disable ? disabled::MoveDirection::Disable : disabled::MoveDirection::Enable;
+    const disabled::StoreTarget store = disabled::FindStoreTarget(direction);
     if (!store.trouble.empty() || !store.path) {
         for (const auto& cells : rows) {
             outcome.failed.push_back(Line(cells[0], std::wstring(L"not ") + VerbName(verb) + L": " + store.trouble));
@@ -93,6 +94,11 @@ void Move(Verb verb, const Rows& rows, const locations::Leaf& leaf, bool yes, Ou
     const auto registryRows = locations::RegistryRowsFromCells(rows);
     const disabled::MoveResult result = disable ? disabled::DisableEntries(registryRows, *store.path, answer)
                                                 : disabled::EnableEntries(registryRows, *store.path, answer);
+    // As in the dialog: Windows' switch follows each moved entry; a switch left as it was is
+    // named, the move stands.
+    for (std::wstring& line : disabled::FollowSwitchesOfMovedRows(registryRows, result.movedRows, direction)) {
+        outcome.failed.push_back(std::move(line));
+    }
     for (const std::wstring& name : result.moved) {
         outcome.done.push_back(Line(name, std::wstring(VerbName(verb)) + L", now in " +
                                               win::Quoted(Counterpart(leaf).path) + L"."));

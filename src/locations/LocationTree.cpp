@@ -2,6 +2,7 @@
 #include "locations/LocationTree.h"
 
 #include "locations/Catalogue.h"
+#include "win/Text.h"
 
 namespace locations {
 
@@ -29,6 +30,18 @@ void InsertRegistryBranch(const win::TreeView& tree, HTREEITEM branch)
     }
 }
 
+// The child of `parent` (the top level for null) whose label is `label`.
+HTREEITEM FindChild(const win::TreeView& tree, HTREEITEM parent, std::wstring_view label)
+{
+    for (HTREEITEM item = parent == nullptr ? tree.Root() : tree.FirstChild(parent); item != nullptr;
+         item = tree.NextSibling(item)) {
+        if (win::EqualsNoCase(tree.ItemText(item), label)) {
+            return item;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 void BuildLocationTree(const win::TreeView& tree)
@@ -54,6 +67,26 @@ std::wstring GetSelectedTreePath(const win::TreeView& tree)
         path.insert(0, tree.ItemText(item) + L'\\');
     }
     return path;
+}
+
+HTREEITEM FindTreeNode(const win::TreeView& tree, const std::wstring& path)
+{
+    std::wstring_view rest(path);
+    if (!rest.empty() && rest.back() == L'\\') {
+        rest.remove_suffix(1);
+    }
+    if (rest.empty()) {
+        return nullptr;
+    }
+    HTREEITEM node = nullptr;
+    for (;;) {
+        const size_t end = rest.find(L'\\');
+        node = FindChild(tree, node, rest.substr(0, end));
+        if (node == nullptr || end == std::wstring_view::npos) {
+            return node;
+        }
+        rest.remove_prefix(end + 1);
+    }
 }
 
 } // namespace locations

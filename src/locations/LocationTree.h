@@ -14,4 +14,9 @@ void BuildLocationTree(const win::TreeView& tree);
 // "" when nothing is selected.
 [[nodiscard]] std::wstring GetSelectedTreePath(const win::TreeView& tree);
 
+// The node a tree path names, its last backslash optional; labels match without regard to
+// case. Null when the path is empty or names no node (an empty label between two backslashes
+// included).
+[[nodiscard]] HTREEITEM FindTreeNode(const win::TreeView& tree, const std::wstring& path);
+
 } // namespace locations

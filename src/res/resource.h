@@ -43,6 +43,7 @@
 #define ID_TOOLS_EXPORT             32784
 #define ID_HELP_ABOUT               32785
 #define ID_EDIT_ALLOW               32786
+#define ID_FILE_RESTART_ADMIN       32787
 
 #ifndef IDC_STATIC
 #define IDC_STATIC                  (-1)

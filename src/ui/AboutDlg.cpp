@@ -3,6 +3,7 @@
 
 #include "res/resource.h"
 #include "win/Dpi.h"
+#include "win/Program.h"
 #include "win/Shell.h"
 
 #include <string>
@@ -25,18 +26,7 @@ const std::vector<Entry>& MessageTable()
 
 std::wstring ProgramFolder()
 {
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) {
-            return {};
-        }
-        if (length < path.size()) {
-            path.resize(length);
-            break;
-        }
-        path.resize(path.size() * 2);
-    }
+    const std::wstring path = win::ProgramPath();
     const size_t slash = path.find_last_of(L"\\/");
     return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
 }

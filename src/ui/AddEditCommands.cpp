@@ -1,5 +1,6 @@
 // Add New and Edit Entry: the commands that open the Add/Edit dialog.
 #include "ui/AddEditDlg.h"
+#include "ui/AdminRestart.h"
 #include "ui/RowKinds.h"
 #include "ui/SelectedRows.h"
 #include "ui/StartupDlg.h"
@@ -39,7 +40,7 @@ std::optional<std::wstring> WhyNotEditable(const RowCells& row)
 
 // The row's cells go to the dialog exactly as shown: a name with blanks or a command with a
 // comma opens whole.
-void OpenForEdit(HWND owner, const RowCells& row)
+INT_PTR OpenForEdit(HWND owner, const RowCells& row)
 {
     CAddNewStartupEntry dialog(owner);
     dialog.m_strName = row[locations::kColumnName];
@@ -48,7 +49,7 @@ void OpenForEdit(HWND owner, const RowCells& row)
     dialog.m_strKey = row[locations::kColumnType];
     dialog.m_strView = win::Contains(row[locations::kColumnFullPath], L"Wow6432Node") ? L"32Bit" : L"64Bit";
     dialog.m_strTitle = kEditEntryTitle;
-    dialog.DoModal();
+    return dialog.DoModal();
 }
 
 void EditSelectedEntry(CStartupDlg& main)
@@ -72,7 +73,9 @@ void EditSelectedEntry(CStartupDlg& main)
         main.Tell(win::Quoted(row[locations::kColumnName]) + L" cannot be edited here: " + *why);
         return;
     }
-    OpenForEdit(main.Hwnd(), row);
+    if (OpenForEdit(main.Hwnd(), row) == kEndedForRestart) {
+        main.OnRestartAsAdministrator();
+    }
 }
 
 } // namespace
@@ -80,7 +83,10 @@ void EditSelectedEntry(CStartupDlg& main)
 void CStartupDlg::OnAddNewEntry()
 {
     CAddNewStartupEntry dialog(Hwnd());
-    if (dialog.DoModal() == IDOK) {
+    const INT_PTR result = dialog.DoModal();
+    if (result == kEndedForRestart) {
+        OnRestartAsAdministrator();
+    } else if (result == IDOK) {
         RefreshEnabledView();
     }
 }

@@ -6,6 +6,7 @@
 #include "locations/RegistryReader.h"
 #include "locations/RegistryWriter.h"
 #include "res/resource.h"
+#include "ui/AdminRestart.h"
 #include "ui/StartupDlg.h"
 #include "win/Prompts.h"
 #include "win/Text.h"
@@ -203,8 +204,9 @@ void CAddNewStartupEntry::OnBnClickedOk()
     if (!result.Ok()) {
         text += L"\n\n" + locations::RegistryOutcomeSentence(result, root + L"\\" + keyPath);
     }
-    Say(text);
-    End(IDOK);
+    const bool restart =
+        TellOfferingRestart(Hwnd(), text, result.outcome == locations::RegistryOutcome::AccessDenied);
+    End(restart ? kEndedForRestart : IDOK);
 }
 
 void CAddNewStartupEntry::OnBnClickedBrowse()

@@ -83,15 +83,18 @@ void CStartupDlg::OnAllowAtWindowsStartup()
     }
     int allowed = 0;
     std::vector<std::wstring> problems;
+    bool accessDenied = false;
     for (const RowCells& cells : rows.wanted) {
         const RowSwitchTarget target = TargetOf(cells, registry);
         const locations::SwitchChange change =
             target.key ? locations::TurnSwitchOn(*target.key, target.name) : locations::SwitchChange{};
         if (target.key && change.outcome == locations::SwitchOutcome::Written) {
             ++allowed;
-        } else {
-            problems.push_back(AllowProblem(cells, target, change));
+            continue;
         }
+        problems.push_back(AllowProblem(cells, target, change));
+        accessDenied = accessDenied || (target.key && change.outcome == locations::SwitchOutcome::Failed &&
+                                        change.error == ERROR_ACCESS_DENIED);
     }
     RefreshEnabledView();
     std::wstring message = allowed == 1 ? L"1 entry is now allowed at Windows startup."
@@ -99,5 +102,5 @@ void CStartupDlg::OnAllowAtWindowsStartup()
     if (!problems.empty()) {
         message = win::WithParagraph(std::move(message), win::Join(problems, L"\n"));
     }
-    Tell(WithLeftAlone(std::move(message), rows.others, kind));
+    TellOrOfferRestart(WithLeftAlone(std::move(message), rows.others, kind), accessDenied);
 }

@@ -22,6 +22,18 @@ RowKind KindMoved(MoveDirection direction)
     return direction == MoveDirection::Disable ? RowKind::EnabledEntry : RowKind::DisabledEntry;
 }
 
+// Whether the registry refused a row for want of rights: administrator rights may change it.
+bool AnyAccessDenied(const disabled::MoveResult& result)
+{
+    for (const disabled::MoveFailure& failure : result.failed) {
+        if (failure.problem == disabled::MoveProblem::Registry &&
+            failure.registry.outcome == locations::RegistryOutcome::AccessDenied) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Both commands alike: the rows of their kind, the move, one rebuild and at most one message.
 void MoveSelectedEntries(CStartupDlg& dialog, MoveDirection direction, const disabled::StoreTarget& store)
 {
@@ -56,7 +68,7 @@ void MoveSelectedEntries(CStartupDlg& dialog, MoveDirection direction, const dis
     const std::wstring message = WithLeftAlone(
         disabled::WithSwitchLines(disabled::MoveResultText(result, direction), switchLines), rows.others, kind);
     if (!message.empty()) {
-        dialog.Tell(message);
+        dialog.TellOrOfferRestart(message, AnyAccessDenied(result));
     }
 }
 

@@ -44,7 +44,7 @@ constexpr wchar_t kNotDeleted[] = L"could not be deleted";
 constexpr wchar_t kNotStarted[] = L"could not be started";
 constexpr wchar_t kNotOpened[] = L"could not be shown in its folder";
 
-void RemoveRegistryRows(const CStartupDlg& dialog)
+void RemoveRegistryRows(CStartupDlg& dialog)
 {
     const std::vector<RowCells> selected = CollectSelectedRows(dialog.m_listEntries);
     if (selected.empty()) {
@@ -57,32 +57,39 @@ void RemoveRegistryRows(const CStartupDlg& dialog)
                                      ? std::wstring(L"Unable to delete selected entries.")
                                      : win::Join(result.deleted, L", ") + L" entries deleted successfully.";
     std::vector<std::wstring> problems;
+    bool accessDenied = false;
     for (const locations::RowFailure& failure : result.failed) {
         problems.push_back(ProblemLine(failure.name, kNotDeleted, locations::RegistryOutcomeSentence(failure.result)));
+        accessDenied = accessDenied || failure.result.outcome == locations::RegistryOutcome::AccessDenied;
     }
-    dialog.Tell(WithLeftAlone(WithProblems(message, problems), rows.others, RowKind::EnabledEntry));
+    dialog.TellOrOfferRestart(WithLeftAlone(WithProblems(message, problems), rows.others, RowKind::EnabledEntry),
+                              accessDenied);
 }
 
 // Deletes the file of each folder row, the one its File Path cell names and no other, and
 // tells how many of them went.
-void DeleteFolderEntries(const CStartupDlg& owner, const std::vector<RowCells>& selected)
+void DeleteFolderEntries(CStartupDlg& owner, const std::vector<RowCells>& selected)
 {
     const RowsByKind rows = SplitRowsByKind(selected, RowKind::FolderFile);
     int deleted = 0;
     std::vector<std::wstring> problems;
+    bool accessDenied = false;
     for (const RowCells& cells : rows.wanted) {
-        if (const DWORD error = folders::DeleteListedFile(cells[kFilePathCell]); error == 0) {
+        const DWORD error = folders::DeleteListedFile(cells[kFilePathCell]);
+        if (error == 0) {
             ++deleted;
-        } else {
-            problems.push_back(ProblemLine(cells[kFileNameCell], kNotDeleted, win::SystemErrorText(error)));
+            continue;
         }
+        problems.push_back(ProblemLine(cells[kFileNameCell], kNotDeleted, win::SystemErrorText(error)));
+        accessDenied = accessDenied || error == ERROR_ACCESS_DENIED;
     }
     const std::wstring message =
         win::Format(L"%d outof %d entries deleted successfully.", deleted, static_cast<int>(rows.wanted.size()));
-    owner.Tell(WithLeftAlone(WithProblems(message, problems), rows.others, RowKind::FolderFile));
+    owner.TellOrOfferRestart(WithLeftAlone(WithProblems(message, problems), rows.others, RowKind::FolderFile),
+                             accessDenied);
 }
 
-void RemoveFolderRows(const CStartupDlg& dialog)
+void RemoveFolderRows(CStartupDlg& dialog)
 {
     const std::vector<RowCells> selected = CollectSelectedRows(dialog.m_listFiles);
     if (selected.empty()) {

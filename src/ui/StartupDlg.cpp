@@ -46,6 +46,8 @@ const std::vector<Entry>& MessageTable()
         win::OnNotify(IDC_LIST_ENTRIES, NM_CUSTOMDRAW, &CStartupDlg::OnListCustomDraw),
         win::OnNotify(IDC_LIST_FILES, NM_CUSTOMDRAW, &CStartupDlg::OnListCustomDraw),
         win::OnCommand(ID_HELP_ABOUT, &CStartupDlg::OnAboutUs),
+        win::OnCommand(ID_FILE_RESTART_ADMIN, &CStartupDlg::OnRestartAsAdministrator),
+        win::OnMessage(WM_INITMENUPOPUP, &CStartupDlg::OnInitMenuPopup),
     };
     return table;
 }
@@ -148,7 +150,10 @@ void StyleList(const win::ListView& list, DWORD extendedStyles)
 
 } // namespace
 
-CStartupDlg::CStartupDlg(HWND owner) : win::DialogBase(IDD_STARTUPMANAGER_DIALOG, owner) {}
+CStartupDlg::CStartupDlg(HWND owner, std::wstring treePathAtStart)
+    : win::DialogBase(IDD_STARTUPMANAGER_DIALOG, owner), m_treePathAtStart(std::move(treePathAtStart))
+{
+}
 
 bool CStartupDlg::Dispatch(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result)
 {
@@ -170,6 +175,12 @@ BOOL CStartupDlg::OnInitDialog()
     if (HICON icon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME))) {
         ::SendMessageW(Hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
         ::SendMessageW(Hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
+    }
+    ShowElevation();
+    // Last: the selection refreshes the view, which needs the lists set up.
+    if (const HTREEITEM node = locations::FindTreeNode(m_treeLocations, m_treePathAtStart)) {
+        m_treeLocations.Select(node);
+        m_treeLocations.EnsureVisible(node);
     }
     return TRUE;
 }

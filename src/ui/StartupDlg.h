@@ -14,7 +14,8 @@ struct NodeInfo;
 
 class CStartupDlg : public win::DialogBase {
 public:
-    explicit CStartupDlg(HWND owner = nullptr);
+    // `treePathAtStart`: the node to select and show once the dialog is up ("" selects nothing).
+    explicit CStartupDlg(HWND owner = nullptr, std::wstring treePathAtStart = {});
 
     // Controls, bound at initialisation.
     win::Static m_staticTitle;
@@ -34,6 +35,8 @@ public:
 
     // Message handlers.
     INT_PTR OnCtlColor(UINT message, WPARAM wParam, LPARAM lParam);
+    // Puts the shield beside the restart item the first time a menu opens.
+    INT_PTR OnInitMenuPopup(UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR OnSize(UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR OnGetMinMaxInfo(UINT message, WPARAM wParam, LPARAM lParam);
     // A move to a monitor of another DPI: wParam holds the new DPI, lParam the window's new place.
@@ -52,9 +55,15 @@ public:
     void OnOpenEntryLocation();
     void OnTurnOffComputer();
     void OnAboutUs();
+    // Starts the program again with administrator rights on the selected node and, once it
+    // started, ends this dialog; a refused prompt leaves everything as it is.
+    void OnRestartAsAdministrator();
 
     // Tells the user, in a box owned by this dialog with the program's caption.
     int Tell(const std::wstring& text, UINT type = MB_OK) const;
+    // Tells `message`; when a row was denied access and the program is not elevated, offers
+    // the restart with administrator rights in the same box, and restarts on Yes.
+    void TellOrOfferRestart(const std::wstring& message, bool accessDenied);
 
 protected:
     BOOL OnInitDialog() override;
@@ -72,11 +81,15 @@ private:
     [[nodiscard]] locations::NodeInfo SelectedNode() const;
     // Which menu items and buttons the enabled and the disabled view offer.
     void SetCommandState(bool enabledView) const;
+    // The caption and the File menu's restart item as the process's rights have them.
+    void ShowElevation();
 
     win::UniqueFont m_fontTitle;
     win::UniqueFont m_fontSubtitle;
     win::UniqueFont m_fontEntryHeader;
     win::UniqueFont m_fontFilesHeader;
+    win::UniqueBitmap m_bitmapShield;  // beside the restart item of the File menu
+    std::wstring m_treePathAtStart;
 
     // The DPI the dialog is drawn at; every size of ours is given at 96 DPI and scaled to it.
     UINT m_dpi = 96;

@@ -82,6 +82,7 @@ public:
     HTREEITEM InsertItem(HTREEITEM parent, HTREEITEM after, const std::wstring& text) const noexcept;
     void SetLineColor(COLORREF color) const noexcept { Send(TVM_SETLINECOLOR, 0, static_cast<LPARAM>(color)); }
     void Expand(HTREEITEM item) const noexcept { Send(TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item)); }
+    void EnsureVisible(HTREEITEM item) const noexcept { Send(TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item)); }
     bool Select(HTREEITEM item) const noexcept
     {
         return Send(TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item)) != FALSE;

@@ -30,7 +30,11 @@ LSTATUS FaultyRegistry::Opened(RegistryOp op, HKEY parent, const std::wstring& p
                                win::UniqueKey& key)
 {
     opens.push_back({parent, path, access});
-    if (const auto error = FaultFor(op, path, nullptr)) {
+    std::optional<LSTATUS> error = FaultFor(op, path, nullptr);
+    if (!error && (op == RegistryOp::Create || (access & KEY_SET_VALUE) != 0)) {
+        error = FaultFor(RegistryOp::OpenToChange, path, nullptr);
+    }
+    if (error) {
         key.reset();
         return *error;
     }

@@ -12,8 +12,19 @@
 namespace testing_support {
 
 // EnumValue reads name and data at once: it fails with its own fault, with the EnumValueName
-// fault of the key, or with the QueryValue fault of the value it read.
-enum class RegistryOp { Open, Create, QueryInfo, EnumValueName, EnumValue, QueryValue, SetValue, DeleteValue };
+// fault of the key, or with the QueryValue fault of the value it read. OpenToChange fails only
+// the opens and creates that ask to change the key, as a key the user may read but not change does.
+enum class RegistryOp {
+    Open,
+    OpenToChange,
+    Create,
+    QueryInfo,
+    EnumValueName,
+    EnumValue,
+    QueryValue,
+    SetValue,
+    DeleteValue,
+};
 
 struct RegistryFault {
     RegistryOp op;

@@ -1,11 +1,13 @@
 // The driver of the real main dialog.
 #include "support/MainDialogDriver.h"
 
+#include "locations/LocationTree.h"
+
 #include <gtest/gtest.h>
 
 namespace testing_support {
 
-MainDialogDriver::MainDialogDriver()
+MainDialogDriver::MainDialogDriver(std::wstring treePathAtStart) : m_dialog(nullptr, std::move(treePathAtStart))
 {
     const HWND hwnd = m_dialog.Create();
     EXPECT_NE(hwnd, nullptr) << "the main dialog could not be created";
@@ -21,30 +23,7 @@ MainDialogDriver::~MainDialogDriver()
 
 HTREEITEM MainDialogDriver::FindNode(const std::wstring& path) const
 {
-    const win::TreeView& tree = m_dialog.m_treeLocations;
-    HTREEITEM level = tree.Root();
-    HTREEITEM found = nullptr;
-    size_t start = 0;
-    while (start < path.size()) {
-        size_t end = path.find(L'\\', start);
-        if (end == std::wstring::npos) {
-            end = path.size();
-        }
-        const std::wstring label = path.substr(start, end - start);
-        found = nullptr;
-        for (HTREEITEM item = level; item != nullptr; item = tree.NextSibling(item)) {
-            if (tree.ItemText(item) == label) {
-                found = item;
-                break;
-            }
-        }
-        if (found == nullptr) {
-            return nullptr;
-        }
-        level = tree.FirstChild(found);
-        start = end + 1;
-    }
-    return found;
+    return locations::FindTreeNode(m_dialog.m_treeLocations, path);
 }
 
 void MainDialogDriver::SelectNode(const std::wstring& path) const

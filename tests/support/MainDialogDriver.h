@@ -15,7 +15,8 @@ using Row = std::vector<std::wstring>;
 
 class MainDialogDriver {
 public:
-    MainDialogDriver();
+    // `treePathAtStart` as the command line's /select gives it to the dialog.
+    explicit MainDialogDriver(std::wstring treePathAtStart = {});
     ~MainDialogDriver();
     MainDialogDriver(const MainDialogDriver&) = delete;
     MainDialogDriver& operator=(const MainDialogDriver&) = delete;

@@ -1,0 +1,39 @@
+// The command line of the start, read as the system splits it.
+#include "app/StartArguments.h"
+
+#include "win/Text.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <memory>
+
+namespace {
+
+constexpr wchar_t kSelectSwitch[] = L"/select";
+
+struct LocalFreeDeleter {
+    void operator()(wchar_t** arguments) const noexcept { ::LocalFree(arguments); }
+};
+
+} // namespace
+
+std::wstring TreePathToSelect(const wchar_t* commandLine)
+{
+    // Most starts have no switch at all: they spare loading the shell library to split the line.
+    if (commandLine == nullptr || win::ToLower(commandLine).find(kSelectSwitch) == std::wstring::npos) {
+        return {};
+    }
+    int count = 0;
+    const std::unique_ptr<wchar_t*, LocalFreeDeleter> arguments(::CommandLineToArgvW(commandLine, &count));
+    if (!arguments) {
+        return {};
+    }
+    // The program's own name comes first and is never the switch.
+    for (int i = 1; i + 1 < count; ++i) {
+        if (win::EqualsNoCase(arguments.get()[i], kSelectSwitch)) {
+            return arguments.get()[i + 1];
+        }
+    }
+    return {};
+}

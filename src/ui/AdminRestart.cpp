@@ -1,0 +1,86 @@
+// The restart with administrator rights: offered where the system denied a change, and at any
+// time from the File menu.
+#include "ui/AdminRestart.h"
+
+#include "locations/LocationTree.h"
+#include "res/resource.h"
+#include "ui/StartupDlg.h"
+#include "win/Dpi.h"
+#include "win/Elevation.h"
+#include "win/MenuBitmap.h"
+#include "win/Program.h"
+#include "win/Prompts.h"
+#include "win/Text.h"
+
+namespace {
+
+// A small icon's side at 96 DPI.
+constexpr int kSmallIconSize = 16;
+
+int WidthOf(HBITMAP bitmap)
+{
+    BITMAP info{};
+    return bitmap != nullptr && ::GetObjectW(bitmap, sizeof(info), &info) == sizeof(info) ? info.bmWidth : 0;
+}
+
+} // namespace
+
+std::wstring RestartParameters(const std::wstring& treePath)
+{
+    std::wstring path = treePath;
+    // CommandLineToArgvW reads \" as a quotation mark that belongs to the argument.
+    if (!path.empty() && path.back() == L'\\') {
+        path.pop_back();
+    }
+    return path.empty() ? std::wstring() : L"/select " + win::Quoted(path);
+}
+
+bool TellOfferingRestart(HWND owner, const std::wstring& message, bool accessDenied)
+{
+    win::Prompts& prompts = win::UserPrompts();
+    if (!accessDenied || win::ProcessElevation().IsElevated()) {
+        prompts.Message(owner, message, kMessageCaption, MB_OK);
+        return false;
+    }
+    return prompts.Message(owner, win::WithParagraph(message, kRestartQuestion), kMessageCaption, MB_YESNO) == IDYES;
+}
+
+void CStartupDlg::ShowElevation()
+{
+    HMENU menu = ::GetMenu(Hwnd());
+    const bool elevated = win::ProcessElevation().IsElevated();
+    ::EnableMenuItem(menu, ID_FILE_RESTART_ADMIN, MF_BYCOMMAND | (elevated ? MF_GRAYED : MF_ENABLED));
+    if (elevated) {
+        win::Window(Hwnd()).SetText(kElevatedCaption);
+    }
+}
+
+INT_PTR CStartupDlg::OnInitMenuPopup(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/)
+{
+    // Made when a menu opens, not at start (loading the system's shield takes about 15 ms under
+    // Wine), and made again after a move to another DPI.
+    const int size = win::ScaleForDpi(kSmallIconSize, m_dpi);
+    if (WidthOf(m_bitmapShield.get()) != size) {
+        m_bitmapShield = win::MenuBitmapFromIcon(win::ShieldIcon(size), size, size);
+        win::SetMenuItemBitmap(::GetMenu(Hwnd()), ID_FILE_RESTART_ADMIN, m_bitmapShield.get());
+    }
+    return FALSE;
+}
+
+void CStartupDlg::TellOrOfferRestart(const std::wstring& message, bool accessDenied)
+{
+    if (TellOfferingRestart(Hwnd(), message, accessDenied)) {
+        OnRestartAsAdministrator();
+    }
+}
+
+void CStartupDlg::OnRestartAsAdministrator()
+{
+    const std::wstring parameters = RestartParameters(locations::GetSelectedTreePath(m_treeLocations));
+    const DWORD error = win::StartElevated(Hwnd(), win::ProgramPath(), parameters);
+    if (error == 0) {
+        End(IDCANCEL);
+    } else if (error != ERROR_CANCELLED) {
+        Tell(L"Nolt Startup Manager could not be started as administrator: " + win::SystemErrorText(error));
+    }
+}
