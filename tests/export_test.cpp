@@ -6,6 +6,9 @@
 #include "support/MainDialogDriver.h"
 #include "support/CsvReader.h"
 #include "support/RecordingPrompts.h"
+#include "support/ScratchKey.h"
+#include "locations/StartupSwitch.h"
+#include "win/Clock.h"
 #include "win/FileAppend.h"
 #include "win/Prompts.h"
 #include "win/Text.h"
@@ -13,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -492,4 +496,36 @@ TEST(FileDialogs, ADialogThatCannotBeMadeSaysWhyInsteadOfLookingCancelled)
         EXPECT_FALSE(choice->path);
         EXPECT_EQ(choice->failure, CO_E_NOTINITIALIZED);
     }
+}
+
+// The list shows when a switch went off in local time; the CSV and JSON of the same row give
+// the moment in UTC, the same on every machine, and the text keeps the local form.
+TEST_F(Export, CsvAndJsonWriteTheMomentASwitchWentOffInUtc)
+{
+    const testing_support::ScratchKey run(HKEY_CURRENT_USER, kRunKey);
+    run.SetString(L"Switched", L"C:\\windows\\notepad.exe");
+    const testing_support::ScratchKey switches(HKEY_CURRENT_USER, std::wstring(locations::kStartupApprovedKey) + L"\\Run");
+    SYSTEMTIME moment{2026, 12, 4, 24, 5, 0, 0, 0};
+    FILETIME off{};
+    ASSERT_TRUE(::SystemTimeToFileTime(&moment, &off));
+    BYTE bytes[12] = {0x03};
+    std::memcpy(bytes + 4, &off, sizeof(off));
+    switches.Set(L"Switched", REG_BINARY, bytes, sizeof(bytes));
+    driver.SelectNode(kEnabledRegistry + L"CurrentUser\\Run\\64Bit");
+    MainDialogDriver::SelectAllRows(entries);
+
+    const std::wstring jsonPath = folder.File(L"switch.json");
+    Run(jsonPath);
+    bool found = false;
+    for (const auto& row : nlohmann::json::parse(ReadBytes(jsonPath))) {
+        if (row["Entry Name"] == "Switched") {
+            found = true;
+            EXPECT_EQ(row["Windows Startup"], "Off since 2026-12-24T05:00:00Z");
+        }
+    }
+    EXPECT_TRUE(found);
+    const std::wstring textPath = folder.File(L"switch.txt");
+    Run(textPath);
+    EXPECT_NE(ReadBytes(textPath).find("Windows Startup:  Off since " + win::ToUtf8(win::LocalShortDateTime(off)) + "\r\n"),
+              std::string::npos);
 }
