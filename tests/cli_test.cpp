@@ -24,7 +24,6 @@
 #include <windows.h>
 #include <shlobj.h>
 
-#include <cstring>
 #include <map>
 
 using namespace testing_support;
@@ -385,12 +384,7 @@ TEST(ConsoleListingSwitch, TheMomentASwitchWentOffIsWrittenInUtcInCsvAndJson)
     ScratchKey run(HKEY_CURRENT_USER, kRunKey);
     run.SetString(L"Switched", L"C:\\windows\\notepad.exe");
     ScratchKey switches(HKEY_CURRENT_USER, std::wstring(locations::kStartupApprovedKey) + L"\\Run");
-    SYSTEMTIME moment{2026, 12, 4, 24, 5, 0, 0, 0};
-    FILETIME off{};
-    ASSERT_TRUE(::SystemTimeToFileTime(&moment, &off));
-    BYTE bytes[12] = {0x03};
-    std::memcpy(bytes + 4, &off, sizeof(off));
-    switches.Set(L"Switched", REG_BINARY, bytes, sizeof(bytes));
+    const FILETIME off = SetSwitchOffAt(switches, L"Switched", {2026, 12, 4, 24, 5, 0, 0, 0});
 
     const ConsoleRun json = RunConsoleProgram({L"list", L"--format", L"json", L"--location", kEnabledRun64});
     EXPECT_EQ(json.exitCode, 0) << json.error;

@@ -16,7 +16,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -505,12 +504,7 @@ TEST_F(Export, CsvAndJsonWriteTheMomentASwitchWentOffInUtc)
     const testing_support::ScratchKey run(HKEY_CURRENT_USER, kRunKey);
     run.SetString(L"Switched", L"C:\\windows\\notepad.exe");
     const testing_support::ScratchKey switches(HKEY_CURRENT_USER, std::wstring(locations::kStartupApprovedKey) + L"\\Run");
-    SYSTEMTIME moment{2026, 12, 4, 24, 5, 0, 0, 0};
-    FILETIME off{};
-    ASSERT_TRUE(::SystemTimeToFileTime(&moment, &off));
-    BYTE bytes[12] = {0x03};
-    std::memcpy(bytes + 4, &off, sizeof(off));
-    switches.Set(L"Switched", REG_BINARY, bytes, sizeof(bytes));
+    const FILETIME off = testing_support::SetSwitchOffAt(switches, L"Switched", {2026, 12, 4, 24, 5, 0, 0, 0});
     driver.SelectNode(kEnabledRegistry + L"CurrentUser\\Run\\64Bit");
     MainDialogDriver::SelectAllRows(entries);
 
