@@ -3,6 +3,8 @@
 #include "Floors.h"
 #include "Timing.h"
 
+#include "disabled/DisabledStore.h"
+#include "locations/RegistryReader.h"
 #include "res/resource.h"
 #include "ui/StartupDlg.h"
 #include "win/Handles.h"
@@ -152,6 +154,14 @@ const std::vector<std::wstring> kEnabledRun64{L"Enabled Entries", L"Registry", L
 const std::vector<std::wstring> kDisabledRun64{L"Disabled Entries", L"Registry", L"CurrentUser", L"Run", L"64Bit"};
 const std::vector<std::wstring> kCurrentUserFolder{L"Enabled Entries", L"Startup Folders", L"Current User"};
 
+// A row about a list of `count` rows; says so when the list shows another number.
+void PrintListRow(const wchar_t* what, int count, const win::ListView& list, const Stats& program,
+                  const Stats& floor)
+{
+    bench::PrintRow(win::Format(what, count) + (list.ItemCount() == count ? L"" : L" (rows missing)"), program,
+                    floor);
+}
+
 // The refresh of the user's 64-bit Run key as it is filled now, beside `floor`.
 template <class Floor>
 void RegistryRefreshRow(int runs, const wchar_t* label, int count, Floor floor)
@@ -161,8 +171,7 @@ void RegistryRefreshRow(int runs, const wchar_t* label, int count, Floor floor)
     dialog.m_treeLocations.Select(Node(dialog.m_treeLocations, kEnabledRun64));
     const Stats program = bench::Measure(runs, nullptr, [&] { dialog.RefreshEnabledView(); });
     const Stats bare = bench::Measure(runs, nullptr, floor);
-    bench::PrintRow(win::Format(label, count, dialog.m_listEntries.ItemCount() == count ? L"" : L" (rows missing)"),
-                    program, bare);
+    PrintListRow(label, count, dialog.m_listEntries, program, bare);
 }
 
 void RegistryRefreshRows(int runs)
@@ -170,7 +179,7 @@ void RegistryRefreshRows(int runs)
     bench::BareList floorList(7);
     for (int count : {10, 1000, 10000}) {
         FillRunKey(count);
-        RegistryRefreshRow(runs, L"registry refresh, %d values%ls", count, [&] {
+        RegistryRefreshRow(runs, L"registry refresh, %d values", count, [&] {
             bench::FloorRegistryRefresh(floorList, HKEY_CURRENT_USER, kRunKey, KEY_WOW64_64KEY);
         });
     }
@@ -181,10 +190,85 @@ void SwitchRefreshRow(int runs)
     constexpr int count = 1000;
     FillRunKeyWithSwitches(count);
     bench::BareList floorList(7);
-    RegistryRefreshRow(runs, L"refresh, %d values, switches, half bare%ls", count,
+    RegistryRefreshRow(runs, L"refresh, %d values, switches, half bare", count,
                        [&] { bench::FloorSwitchRefresh(floorList, HKEY_CURRENT_USER, kRunKey, kSwitchKey); });
     ::RegDeleteTreeW(HKEY_CURRENT_USER, kSwitchKey);
     ::RegDeleteKeyExW(HKEY_CURRENT_USER, kSwitchKey, KEY_WOW64_64KEY, 0);
+}
+
+// The fill alone: the cells of 10,000 values, already read, shown by the program's virtual list
+// beside a bare list that inserts the same cells.
+void FillRows(int runs)
+{
+    constexpr int kCount = 10000;
+    FillRunKey(kCount);
+    locations::NameDataList values;
+    locations::ReadKeyValues64(HKEY_CURRENT_USER, kRunKey, values);
+    const auto rows = [&values] {
+        return locations::EntryListRows(values, L"HKEY_CURRENT_USER", L"Run", L"Enabled", kRunKey);
+    };
+    std::vector<std::vector<std::wstring>> cells;
+    for (const win::ListRow& row : rows()) {
+        cells.push_back(row.cells);
+    }
+    CStartupDlg dialog;
+    dialog.Create();
+    bench::BareList floorList(locations::kEntryColumnCount);
+    const Stats program = bench::Measure(runs, nullptr, [&] { dialog.m_listEntries.SetRows(rows()); });
+    const Stats floor = bench::Measure(runs, nullptr, [&] { bench::FloorInsertRows(floorList, cells); });
+    PrintListRow(L"fill after the read, %d values", kCount, dialog.m_listEntries, program, floor);
+}
+
+// Header clicks on 10,000 rows, every tenth one selected: each click sorts the other way.
+void SortRows(int runs)
+{
+    constexpr int kCount = 10000;
+    FillRunKey(kCount);
+    CStartupDlg dialog;
+    dialog.Create();
+    dialog.m_treeLocations.Select(Node(dialog.m_treeLocations, kEnabledRun64));
+    const win::VirtualListView& list = dialog.m_listEntries;
+    for (int i = 0; i < list.ItemCount(); i += 10) {
+        list.SetSelected(i, true);
+    }
+    NMLISTVIEW click{};
+    click.hdr = {list.Hwnd(), static_cast<UINT_PTR>(IDC_LIST_ENTRIES), LVN_COLUMNCLICK};
+    click.iItem = -1;
+    click.iSubItem = 1;
+    const Stats sorted = bench::Measure(runs, nullptr, [&] {
+        ::SendMessageW(dialog.Hwnd(), WM_NOTIFY, IDC_LIST_ENTRIES, reinterpret_cast<LPARAM>(&click));
+    });
+    const bool kept = list.SelectedIndices().size() == static_cast<size_t>(kCount / 10);
+    bench::PrintRow(win::Format(L"sort by a header click, %d rows%ls", kCount, kept ? L"" : L" (selection lost)"),
+                    sorted, {});
+}
+
+// One section of the store holding many lines, as a hand-edited or long-used store can.
+void StoreViewRow(int runs)
+{
+    constexpr int kLines = 100000;
+    const auto folder = disabled::GetDisabledStoreFolder();
+    if (!folder || disabled::EnsureDisabledStoreFolder(*folder) != 0) {
+        bench::PrintNote(L"store view: not measured, the store's folder cannot be made");
+        return;
+    }
+    const std::wstring storePath = *folder + disabled::kStoreFileName;
+    std::wstring text = L"\xFEFF[HKEY_CURRENT_USER\\" + std::wstring(kRunKey) + L"]\r\n";
+    for (int i = 0; i < kLines; ++i) {
+        text += win::Format(L"Stored%06d=\"C:\\Program Files\\Stored %06d\\app.exe\" /startup\r\n", i, i);
+    }
+    {
+        win::UniqueKernelHandle file(::CreateFileW(storePath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
+                                                   nullptr));
+        DWORD written = 0;
+        ::WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size() * sizeof(wchar_t)), &written, nullptr);
+    }
+    CStartupDlg dialog;
+    dialog.Create();
+    dialog.m_treeLocations.Select(Node(dialog.m_treeLocations, kDisabledRun64));
+    const Stats shown = bench::Measure(runs, nullptr, [&] { dialog.RefreshDisabledView(); });
+    PrintListRow(L"store view, %d lines of one section", kLines, dialog.m_listEntries, shown, {});
+    ::DeleteFileW(storePath.c_str());
 }
 
 void FolderRefreshRows(int runs, const std::wstring& versioned)
@@ -198,9 +282,7 @@ void FolderRefreshRows(int runs, const std::wstring& versioned)
         dialog.m_treeLocations.Select(Node(dialog.m_treeLocations, kCurrentUserFolder));
         const Stats program = bench::Measure(runs, nullptr, [&] { dialog.RefreshEnabledView(); });
         const Stats floor = bench::Measure(runs, nullptr, [&] { bench::FloorFolderRefresh(floorList, folder); });
-        bench::PrintRow(win::Format(L"folder refresh, %d files%ls", count,
-                                    dialog.m_listFiles.ItemCount() == count ? L"" : L" (rows missing)"),
-                        program, floor);
+        PrintListRow(L"folder refresh, %d files", count, dialog.m_listFiles, program, floor);
     }
     ClearFolder(folder);
 }
@@ -332,6 +414,7 @@ void StartupRows(int runs, const std::wstring& program, const std::wstring& fold
         StartupsOf({program, folder + L"\\template_dialog.exe", folder + L"\\floor_dialog.exe"}, runs);
     bench::PrintRow(L"start-up to main window idle", startups[0], startups[2]);
     bench::PrintRow(L"start-up of its dialog doing nothing", startups[1], startups[2]);
+    bench::PrintRow(L"start-up over its dialog doing nothing", startups[0], startups[1]);
 }
 
 // The tree is walked by position: item handles pass between processes, texts would not.
@@ -388,6 +471,9 @@ int wmain(int argc, wchar_t** argv)
     bench::PrintHeader(win::Format(L"Nolt Startup Manager benchmark: %d runs each, milliseconds", runs));
     StartupRows(runs, program, folder);
     RegistryRefreshRows(runs);
+    FillRows(runs);
+    SortRows(runs);
+    StoreViewRow(std::max(1, runs / 3));
     SwitchRefreshRow(runs);
     FolderRefreshRows(runs, folder + L"\\bench_versioned.dll");
     const int moveRuns = std::max(1, runs / 3);

@@ -188,6 +188,20 @@ void FloorSwitchRefresh(const BareList& list, HKEY hive, const std::wstring& key
     FillFromKey(list, hive, keyPath, KEY_WOW64_64KEY, &switches);
 }
 
+void FloorInsertRows(const BareList& list, const std::vector<std::vector<std::wstring>>& rows)
+{
+    BeginFill(list.List(), rows.size());
+    std::vector<const wchar_t*> cells;
+    for (const std::vector<std::wstring>& row : rows) {
+        cells.clear();
+        for (const std::wstring& cell : row) {
+            cells.push_back(cell.c_str());
+        }
+        AddRow(list.List(), cells);
+    }
+    EndFill(list.List());
+}
+
 void FloorFolderRefresh(const BareList& list, const std::wstring& folder)
 {
     static constexpr std::array<const wchar_t*, 10> keys{L"CompanyName",      L"FileDescription", L"FileVersion",

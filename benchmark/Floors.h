@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -27,6 +28,8 @@ void FloorRegistryRefresh(const BareList& list, HKEY hive, const std::wstring& k
 // As FloorRegistryRefresh, and the switch key read with RegEnumValueW into a map by name: each
 // row gets "On", "Off since <date> <time>" or nothing in a seventh cell.
 void FloorSwitchRefresh(const BareList& list, HKEY hive, const std::wstring& keyPath, const std::wstring& switchPath);
+// The cells alone, already read, inserted into the list the cheapest way.
+void FloorInsertRows(const BareList& list, const std::vector<std::vector<std::wstring>>& rows);
 // FindFirstFileW and the version API into the twelve cells of the folder list.
 void FloorFolderRefresh(const BareList& list, const std::wstring& folder);
 

@@ -419,6 +419,7 @@ TEST(AddEdit, AFailedAddSaysWhyAndWritesNothing)
     WhileOpen([&] { driver.Command(IDC_BTN_ADDNEW); },
               [](HWND d) {
                   Type(d, IDC_EDIT_NAME, L"Nolt");
+                  Type(d, IDC_EDIT_COMMAND, L"C:\\nolt.exe");
                   ClickOk(d);
               });
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kRunKey32));
@@ -574,6 +575,7 @@ TEST_P(UnnamedLocation, IsRefusedAndNothingIsOpened)
     WhileOpen([&] { result = dialog.DoModal(); },
               [](HWND d) {
                   Type(d, IDC_EDIT_NAME, L"Nowhere");
+                  Type(d, IDC_EDIT_COMMAND, L"C:\\nowhere.exe");
                   ClickOk(d);
                   Cancel(d);
               });
@@ -792,3 +794,57 @@ INSTANTIATE_TEST_SUITE_P(
                       [](MainDialogDriver& d) { d.SelectNode(kStartupFolders + L"Current User"); }, nullptr,
                       false}),
     [](const ::testing::TestParamInfo<SelectionCase>& param) { return std::string(param.param.name); });
+
+// Add opens in the name field, so Enter on the untouched dialog reaches OK with nothing typed;
+// OK refuses a command that is empty or blank, in Add and in Edit, and the dialog stays open.
+struct BlankCommandCase {
+    const char* name;
+    bool edit;
+    const wchar_t* command;  // typed; nullptr: nothing is typed and Enter is pressed in the focus
+};
+
+class BlankCommand : public ::testing::TestWithParam<BlankCommandCase> {};
+
+TEST_P(BlankCommand, IsRefusedAndTheDialogStaysOpen)
+{
+    const BlankCommandCase& c = GetParam();
+    ScratchKey machine(HKEY_LOCAL_MACHINE, kRunKey32);  // where the untouched Add would write
+    ScratchKey user(HKEY_CURRENT_USER, kRunKey64);
+    user.SetString(L"Kept", L"C:\\kept.exe");
+    RecordingPrompts prompts;
+    MainDialogDriver driver;
+    HWND focusAtOpen = nullptr;
+    HWND nameField = nullptr;
+    const Act act = [&](HWND d) {
+        focusAtOpen = ::GetFocus();
+        nameField = ::GetDlgItem(d, IDC_EDIT_NAME);
+        if (c.command == nullptr) {
+            ::PostMessageW(focusAtOpen, WM_KEYDOWN, VK_RETURN, 1);
+        } else {
+            Type(d, IDC_EDIT_COMMAND, c.command);
+            ClickOk(d);
+        }
+        Cancel(d);
+    };
+    const std::vector<Opened> seen = c.edit ? EditEntry(driver, L"CurrentUser\\Run\\64Bit", L"Kept", act)
+                                            : WhileOpen([&] { driver.Command(IDC_BTN_ADDNEW); }, act);
+
+    ASSERT_EQ(seen.size(), 1u);
+    if (!c.edit) {
+        EXPECT_EQ(focusAtOpen, nameField) << "Add opens in the name field";
+    }
+    ASSERT_EQ(prompts.messages.size(), 1u) << "refused once, then cancelled";
+    EXPECT_EQ(prompts.messages[0].text, L"Please enter the command of the entry: it cannot be empty.");
+    EXPECT_EQ(prompts.messages[0].owner, seen[0].dialog);
+    EXPECT_TRUE(machine.StringValues().empty()) << "nothing is written into the machine's key";
+    EXPECT_EQ(user.StringValues(), (std::vector<std::pair<std::wstring, std::wstring>>{{L"Kept", L"C:\\kept.exe"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(AddEdit, BlankCommand,
+                         ::testing::Values(BlankCommandCase{"EnterOnAnUntouchedAdd", false, nullptr},
+                                           BlankCommandCase{"AddWithBlanksOnly", false, L" \t "},
+                                           BlankCommandCase{"EditEmptied", true, L""},
+                                           BlankCommandCase{"EditWithBlanksOnly", true, L"   "}),
+                         [](const ::testing::TestParamInfo<BlankCommandCase>& param) {
+                             return std::string(param.param.name);
+                         });

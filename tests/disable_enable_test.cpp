@@ -318,7 +318,7 @@ TEST(DisableEnable, AStoredRowThatCannotGoBackStaysDisabledAndIsNamedWithItsReas
     MainDialogDriver driver;
     driver.SelectNode(kDisabledRegistry + kUserRun64Leaf);
     // A Root naming no hive, as a hand-edited row would show it.
-    driver.Dialog().m_listEntries.SetItemText(1, locations::kColumnRoot, L"HKEY_CLASSES_ROOT");
+    driver.Dialog().m_listEntries.SetCell(1, locations::kColumnRoot, L"HKEY_CLASSES_ROOT");
     Store(file, kUserRun64, {{L"Edited", L"C:\\edited by hand.exe"}});
     MainDialogDriver::SelectAllRows(driver.Dialog().m_listEntries);
     driver.Command(ID_EDIT_ENABLE);

@@ -385,6 +385,14 @@ void ChangeCommand(HWND dialog)
     Click(dialog, IDOK);
 }
 
+// The question Remove asks first, taken out of the messages so that what follows is read alone.
+void DropRemoveQuestion(RecordingPrompts& prompts)
+{
+    ASSERT_FALSE(prompts.messages.empty());
+    EXPECT_TRUE(win::Contains(prompts.messages.front().text, L"? This cannot be undone.")) << prompts.AllText();
+    prompts.messages.erase(prompts.messages.begin());
+}
+
 struct DeniedCommand {
     const char* name;
     const std::wstring* node;  // where the command is given: the restart reopens it
@@ -453,11 +461,16 @@ TEST(DeniedChange, EveryChangingCommandOffersTheRestartOnceAndLosesNothing)
             RecordingElevation rights(answer.elevated);
             rights.startError = answer.startError;
             RecordingPrompts prompts;
-            prompts.answers = {answer.reply};
+            // Remove asks before it deletes; Yes lets it meet the denial.
+            const bool asksFirst = std::string(command.name).starts_with("Remove");
+            prompts.answers = asksFirst ? std::deque<int>{IDYES, answer.reply} : std::deque<int>{answer.reply};
             MainDialogDriver driver;
             const HWND main = driver.Hwnd();
             driver.SelectNode(*command.node);
             command.run(driver);
+            if (asksFirst) {
+                DropRemoveQuestion(prompts);
+            }
 
             ASSERT_EQ(prompts.messages.size(), 1u) << prompts.AllText();
             const ShownMessage& shown = prompts.messages.front();
@@ -498,6 +511,7 @@ TEST(DeniedChange, OtherFailuresOfferNothing)
     driver.SelectNode(kMachineRun64);
     SelectRowsNamed(driver.Dialog().m_listEntries, {L"Faulty"});
     driver.Command(ID_EDIT_REMOVE);
+    DropRemoveQuestion(prompts);
 
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_TRUE(win::Contains(prompts.LastText(), L"\"Faulty\" could not be deleted")) << prompts.LastText();

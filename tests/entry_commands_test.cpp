@@ -309,11 +309,27 @@ struct RemoveCase {
     const char* what;
     std::vector<std::wstring> selected;
     void (*beforeCommand)(FaultyRegistry& registry, const ScratchKey& key);
-    std::wstring message;
+    std::wstring message;  // after the question; empty: nothing more is said
     std::vector<std::wstring> remaining;
+    std::wstring question = L"Remove 2 entries? This cannot be undone.";  // empty: none is asked
+    int answer = IDYES;
 };
 
 void Nothing(FaultyRegistry&, const ScratchKey&) {}
+
+// The question Remove asks before it deletes anything: Yes or No, No the default. Taken out of
+// the messages, so that what follows is read alone.
+void ExpectRemoveQuestion(RecordingPrompts& prompts, const std::wstring& question)
+{
+    if (question.empty()) {
+        return;
+    }
+    ASSERT_FALSE(prompts.messages.empty());
+    const ShownMessage asked = prompts.messages.front();
+    EXPECT_EQ(asked.text, question);
+    EXPECT_EQ(asked.type, static_cast<UINT>(MB_YESNO | MB_DEFBUTTON2));
+    prompts.messages.erase(prompts.messages.begin());
+}
 
 } // namespace
 
@@ -321,8 +337,12 @@ TEST(RemoveEntries, RegistryRowsAreDeletedAndEveryRowThatStaysSaysWhy)
 {
     const std::wstring denied = L"could not be deleted: The registry denied access.";
     const RemoveCase cases[] = {
-        {"nothing selected", {}, Nothing, kNoneToDelete, {L"Alpha", L"Beta", L"Keep"}},
+        {"nothing selected", {}, Nothing, kNoneToDelete, {L"Alpha", L"Beta", L"Keep"}, L""},
         {"two deleted", {L"Alpha", L"Beta"}, Nothing, L"Alpha, Beta entries deleted successfully.", {L"Keep"}},
+        {"one deleted, named in the question", {L"Beta"}, Nothing, L"Beta entries deleted successfully.",
+         {L"Alpha", L"Keep"}, L"Remove \"Beta\"? This cannot be undone."},
+        {"the answer No", {L"Alpha", L"Beta"}, Nothing, L"", {L"Alpha", L"Beta", L"Keep"},
+         L"Remove 2 entries? This cannot be undone.", IDNO},
         {"one denied",
          {L"Alpha", L"Beta"},
          [](FaultyRegistry& registry, const ScratchKey&) {
@@ -356,6 +376,7 @@ TEST(RemoveEntries, RegistryRowsAreDeletedAndEveryRowThatStaysSaysWhy)
         key.SetString(L"Beta", L"\"C:\\Program Files\\Bar\\bar.exe\" /x, y");
         key.SetString(L"Keep", L"keep.exe");
         RecordingPrompts prompts;
+        prompts.answers = {c.answer};
         FaultyRegistry registry;
         MainDialogDriver driver;
         driver.SelectNode(kHkcuRun64);
@@ -363,7 +384,12 @@ TEST(RemoveEntries, RegistryRowsAreDeletedAndEveryRowThatStaysSaysWhy)
         c.beforeCommand(registry, key);
 
         driver.Command(ID_EDIT_REMOVE);
-        EXPECT_EQ(OnlyMessage(prompts, driver), c.message);
+        ExpectRemoveQuestion(prompts, c.question);
+        if (c.message.empty()) {
+            EXPECT_TRUE(prompts.messages.empty());
+        } else {
+            EXPECT_EQ(OnlyMessage(prompts, driver), c.message);
+        }
         EXPECT_EQ(ValueNames(key), c.remaining);
         EXPECT_EQ(Names(driver.EntryRows()), c.remaining) << "the view is read again";
     }
@@ -403,6 +429,7 @@ TEST(RemoveEntries, AFolderRowDeletesExactlyTheFileItsPathNames)
     }
 
     driver.Command(ID_EDIT_REMOVE);
+    ExpectRemoveQuestion(prompts, L"Remove 4 entries? This cannot be undone.");
     EXPECT_EQ(OnlyMessage(prompts, driver), expected);
     busy.reset();
     EXPECT_TRUE(Exists(user.Path(L"Tool")));
@@ -664,7 +691,7 @@ TEST(TurnOffComputer, AsksAndThenShutsDownWithoutForceForAPlannedReason)
         const ShownMessage& question = prompts.messages.front();
         EXPECT_EQ(question.text, L"Do you really want to shutdown the system?");
         EXPECT_EQ(question.caption, L"Startup Manager");
-        EXPECT_EQ(question.type, static_cast<UINT>(MB_YESNO));
+        EXPECT_EQ(question.type, static_cast<UINT>(MB_YESNO | MB_DEFBUTTON2)) << "No is the default";
         EXPECT_EQ(question.owner, driver.Hwnd());
         EXPECT_EQ(shell.privilegeSteps, c.privilegeSteps);
         ASSERT_EQ(shell.shutdowns.size(), c.shutdowns);

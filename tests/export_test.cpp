@@ -88,10 +88,10 @@ size_t LineCount(const std::string& text)
 
 // How the tests put rows into the lists; the one place to change once the readers fill them.
 // Registry rows as the registry list shows them: name and command, then root, type, status, key.
-void ShowRegistryRows(const win::ListView& list, const locations::NameDataList& values,
+void ShowRegistryRows(win::VirtualListView& list, const locations::NameDataList& values,
                       const wchar_t* status = L"Enabled", const std::vector<locations::WindowsStartupCell>& startup = {})
 {
-    locations::FillEntryList(list, values, L"HKEY_CURRENT_USER", L"Run", status, kRunKey, startup);
+    list.SetRows(locations::EntryListRows(values, L"HKEY_CURRENT_USER", L"Run", status, kRunKey, startup));
 }
 
 class Export : public ::testing::Test {
@@ -110,8 +110,8 @@ protected:
     MainDialogDriver driver;
     RecordingPrompts prompts;
     TempFolder folder;
-    const win::ListView& entries = driver.Dialog().m_listEntries;
-    const win::ListView& files = driver.Dialog().m_listFiles;
+    win::VirtualListView& entries = driver.Dialog().m_listEntries;
+    const win::VirtualListView& files = driver.Dialog().m_listFiles;
 };
 
 } // namespace

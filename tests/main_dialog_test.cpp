@@ -58,6 +58,8 @@ TEST(MainDialog, ListsHaveTheirColumnsStylesAndColours)
                                          L"Windows Startup"}));
     EXPECT_EQ(Widths(files), (std::vector<int>{130, 200, 130, 130, 130, 130, 130, 130, 130, 130, 130, 130, 150}));
 
+    EXPECT_EQ(::GetWindowLongPtrW(driver.Dialog().m_treeLocations.Hwnd(), GWL_STYLE) & TVS_SHOWSELALWAYS,
+              TVS_SHOWSELALWAYS);
     EXPECT_EQ(entries.ExtendedStyle(), 0x421u);
     EXPECT_EQ(files.ExtendedStyle(), 0x200421u);
     for (const win::ListView* list : {&entries, &files}) {
@@ -66,7 +68,9 @@ TEST(MainDialog, ListsHaveTheirColumnsStylesAndColours)
         EXPECT_EQ(list->ItemCount(), 0);
         const LONG_PTR style = ::GetWindowLongPtrW(list->Hwnd(), GWL_STYLE);
         EXPECT_EQ(style & LVS_TYPEMASK, LVS_REPORT);
-        EXPECT_EQ(style & (LVS_SINGLESEL | LVS_SHOWSELALWAYS), 0);
+        EXPECT_EQ(style & LVS_SINGLESEL, 0);
+        // Virtual, and the selection stays visible while a question asks about it.
+        EXPECT_EQ(style & (LVS_OWNERDATA | LVS_SHOWSELALWAYS), LVS_OWNERDATA | LVS_SHOWSELALWAYS);
         // The header carries a font of its own, not the dialog's.
         const auto headerFont = reinterpret_cast<HFONT>(::SendMessageW(list->Header(), WM_GETFONT, 0, 0));
         EXPECT_NE(headerFont, nullptr);

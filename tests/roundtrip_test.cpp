@@ -399,14 +399,24 @@ private:
         ASSERT_GE(row, 0) << "the entry is not listed";
         MainDialogDriver::SelectRows(m_driver.Dialog().m_listEntries, {row});
         const std::wstring command = m_generator.Typed();
+        // A blank command is refused and the dialog stays open, until it is cancelled.
+        const bool blank = win::Trim(command).empty();
         int opened = 0;
         OnEveryDialog([&] { m_driver.Command(ID_EDIT_EDIT); },
                       [&](HWND dialog) {
                           ++opened;
                           Type(dialog, IDC_EDIT_COMMAND, command);
                           Click(dialog, IDOK);
+                          if (blank) {
+                              Click(dialog, IDCANCEL);
+                          }
                       });
         EXPECT_EQ(opened, 1);
+        if (blank) {
+            EXPECT_EQ(m_prompts.AllText(), L"Please enter the command of the entry: it cannot be empty.\n");
+            EXPECT_TRUE(m_key.StringValues() == before) << "a blank command changed a value";
+            return;
+        }
         ++m_tally.edited;
         EXPECT_EQ(m_prompts.AllText(), L"\"" + edited->name + L"\", startup entry is updated successfully.\n");
         const auto live = m_key.Get(edited->name);

@@ -749,7 +749,7 @@ TEST(MissingPrograms, ARowWhoseProgramIsNotFoundIsMarkedAndDrawnInTheWarningColo
         draw.nmcd.hdr = {list.Hwnd(), static_cast<UINT_PTR>(IDC_LIST_ENTRIES), static_cast<UINT>(NM_CUSTOMDRAW)};
         draw.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
         draw.nmcd.dwItemSpec = static_cast<DWORD_PTR>(item);
-        draw.nmcd.lItemlParam = list.ItemParam(item);
+        draw.nmcd.lItemlParam = 0;  // a virtual list has no item data: the mark is in its rows
         draw.clrText = CLR_DEFAULT;
         draw.clrTextBk = CLR_DEFAULT;
         const LRESULT answer = ::SendMessageW(driver.Hwnd(), WM_NOTIFY, IDC_LIST_ENTRIES, reinterpret_cast<LPARAM>(&draw));
@@ -851,7 +851,7 @@ TEST(MissingPrograms, AShortcutWhoseTargetIsGoneIsMarkedAndOneWithoutAFilePathIs
 
     MainDialogDriver driver;
     driver.SelectNode(kStartupFolders + L"Current User\\");
-    const win::ListView& list = driver.Dialog().m_listFiles;
+    const win::VirtualListView& list = driver.Dialog().m_listFiles;
     const std::vector<Row> rows = driver.FileRows();
     // The target as written in the shortcut; none for a shell item or a file that is no shortcut.
     EXPECT_EQ(folders::ReadShortcutTarget(made[0]), std::optional<std::wstring>(L"C:\\gone\\app.exe"));
@@ -865,6 +865,6 @@ TEST(MissingPrograms, AShortcutWhoseTargetIsGoneIsMarkedAndOneWithoutAFilePathIs
         EXPECT_EQ(CellOf(rows, name), L"") << win::ToUtf8(name);
     }
     for (int item = 0; item < list.ItemCount(); ++item) {
-        EXPECT_EQ(list.ItemParam(item) != 0, list.ItemText(item, 0) == L"Gone.lnk");
+        EXPECT_EQ(list.Rows()[static_cast<size_t>(item)].flags != 0, list.ItemText(item, 0) == L"Gone.lnk");
     }
 }

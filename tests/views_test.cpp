@@ -97,11 +97,10 @@ const Row kFileSentinel(13, L"left from before");
 
 void AddFileSentinel(MainDialogDriver& driver)
 {
-    const win::ListView& files = driver.Dialog().m_listFiles;
-    const int item = files.InsertItem(files.ItemCount(), kFileSentinel[0]);
-    for (int column = 1; column < static_cast<int>(kFileSentinel.size()); ++column) {
-        files.SetItemText(item, column, kFileSentinel[static_cast<size_t>(column)]);
-    }
+    win::VirtualListView& files = driver.Dialog().m_listFiles;
+    win::ListRows rows = files.Rows();
+    rows.push_back({kFileSentinel, 0});
+    files.SetRows(std::move(rows));
 }
 
 struct Priming {

@@ -10,6 +10,8 @@
 
 #include <shlwapi.h>
 
+#include <iterator>
+
 namespace folders {
 
 std::wstring StartupFolderPath(const std::wstring& folder)
@@ -83,22 +85,22 @@ std::vector<locations::WindowsStartupCell> FolderStartupCells(const std::vector<
     return cells;
 }
 
-void FillFolderList(const win::ListView& list, const std::vector<std::wstring>& files,
-                    const std::vector<locations::WindowsStartupCell>& startup)
+win::ListRows FolderListRows(const std::vector<std::wstring>& files,
+                             const std::vector<locations::WindowsStartupCell>& startup)
 {
-    const win::ListRefill refill(list, files.size());
     const bool withStartup = startup.size() == files.size();
+    win::ListRows rows;
+    rows.reserve(files.size());
     for (size_t i = 0; i < files.size(); ++i) {
         FolderRow cells = FolderRowCells(files[i]);
         const bool missing = withStartup && startup[i].programMissing;
         if (withStartup) {
             cells[kFolderColumnWindowsStartup] = startup[i].text;
         }
-        const int row = list.InsertItem(list.ItemCount(), cells[0], missing ? locations::kRowProgramMissing : 0);
-        for (int column = 1; column < kFolderColumnCount; ++column) {
-            list.SetItemText(row, column, cells[column]);
-        }
+        rows.push_back({win::ListCells(std::make_move_iterator(cells.begin()), std::make_move_iterator(cells.end())),
+                        missing ? locations::kRowProgramMissing : 0});
     }
+    return rows;
 }
 
 } // namespace folders

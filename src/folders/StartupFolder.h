@@ -1,9 +1,9 @@
-// The files of a Startup folder, and showing them as rows of the folder list.
+// The files of a Startup folder, and the cells of the folder list that show them.
 #pragma once
 
 #include "folders/FileVersionInfo.h"
 #include "locations/WindowsStartupCell.h"
-#include "win/Controls.h"
+#include "win/VirtualList.h"
 
 #include <array>
 #include <string>
@@ -41,9 +41,10 @@ DWORD ListStartupFolder(std::vector<std::wstring>& files, const std::wstring& fo
 [[nodiscard]] std::vector<locations::WindowsStartupCell> FolderStartupCells(const std::vector<std::wstring>& files,
                                                                             const locations::SwitchTable& switches);
 
-// Replaces the rows of the list: one row per file, in list order, with the cells of
-// FolderRowCells and the "Windows Startup" cell of `startup` (one per file, or none: empty).
-void FillFolderList(const win::ListView& list, const std::vector<std::wstring>& files,
-                    const std::vector<locations::WindowsStartupCell>& startup = {});
+// The rows of the folder list: one per file, in list order, with the cells of FolderRowCells
+// and the "Windows Startup" cell of `startup` (one per file, or none: empty); a row whose
+// shortcut's target is not found carries locations::kRowProgramMissing.
+[[nodiscard]] win::ListRows FolderListRows(const std::vector<std::wstring>& files,
+                                           const std::vector<locations::WindowsStartupCell>& startup = {});
 
 } // namespace folders

@@ -122,26 +122,21 @@ ValueRead ReadRegistryValue(HKEY hive, const std::wstring& keyPath, const std::w
     return read;
 }
 
-void FillEntryList(const win::ListView& list, const NameDataList& values, const std::wstring& rootText,
-                   const std::wstring& typeText, const std::wstring& statusText, const std::wstring& keyPath,
-                   const std::vector<WindowsStartupCell>& startup)
+win::ListRows EntryListRows(const NameDataList& values, const std::wstring& rootText, const std::wstring& typeText,
+                            const std::wstring& statusText, const std::wstring& keyPath,
+                            const std::vector<WindowsStartupCell>& startup)
 {
-    // A key or a hand-edited store section may hold many thousands of entries.
-    const win::ListRefill refill(list, values.size());
     const bool withStartup = startup.size() == values.size();
+    win::ListRows rows;
+    rows.reserve(values.size());
     for (size_t i = 0; i < values.size(); ++i) {
         const NameData& value = values[i];
+        std::wstring startupText = withStartup ? startup[i].text : std::wstring();
         const bool missing = withStartup && startup[i].programMissing;
-        const int row = list.InsertItem(list.ItemCount(), value.name, missing ? kRowProgramMissing : 0);
-        list.SetItemText(row, kColumnCommand, value.data);
-        list.SetItemText(row, kColumnRoot, rootText);
-        list.SetItemText(row, kColumnType, typeText);
-        list.SetItemText(row, kColumnStatus, statusText);
-        list.SetItemText(row, kColumnFullPath, keyPath);
-        if (withStartup && !startup[i].text.empty()) {
-            list.SetItemText(row, kColumnWindowsStartup, startup[i].text);
-        }
+        rows.push_back({{value.name, value.data, rootText, typeText, statusText, keyPath, std::move(startupText)},
+                        missing ? kRowProgramMissing : 0});
     }
+    return rows;
 }
 
 } // namespace locations

@@ -1,10 +1,11 @@
-// Reading the values of a Run/RunOnce key, and showing them as rows of the entries list.
+// Reading the values of a Run/RunOnce key, and the cells of the entries list that show them.
 #pragma once
 
-#include "win/Controls.h"
+#include "win/VirtualList.h"
 
 #include <windows.h>
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -79,14 +80,15 @@ struct ValueRead {
 };
 [[nodiscard]] ValueRead ReadRegistryValue(HKEY hive, const std::wstring& keyPath, const std::wstring& name);
 
-// A row's item data: set when its program (or a shortcut's target) is not found, for the
-// warning colour.
-inline constexpr LPARAM kRowProgramMissing = 1;
+// A row's mark: set when its program (or a shortcut's target) is not found, for the warning colour.
+inline constexpr std::uint32_t kRowProgramMissing = 1;
 
-// Replaces the rows of the list: one row per pair, the four texts in columns 2 to 5, and the
-// "Windows Startup" cell of `startup` (as many as there are values, or none: empty cells).
-void FillEntryList(const win::ListView& list, const NameDataList& values, const std::wstring& rootText,
-                   const std::wstring& typeText, const std::wstring& statusText, const std::wstring& keyPath,
-                   const std::vector<WindowsStartupCell>& startup = {});
+// The rows of the entries list: one per pair, in list order, with the four texts in columns 2
+// to 5 and the "Windows Startup" cell of `startup` (as many as there are values, or none:
+// empty cells); a row whose program is not found carries kRowProgramMissing.
+[[nodiscard]] win::ListRows EntryListRows(const NameDataList& values, const std::wstring& rootText,
+                                          const std::wstring& typeText, const std::wstring& statusText,
+                                          const std::wstring& keyPath,
+                                          const std::vector<WindowsStartupCell>& startup = {});
 
 } // namespace locations

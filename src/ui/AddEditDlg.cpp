@@ -128,7 +128,12 @@ BOOL CAddNewStartupEntry::OnInitDialog()
     m_editName.SetText(m_strName);
     m_editCommand.SetText(m_strCommand);
     SelectPresets();
-    return TRUE;
+    if (InEditMode()) {
+        return TRUE; // the first control, OK
+    }
+    // A new entry starts with its name; Enter on the untouched dialog then writes nothing.
+    ::SetFocus(m_editName.Hwnd());
+    return FALSE;
 }
 
 void CAddNewStartupEntry::BindControls()
@@ -178,6 +183,12 @@ void CAddNewStartupEntry::OnBnClickedOk()
     // The name and command are taken as typed, blanks and all.
     const std::wstring name = m_editName.Text();
     const std::wstring command = m_editCommand.Text();
+    if (win::Trim(command).empty()) {
+        // The logon would start nothing: such a value is a mistake, not an entry.
+        Say(L"Please enter the command of the entry: it cannot be empty.");
+        m_editCommand.Focus();
+        return;
+    }
     if (keyPath.empty()) {
         // An empty key path would open the hive's root key itself: never write there.
         Say(L"Please choose the key (Run or RunOnce) and the view (32Bit or 64Bit) of the entry's location.");

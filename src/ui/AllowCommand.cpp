@@ -70,7 +70,7 @@ std::wstring AllowProblem(const RowCells& cells, const RowSwitchTarget& target, 
 
 void CStartupDlg::OnAllowAtWindowsStartup()
 {
-    const win::ListView* shown = ShownList();
+    const win::VirtualListView* shown = ShownList();
     if (shown == nullptr) {
         return;
     }

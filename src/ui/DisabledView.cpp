@@ -27,6 +27,7 @@ void CStartupDlg::RefreshDisabledView()
     const locations::NameDataList stored =
         storePath ? disabled::ReadDisabledSection(*storePath, locations::StoreSection(location))
                   : locations::NameDataList{};
-    locations::FillEntryList(m_listEntries, stored, location.rootText, location.typeText,
-                             locations::kStatusDisabled, location.keyPath, report::StoredStartupCells(location, stored));
+    ShowRows(m_listEntries, locations::EntryListRows(stored, location.rootText, location.typeText,
+                                                     locations::kStatusDisabled, location.keyPath,
+                                                     report::StoredStartupCells(location, stored)));
 }

@@ -19,20 +19,20 @@ void ShowOneList(const win::ListView& shown, const win::ListView& hidden)
     shown.Show(true);
 }
 
-void ShowRegistryLocation(const win::ListView& list, const locations::RegistryLocation& location)
+win::ListRows RegistryLocationRows(const locations::RegistryLocation& location)
 {
     const locations::NameDataList values = report::ReadLocationValues(location);
-    locations::FillEntryList(list, values, location.rootText, location.typeText, locations::kStatusEnabled,
-                             location.keyPath, report::LiveStartupCells(location, values));
+    return locations::EntryListRows(values, location.rootText, location.typeText, locations::kStatusEnabled,
+                                    location.keyPath, report::LiveStartupCells(location, values));
 }
 
-void ShowStartupFolder(const win::ListView& list, const locations::FolderLocation& folder)
+win::ListRows StartupFolderRows(const locations::FolderLocation& folder)
 {
     std::vector<std::wstring> files;
     if (const auto path = win::SpecialFolderPath(folder.csidl)) {
         folders::ListStartupFolder(files, *path);
     }
-    folders::FillFolderList(list, files, report::FolderFileStartupCells(folder, files));
+    return folders::FolderListRows(files, report::FolderFileStartupCells(folder, files));
 }
 
 } // namespace
@@ -46,6 +46,12 @@ locations::NodeInfo CStartupDlg::SelectedNode() const
 LRESULT CStartupDlg::OnTvnSelchangedTree(NMHDR& /*header*/)
 {
     // The tree's current selection is read instead of the notification's item.
+    RefreshSelectedView();
+    return 0;
+}
+
+void CStartupDlg::RefreshSelectedView()
+{
     switch (SelectedNode().side) {
     case locations::Side::Enabled:
         RefreshEnabledView();
@@ -56,7 +62,20 @@ LRESULT CStartupDlg::OnTvnSelchangedTree(NMHDR& /*header*/)
     default:
         break;
     }
-    return 0;
+}
+
+void CStartupDlg::ShowRows(win::VirtualListView& list, win::ListRows rows)
+{
+    std::wstring& shown = &list == &m_listEntries ? m_entriesLocation : m_filesLocation;
+    const std::wstring location = locations::GetSelectedTreePath(m_treeLocations);
+    const auto arrow = list.ShownSortArrow();
+    list.SetRows(std::move(rows));
+    if (location != shown) {
+        shown = location;
+        list.ShowSortArrow(-1, true);
+    } else if (arrow) {
+        list.SortBy(arrow->column, arrow->ascending);
+    }
 }
 
 void CStartupDlg::RefreshEnabledView()
@@ -69,14 +88,14 @@ void CStartupDlg::RefreshEnabledView()
     switch (node.kind) {
     case NodeKind::RegistryLeaf:
         ShowOneList(m_listEntries, m_listFiles);
-        ShowRegistryLocation(m_listEntries, *node.registry);
+        ShowRows(m_listEntries, RegistryLocationRows(*node.registry));
         break;
     case NodeKind::RegistryIntermediate:
         ShowOneList(m_listEntries, m_listFiles);
         break;
     case NodeKind::FolderLeaf:
         ShowOneList(m_listFiles, m_listEntries);
-        ShowStartupFolder(m_listFiles, *node.folder);
+        ShowRows(m_listFiles, StartupFolderRows(*node.folder));
         break;
     case NodeKind::StartupFolders:
         ShowOneList(m_listFiles, m_listEntries);

@@ -15,8 +15,9 @@
 
 namespace {
 
-// The cells of a row of the folder list that the commands read.
-constexpr size_t kFileNameCell = 0;
+// The cells of a row of the folder list that the commands read; the name is the first cell
+// of a registry row too.
+constexpr size_t kNameCell = 0;
 constexpr size_t kFilePathCell = 1;
 
 // The file a folder row names, exactly as its File Path cell shows it, in the system's own separators.
@@ -44,6 +45,17 @@ constexpr wchar_t kNotDeleted[] = L"could not be deleted";
 constexpr wchar_t kNotStarted[] = L"could not be started";
 constexpr wchar_t kNotOpened[] = L"could not be shown in its folder";
 
+// Nothing removed can be brought back, so the user is asked first, with No as the default.
+bool ConfirmRemove(const CStartupDlg& dialog, const std::vector<RowCells>& rows)
+{
+    if (rows.empty()) {
+        return true; // nothing would go: the message says why
+    }
+    const std::wstring what = rows.size() == 1 ? win::Quoted(rows.front()[kNameCell])
+                                               : win::Format(L"%d entries", static_cast<int>(rows.size()));
+    return dialog.Tell(L"Remove " + what + L"? This cannot be undone.", MB_YESNO | MB_DEFBUTTON2) == IDYES;
+}
+
 void RemoveRegistryRows(CStartupDlg& dialog)
 {
     const std::vector<RowCells> selected = CollectSelectedRows(dialog.m_listEntries);
@@ -52,6 +64,9 @@ void RemoveRegistryRows(CStartupDlg& dialog)
         return;
     }
     const RowsByKind rows = SplitRowsByKind(selected, RowKind::EnabledEntry);
+    if (!ConfirmRemove(dialog, rows.wanted)) {
+        return;
+    }
     const locations::DeleteResult result = locations::DeleteRegistryEntries(locations::RegistryRowsFromCells(rows.wanted));
     const std::wstring message = result.deleted.empty()
                                      ? std::wstring(L"Unable to delete selected entries.")
@@ -71,6 +86,9 @@ void RemoveRegistryRows(CStartupDlg& dialog)
 void DeleteFolderEntries(CStartupDlg& owner, const std::vector<RowCells>& selected)
 {
     const RowsByKind rows = SplitRowsByKind(selected, RowKind::FolderFile);
+    if (!ConfirmRemove(owner, rows.wanted)) {
+        return;
+    }
     int deleted = 0;
     std::vector<std::wstring> problems;
     bool accessDenied = false;
@@ -80,7 +98,7 @@ void DeleteFolderEntries(CStartupDlg& owner, const std::vector<RowCells>& select
             ++deleted;
             continue;
         }
-        problems.push_back(ProblemLine(cells[kFileNameCell], kNotDeleted, win::SystemErrorText(error)));
+        problems.push_back(ProblemLine(cells[kNameCell], kNotDeleted, win::SystemErrorText(error)));
         accessDenied = accessDenied || error == ERROR_ACCESS_DENIED;
     }
     const std::wstring message =
@@ -120,7 +138,7 @@ std::optional<std::wstring> ExecuteFolderRow(const RowCells& cells)
     if (error == 0) {
         return std::nullopt;
     }
-    return ProblemLine(cells[kFileNameCell], kNotStarted, win::SystemErrorText(error));
+    return ProblemLine(cells[kNameCell], kNotStarted, win::SystemErrorText(error));
 }
 
 std::optional<std::wstring> ShowInFolder(const std::wstring& name, const std::wstring& file)
@@ -147,9 +165,9 @@ std::optional<std::wstring> OpenFolderRowLocation(const RowCells& cells)
 {
     const std::wstring file = FolderFilePath(cells);
     if (!win::IsExistingFile(file)) {
-        return ProblemLine(cells[kFileNameCell], kNotOpened, L"The file \"" + file + L"\" is no longer there.");
+        return ProblemLine(cells[kNameCell], kNotOpened, L"The file \"" + file + L"\" is no longer there.");
     }
-    return ShowInFolder(cells[kFileNameCell], file);
+    return ShowInFolder(cells[kNameCell], file);
 }
 
 struct RowActions {
@@ -166,7 +184,7 @@ constexpr RowActions kOpenLocation{kNoneToOpen, OpenRegistryRowLocation, OpenFol
 // entries list has a command to act on, an enabled or a disabled one.
 void ActOnSelectedRows(const CStartupDlg& dialog, const RowActions& actions)
 {
-    const win::ListView* shown = dialog.ShownList();
+    const win::VirtualListView* shown = dialog.ShownList();
     if (shown == nullptr) {
         return;
     }
@@ -223,7 +241,7 @@ void CStartupDlg::OnOpenEntryLocation()
 
 void CStartupDlg::OnTurnOffComputer()
 {
-    if (Tell(L"Do you really want to shutdown the system?", MB_YESNO) != IDYES) {
+    if (Tell(L"Do you really want to shutdown the system?", MB_YESNO | MB_DEFBUTTON2) != IDYES) {
         return;
     }
     if (const DWORD error = win::ShutdownComputer(); error != 0) {

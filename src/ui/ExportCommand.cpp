@@ -132,7 +132,7 @@ bool MayReplace(const CStartupDlg& dialog, const ExportTarget& target)
 
 void ExportSelectedRows(CStartupDlg& dialog)
 {
-    const win::ListView* list = dialog.ShownList();
+    const win::VirtualListView* list = dialog.ShownList();
     if (list == nullptr) {
         return;
     }

@@ -40,6 +40,11 @@ bool IsOfKind(const RowCells& cells, const KindText& kind)
 
 } // namespace
 
+bool IsRowOfKind(const RowCells& cells, RowKind kind)
+{
+    return IsOfKind(cells, TextOf(kind));
+}
+
 RowsByKind SplitRowsByKind(std::vector<RowCells> rows, RowKind kind)
 {
     RowsByKind split;

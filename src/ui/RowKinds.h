@@ -26,6 +26,7 @@ struct RowsByKind {
     std::vector<RowCells> others;
 };
 
+[[nodiscard]] bool IsRowOfKind(const RowCells& cells, RowKind kind);
 [[nodiscard]] RowsByKind SplitRowsByKind(std::vector<RowCells> rows, RowKind kind);
 
 // `message`, and when there are other rows, a blank line and a sentence naming each of them

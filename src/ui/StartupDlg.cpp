@@ -48,6 +48,10 @@ const std::vector<Entry>& MessageTable()
         win::OnCommand(ID_HELP_ABOUT, &CStartupDlg::OnAboutUs),
         win::OnCommand(ID_FILE_RESTART_ADMIN, &CStartupDlg::OnRestartAsAdministrator),
         win::OnMessage(WM_INITMENUPOPUP, &CStartupDlg::OnInitMenuPopup),
+        win::OnNotify(IDC_TREE_LOCATIONS, TVN_KEYDOWN, &CStartupDlg::OnTreeKeyDown),
+        win::OnNotify(IDC_LIST_ENTRIES, win::kAnyCode, &CStartupDlg::OnListNotify),
+        win::OnNotify(IDC_LIST_FILES, win::kAnyCode, &CStartupDlg::OnListNotify),
+        win::OnMessage(WM_CONTEXTMENU, &CStartupDlg::OnContextMenu),
     };
     return table;
 }
@@ -167,7 +171,10 @@ BOOL CStartupDlg::OnInitDialog()
     m_layout.Capture(Hwnd(), m_dpi);
     m_templateFont = reinterpret_cast<HFONT>(::SendMessageW(Hwnd(), WM_GETFONT, 0, 0));
     CreateCaptionFonts();
+    // Undrawn while it grows, the tree lays itself out once instead of once a node.
+    m_treeLocations.SetRedraw(false);
     locations::BuildLocationTree(m_treeLocations);
+    m_treeLocations.SetRedraw(true);
     InitEntryListColumns();
     InitFolderListColumns();
     CreateHeaderFonts();
@@ -324,7 +331,7 @@ void CStartupDlg::SetCommandState(bool enabledView) const
     m_btnAddNew.Enable(enabledView);
 }
 
-const win::ListView* CStartupDlg::ShownList() const
+const win::VirtualListView* CStartupDlg::ShownList() const
 {
     if (m_listEntries.IsVisible()) {
         return &m_listEntries;

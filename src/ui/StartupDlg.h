@@ -5,8 +5,10 @@
 #include "win/Controls.h"
 #include "win/Dialog.h"
 #include "win/Handles.h"
+#include "win/VirtualList.h"
 
 #include <string>
+#include <vector>
 
 namespace locations {
 struct NodeInfo;
@@ -20,18 +22,20 @@ public:
     // Controls, bound at initialisation.
     win::Static m_staticTitle;
     win::TreeView m_treeLocations;
-    win::ListView m_listEntries;
-    win::ListView m_listFiles;
+    win::VirtualListView m_listEntries;
+    win::VirtualListView m_listFiles;
     win::Button m_btnRemove;
     win::Button m_btnAddNew;
 
     // The list the commands act on: the entries list when it is shown, else the folder list
     // when it is shown, else none.
-    [[nodiscard]] const win::ListView* ShownList() const;
+    [[nodiscard]] const win::VirtualListView* ShownList() const;
 
     // View refresh: called on every tree selection change and after the commands that change data.
     void RefreshEnabledView();
     void RefreshDisabledView();
+    // The view of the selected node, read again: F5 and the tree's selection change.
+    void RefreshSelectedView();
 
     // Message handlers.
     INT_PTR OnCtlColor(UINT message, WPARAM wParam, LPARAM lParam);
@@ -42,6 +46,10 @@ public:
     // A move to a monitor of another DPI: wParam holds the new DPI, lParam the window's new place.
     INT_PTR OnDpiChanged(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT OnTvnSelchangedTree(NMHDR& header);
+    LRESULT OnTreeKeyDown(NMHDR& header);
+    // Every notification of either list: its data requests, header clicks, keys, double-click.
+    LRESULT OnListNotify(NMHDR& header);
+    INT_PTR OnContextMenu(UINT message, WPARAM wParam, LPARAM lParam);
     void OnCancelButton();
     void OnAddNewEntry();
     void OnEditEntry();
@@ -81,6 +89,16 @@ private:
     [[nodiscard]] locations::NodeInfo SelectedNode() const;
     // Which menu items and buttons the enabled and the disabled view offer.
     void SetCommandState(bool enabledView) const;
+    // Replaces the rows of a list with those of the selected location. Read again, the same
+    // location keeps the order the user sorted it in; another one starts in the order read.
+    void ShowRows(win::VirtualListView& list, win::ListRows rows);
+    [[nodiscard]] win::VirtualListView* ListOf(HWND hwnd);
+    void OnListKeyDown(win::VirtualListView& list, const NMLVKEYDOWN& key);
+    void OnListDoubleClick(const win::VirtualListView& list, int row);
+    void OnColumnClick(win::VirtualListView& list, int column) const;
+    // The commands that apply to the selected rows of `list`, in a menu at `screen`.
+    void ShowRowMenu(const win::VirtualListView& list, POINT screen);
+    void ShowRowMenuFromKeyboard(const win::VirtualListView& list);
     // The caption and the File menu's restart item as the process's rights have them.
     void ShowElevation();
 
@@ -88,6 +106,9 @@ private:
     win::UniqueFont m_fontSubtitle;
     win::UniqueFont m_fontEntryHeader;
     win::UniqueFont m_fontFilesHeader;
+    // The tree path of the location each list shows.
+    std::wstring m_entriesLocation;
+    std::wstring m_filesLocation;
     win::UniqueBitmap m_bitmapShield;  // beside the restart item of the File menu
     std::wstring m_treePathAtStart;
 

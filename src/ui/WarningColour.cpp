@@ -52,11 +52,16 @@ double ContrastRatio(COLORREF a, COLORREF b) noexcept
 LRESULT CStartupDlg::OnListCustomDraw(NMHDR& header)
 {
     auto& draw = reinterpret_cast<NMLVCUSTOMDRAW&>(header);
+    // A virtual list keeps no item data: the row's mark is read from its rows.
+    const win::VirtualListView* list = ListOf(header.hwndFrom);
+    const auto row = static_cast<size_t>(draw.nmcd.dwItemSpec);
+    const bool missing = list != nullptr && row < list->Rows().size() &&
+                         (list->Rows()[row].flags & locations::kRowProgramMissing) != 0;
     switch (draw.nmcd.dwDrawStage) {
     case CDDS_PREPAINT:
         return CDRF_NOTIFYITEMDRAW;
     case CDDS_ITEMPREPAINT:
-        if ((draw.nmcd.lItemlParam & locations::kRowProgramMissing) != 0) {
+        if (missing) {
             const TextColours colours = WarningColours(IsHighContrastOn());
             draw.clrText = colours.text;
             draw.clrTextBk = colours.background;

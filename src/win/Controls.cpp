@@ -131,32 +131,6 @@ std::wstring ListView::ColumnHeading(int index) const
     return column.pszText;
 }
 
-int ListView::InsertItem(int index, const std::wstring& text, LPARAM param) const noexcept
-{
-    LVITEMW item{};
-    item.mask = LVIF_TEXT | LVIF_PARAM;
-    item.iItem = index;
-    item.pszText = const_cast<wchar_t*>(text.c_str());
-    item.lParam = param;
-    return static_cast<int>(Send(LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
-}
-
-LPARAM ListView::ItemParam(int index) const noexcept
-{
-    LVITEMW item{};
-    item.mask = LVIF_PARAM;
-    item.iItem = index;
-    return Send(LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)) ? item.lParam : 0;
-}
-
-void ListView::SetItemText(int item, int column, const std::wstring& text) const noexcept
-{
-    LVITEMW cell{};
-    cell.iSubItem = column;
-    cell.pszText = const_cast<wchar_t*>(text.c_str());
-    Send(LVM_SETITEMTEXTW, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&cell));
-}
-
 std::wstring ListView::ItemText(int item, int column) const
 {
     // LVM_GETITEMTEXT returns the number of characters copied; a full buffer may mean more.
@@ -184,19 +158,6 @@ void ListView::SetSelected(int item, bool selected) const noexcept
     state.stateMask = LVIS_SELECTED;
     state.state = selected ? LVIS_SELECTED : 0;
     Send(LVM_SETITEMSTATE, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&state));
-}
-
-ListRefill::ListRefill(const ListView& list, size_t rows) noexcept : m_list(list)
-{
-    m_list.SetRedraw(false);
-    m_list.DeleteAllItems();
-    ::SendMessageW(m_list.Hwnd(), LVM_SETITEMCOUNT, rows, 0);
-}
-
-ListRefill::~ListRefill()
-{
-    m_list.SetRedraw(true);
-    ::InvalidateRect(m_list.Hwnd(), nullptr, TRUE);
 }
 
 } // namespace win

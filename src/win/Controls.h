@@ -29,6 +29,8 @@ public:
         return (::GetWindowLongPtrW(m_hwnd, GWL_STYLE) & WS_VISIBLE) != 0;
     }
     void Enable(bool enabled) const noexcept { ::EnableWindow(m_hwnd, enabled ? TRUE : FALSE); }
+    void Focus() const noexcept { ::SetFocus(m_hwnd); }
+    void SetRedraw(bool redraw) const noexcept { Send(WM_SETREDRAW, redraw ? TRUE : FALSE); }
     [[nodiscard]] bool IsEnabled() const noexcept { return ::IsWindowEnabled(m_hwnd) != FALSE; }
     void SetFont(HFONT font, bool redraw = true) const noexcept
     {
@@ -124,11 +126,7 @@ public:
         return static_cast<DWORD>(Send(LVM_GETEXTENDEDLISTVIEWSTYLE));
     }
 
-    void DeleteAllItems() const noexcept { Send(LVM_DELETEALLITEMS); }
-    // Appends a row whose first cell is `text` and whose item data is `param`; returns its index.
-    int InsertItem(int index, const std::wstring& text, LPARAM param = 0) const noexcept;
-    [[nodiscard]] LPARAM ItemParam(int index) const noexcept;
-    void SetItemText(int item, int column, const std::wstring& text) const noexcept;
+    // A virtual list asks its owner for the text, as it does to draw it.
     [[nodiscard]] std::wstring ItemText(int item, int column) const;
     [[nodiscard]] int ItemCount() const noexcept { return static_cast<int>(Send(LVM_GETITEMCOUNT)); }
     // LVM_GETNEXTITEM with LVNI_SELECTED from `start` (-1 for the beginning); -1 when none.
@@ -137,20 +135,6 @@ public:
         return static_cast<int>(Send(LVM_GETNEXTITEM, static_cast<WPARAM>(start), LVNI_SELECTED));
     }
     void SetSelected(int item, bool selected) const noexcept;
-    void SetRedraw(bool redraw) const noexcept { Send(WM_SETREDRAW, redraw ? TRUE : FALSE); }
-};
-
-// Replaces every row of a list: the list is emptied, told how many rows come and drawn once,
-// when the filling ends. Under Wine this more than halves the fill of thousands of rows.
-class ListRefill {
-public:
-    ListRefill(const ListView& list, size_t rows) noexcept;
-    ~ListRefill();
-    ListRefill(const ListRefill&) = delete;
-    ListRefill& operator=(const ListRefill&) = delete;
-
-private:
-    const ListView& m_list;
 };
 
 } // namespace win

@@ -61,7 +61,7 @@ private:
     std::optional<INT_PTR> m_endResult;
 };
 
-// Matches any notification code of a WM_COMMAND entry.
+// Matches any notification code of a WM_COMMAND or WM_NOTIFY entry.
 inline constexpr UINT kAnyCode = 0xFFFFFFFFu;
 
 // One row of a dialog's message table. The handler's signature is fixed by its kind:
@@ -117,7 +117,7 @@ bool DispatchTable(T& target, const std::vector<MessageEntry<T>>& table, HWND hw
         }
         if (message == WM_NOTIFY) {
             auto& header = *reinterpret_cast<NMHDR*>(lParam);
-            if (entry.id != header.idFrom || entry.code != header.code) {
+            if (entry.id != header.idFrom || (entry.code != kAnyCode && entry.code != header.code)) {
                 continue;
             }
             const LRESULT answer = (target.*std::get<typename MessageEntry<T>::NotifyHandler>(entry.handler))(header);

@@ -98,6 +98,13 @@ struct LibraryTraits {
     static void Close(Handle h) noexcept { ::FreeLibrary(h); }
 };
 
+struct MenuTraits {
+    using Handle = HMENU;
+    static Handle Empty() noexcept { return nullptr; }
+    static bool IsValid(Handle h) noexcept { return h != nullptr; }
+    static void Close(Handle h) noexcept { ::DestroyMenu(h); }
+};
+
 using UniqueKey = UniqueHandle<KeyTraits>;
 using UniqueKernelHandle = UniqueHandle<KernelTraits>;
 using UniqueFindHandle = UniqueHandle<FindTraits>;
@@ -106,6 +113,7 @@ using UniqueBrush = UniqueHandle<GdiTraits<HBRUSH>>;
 using UniqueBitmap = UniqueHandle<GdiTraits<HBITMAP>>;
 using UniqueIcon = UniqueHandle<IconTraits>;
 using UniqueLibrary = UniqueHandle<LibraryTraits>;
+using UniqueMenu = UniqueHandle<MenuTraits>;
 
 // CoInitializeEx for the lifetime of the object; CoUninitialize only when it succeeded.
 class ComScope {

@@ -117,4 +117,11 @@ Prompts& Prompts::Real()
     return real;
 }
 
+UINT Prompts::ChooseFromMenu(HWND owner, HMENU menu, POINT screen)
+{
+    // The command is returned, not sent: the caller acts on it once the menu is gone.
+    return static_cast<UINT>(::TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, screen.x,
+                                                screen.y, owner, nullptr));
+}
+
 } // namespace win

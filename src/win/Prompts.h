@@ -1,5 +1,5 @@
-// What the user is asked and told: message boxes and the file dialogs, behind one seam so
-// that tests read the text the user would see and give the answer.
+// What the user is asked and told: message boxes, the file dialogs and pop-up menus, behind
+// one seam so that tests read the text the user would see and give the answer.
 #pragma once
 
 #include "win/Seam.h"
@@ -41,6 +41,8 @@ public:
     // and the reason when the dialog cannot be made, shown or read.
     virtual FileChoice AskSavePath(HWND owner, const FileDialogOptions& options);
     virtual FileChoice AskOpenPath(HWND owner, const FileDialogOptions& options);
+    // A pop-up menu at `screen`: the command chosen, 0 when the menu closes without one.
+    virtual UINT ChooseFromMenu(HWND owner, HMENU menu, POINT screen);
 
     static Prompts& Real();
 };

@@ -77,6 +77,23 @@ std::wstring ToLower(std::wstring_view text)
     return lower;
 }
 
+std::string LogicalSortKey(std::wstring_view text)
+{
+    constexpr DWORD kFlags = LCMAP_SORTKEY | NORM_IGNORECASE | SORT_DIGITSASNUMBERS;
+    const int length = static_cast<int>(text.size());
+    const int size = ::LCMapStringEx(LOCALE_NAME_USER_DEFAULT, kFlags, text.data(), length, nullptr, 0, nullptr,
+                                     nullptr, 0);
+    if (size <= 0) {
+        return {};
+    }
+    // A sort key is bytes, though the function's buffer is typed as characters.
+    std::string key(static_cast<size_t>(size), '\0');
+    const int written = ::LCMapStringEx(LOCALE_NAME_USER_DEFAULT, kFlags, text.data(), length,
+                                        reinterpret_cast<LPWSTR>(key.data()), size, nullptr, nullptr, 0);
+    key.resize(written > 0 ? static_cast<size_t>(written) : 0);
+    return key;
+}
+
 std::wstring Format(const wchar_t* format, ...)
 {
     va_list args;

@@ -18,6 +18,9 @@ namespace win {
 [[nodiscard]] bool EqualsNoCase(std::wstring_view a, std::wstring_view b) noexcept;
 [[nodiscard]] bool StartsWithNoCase(std::wstring_view text, std::wstring_view prefix) noexcept;
 [[nodiscard]] std::wstring ToLower(std::wstring_view text);
+// Bytes that order texts as the file browser orders names (numbers by their value, any case)
+// when compared as plain bytes: one system call per text instead of one per comparison.
+[[nodiscard]] std::string LogicalSortKey(std::wstring_view text);
 
 // printf-style formatting into a wide string (any length).
 [[nodiscard]] std::wstring Format(const wchar_t* format, ...);

@@ -30,4 +30,22 @@ win::FileChoice RecordingPrompts::AskOpenPath(HWND owner, const win::FileDialogO
     return fileDialogFailure != S_OK ? win::FileChoice{std::nullopt, fileDialogFailure} : win::FileChoice{openPath};
 }
 
+UINT RecordingPrompts::ChooseFromMenu(HWND owner, HMENU menu, POINT screen)
+{
+    ShownMenu shown{owner, {}, screen};
+    const int count = ::GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        wchar_t text[256]{};
+        MENUITEMINFOW item{};
+        item.cbSize = sizeof(item);
+        item.fMask = MIIM_FTYPE | MIIM_STRING;
+        item.dwTypeData = text;
+        item.cch = 255;
+        ::GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &item);
+        shown.items.push_back((item.fType & MFT_SEPARATOR) != 0 ? std::wstring(L"-") : std::wstring(text));
+    }
+    menus.push_back(std::move(shown));
+    return menuChoice;
+}
+
 } // namespace testing_support

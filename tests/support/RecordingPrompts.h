@@ -18,6 +18,12 @@ struct ShownMessage {
     UINT type;
 };
 
+struct ShownMenu {
+    HWND owner;
+    std::vector<std::wstring> items;  // each item's text; "-" for a separator
+    POINT at;
+};
+
 class RecordingPrompts : public win::Prompts {
 public:
     RecordingPrompts() : m_scope(*this) {}
@@ -25,6 +31,7 @@ public:
     int Message(HWND owner, const std::wstring& text, const std::wstring& caption, UINT type) override;
     win::FileChoice AskSavePath(HWND owner, const win::FileDialogOptions& options) override;
     win::FileChoice AskOpenPath(HWND owner, const win::FileDialogOptions& options) override;
+    UINT ChooseFromMenu(HWND owner, HMENU menu, POINT screen) override;
 
     // Answers to the next questions in turn; IDOK (or IDYES for Yes/No boxes) when none is left.
     std::deque<int> answers;
@@ -35,7 +42,11 @@ public:
     // Set: the file dialogs fail with it instead.
     HRESULT fileDialogFailure = S_OK;
 
+    // The command chosen from the next pop-up menu; 0 closes it without one.
+    UINT menuChoice = 0;
+
     std::vector<ShownMessage> messages;
+    std::vector<ShownMenu> menus;
     std::vector<win::FileDialogOptions> fileDialogs;
     std::vector<HWND> fileDialogOwners;
 

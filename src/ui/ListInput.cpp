@@ -1,0 +1,264 @@
+// The keys and the mouse on the tree and the lists: F5, Delete, Ctrl+A, double-click, the
+// header's sorting and the menu of the commands that apply to the selected rows. A modal
+// dialog translates no accelerators, so every key comes from the controls' own notifications.
+#include "ui/StartupDlg.h"
+
+#include "res/resource.h"
+#include "ui/RowKinds.h"
+#include "ui/SelectedRows.h"
+#include "win/Handles.h"
+#include "win/Prompts.h"
+
+#include <windowsx.h>
+
+namespace {
+
+// What the selected rows are, as the commands sort them.
+struct SelectedKinds {
+    size_t total = 0;
+    size_t enabled = 0;
+    size_t disabled = 0;
+    size_t files = 0;
+};
+
+SelectedKinds KindsOf(const std::vector<RowCells>& rows)
+{
+    SelectedKinds kinds;
+    kinds.total = rows.size();
+    for (const RowCells& cells : rows) {
+        kinds.enabled += IsRowOfKind(cells, RowKind::EnabledEntry) ? 1 : 0;
+        kinds.disabled += IsRowOfKind(cells, RowKind::DisabledEntry) ? 1 : 0;
+        kinds.files += IsRowOfKind(cells, RowKind::FolderFile) ? 1 : 0;
+    }
+    return kinds;
+}
+
+// The row menu, in order: an item is offered when it applies to the selected rows and the
+// main menu offers it in the current view. Its text is the main menu's, key and all.
+struct RowCommand {
+    UINT id;  // 0: a separator, shown between two groups that both have items
+    bool (*applies)(const SelectedKinds& kinds);
+};
+
+bool AnyEnabled(const SelectedKinds& kinds) { return kinds.enabled > 0; }
+bool AnyDisabled(const SelectedKinds& kinds) { return kinds.disabled > 0; }
+bool OneEnabled(const SelectedKinds& kinds) { return kinds.total == 1 && kinds.enabled == 1; }
+bool AnyEnabledOrFile(const SelectedKinds& kinds) { return kinds.enabled > 0 || kinds.files > 0; }
+bool AnyRow(const SelectedKinds& kinds) { return kinds.total > 0; }
+
+constexpr RowCommand kRowCommands[] = {
+    {ID_EDIT_DISABLE, AnyEnabled},
+    {ID_EDIT_ENABLE, AnyDisabled},
+    {ID_EDIT_EDIT, OneEnabled},
+    {ID_EDIT_REMOVE, AnyEnabledOrFile},
+    {ID_EDIT_ALLOW, AnyEnabledOrFile},
+    {0, nullptr},
+    {ID_TOOLS_EXECUTE, AnyRow},
+    {ID_TOOLS_OPENLOCATION, AnyRow},
+    {ID_TOOLS_EXPORT, AnyRow},
+};
+
+bool Offered(HMENU menuBar, UINT id)
+{
+    const UINT state = ::GetMenuState(menuBar, id, MF_BYCOMMAND);
+    return state != static_cast<UINT>(-1) && (state & (MF_GRAYED | MF_DISABLED)) == 0;
+}
+
+std::wstring MenuText(HMENU menuBar, UINT id)
+{
+    const int length = ::GetMenuStringW(menuBar, id, nullptr, 0, MF_BYCOMMAND);
+    std::wstring text(static_cast<size_t>(length > 0 ? length : 0) + 1, L'\0');
+    const int copied = ::GetMenuStringW(menuBar, id, text.data(), static_cast<int>(text.size()), MF_BYCOMMAND);
+    text.resize(static_cast<size_t>(copied > 0 ? copied : 0));
+    return text;
+}
+
+// Fills `menu` with the commands for the rows; returns how many items it holds.
+int FillRowMenu(HMENU menu, HMENU menuBar, const SelectedKinds& kinds)
+{
+    int items = 0;
+    bool separatorDue = false;
+    for (const RowCommand& command : kRowCommands) {
+        if (command.id == 0) {
+            separatorDue = items > 0;
+            continue;
+        }
+        if (!command.applies(kinds) || !Offered(menuBar, command.id)) {
+            continue;
+        }
+        if (separatorDue) {
+            ::AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+            separatorDue = false;
+        }
+        ::AppendMenuW(menu, MF_STRING, command.id, MenuText(menuBar, command.id).c_str());
+        ++items;
+    }
+    return items;
+}
+
+bool ControlDown()
+{
+    return (::GetKeyState(VK_CONTROL) & 0x8000) != 0;
+}
+
+bool ShiftDown()
+{
+    return (::GetKeyState(VK_SHIFT) & 0x8000) != 0;
+}
+
+} // namespace
+
+win::VirtualListView* CStartupDlg::ListOf(HWND hwnd)
+{
+    if (hwnd == m_listEntries.Hwnd()) {
+        return &m_listEntries;
+    }
+    return hwnd == m_listFiles.Hwnd() ? &m_listFiles : nullptr;
+}
+
+LRESULT CStartupDlg::OnTreeKeyDown(NMHDR& header)
+{
+    if (reinterpret_cast<NMTVKEYDOWN&>(header).wVKey == VK_F5) {
+        RefreshSelectedView();
+    }
+    return 0;
+}
+
+LRESULT CStartupDlg::OnListNotify(NMHDR& header)
+{
+    win::VirtualListView* list = ListOf(header.hwndFrom);
+    if (list == nullptr) {
+        return 0;
+    }
+    LRESULT answer = 0;
+    if (list->AnswerDataRequest(header, answer)) {
+        return answer;
+    }
+    switch (header.code) {
+    case LVN_COLUMNCLICK:
+        OnColumnClick(*list, reinterpret_cast<NMLISTVIEW&>(header).iSubItem);
+        break;
+    case LVN_KEYDOWN:
+        OnListKeyDown(*list, reinterpret_cast<NMLVKEYDOWN&>(header));
+        break;
+    case NM_DBLCLK:
+        OnListDoubleClick(*list, reinterpret_cast<NMITEMACTIVATE&>(header).iItem);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+void CStartupDlg::OnColumnClick(win::VirtualListView& list, int column) const
+{
+    const auto arrow = list.ShownSortArrow();
+    const bool ascending = !(arrow && arrow->column == column && arrow->ascending);
+    list.SortBy(column, ascending);
+    list.ShowSortArrow(column, ascending);
+}
+
+void CStartupDlg::OnListKeyDown(win::VirtualListView& list, const NMLVKEYDOWN& key)
+{
+    switch (key.wVKey) {
+    case VK_F5:
+        RefreshSelectedView();
+        break;
+    case VK_DELETE:
+        // What the Remove button does, where the view offers it.
+        if (m_btnRemove.IsEnabled()) {
+            OnRemoveEntry();
+        }
+        break;
+    case 'A':
+        if (ControlDown()) {
+            list.SelectAll();
+        }
+        break;
+    case VK_APPS:
+        // Wine turns this key into no WM_CONTEXTMENU; on Windows the menu's own loop takes
+        // the key's release, so the menu opens once either way.
+        ShowRowMenuFromKeyboard(list);
+        break;
+    case VK_F10:
+        if (ShiftDown()) {
+            ShowRowMenuFromKeyboard(list);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void CStartupDlg::OnListDoubleClick(const win::VirtualListView& list, int row)
+{
+    if (row < 0 || static_cast<size_t>(row) >= list.Rows().size()) {
+        return;
+    }
+    const RowCells& cells = list.Rows()[static_cast<size_t>(row)].cells;
+    const HMENU menuBar = ::GetMenu(Hwnd());
+    if (IsRowOfKind(cells, RowKind::EnabledEntry) && Offered(menuBar, ID_EDIT_EDIT)) {
+        OnEditEntry();
+    } else if (IsRowOfKind(cells, RowKind::FolderFile)) {
+        OnOpenEntryLocation();
+    }
+}
+
+INT_PTR CStartupDlg::OnContextMenu(UINT /*message*/, WPARAM wParam, LPARAM lParam)
+{
+    const win::VirtualListView* list = ListOf(reinterpret_cast<HWND>(wParam));
+    if (list == nullptr) {
+        return FALSE;
+    }
+    if (lParam == -1) {
+        ShowRowMenuFromKeyboard(*list);
+        return TRUE;
+    }
+    // From the mouse: only over a row, which the click has selected.
+    const POINT screen{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    POINT client = screen;
+    ::ScreenToClient(list->Hwnd(), &client);
+    LVHITTESTINFO hit{};
+    hit.pt = client;
+    ::SendMessageW(list->Hwnd(), LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+    if (hit.iItem >= 0) {
+        ShowRowMenu(*list, screen);
+    }
+    return TRUE;
+}
+
+void CStartupDlg::ShowRowMenuFromKeyboard(const win::VirtualListView& list)
+{
+    // Below the focused row, or the first selected one; else at the list's corner.
+    int row = list.FocusedIndex();
+    if (row < 0 || (::SendMessageW(list.Hwnd(), LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_SELECTED) &
+                    LVIS_SELECTED) == 0) {
+        row = list.NextSelected(-1);
+    }
+    RECT place{};
+    place.left = LVIR_LABEL;
+    if (row < 0 || ::SendMessageW(list.Hwnd(), LVM_GETITEMRECT, static_cast<WPARAM>(row),
+                                  reinterpret_cast<LPARAM>(&place)) == FALSE) {
+        place = RECT{};
+    }
+    POINT screen{place.left, place.bottom};
+    ::ClientToScreen(list.Hwnd(), &screen);
+    ShowRowMenu(list, screen);
+}
+
+void CStartupDlg::ShowRowMenu(const win::VirtualListView& list, POINT screen)
+{
+    const SelectedKinds kinds = KindsOf(CollectSelectedRows(list));
+    if (kinds.total == 0) {
+        return;
+    }
+    win::UniqueMenu menu(::CreatePopupMenu());
+    if (!menu || FillRowMenu(menu.get(), ::GetMenu(Hwnd()), kinds) == 0) {
+        return;
+    }
+    const UINT command = win::UserPrompts().ChooseFromMenu(Hwnd(), menu.get(), screen);
+    menu.reset();
+    if (command != 0) {
+        ::SendMessageW(Hwnd(), WM_COMMAND, MAKEWPARAM(command, 0), 0);
+    }
+}
