@@ -10,13 +10,14 @@
 
 namespace locations {
 
-std::wstring SwitchText(const StartupSwitch& value)
+std::wstring SwitchText(const StartupSwitch& value, SwitchTime time)
 {
     switch (value.state) {
     case SwitchState::On:
         return L"On";
     case SwitchState::Off: {
-        const std::wstring since = win::LocalShortDateTime(value.offSince);
+        const std::wstring since =
+            time == SwitchTime::Local ? win::LocalShortDateTime(value.offSince) : win::IsoUtcDateTime(value.offSince);
         return since.empty() ? L"Off" : L"Off since " + since;
     }
     case SwitchState::Unknown:
@@ -40,14 +41,17 @@ void Append(std::wstring& text, std::wstring_view part)
 
 WindowsStartupCell MakeWindowsStartupCell(const StartupSwitch& value, NameElsewhere elsewhere, bool programMissing)
 {
-    WindowsStartupCell cell{SwitchText(value), programMissing};
-    if (elsewhere == NameElsewhere::AlsoDisabled) {
-        Append(cell.text, L"(also disabled here)");
-    } else if (elsewhere == NameElsewhere::WrittenBack) {
-        Append(cell.text, L"(written back by its program)");
-    }
-    if (programMissing) {
-        Append(cell.text, L"\u2014 program not found");
+    WindowsStartupCell cell{SwitchText(value, SwitchTime::Local), programMissing,
+                            SwitchText(value, SwitchTime::Utc)};
+    for (std::wstring* text : {&cell.text, &cell.portableText}) {
+        if (elsewhere == NameElsewhere::AlsoDisabled) {
+            Append(*text, L"(also disabled here)");
+        } else if (elsewhere == NameElsewhere::WrittenBack) {
+            Append(*text, L"(written back by its program)");
+        }
+        if (programMissing) {
+            Append(*text, L"\u2014 program not found");
+        }
     }
     return cell;
 }

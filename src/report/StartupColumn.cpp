@@ -1,10 +1,12 @@
 // Reading what the "Windows Startup" cells need, once per refresh.
-#include "ui/StartupColumn.h"
+#include "report/StartupColumn.h"
 
 #include "disabled/DisabledStore.h"
 #include "folders/StartupFolder.h"
 #include "locations/StartupSwitch.h"
 #include "win/ProgramFinder.h"
+
+namespace report {
 
 namespace {
 
@@ -32,11 +34,8 @@ std::vector<locations::WindowsStartupCell> Cells(const locations::RegistryLocati
 locations::NameDataList ReadLocationValues(const locations::RegistryLocation& location)
 {
     locations::NameDataList values;
-    if (location.view == locations::RegistryView::Bit32) {
-        locations::ReadKeyValues32(location.hive, location.keyPath, values);
-    } else {
-        locations::ReadKeyValues64(location.hive, location.keyPath, values);
-    }
+    // A key that cannot be read shows no rows; the console's listing names it instead.
+    (void)locations::ReadLocationValues(location, values);
     return values;
 }
 
@@ -61,3 +60,5 @@ std::vector<locations::WindowsStartupCell> FolderFileStartupCells(const location
 {
     return folders::FolderStartupCells(files, locations::ReadSwitches(locations::SwitchKeyOf(folder)));
 }
+
+} // namespace report

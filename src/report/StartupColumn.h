@@ -1,5 +1,5 @@
-// The "Windows Startup" cells of the rows a view is about to show, read with the rows: the
-// location's switches, the names in the other place (store or registry), the programs.
+// The "Windows Startup" cells of the rows a view or a listing is about to show, read with the
+// rows: the location's switches, the names in the other place (store or registry), the programs.
 #pragma once
 
 #include "locations/Catalogue.h"
@@ -7,6 +7,8 @@
 #include "locations/WindowsStartupCell.h"
 
 #include <vector>
+
+namespace report {
 
 // The live values of a registry location, in its own view.
 [[nodiscard]] locations::NameDataList ReadLocationValues(const locations::RegistryLocation& location);
@@ -20,3 +22,5 @@ StoredStartupCells(const locations::RegistryLocation& location, const locations:
 // Rows of a Startup folder.
 [[nodiscard]] std::vector<locations::WindowsStartupCell> FolderFileStartupCells(const locations::FolderLocation& folder,
                                                                                 const std::vector<std::wstring>& files);
+
+} // namespace report
