@@ -4,12 +4,17 @@
 #include "res/resource.h"
 #include "support/Fixtures.h"
 #include "support/MainDialogDriver.h"
+#include "support/CsvReader.h"
 #include "support/RecordingPrompts.h"
+#include "support/ScratchKey.h"
+#include "locations/StartupSwitch.h"
+#include "win/Clock.h"
 #include "win/FileAppend.h"
 #include "win/Prompts.h"
 #include "win/Text.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -91,9 +96,10 @@ void ShowRegistryRows(win::VirtualListView& list, const locations::NameDataList&
 
 class Export : public ::testing::Test {
 protected:
-    void Run(const std::wstring& path)
+    void Run(const std::wstring& path, size_t typeBox = 0)
     {
         prompts.savePath = path;
+        prompts.saveFilter = typeBox;
         driver.Command(ID_TOOLS_EXPORT);
     }
     [[nodiscard]] std::wstring Success(const std::wstring& path) const
@@ -113,7 +119,7 @@ protected:
 TEST_F(Export, TwoRegistryRowsGiveEighteenLinesAndAgainAreAppended)
 {
     ShowRegistryRows(entries, {{L"Foo", L"C:\\Foo\\foo.exe -q"}, {L"Other", L"x.exe"}, {L"Bar", L"bar.exe /min"}},
-                     L"Enabled", {{L"On \u2014 program not found", true}, {}, {L"Unknown", false}});
+                     L"Enabled", {{L"On \u2014 program not found", true, {}}, {}, {L"Unknown", false, {}}});
     MainDialogDriver::SelectRows(entries, {2, 0});
     const std::wstring path = folder.File(L"Export.txt");
     Run(path);
@@ -139,17 +145,24 @@ TEST_F(Export, TwoRegistryRowsGiveEighteenLinesAndAgainAreAppended)
     EXPECT_EQ(first, expected);
     EXPECT_EQ(LineCount(first), 18u);
 
-    // The Save As dialog: owned by the main dialog, proposing Export.txt with the two filters.
+    // The Save As dialog: owned by the main dialog, proposing Export.txt with the three types
+    // and all files.
     ASSERT_EQ(prompts.fileDialogs.size(), 1u);
     EXPECT_EQ(prompts.fileDialogOwners[0], driver.Hwnd());
     const win::FileDialogOptions& asked = prompts.fileDialogs[0];
     EXPECT_EQ(asked.defaultExtension, L"txt");
     EXPECT_EQ(asked.proposedName, L"Export.txt");
-    ASSERT_EQ(asked.filters.size(), 2u);
-    EXPECT_EQ(asked.filters[0].name, L"TEXT Files (*.txt)");
-    EXPECT_EQ(asked.filters[0].pattern, L"*.txt");
-    EXPECT_EQ(asked.filters[1].name, L"All Files (*.*)");
-    EXPECT_EQ(asked.filters[1].pattern, L"*.*");
+    const std::vector<std::pair<std::wstring, std::wstring>> filters{
+        {L"TEXT Files (*.txt)", L"*.txt"},
+        {L"CSV Files (*.csv)", L"*.csv"},
+        {L"JSON Files (*.json)", L"*.json"},
+        {L"All Files (*.*)", L"*.*"},
+    };
+    ASSERT_EQ(asked.filters.size(), filters.size());
+    for (size_t i = 0; i < filters.size(); ++i) {
+        EXPECT_EQ(asked.filters[i].name, filters[i].first);
+        EXPECT_EQ(asked.filters[i].pattern, filters[i].second);
+    }
     EXPECT_FALSE(asked.mustExist);
 
     ASSERT_EQ(prompts.messages.size(), 1u);
@@ -328,8 +341,131 @@ TEST_F(Export, AFailedWriteLeavesTheFileAsItWasAndIsReported)
               L"Selected items could not be exported to \"" + path + L"\" file: " + win::SystemErrorText(ERROR_DISK_FULL));
 }
 
+namespace {
+
+enum class Written { Text, Csv, Json };
+
+// What the bytes of an export are, read as each form would be.
+Written WrittenForm(const std::string& bytes)
+{
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+        return Written::Csv;
+    }
+    return bytes.substr(0, 1) == "[" ? Written::Json : Written::Text;
+}
+
+const std::string kRun64Leaf = "Startup Entries\\Enabled Entries\\Registry\\CurrentUser\\Run\\64Bit\\";
+
+} // namespace
+
+TEST_F(Export, TheTypeComesFromTheNamesExtensionOrElseFromTheTypeBox)
+{
+    struct Case {
+        const wchar_t* name;
+        size_t typeBox;  // 0 Text, 1 CSV, 2 JSON, 3 all files
+        Written written;
+    };
+    const Case cases[] = {
+        {L"a.csv", 0, Written::Csv},    {L"b.JSON", 0, Written::Json}, {L"c", 1, Written::Csv},
+        {L"d.dat", 2, Written::Json},   {L"e.dat", 3, Written::Text},  {L"f.txt", 2, Written::Text},
+        {L"g.Csv", 3, Written::Csv},
+    };
+    ShowRegistryRows(entries, {{L"Foo", L"foo.exe"}});
+    MainDialogDriver::SelectAllRows(entries);
+    for (const Case& c : cases) {
+        const std::wstring path = folder.File(c.name);
+        Run(path, c.typeBox);
+        EXPECT_EQ(WrittenForm(ReadBytes(path)), c.written) << win::ToUtf8(c.name);
+        EXPECT_EQ(prompts.LastText(), Success(path));
+    }
+}
+
+// After an intermediate node the list still shows the rows of the leaf before it: the rows
+// name their own location, not the node selected now.
+TEST_F(Export, CsvAndJsonGiveBackEveryCellUnderTheRowsOwnLocation)
+{
+    const std::wstring name = L"Tool, \"quoted\"";
+    const std::wstring command = L"tool.exe /a,b\r\nnext";
+    driver.SelectNode(kEnabledRegistry + L"CurrentUser\\Run\\64Bit");
+    ShowRegistryRows(entries, {{name, command}});
+    driver.SelectNode(kEnabledRegistry);
+    MainDialogDriver::SelectAllRows(entries);
+
+    const std::wstring csvPath = folder.File(L"rows.csv");
+    Run(csvPath);
+    const std::string csv = ReadBytes(csvPath);
+    ASSERT_EQ(csv.substr(0, 3), "\xEF\xBB\xBF");
+    const auto read = testing_support::ReadCsv(csv.substr(3));
+    ASSERT_FALSE(read.error) << *read.error;
+    ASSERT_EQ(read.records.size(), 2u);
+    const std::vector<std::string> row{kRun64Leaf, win::ToUtf8(name), win::ToUtf8(command), "HKEY_CURRENT_USER",
+                                       "Run", "Enabled", win::ToUtf8(kRunKey)};
+    EXPECT_EQ(std::vector<std::string>(read.records[1].begin(), read.records[1].begin() + 7), row);
+
+    const std::wstring jsonPath = folder.File(L"rows.json");
+    Run(jsonPath);
+    const auto json = nlohmann::json::parse(ReadBytes(jsonPath));
+    ASSERT_EQ(json.size(), 1u);
+    EXPECT_EQ(json[0]["Location"], kRun64Leaf);
+    EXPECT_EQ(json[0]["Entry Name"], win::ToUtf8(name));
+    EXPECT_EQ(json[0]["Entry Data (Command)"], win::ToUtf8(command));
+    EXPECT_EQ(json[0]["File Path"], "");
+}
+
+TEST_F(Export, AFolderRowNamesItsStartupFolderAsItsLocation)
+{
+    const std::wstring startup = L"C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\StartUp";
+    testing_support::CreateShortcut(startup + L"\\Notes.lnk", L"C:\\windows\\notepad.exe");
+    driver.SelectNode(kStartupFolders + L"All Users\\");
+    ::DeleteFileW((startup + L"\\Notes.lnk").c_str());
+    MainDialogDriver::SelectAllRows(files);
+    const std::wstring path = folder.File(L"folder.json");
+    Run(path);
+
+    const auto json = nlohmann::json::parse(ReadBytes(path));
+    ASSERT_EQ(json.size(), 1u);
+    EXPECT_EQ(json[0]["Location"], "Startup Entries\\Enabled Entries\\Startup Folders\\All Users\\");
+    EXPECT_EQ(json[0]["Entry Name"], "Notes.lnk");
+    EXPECT_EQ(json[0]["File Path"], "C:/ProgramData/Microsoft/Windows/Start Menu/Programs/StartUp/Notes.lnk");
+    EXPECT_EQ(json[0]["Root"], "");
+}
+
+// The question comes after the Save As dialog, once the type says the file is replaced; a text
+// export appends and asks nothing.
+TEST_F(Export, AnExistingFileIsReplacedOnlyWhenTheUserSaysYes)
+{
+    ShowRegistryRows(entries, {{L"Foo", L"foo.exe"}});
+    MainDialogDriver::SelectAllRows(entries);
+    for (const wchar_t* name : {L"kept.csv", L"kept.json"}) {
+        const std::wstring path = folder.File(name);
+        WriteBytes(path, "earlier");
+        prompts.messages.clear();
+        prompts.answers = {IDNO};
+        Run(path);
+        EXPECT_EQ(ReadBytes(path), "earlier");
+        ASSERT_EQ(prompts.messages.size(), 1u) << "no success after No";
+        EXPECT_EQ(prompts.messages[0].text, L"\"" + path + L"\" already exists.\nDo you want to replace it?");
+        EXPECT_EQ(prompts.messages[0].type, static_cast<UINT>(MB_YESNO));
+        EXPECT_EQ(prompts.messages[0].owner, driver.Hwnd());
+
+        prompts.answers = {IDYES};
+        Run(path);
+        EXPECT_NE(ReadBytes(path), "earlier");
+        EXPECT_EQ(prompts.LastText(), Success(path));
+        EXPECT_FALSE(fs::exists(path + L".new"));
+    }
+    const std::wstring text = folder.File(L"appended.txt");
+    WriteBytes(text, "earlier");
+    prompts.messages.clear();
+    Run(text);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, Success(text));
+    EXPECT_EQ(ReadBytes(text), "earlier" + RegistryBlock("Foo", "foo.exe"));
+}
+
 // A Save As dialog that fails is not a cancel: the user is told why, with the system's text, and
-// nothing is written. The export appends, so its dialog asks nothing about an existing file.
+// nothing is written. The dialog asks nothing about an existing file: a text export appends,
+// and before a CSV or JSON file is replaced the program asks once the type is known.
 TEST_F(Export, ASaveAsDialogThatFailsIsToldAndAnExistingFileIsChosenWithoutAQuestion)
 {
     ShowRegistryRows(entries, {{L"Foo", L"foo.exe"}});
@@ -359,4 +495,31 @@ TEST(FileDialogs, ADialogThatCannotBeMadeSaysWhyInsteadOfLookingCancelled)
         EXPECT_FALSE(choice->path);
         EXPECT_EQ(choice->failure, CO_E_NOTINITIALIZED);
     }
+}
+
+// The list shows when a switch went off in local time; the CSV and JSON of the same row give
+// the moment in UTC, the same on every machine, and the text keeps the local form.
+TEST_F(Export, CsvAndJsonWriteTheMomentASwitchWentOffInUtc)
+{
+    const testing_support::ScratchKey run(HKEY_CURRENT_USER, kRunKey);
+    run.SetString(L"Switched", L"C:\\windows\\notepad.exe");
+    const testing_support::ScratchKey switches(HKEY_CURRENT_USER, std::wstring(locations::kStartupApprovedKey) + L"\\Run");
+    const FILETIME off = testing_support::SetSwitchOffAt(switches, L"Switched", {2026, 12, 4, 24, 5, 0, 0, 0});
+    driver.SelectNode(kEnabledRegistry + L"CurrentUser\\Run\\64Bit");
+    MainDialogDriver::SelectAllRows(entries);
+
+    const std::wstring jsonPath = folder.File(L"switch.json");
+    Run(jsonPath);
+    bool found = false;
+    for (const auto& row : nlohmann::json::parse(ReadBytes(jsonPath))) {
+        if (row["Entry Name"] == "Switched") {
+            found = true;
+            EXPECT_EQ(row["Windows Startup"], "Off since 2026-12-24T05:00:00Z");
+        }
+    }
+    EXPECT_TRUE(found);
+    const std::wstring textPath = folder.File(L"switch.txt");
+    Run(textPath);
+    EXPECT_NE(ReadBytes(textPath).find("Windows Startup:  Off since " + win::ToUtf8(win::LocalShortDateTime(off)) + "\r\n"),
+              std::string::npos);
 }

@@ -1,6 +1,9 @@
 // The catalogue, the tree of locations, and what every tree node is.
 #include "locations/Catalogue.h"
 #include "locations/LocationTree.h"
+#include "locations/TreePaths.h"
+#include "win/Files.h"
+#include "win/Text.h"
 #include "support/MainDialogDriver.h"
 
 #include <gtest/gtest.h>
@@ -186,4 +189,53 @@ TEST(Catalogue, MapsRootTextsViewsAndSelectors)
     EXPECT_EQ(KeyPathForSelectors(L"RunOnce", L"64Bit"), std::wstring(kRunOnceKey64));
     EXPECT_EQ(KeyPathForSelectors(L"Run", L"16Bit"), std::wstring());
     EXPECT_EQ(KeyPathForSelectors(L"", L"32Bit"), std::wstring());
+}
+
+// The leaves written without the tree are the tree's own: the same paths, the same locations.
+TEST(TreePaths, AreTheTreesLeavesWithTheirLocations)
+{
+    MainDialogDriver driver;
+    const win::TreeView& tree = driver.Dialog().m_treeLocations;
+    ASSERT_EQ(Leaves().size(), 18u);
+    for (const Leaf& leaf : Leaves()) {
+        SCOPED_TRACE(::testing::PrintToString(leaf.path));
+        driver.SelectNode(leaf.path);
+        EXPECT_EQ(GetSelectedTreePath(tree), leaf.path);
+        const NodeInfo node = ClassifyNode(leaf.path, tree.ItemText(tree.Selection()));
+        EXPECT_EQ(node.side, leaf.side);
+        EXPECT_EQ(node.registry, leaf.registry);
+        EXPECT_EQ(node.folder, leaf.folder);
+        if (leaf.registry != nullptr) {
+            const wchar_t* status = leaf.side == Side::Enabled ? kStatusEnabled : kStatusDisabled;
+            EXPECT_EQ(LeafOfRegistryRow(leaf.registry->rootText, leaf.registry->keyPath, status), &leaf);
+        } else {
+            const auto folder = win::SpecialFolderPath(leaf.folder->csidl);
+            ASSERT_TRUE(folder);
+            EXPECT_EQ(LeafOfFolderFile(win::ReplaceAll(*folder, L"\\", L"/") + L"/a.lnk"), &leaf);
+        }
+    }
+    EXPECT_EQ(LeafOfRegistryRow(kRootCurrentUser, kRunKey64, L"Gone"), nullptr);
+    EXPECT_EQ(LeafOfRegistryRow(L"HKEY_USERS", kRunKey64, kStatusEnabled), nullptr);
+    EXPECT_EQ(LeafOfFolderFile(L"C:/elsewhere/a.lnk"), nullptr);
+}
+
+TEST(TreePaths, ANodeNamesTheLeavesBelowItWithOrWithoutItsLastBackslashAndInAnyCase)
+{
+    const struct {
+        const wchar_t* path;
+        size_t leaves;
+    } cases[] = {
+        {L"Startup Entries", 18},
+        {L"startup entries\\enabled entries\\", 10},
+        {L"Startup Entries\\Enabled Entries\\Registry", 8},
+        {L"Startup Entries\\Disabled Entries\\Registry\\LocalUser\\RunOnce", 2},
+        {L"Startup Entries\\Enabled Entries\\Startup Folders\\All Users", 1},
+        {L"Startup Entries\\Enabled", 0},  // part of a label is no node
+        {L"Enabled Entries", 0},
+        {L"", 0},
+        {L"\\", 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LeavesUnder(c.path).size(), c.leaves) << ::testing::PrintToString(std::wstring(c.path));
+    }
 }

@@ -50,7 +50,7 @@ std::wstring StoreReason(const wchar_t* what, DWORD error)
     return std::wstring(L"the store of disabled entries ") + what + L" (" + win::SystemErrorPhrase(error) + L")";
 }
 
-std::wstring Reason(const MoveFailure& failure, const DirectionTexts& texts)
+std::wstring Reason(const MoveFailure& failure, const wchar_t* keptExisting)
 {
     for (const ProblemText& entry : kProblemTexts) {
         if (entry.problem == failure.problem) {
@@ -61,7 +61,7 @@ std::wstring Reason(const MoveFailure& failure, const DirectionTexts& texts)
     case MoveProblem::NotStorable:
         return RefusalReason(failure.refusal);
     case MoveProblem::KeptExisting:
-        return texts.keptExisting;
+        return keptExisting;
     case MoveProblem::Registry:
         return locations::RegistryOutcomePhrase(failure.registry);
     case MoveProblem::StoreLock:
@@ -111,6 +111,19 @@ std::wstring ReplaceQuestionText(const ReplaceQuestion& question)
            L"?";
 }
 
+std::wstring MoveFailureText(const MoveFailure& failure, const wchar_t* keptExisting)
+{
+    std::wstring text = Reason(failure, keptExisting);
+    if (failure.undoFailed) {
+        text += L", and putting it back failed too";
+    }
+    text += L".";
+    if (const std::wstring place = PlaceSentence(failure.place); !place.empty()) {
+        text += L" " + place;
+    }
+    return text;
+}
+
 std::wstring MoveResultText(const MoveResult& result, MoveDirection direction)
 {
     const DirectionTexts& texts = TextsOf(direction);
@@ -119,20 +132,28 @@ std::wstring MoveResultText(const MoveResult& result, MoveDirection direction)
     }
     std::wstring message = texts.notEvery;
     for (const MoveFailure& failure : result.failed) {
-        message += L"\n" + win::Quoted(failure.name) + L": " + Reason(failure, texts);
-        if (failure.undoFailed) {
-            message += L", and putting it back failed too";
-        }
-        message += L".";
-        if (const std::wstring place = PlaceSentence(failure.place); !place.empty()) {
-            message += L" " + place;
-        }
+        message += L"\n" + win::Quoted(failure.name) + L": " + MoveFailureText(failure, texts.keptExisting);
     }
     if (const size_t moved = result.moved.size(); moved > 0) {
         message += L"\n\n" + std::to_wstring(moved) + (moved == 1 ? L" other entry is " : L" other entries are ");
         message += texts.othersMoved;
     }
     return message;
+}
+
+StoreTarget FindStoreTarget(MoveDirection direction)
+{
+    const std::optional<std::wstring> folder = GetDisabledStoreFolder();
+    if (!folder) {
+        return {std::nullopt, kNoStoreText};
+    }
+    StoreTarget target{*folder + kStoreFileName, {}};
+    if (direction == MoveDirection::Disable) {
+        if (const DWORD error = EnsureDisabledStoreFolder(*folder); error != 0) {
+            target.trouble = StoreFolderTroubleText(*folder, error);
+        }
+    }
+    return target;
 }
 
 } // namespace disabled

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 namespace disabled {
@@ -18,8 +19,22 @@ inline constexpr wchar_t kNoStoreText[] =
 [[nodiscard]] std::wstring StoreFolderTroubleText(const std::wstring& folder, DWORD error);
 // The question of a ReplaceQuestion, to be answered yes or no.
 [[nodiscard]] std::wstring ReplaceQuestionText(const ReplaceQuestion& question);
+// One row not moved, as a sentence to follow its name: the reason, whether putting it back
+// failed too, and where its entry is now. `keptExisting` words the reason for KeptExisting,
+// which the dialog and the console program each put in their own terms.
+[[nodiscard]] std::wstring MoveFailureText(const MoveFailure& failure, const wchar_t* keptExisting);
 // The one message after a move: every row not moved with its reason and where its entry is,
 // and how many others were moved. Empty when an Enable moved every row (it says nothing then).
 [[nodiscard]] std::wstring MoveResultText(const MoveResult& result, MoveDirection direction);
+
+// Where the store of a move is, or the sentence that says why there is none to use.
+struct StoreTarget {
+    std::optional<std::wstring> path;
+    std::wstring trouble;  // empty when `path` can be used
+};
+
+// The store's path for a move. Disable makes the store's folder first when it is missing, so
+// that the store can be written (the dialog does this whatever is selected).
+[[nodiscard]] StoreTarget FindStoreTarget(MoveDirection direction);
 
 } // namespace disabled

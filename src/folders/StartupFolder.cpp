@@ -24,13 +24,14 @@ std::wstring StartupFolderPath(const std::wstring& folder)
     return path;
 }
 
-void EnumFolderFiles(const std::wstring& folderPath, std::vector<std::wstring>& files)
+DWORD EnumFolderFiles(const std::wstring& folderPath, std::vector<std::wstring>& files)
 {
     WIN32_FIND_DATAW entry{};
     win::FileFind& walk = win::FolderWalk();
     win::UniqueFindHandle search;
     if (!walk.First(folderPath + L"*", entry, search)) {
-        return;
+        const DWORD error = ::GetLastError();
+        return error != 0 ? error : ERROR_PATH_NOT_FOUND;
     }
     do {
         // This alone leaves out "." and "..", and every subfolder.
@@ -38,11 +39,12 @@ void EnumFolderFiles(const std::wstring& folderPath, std::vector<std::wstring>& 
             files.push_back(folderPath + entry.cFileName);
         }
     } while (walk.Next(search.get(), entry));
+    return 0;
 }
 
-void ListStartupFolder(std::vector<std::wstring>& files, const std::wstring& folder)
+DWORD ListStartupFolder(std::vector<std::wstring>& files, const std::wstring& folder)
 {
-    EnumFolderFiles(StartupFolderPath(folder), files);
+    return EnumFolderFiles(StartupFolderPath(folder), files);
 }
 
 FolderRow FolderRowCells(const std::wstring& path)
@@ -57,6 +59,11 @@ FolderRow FolderRowCells(const std::wstring& path)
         row[column] = strings[column - 2];
     }
     return row;
+}
+
+DWORD DeleteListedFile(const std::wstring& shownPath)
+{
+    return ::DeleteFileW(win::ReplaceAll(shownPath, L"/", L"\\").c_str()) ? 0 : ::GetLastError();
 }
 
 std::vector<locations::WindowsStartupCell> FolderStartupCells(const std::vector<std::wstring>& files,

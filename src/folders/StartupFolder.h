@@ -21,14 +21,20 @@ using FolderRow = std::array<std::wstring, kFolderColumnCount>;
 
 // Appends the path of every entry of `folderPath` (which ends with "/") that is not a folder,
 // hidden and system files included, in the order the file system gives them. Subfolders are
-// not descended into; a folder that cannot be opened appends nothing.
-void EnumFolderFiles(const std::wstring& folderPath, std::vector<std::wstring>& files);
+// not descended into; a folder that cannot be opened appends nothing. Returns 0, or the system's
+// error code when the folder could not be opened (ERROR_PATH_NOT_FOUND when it is not there).
+DWORD EnumFolderFiles(const std::wstring& folderPath, std::vector<std::wstring>& files);
 
-// Appends the files of the Startup folder `folder` (as the shell gives it) as the list shows them.
-void ListStartupFolder(std::vector<std::wstring>& files, const std::wstring& folder);
+// Appends the files of the Startup folder `folder` (as the shell gives it) as the list shows
+// them. Returns as EnumFolderFiles.
+DWORD ListStartupFolder(std::vector<std::wstring>& files, const std::wstring& folder);
 
 // The cells of a file's row, "Windows Startup" left empty.
 [[nodiscard]] FolderRow FolderRowCells(const std::wstring& path);
+
+// Deletes the file that a row's File Path cell names (either separator), that one and no
+// other. Returns 0 or the system's error code.
+[[nodiscard]] DWORD DeleteListedFile(const std::wstring& shownPath);
 
 // The "Windows Startup" cell of every file, in order: its switch by its file name, and for a
 // shortcut whose target is not there the "program not found" mark.

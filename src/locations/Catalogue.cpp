@@ -112,18 +112,18 @@ NodeInfo ClassifyNode(std::wstring_view treePath, std::wstring_view label) noexc
     if (treePath.empty()) {
         return info;
     }
-    if (win::Contains(treePath, L"Enabled Entries")) {
+    if (win::Contains(treePath, kEnabledLabel)) {
         info.side = Side::Enabled;
-    } else if (win::Contains(treePath, L"Disabled Entries")) {
+    } else if (win::Contains(treePath, kDisabledLabel)) {
         info.side = Side::Disabled;
     } else {
         info.kind = NodeKind::Root;
         return info;
     }
-    if (win::Contains(treePath, L"Registry")) {
+    if (win::Contains(treePath, kRegistryLabel)) {
         info.registry = FindRegistryLeaf(treePath, label);
         info.kind = info.registry ? NodeKind::RegistryLeaf : NodeKind::RegistryIntermediate;
-    } else if (win::Contains(treePath, L"Startup Folders")) {
+    } else if (win::Contains(treePath, kFoldersLabel)) {
         info.folder = FindFolderLeaf(label);
         info.kind = info.folder ? NodeKind::FolderLeaf : NodeKind::StartupFolders;
     } else {

@@ -37,6 +37,13 @@ inline constexpr wchar_t kRootLocalMachine[] = L"HKEY_LOCAL_MACHINE";
 inline constexpr wchar_t kStatusEnabled[] = L"Enabled";
 inline constexpr wchar_t kStatusDisabled[] = L"Disabled";
 
+// The labels of the tree's fixed nodes; the path markers that classify a node are these labels.
+inline constexpr wchar_t kRootLabel[] = L"Startup Entries";
+inline constexpr wchar_t kEnabledLabel[] = L"Enabled Entries";
+inline constexpr wchar_t kDisabledLabel[] = L"Disabled Entries";
+inline constexpr wchar_t kRegistryLabel[] = L"Registry";
+inline constexpr wchar_t kFoldersLabel[] = L"Startup Folders";
+
 // In tree order: CurrentUser before LocalUser, Run before RunOnce, 32Bit before 64Bit.
 const std::array<RegistryLocation, 8>& RegistryLocations();
 const std::array<FolderLocation, 2>& FolderLocations();

@@ -13,7 +13,7 @@ constexpr COLORREF kLineColor = RGB(240, 128, 128);
 // "Registry" with its hives, types and views; the same shape under both branches.
 void InsertRegistryBranch(const win::TreeView& tree, HTREEITEM branch)
 {
-    const HTREEITEM registry = tree.InsertItem(branch, TVI_LAST, L"Registry");
+    const HTREEITEM registry = tree.InsertItem(branch, TVI_LAST, kRegistryLabel);
     HTREEITEM hive = nullptr;
     HTREEITEM type = nullptr;
     const RegistryLocation* previous = nullptr;
@@ -46,14 +46,14 @@ HTREEITEM FindChild(const win::TreeView& tree, HTREEITEM parent, std::wstring_vi
 
 void BuildLocationTree(const win::TreeView& tree)
 {
-    const HTREEITEM root = tree.InsertItem(TVI_ROOT, TVI_LAST, L"Startup Entries");
-    const HTREEITEM enabled = tree.InsertItem(root, TVI_LAST, L"Enabled Entries");
+    const HTREEITEM root = tree.InsertItem(TVI_ROOT, TVI_LAST, kRootLabel);
+    const HTREEITEM enabled = tree.InsertItem(root, TVI_LAST, kEnabledLabel);
     InsertRegistryBranch(tree, enabled);
-    const HTREEITEM folders = tree.InsertItem(enabled, TVI_LAST, L"Startup Folders");
+    const HTREEITEM folders = tree.InsertItem(enabled, TVI_LAST, kFoldersLabel);
     for (const FolderLocation& folder : FolderLocations()) {
         tree.InsertItem(folders, TVI_LAST, folder.label);
     }
-    const HTREEITEM disabled = tree.InsertItem(root, TVI_LAST, L"Disabled Entries");
+    const HTREEITEM disabled = tree.InsertItem(root, TVI_LAST, kDisabledLabel);
     InsertRegistryBranch(tree, disabled);
 
     tree.SetLineColor(kLineColor);

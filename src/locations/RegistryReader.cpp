@@ -69,12 +69,14 @@ void AppendValues(HKEY key, NameDataList& values)
     });
 }
 
-void ReadKeyValues(HKEY hive, const std::wstring& keyPath, REGSAM view, NameDataList& values)
+LSTATUS ReadKeyValues(HKEY hive, const std::wstring& keyPath, REGSAM view, NameDataList& values)
 {
     win::UniqueKey key;
-    if (win::OpenKey(hive, keyPath, KEY_READ | view, key) == ERROR_SUCCESS) {
+    const LSTATUS error = win::OpenKey(hive, keyPath, KEY_READ | view, key);
+    if (error == ERROR_SUCCESS) {
         AppendValues(key.get(), values);
     }
+    return error;
 }
 
 } // namespace
@@ -87,6 +89,20 @@ void ReadKeyValues32(HKEY hive, const std::wstring& keyPath, NameDataList& value
 void ReadKeyValues64(HKEY hive, const std::wstring& keyPath, NameDataList& values)
 {
     ReadKeyValues(hive, keyPath, KEY_WOW64_64KEY, values);
+}
+
+LSTATUS ReadLocationValues(const RegistryLocation& location, NameDataList& values)
+{
+    const REGSAM view = location.view == RegistryView::Bit32 ? KEY_WOW64_32KEY : KEY_WOW64_64KEY;
+    const LSTATUS error = ReadKeyValues(location.hive, location.keyPath, view, values);
+    return error == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : error;
+}
+
+std::vector<std::wstring> EntryRowCells(const NameData& value, const std::wstring& rootText,
+                                        const std::wstring& typeText, const std::wstring& statusText,
+                                        const std::wstring& keyPath, const std::wstring& startupText)
+{
+    return {value.name, value.data, rootText, typeText, statusText, keyPath, startupText};
 }
 
 ValueRead ReadRegistryValue(HKEY hive, const std::wstring& keyPath, const std::wstring& name)

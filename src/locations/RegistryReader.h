@@ -17,7 +17,8 @@ namespace locations {
 struct WindowsStartupCell {
     std::wstring text;
     bool programMissing = false;  // drawn in the warning colour
-    bool programToLookUp = false;  // its row is late: CompleteProgramMark decides programMissing
+    std::wstring portableText;    // the text with its time in ISO 8601 UTC, as CSV and JSON write it
+    bool programToLookUp = false;  // programMissing is still to be decided (see LookUpPrograms)
 };
 
 // REG_SZ and REG_EXPAND_SZ: the types the program can show, store and write back as text.
@@ -59,6 +60,17 @@ enum EntryColumn : int {
 // when the key cannot be opened. The key is opened with KEY_READ and the function's view flag.
 void ReadKeyValues32(HKEY hive, const std::wstring& keyPath, NameDataList& values);
 void ReadKeyValues64(HKEY hive, const std::wstring& keyPath, NameDataList& values);
+
+struct RegistryLocation;
+
+// The values of a location's key, read in its view as ReadKeyValues32/64 read them. Returns 0
+// when they were read or the key does not exist (no values), else the system's error code.
+[[nodiscard]] LSTATUS ReadLocationValues(const RegistryLocation& location, NameDataList& values);
+
+// The cells a value's row shows, in column order.
+[[nodiscard]] std::vector<std::wstring> EntryRowCells(const NameData& value, const std::wstring& rootText,
+                                                      const std::wstring& typeText, const std::wstring& statusText,
+                                                      const std::wstring& keyPath, const std::wstring& startupText);
 
 // One value, read with KEY_QUERY_VALUE in the view that the key path gives.
 struct ValueRead {

@@ -10,13 +10,14 @@
 
 namespace locations {
 
-std::wstring SwitchText(const StartupSwitch& value)
+std::wstring SwitchText(const StartupSwitch& value, SwitchTime time)
 {
     switch (value.state) {
     case SwitchState::On:
         return L"On";
     case SwitchState::Off: {
-        const std::wstring since = win::LocalShortDateTime(value.offSince);
+        const std::wstring since =
+            time == SwitchTime::Local ? win::LocalShortDateTime(value.offSince) : win::IsoUtcDateTime(value.offSince);
         return since.empty() ? L"Off" : L"Off since " + since;
     }
     case SwitchState::Unknown:
@@ -41,18 +42,32 @@ void AppendProgramMissing(std::wstring& text)
     Append(text, L"\u2014 program not found");
 }
 
+void MarkProgramMissing(WindowsStartupCell& cell)
+{
+    cell.programMissing = true;
+    AppendProgramMissing(cell.text);
+    AppendProgramMissing(cell.portableText);
+}
+
+bool IsProgramMissing(const std::wstring& commandLine, win::ProgramFinder& finder)
+{
+    return finder.OfCommandLine(commandLine).presence == win::ProgramPresence::Missing;
+}
+
 } // namespace
 
 WindowsStartupCell MakeWindowsStartupCell(const StartupSwitch& value, NameElsewhere elsewhere, bool programMissing)
 {
-    WindowsStartupCell cell{SwitchText(value), programMissing};
-    if (elsewhere == NameElsewhere::AlsoDisabled) {
-        Append(cell.text, L"(also disabled here)");
-    } else if (elsewhere == NameElsewhere::WrittenBack) {
-        Append(cell.text, L"(written back by its program)");
+    WindowsStartupCell cell{SwitchText(value, SwitchTime::Local), false, SwitchText(value, SwitchTime::Utc)};
+    for (std::wstring* text : {&cell.text, &cell.portableText}) {
+        if (elsewhere == NameElsewhere::AlsoDisabled) {
+            Append(*text, L"(also disabled here)");
+        } else if (elsewhere == NameElsewhere::WrittenBack) {
+            Append(*text, L"(written back by its program)");
+        }
     }
     if (programMissing) {
-        AppendProgramMissing(cell.text);
+        MarkProgramMissing(cell);
     }
     return cell;
 }
@@ -91,12 +106,22 @@ std::vector<WindowsStartupCell> RegistryStartupCells(const NameDataList& values,
     return cells;
 }
 
+void LookUpPrograms(std::vector<WindowsStartupCell>& cells, const NameDataList& values, win::ProgramFinder& finder)
+{
+    for (size_t i = 0; i < cells.size() && i < values.size(); ++i) {
+        if (cells[i].programToLookUp && IsProgramMissing(values[i].data, finder)) {
+            MarkProgramMissing(cells[i]);
+        }
+        cells[i].programToLookUp = false;
+    }
+}
+
 void CompleteProgramMark(win::ListRow& row, win::ProgramFinder& finder)
 {
     if (row.cells.size() != kEntryColumnCount) {
         return;
     }
-    if (finder.OfCommandLine(row.cells[kColumnCommand]).presence == win::ProgramPresence::Missing) {
+    if (IsProgramMissing(row.cells[kColumnCommand], finder)) {
         AppendProgramMissing(row.cells[kColumnWindowsStartup]);
         row.flags |= kRowProgramMissing;
     }

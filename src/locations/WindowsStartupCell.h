@@ -22,11 +22,13 @@ enum class NameElsewhere {
     WrittenBack,   // a disabled row whose name is in the registry key again
 };
 
-// "On", "Off since <local short date and time>", "Unknown", or empty for no switch.
-[[nodiscard]] std::wstring SwitchText(const StartupSwitch& value);
+// The time in local short form as the lists show it, or in ISO 8601 UTC as CSV and JSON write it.
+enum class SwitchTime { Local, Utc };
+// "On", "Off since <date and time>", "Unknown", or empty for no switch.
+[[nodiscard]] std::wstring SwitchText(const StartupSwitch& value, SwitchTime time = SwitchTime::Local);
 
 // The switch's text, then " (also disabled here)" / " (written back by its program)", then
-// " — program not found", each only where it applies.
+// " — program not found", each only where it applies; in both time forms.
 [[nodiscard]] WindowsStartupCell MakeWindowsStartupCell(const StartupSwitch& value, NameElsewhere elsewhere,
                                                         bool programMissing);
 
@@ -53,6 +55,10 @@ private:
 [[nodiscard]] std::vector<WindowsStartupCell> RegistryStartupCells(const NameDataList& values,
                                                                    const SwitchTable& switches,
                                                                    const NameSet& elsewhere, NameElsewhere mark);
+
+// Decides, through `finder`, the cells that RegistryStartupCells made for `values` and left
+// with their program to look up.
+void LookUpPrograms(std::vector<WindowsStartupCell>& cells, const NameDataList& values, win::ProgramFinder& finder);
 
 // Looks up the program of a late row of EntryListRows through `finder`, and when it is not
 // found adds " — program not found" to the row's "Windows Startup" cell and kRowProgramMissing

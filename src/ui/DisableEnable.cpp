@@ -35,8 +35,7 @@ bool AnyAccessDenied(const disabled::MoveResult& result)
 }
 
 // Both commands alike: the rows of their kind, the move, one rebuild and at most one message.
-void MoveSelectedEntries(CStartupDlg& dialog, MoveDirection direction, const std::optional<std::wstring>& storePath,
-                         const std::wstring& storeTrouble)
+void MoveSelectedEntries(CStartupDlg& dialog, MoveDirection direction, const disabled::StoreTarget& store)
 {
     if (!dialog.m_listEntries.IsVisible()) {
         return;
@@ -47,8 +46,8 @@ void MoveSelectedEntries(CStartupDlg& dialog, MoveDirection direction, const std
         dialog.Tell(WithLeftAlone(disabled::NoSelectionText(direction), rows.others, kind));
         return;
     }
-    if (!storeTrouble.empty() || !storePath) {
-        dialog.Tell(WithLeftAlone(storeTrouble.empty() ? disabled::kNoStoreText : storeTrouble, rows.others, kind));
+    if (!store.trouble.empty() || !store.path) {
+        dialog.Tell(WithLeftAlone(store.trouble, rows.others, kind));
         return;
     }
     // Asked before the store is locked: no other window waits while a question is on screen.
@@ -57,8 +56,8 @@ void MoveSelectedEntries(CStartupDlg& dialog, MoveDirection direction, const std
     };
     const std::vector<locations::RegistryRow> registryRows = locations::RegistryRowsFromCells(rows.wanted);
     const disabled::MoveResult result = direction == MoveDirection::Disable
-                                            ? disabled::DisableEntries(registryRows, *storePath, ask)
-                                            : disabled::EnableEntries(registryRows, *storePath, ask);
+                                            ? disabled::DisableEntries(registryRows, *store.path, ask)
+                                            : disabled::EnableEntries(registryRows, *store.path, ask);
     const std::vector<std::wstring> switchLines =
         disabled::FollowSwitchesOfMovedRows(registryRows, result.movedRows, direction);
     if (direction == MoveDirection::Disable) {
@@ -77,20 +76,10 @@ void MoveSelectedEntries(CStartupDlg& dialog, MoveDirection direction, const std
 
 void CStartupDlg::DisableSelectedEntries()
 {
-    // The folder is made on every call, whatever is selected, so the store can always be written.
-    const std::optional<std::wstring> folder = disabled::GetDisabledStoreFolder();
-    std::wstring trouble;
-    if (folder) {
-        if (const DWORD error = disabled::EnsureDisabledStoreFolder(*folder); error != 0) {
-            trouble = disabled::StoreFolderTroubleText(*folder, error);
-        }
-    }
-    const std::optional<std::wstring> storePath =
-        folder ? std::optional<std::wstring>(*folder + disabled::kStoreFileName) : std::nullopt;
-    MoveSelectedEntries(*this, MoveDirection::Disable, storePath, trouble);
+    MoveSelectedEntries(*this, MoveDirection::Disable, disabled::FindStoreTarget(MoveDirection::Disable));
 }
 
 void CStartupDlg::EnableSelectedEntries()
 {
-    MoveSelectedEntries(*this, MoveDirection::Enable, disabled::GetDisabledStorePath(), {});
+    MoveSelectedEntries(*this, MoveDirection::Enable, disabled::FindStoreTarget(MoveDirection::Enable));
 }

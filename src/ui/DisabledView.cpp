@@ -1,6 +1,7 @@
 // What the right-hand side shows for the selected tree node under "Disabled Entries".
-#include "ui/StartupColumn.h"
 #include "ui/StartupDlg.h"
+
+#include "report/StartupColumn.h"
 
 #include "disabled/DisabledStore.h"
 #include "locations/Catalogue.h"
@@ -28,6 +29,7 @@ void CStartupDlg::RefreshDisabledView()
                   : locations::NameDataList{};
     ShowRows(m_listEntries, locations::EntryListRows(stored, location.rootText, location.typeText,
                                                      locations::kStatusDisabled, location.keyPath,
-                                                     StoredStartupCells(location, stored)),
-             ProgramMarks());
+                                                     report::StoredStartupCells(location, stored,
+                                                                                report::Programs::LeftToTheRows)),
+             report::ProgramMarks());
 }

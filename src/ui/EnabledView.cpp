@@ -1,6 +1,7 @@
 // What the right-hand side shows for the selected tree node under "Enabled Entries".
-#include "ui/StartupColumn.h"
 #include "ui/StartupDlg.h"
+
+#include "report/StartupColumn.h"
 
 #include "folders/StartupFolder.h"
 #include "locations/Catalogue.h"
@@ -20,9 +21,10 @@ void ShowOneList(const win::ListView& shown, const win::ListView& hidden)
 
 win::ListRows RegistryLocationRows(const locations::RegistryLocation& location)
 {
-    const locations::NameDataList values = ReadLocationValues(location);
+    const locations::NameDataList values = report::ReadLocationValues(location);
     return locations::EntryListRows(values, location.rootText, location.typeText, locations::kStatusEnabled,
-                                    location.keyPath, LiveStartupCells(location, values));
+                                    location.keyPath,
+                                    report::LiveStartupCells(location, values, report::Programs::LeftToTheRows));
 }
 
 win::ListRows StartupFolderRows(const locations::FolderLocation& folder)
@@ -31,7 +33,7 @@ win::ListRows StartupFolderRows(const locations::FolderLocation& folder)
     if (const auto path = win::SpecialFolderPath(folder.csidl)) {
         folders::ListStartupFolder(files, *path);
     }
-    return folders::FolderListRows(files, FolderFileStartupCells(folder, files));
+    return folders::FolderListRows(files, report::FolderFileStartupCells(folder, files));
 }
 
 } // namespace
@@ -87,7 +89,7 @@ void CStartupDlg::RefreshEnabledView()
     switch (node.kind) {
     case NodeKind::RegistryLeaf:
         ShowOneList(m_listEntries, m_listFiles);
-        ShowRows(m_listEntries, RegistryLocationRows(*node.registry), ProgramMarks());
+        ShowRows(m_listEntries, RegistryLocationRows(*node.registry), report::ProgramMarks());
         break;
     case NodeKind::RegistryIntermediate:
         ShowOneList(m_listEntries, m_listFiles);

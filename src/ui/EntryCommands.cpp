@@ -1,6 +1,7 @@
 // Remove, execute, open the location of, and turn off: the commands on selected rows.
 #include "ui/StartupDlg.h"
 
+#include "folders/StartupFolder.h"
 #include "locations/RegistryOutcomeText.h"
 #include "locations/RegistryWriter.h"
 #include "ui/RowKinds.h"
@@ -92,11 +93,11 @@ void DeleteFolderEntries(CStartupDlg& owner, const std::vector<RowCells>& select
     std::vector<std::wstring> problems;
     bool accessDenied = false;
     for (const RowCells& cells : rows.wanted) {
-        if (::DeleteFileW(FolderFilePath(cells).c_str())) {
+        const DWORD error = folders::DeleteListedFile(cells[kFilePathCell]);
+        if (error == 0) {
             ++deleted;
             continue;
         }
-        const DWORD error = ::GetLastError();
         problems.push_back(ProblemLine(cells[kNameCell], kNotDeleted, win::SystemErrorText(error)));
         accessDenied = accessDenied || error == ERROR_ACCESS_DENIED;
     }

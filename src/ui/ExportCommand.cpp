@@ -1,26 +1,133 @@
-// Export To Text File: the selected rows appended to a text file as labelled blocks.
-#include "ui/ExportText.h"
+// Export: the selected rows written to a file the user names, as text (appended, as labelled
+// blocks), CSV or JSON (the file replaced, after asking when it exists).
 #include "ui/SelectedRows.h"
 #include "ui/StartupDlg.h"
 
+#include "folders/StartupFolder.h"
+#include "locations/RegistryReader.h"
+#include "locations/StartupSwitch.h"
+#include "locations/WindowsStartupCell.h"
+#include "locations/TreePaths.h"
+#include "report/Formats.h"
+#include "report/TextReport.h"
 #include "win/FileAppend.h"
+#include "win/Files.h"
 #include "win/Prompts.h"
 #include "win/Text.h"
 
 #include <optional>
+#include <iterator>
 
 namespace {
 
-// The Save As dialog, owned by the main dialog; an existing file is chosen without a question
-// because the export appends to it.
+struct ExportType {
+    report::Format format;
+    win::FileFilter filter;
+    const wchar_t* extension;  // with the dot; nullptr: the type of any name
+};
+
+// In the order of the Save As dialog's type box.
+const ExportType kExportTypes[] = {
+    {report::Format::Text, {L"TEXT Files (*.txt)", L"*.txt"}, L".txt"},
+    {report::Format::Csv, {L"CSV Files (*.csv)", L"*.csv"}, L".csv"},
+    {report::Format::Json, {L"JSON Files (*.json)", L"*.json"}, L".json"},
+    {report::Format::Text, {L"All Files (*.*)", L"*.*"}, nullptr},
+};
+
+struct ExportTarget {
+    std::wstring path;
+    report::Format format = report::Format::Text;
+};
+
+// A name ending in one of the types' extensions is of that type; any other is of the type the
+// box showed.
+report::Format FormatOf(const std::wstring& path, size_t filter)
+{
+    for (const ExportType& type : kExportTypes) {
+        const std::wstring_view extension = type.extension != nullptr ? type.extension : L"";
+        if (!extension.empty() && path.size() >= extension.size() &&
+            win::EqualsNoCase(std::wstring_view(path).substr(path.size() - extension.size()), extension)) {
+            return type.format;
+        }
+    }
+    return filter < std::size(kExportTypes) ? kExportTypes[filter].format : report::Format::Text;
+}
+
+// The Save As dialog, owned by the main dialog. It asks nothing about an existing file: only
+// once the type is known is it clear whether the file is appended to or replaced.
 win::FileChoice AskExportPath(HWND owner)
 {
     win::FileDialogOptions options;
     options.askBeforeOverwriting = false;
     options.defaultExtension = L"txt";
     options.proposedName = L"Export.txt";
-    options.filters = {{L"TEXT Files (*.txt)", L"*.txt"}, {L"All Files (*.*)", L"*.*"}};
+    for (const ExportType& type : kExportTypes) {
+        options.filters.push_back(type.filter);
+    }
     return win::UserPrompts().AskSavePath(owner, options);
+}
+
+// The list shows the switch's time in local form; CSV and JSON write it in UTC, so the switch
+// is read again and its UTC text put in place of the local one at the start of the cell. A
+// switch changed since the list was shown leaves the cell as shown.
+std::optional<std::wstring> PortableStartup(const locations::Leaf& leaf, const RowCells& cells)
+{
+    const size_t column = leaf.folder != nullptr ? folders::kFolderColumnWindowsStartup
+                                                 : static_cast<size_t>(locations::kColumnWindowsStartup);
+    const std::optional<locations::SwitchKey> key =
+        leaf.folder != nullptr ? std::optional(locations::SwitchKeyOf(*leaf.folder)) : locations::SwitchKeyOf(*leaf.registry);
+    if (!key || cells.size() <= column) {
+        return std::nullopt;
+    }
+    const locations::StartupSwitch value = locations::ReadSwitches(key).Of(cells[0]);
+    const std::wstring local = locations::SwitchText(value, locations::SwitchTime::Local);
+    const std::wstring& shown = cells[column];
+    if (!win::StartsWith(shown, local)) {
+        return std::nullopt;
+    }
+    return locations::SwitchText(value, locations::SwitchTime::Utc) + shown.substr(local.size());
+}
+
+// The location each row came from, by its own cells: after an intermediate node the list can
+// still show the rows of another location.
+std::vector<report::Row> ReportRows(std::vector<RowCells> selected, report::RowForm form)
+{
+    std::vector<report::Row> rows;
+    for (RowCells& cells : selected) {
+        const locations::Leaf* leaf = nullptr;
+        if (form == report::RowForm::Folder && cells.size() > 1) {
+            leaf = locations::LeafOfFolderFile(cells[1]);
+        } else if (form == report::RowForm::Registry && cells.size() > locations::kColumnFullPath) {
+            leaf = locations::LeafOfRegistryRow(cells[locations::kColumnRoot], cells[locations::kColumnFullPath],
+                                                cells[locations::kColumnStatus]);
+        }
+        if (leaf == nullptr) {
+            rows.push_back({std::wstring(), form, std::move(cells), std::nullopt});
+            continue;
+        }
+        std::optional<std::wstring> portable = PortableStartup(*leaf, cells);
+        rows.push_back({leaf->path, form, std::move(cells), std::move(portable)});
+    }
+    return rows;
+}
+
+// Text is appended in one write, as UTF-8 without a byte-order mark, so names in any script
+// survive and appending to an earlier export keeps the file valid; CSV and JSON are one
+// document each and replace the file in one step.
+DWORD WriteExport(const ExportTarget& target, const std::vector<report::Row>& rows)
+{
+    if (target.format == report::Format::Text) {
+        return win::AppendToFile(target.path, win::ToUtf8(report::FormatText(rows, report::WithLocation::No)));
+    }
+    return win::ReplaceWholeFile(target.path, report::ReportFileBytes(target.format, rows));
+}
+
+bool MayReplace(const CStartupDlg& dialog, const ExportTarget& target)
+{
+    if (target.format == report::Format::Text || !win::IsExistingFile(target.path)) {
+        return true;
+    }
+    return dialog.Tell(win::Quoted(target.path) + L" already exists.\nDo you want to replace it?", MB_YESNO) == IDYES;
 }
 
 void ExportSelectedRows(CStartupDlg& dialog)
@@ -29,9 +136,9 @@ void ExportSelectedRows(CStartupDlg& dialog)
     if (list == nullptr) {
         return;
     }
-    const ExportForm form = list == &dialog.m_listFiles ? ExportForm::Folder : ExportForm::Registry;
-    const std::vector<RowCells> rows = CollectSelectedRows(*list);
-    if (rows.empty()) {
+    const auto form = list == &dialog.m_listFiles ? report::RowForm::Folder : report::RowForm::Registry;
+    std::vector<RowCells> selected = CollectSelectedRows(*list);
+    if (selected.empty()) {
         dialog.Tell(L"You have selected no entry/entries to export.");
         return;
     }
@@ -43,16 +150,17 @@ void ExportSelectedRows(CStartupDlg& dialog)
     if (!choice.path) {
         return;
     }
-    const std::wstring& path = *choice.path;
-    // The whole export goes in one write, as UTF-8 without a byte-order mark, so names in any
-    // script survive and appending to an earlier export keeps the file valid.
-    const DWORD error = win::AppendToFile(path, win::ToUtf8(FormatExport(rows, form)));
+    const ExportTarget target{*choice.path, FormatOf(*choice.path, choice.filter)};
+    if (!MayReplace(dialog, target)) {
+        return;
+    }
+    const DWORD error = WriteExport(target, ReportRows(std::move(selected), form));
     if (error != 0) {
-        dialog.Tell(L"Selected items could not be exported to \"" + path + L"\" file: " +
+        dialog.Tell(L"Selected items could not be exported to \"" + target.path + L"\" file: " +
                     win::SystemErrorText(error));
         return;
     }
-    dialog.Tell(L"Selected items are exported to \"" + path + L"\" file successfully.");
+    dialog.Tell(L"Selected items are exported to \"" + target.path + L"\" file successfully.");
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // The system clock and local short date and time texts.
 #include "win/Clock.h"
 
+#include "win/Text.h"
+
 namespace win {
 
 FILETIME Now() noexcept
@@ -49,6 +51,17 @@ std::wstring LocalShortDateTime(const FILETIME& utc)
         return {};
     }
     return date + L' ' + time;
+}
+
+std::wstring IsoUtcDateTime(const FILETIME& utc)
+{
+    SYSTEMTIME universal{};
+    if (!::FileTimeToSystemTime(&utc, &universal)) {
+        return {};
+    }
+    return Format(L"%04u-%02u-%02uT%02u:%02u:%02uZ", unsigned{universal.wYear}, unsigned{universal.wMonth},
+                  unsigned{universal.wDay}, unsigned{universal.wHour}, unsigned{universal.wMinute},
+                  unsigned{universal.wSecond});
 }
 
 } // namespace win

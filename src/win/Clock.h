@@ -15,4 +15,8 @@ namespace win {
 // ("12/24/2026 7:42 AM"); empty when the moment cannot be shown.
 [[nodiscard]] std::wstring LocalShortDateTime(const FILETIME& utc);
 
+// A UTC moment as ISO 8601 to the second, "2026-12-24T05:00:00Z", the same on every machine;
+// empty when the moment cannot be shown.
+[[nodiscard]] std::wstring IsoUtcDateTime(const FILETIME& utc);
+
 } // namespace win

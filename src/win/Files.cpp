@@ -96,6 +96,20 @@ Files& Files::Real()
     return real;
 }
 
+DWORD ReplaceWholeFile(const std::wstring& path, std::string_view bytes)
+{
+    const std::wstring newFile = path + L".new";
+    Files& files = FileSystem();
+    DWORD error = files.WriteNewFile(newFile, bytes);
+    if (error == 0) {
+        error = files.SwapIn(newFile, path);
+    }
+    if (error != 0) {
+        ::DeleteFileW(newFile.c_str());
+    }
+    return error;
+}
+
 DWORD ReadWholeFile(const std::wstring& path, std::string& bytes)
 {
     bytes.clear();

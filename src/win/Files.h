@@ -42,6 +42,11 @@ inline Files& FileSystem() { return Seam<Files>::Get(); }
 // default SpecialFolder; the Startup folders are looked up here directly, past the seam.
 [[nodiscard]] std::optional<std::wstring> SpecialFolderPath(int csidl);
 
+// Replaces (or creates) the file at `path` with exactly `bytes`: they are written and flushed
+// beside it, as `path` + ".new", and swapped in, so the file is always either the old or the
+// new one. Returns 0 or the system's error code; on failure nothing is left beside it.
+[[nodiscard]] DWORD ReplaceWholeFile(const std::wstring& path, std::string_view bytes);
+
 // Hands `bytes` to `writeChunk` (which writes at most its size, says how much it wrote, and
 // returns 0 or the system's error code) until all are written. A chunk that writes nothing
 // ends it with ERROR_WRITE_FAULT. Returns 0 or the error.

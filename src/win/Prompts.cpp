@@ -84,7 +84,12 @@ FileChoice RunFileDialog(HWND owner, const FileDialogOptions& options, REFCLSID 
     }
     std::wstring chosen(path);
     ::CoTaskMemFree(path);
-    return {std::move(chosen), S_OK};
+    FileChoice choice{std::move(chosen), S_OK};
+    // One-based; a dialog without filters has none to say.
+    if (UINT type = 0; SUCCEEDED(dialog->GetFileTypeIndex(&type)) && type > 0) {
+        choice.filter = type - 1;
+    }
+    return choice;
 }
 
 } // namespace

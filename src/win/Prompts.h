@@ -29,6 +29,7 @@ struct FileDialogOptions {
 struct FileChoice {
     std::optional<std::wstring> path;  // nothing: the user cancelled, or the dialog failed
     HRESULT failure = S_OK;            // why the dialog failed; S_OK when it did not
+    size_t filter = 0;                 // the options' filter the type box showed at the end
 };
 
 class Prompts {

@@ -19,7 +19,8 @@ win::FileChoice RecordingPrompts::AskSavePath(HWND owner, const win::FileDialogO
 {
     fileDialogs.push_back(options);
     fileDialogOwners.push_back(owner);
-    return fileDialogFailure != S_OK ? win::FileChoice{std::nullopt, fileDialogFailure} : win::FileChoice{savePath};
+    return fileDialogFailure != S_OK ? win::FileChoice{std::nullopt, fileDialogFailure}
+                                     : win::FileChoice{savePath, S_OK, saveFilter};
 }
 
 win::FileChoice RecordingPrompts::AskOpenPath(HWND owner, const win::FileDialogOptions& options)

@@ -37,6 +37,7 @@ public:
     std::deque<int> answers;
     // What the file dialogs return; nothing means the user cancels.
     std::optional<std::wstring> savePath;
+    size_t saveFilter = 0;  // the type the Save As dialog's box shows
     std::optional<std::wstring> openPath;
     // Set: the file dialogs fail with it instead.
     HRESULT fileDialogFailure = S_OK;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <algorithm>
 
 namespace testing_support {
@@ -118,6 +120,16 @@ std::vector<std::pair<std::wstring, std::wstring>> ScratchKey::StringValues() co
         values.emplace_back(name, text);
     }
     return values;
+}
+
+FILETIME SetSwitchOffAt(const ScratchKey& switches, const std::wstring& name, const SYSTEMTIME& moment)
+{
+    FILETIME off{};
+    EXPECT_TRUE(::SystemTimeToFileTime(&moment, &off));
+    BYTE bytes[12] = {0x03};
+    std::memcpy(bytes + 4, &off, sizeof(off));
+    switches.Set(name, REG_BINARY, bytes, sizeof(bytes));
+    return off;
 }
 
 } // namespace testing_support

@@ -40,6 +40,10 @@ private:
     std::vector<std::wstring> m_namesBefore;
 };
 
+// Writes Windows' startup switch `name` into `switches` as turned off at `moment` (UTC), the way
+// Windows writes it; returns the moment as a FILETIME.
+FILETIME SetSwitchOffAt(const ScratchKey& switches, const std::wstring& name, const SYSTEMTIME& moment);
+
 // Whether the key exists in the view its path gives (plain API).
 [[nodiscard]] bool KeyExists(HKEY hive, const std::wstring& path);
 

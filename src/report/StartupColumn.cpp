@@ -1,5 +1,5 @@
 // Reading what the "Windows Startup" cells need, once per refresh.
-#include "ui/StartupColumn.h"
+#include "report/StartupColumn.h"
 
 #include "disabled/DisabledStore.h"
 #include "folders/StartupFolder.h"
@@ -7,6 +7,8 @@
 #include "win/ProgramFinder.h"
 
 #include <memory>
+
+namespace report {
 
 namespace {
 
@@ -22,10 +24,15 @@ locations::NameSet NamesOf(const locations::NameDataList& values)
 std::vector<locations::WindowsStartupCell> Cells(const locations::RegistryLocation& location,
                                                  const locations::NameDataList& rows,
                                                  const locations::NameDataList& elsewhere,
-                                                 locations::NameElsewhere mark)
+                                                 locations::NameElsewhere mark, Programs programs)
 {
-    return locations::RegistryStartupCells(rows, locations::ReadSwitches(locations::SwitchKeyOf(location)),
-                                           NamesOf(elsewhere), mark);
+    std::vector<locations::WindowsStartupCell> cells = locations::RegistryStartupCells(
+        rows, locations::ReadSwitches(locations::SwitchKeyOf(location)), NamesOf(elsewhere), mark);
+    if (programs == Programs::LookedUpNow) {
+        win::ProgramFinder finder;
+        locations::LookUpPrograms(cells, rows, finder);
+    }
+    return cells;
 }
 
 } // namespace
@@ -33,28 +40,26 @@ std::vector<locations::WindowsStartupCell> Cells(const locations::RegistryLocati
 locations::NameDataList ReadLocationValues(const locations::RegistryLocation& location)
 {
     locations::NameDataList values;
-    if (location.view == locations::RegistryView::Bit32) {
-        locations::ReadKeyValues32(location.hive, location.keyPath, values);
-    } else {
-        locations::ReadKeyValues64(location.hive, location.keyPath, values);
-    }
+    // A key that cannot be read shows no rows; the console's listing names it instead.
+    (void)locations::ReadLocationValues(location, values);
     return values;
 }
 
 std::vector<locations::WindowsStartupCell> LiveStartupCells(const locations::RegistryLocation& location,
-                                                            const locations::NameDataList& live)
+                                                            const locations::NameDataList& live, Programs programs)
 {
     const auto storePath = disabled::GetDisabledStorePath();
     const locations::NameDataList stored =
         storePath ? disabled::ReadDisabledSection(*storePath, locations::StoreSection(location))
                   : locations::NameDataList{};
-    return Cells(location, live, stored, locations::NameElsewhere::AlsoDisabled);
+    return Cells(location, live, stored, locations::NameElsewhere::AlsoDisabled, programs);
 }
 
 std::vector<locations::WindowsStartupCell> StoredStartupCells(const locations::RegistryLocation& location,
-                                                              const locations::NameDataList& stored)
+                                                              const locations::NameDataList& stored,
+                                                              Programs programs)
 {
-    return Cells(location, stored, ReadLocationValues(location), locations::NameElsewhere::WrittenBack);
+    return Cells(location, stored, ReadLocationValues(location), locations::NameElsewhere::WrittenBack, programs);
 }
 
 std::vector<locations::WindowsStartupCell> FolderFileStartupCells(const locations::FolderLocation& folder,
@@ -71,3 +76,5 @@ win::LateCell ProgramMarks()
     return {locations::kColumnWindowsStartup,
             [finder](win::ListRow& row) { locations::CompleteProgramMark(row, *finder); }};
 }
+
+} // namespace report

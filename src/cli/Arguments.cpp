@@ -1,0 +1,165 @@
+// Parsing the command line into a verb and options; the options each verb takes are a table.
+#include "cli/Arguments.h"
+
+#include "win/Text.h"
+
+#include <string_view>
+
+namespace cli {
+
+namespace {
+
+struct VerbName {
+    Verb verb;
+    const wchar_t* name;
+};
+
+constexpr VerbName kVerbs[] = {
+    {Verb::List, L"list"},     {Verb::Disable, L"disable"}, {Verb::Enable, L"enable"},
+    {Verb::Remove, L"remove"}, {Verb::Help, L"help"},       {Verb::Help, L"--help"},
+    {Verb::Help, L"/?"},
+};
+
+enum class Option { Format, Out, Location, Name, Yes };
+
+struct OptionRule {
+    Option option;
+    const wchar_t* name;
+    bool takesValue;
+    bool forList;
+    bool forChanges;
+};
+
+constexpr OptionRule kOptions[] = {
+    {Option::Format, L"--format", true, true, false},
+    {Option::Out, L"--out", true, true, false},
+    {Option::Location, L"--location", true, true, true},
+    {Option::Name, L"--name", true, false, true},
+    {Option::Yes, L"--yes", false, false, true},
+};
+
+const OptionRule* FindOption(std::wstring_view name)
+{
+    for (const OptionRule& rule : kOptions) {
+        if (win::EqualsNoCase(name, rule.name)) {
+            return &rule;
+        }
+    }
+    return nullptr;
+}
+
+ParsedArguments Problem(std::wstring text)
+{
+    return {std::nullopt, std::move(text)};
+}
+
+// Stores one option's value; a problem sentence when the value is not one it takes.
+std::wstring Apply(Arguments& arguments, const OptionRule& rule, const std::wstring& value)
+{
+    switch (rule.option) {
+    case Option::Format:
+        if (const auto format = report::FormatByName(value)) {
+            arguments.format = *format;
+            return {};
+        }
+        return L"--format takes text, csv or json, not " + win::Quoted(value) + L".";
+    case Option::Out:
+        if (arguments.out) {
+            return L"--out is given twice.";
+        }
+        arguments.out = value;
+        return value.empty() ? L"--out needs a file name." : L"";
+    case Option::Location:
+        if (arguments.location) {
+            return L"--location is given twice.";
+        }
+        arguments.location = value;
+        return value.empty() ? L"--location needs a tree path." : L"";
+    case Option::Name:
+        arguments.names.push_back(value);
+        return {};
+    default:
+        arguments.yes = true;
+        return {};
+    }
+}
+
+std::wstring CheckComplete(const Arguments& arguments)
+{
+    if (arguments.verb == Verb::List || arguments.verb == Verb::Help) {
+        return {};
+    }
+    if (!arguments.location) {
+        return L"--location is needed: the tree path of the location the entries are in.";
+    }
+    if (arguments.names.empty()) {
+        return L"--name is needed: the name of an entry (it may be given more than once).";
+    }
+    return {};
+}
+
+} // namespace
+
+ParsedArguments ParseArguments(std::span<const std::wstring> given)
+{
+    if (given.empty()) {
+        return Problem(L"No command is given.");
+    }
+    Arguments arguments;
+    const VerbName* verb = nullptr;
+    for (const VerbName& entry : kVerbs) {
+        if (win::EqualsNoCase(given[0], entry.name)) {
+            verb = &entry;
+        }
+    }
+    if (verb == nullptr) {
+        return Problem(L"Unknown command " + win::Quoted(given[0]) + L".");
+    }
+    arguments.verb = verb->verb;
+    const bool isList = arguments.verb == Verb::List;
+    for (size_t at = 1; at < given.size(); ++at) {
+        const std::wstring& word = given[at];
+        const size_t equals = word.find(L'=');
+        const OptionRule* rule = FindOption(std::wstring_view(word).substr(0, equals));
+        if (rule == nullptr || arguments.verb == Verb::Help || !(isList ? rule->forList : rule->forChanges)) {
+            return Problem(win::Quoted(word) + L" is not an option of " + verb->name + L".");
+        }
+        std::wstring value;
+        if (equals != std::wstring::npos) {
+            value = word.substr(equals + 1);
+        } else if (rule->takesValue) {
+            if (++at == given.size()) {
+                return Problem(std::wstring(rule->name) + L" needs a value.");
+            }
+            value = given[at];
+        }
+        if (!rule->takesValue && equals != std::wstring::npos) {
+            return Problem(std::wstring(rule->name) + L" takes no value.");
+        }
+        if (std::wstring problem = Apply(arguments, *rule, value); !problem.empty()) {
+            return Problem(std::move(problem));
+        }
+    }
+    if (std::wstring problem = CheckComplete(arguments); !problem.empty()) {
+        return Problem(std::move(problem));
+    }
+    return {std::move(arguments), {}};
+}
+
+const wchar_t* UsageText()
+{
+    return L"Usage:\n"
+           L"  NoltStartupManagerCli list [--format text|csv|json] [--out FILE] [--location TREEPATH]\n"
+           L"  NoltStartupManagerCli disable --location TREEPATH --name NAME [--name NAME...] [--yes]\n"
+           L"  NoltStartupManagerCli enable  --location TREEPATH --name NAME [--name NAME...] [--yes]\n"
+           L"  NoltStartupManagerCli remove  --location TREEPATH --name NAME [--name NAME...] [--yes]\n"
+           L"\n"
+           L"TREEPATH is a node of the program's tree, such as\n"
+           L"  \"Startup Entries\\Enabled Entries\\Registry\\CurrentUser\\Run\\64Bit\"\n"
+           L"(its last backslash optional). Without --yes, an entry that would need a question (replacing\n"
+           L"what holds its name, or the confirmation before Remove) is left where it is and named.\n"
+           L"Exit codes: 0 done; 1 not everything could be read, written or moved (each named);\n"
+           L"2 the command line is not understood.\n";
+}
+
+} // namespace cli

@@ -1,0 +1,35 @@
+// The console program's command line: a verb and its options, or why it is not understood.
+#pragma once
+
+#include "report/Formats.h"
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+enum class Verb { Help, List, Disable, Enable, Remove };
+
+struct Arguments {
+    Verb verb = Verb::Help;
+    report::Format format = report::Format::Text;  // list
+    std::optional<std::wstring> out;               // list: the file to replace
+    std::optional<std::wstring> location;          // a tree path; list: every location when absent
+    std::vector<std::wstring> names;               // the changes: the entries, in the order given
+    bool yes = false;                              // the changes: every question answered Yes
+};
+
+struct ParsedArguments {
+    std::optional<Arguments> arguments;  // nothing when the command line is not understood
+    std::wstring problem;                // then: what is wrong, in one sentence
+};
+
+// The arguments after the program's name. Options are "--name value" or "--name=value".
+[[nodiscard]] ParsedArguments ParseArguments(std::span<const std::wstring> arguments);
+
+// What the program takes, for the standard error after a command line it does not understand.
+[[nodiscard]] const wchar_t* UsageText();
+
+} // namespace cli

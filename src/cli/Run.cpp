@@ -1,0 +1,89 @@
+// One command per run: the command line parsed, the command carried out, every problem named
+// on the standard error.
+#include "cli/Run.h"
+
+#include "cli/Arguments.h"
+#include "cli/Changes.h"
+#include "cli/Listing.h"
+#include "locations/TreePaths.h"
+#include "report/Formats.h"
+#include "win/Files.h"
+#include "win/Text.h"
+
+namespace cli {
+
+namespace {
+
+void Complain(const Streams& streams, const std::wstring& line)
+{
+    WriteText(streams.error, line + L"\n");
+}
+
+int Usage(const Streams& streams, const std::wstring& problem)
+{
+    Complain(streams, problem);
+    WriteText(streams.error, std::wstring(L"\n") + UsageText());
+    return kExitUsage;
+}
+
+int List(const Arguments& arguments, const Streams& streams, const std::vector<const locations::Leaf*>& leaves)
+{
+    const Listing listing = ListLocations(leaves);
+    int code = kExitDone;
+    for (const std::wstring& problem : listing.unreadable) {
+        Complain(streams, problem);
+        code = kExitIncomplete;
+    }
+    if (arguments.out) {
+        const DWORD error = win::ReplaceWholeFile(*arguments.out, report::ReportFileBytes(arguments.format, listing.rows));
+        if (error != 0) {
+            Complain(streams, L"Could not write " + win::Quoted(*arguments.out) + L": " + win::SystemErrorText(error));
+            code = kExitIncomplete;
+        }
+    } else if (const DWORD error = WriteUtf8(streams.out, report::FormatReport(arguments.format, listing.rows));
+               error != 0) {
+        Complain(streams, L"Could not write the standard output: " + win::SystemErrorText(error));
+        code = kExitIncomplete;
+    }
+    return code;
+}
+
+} // namespace
+
+int Run(std::span<const std::wstring> given, const Streams& streams)
+{
+    const ParsedArguments parsed = ParseArguments(given);
+    if (!parsed.arguments) {
+        return Usage(streams, parsed.problem);
+    }
+    const Arguments& arguments = *parsed.arguments;
+    if (arguments.verb == Verb::Help) {
+        WriteText(streams.out, UsageText());
+        return kExitDone;
+    }
+    std::vector<const locations::Leaf*> leaves;
+    if (arguments.location) {
+        leaves = locations::LeavesUnder(*arguments.location);
+        if (leaves.empty()) {
+            return Usage(streams, win::Quoted(*arguments.location) + L" is no node of the tree.");
+        }
+    }
+    if (arguments.verb != Verb::List) {
+        // The changes act on the entries of one location: a leaf, not a node above several.
+        if (leaves.size() != 1) {
+            return Usage(streams, win::Quoted(*arguments.location) + L" holds more than one location: name a leaf.");
+        }
+        if (const std::wstring problem = CheckChangeLocation(arguments.verb, *leaves[0]); !problem.empty()) {
+            return Usage(streams, problem);
+        }
+        return Change(arguments, *leaves[0], streams);
+    }
+    if (!arguments.location) {
+        for (const locations::Leaf& leaf : locations::Leaves()) {
+            leaves.push_back(&leaf);
+        }
+    }
+    return List(arguments, streams, leaves);
+}
+
+} // namespace cli

@@ -1,0 +1,25 @@
+// Writing to the standard output and error: wide characters on a console, UTF-8 bytes without
+// a byte-order mark to a pipe or a file.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+namespace cli {
+
+struct Streams {
+    HANDLE out = nullptr;
+    HANDLE error = nullptr;
+};
+
+// The process's standard output and error.
+[[nodiscard]] Streams StandardStreams();
+
+// Writes UTF-8 text: on a console as WriteConsoleW gives it characters, anywhere else as the
+// bytes themselves. Returns 0 or the system's error code.
+DWORD WriteUtf8(HANDLE stream, std::string_view text);
+DWORD WriteText(HANDLE stream, std::wstring_view text);
+
+} // namespace cli

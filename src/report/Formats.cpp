@@ -1,0 +1,57 @@
+// Choosing a form of report by its name, and its bytes for a pipe or a file.
+#include "report/Formats.h"
+
+#include "report/CsvReport.h"
+#include "report/JsonReport.h"
+#include "report/TextReport.h"
+#include "win/Text.h"
+
+namespace report {
+
+namespace {
+
+struct FormatName {
+    Format format;
+    const wchar_t* name;
+};
+
+constexpr FormatName kFormatNames[] = {
+    {Format::Text, L"text"},
+    {Format::Csv, L"csv"},
+    {Format::Json, L"json"},
+};
+
+constexpr char kUtf8ByteOrderMark[] = "\xEF\xBB\xBF";
+
+} // namespace
+
+std::optional<Format> FormatByName(std::wstring_view name)
+{
+    for (const FormatName& entry : kFormatNames) {
+        if (win::EqualsNoCase(name, entry.name)) {
+            return entry.format;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string FormatReport(Format format, const std::vector<Row>& rows)
+{
+    switch (format) {
+    case Format::Csv:
+        return FormatCsv(rows);
+    case Format::Json:
+        return FormatJson(rows);
+    default:
+        return win::ToUtf8(WithoutLoneSurrogates(FormatText(rows, WithLocation::Yes)));
+    }
+}
+
+std::string ReportFileBytes(Format format, const std::vector<Row>& rows)
+{
+    std::string bytes = format == Format::Csv ? kUtf8ByteOrderMark : "";
+    bytes += FormatReport(format, rows);
+    return bytes;
+}
+
+} // namespace report

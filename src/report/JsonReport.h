@@ -1,0 +1,14 @@
+// Rows as JSON: one array of objects, one per row, keyed by ReportColumns().
+#pragma once
+
+#include "report/Rows.h"
+
+#include <string>
+#include <vector>
+
+namespace report {
+
+// UTF-8 without a byte-order mark; the keys in column order; every cell a string.
+[[nodiscard]] std::string FormatJson(const std::vector<Row>& rows);
+
+} // namespace report
