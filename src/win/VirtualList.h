@@ -27,7 +27,7 @@ using ListRows = std::vector<ListRow>;
 // asked for, sorted by, or handed out as the row). A look-up per row of 100,000 rows is then
 // paid for the rows on screen, not for all of them.
 struct LateCell {
-    size_t column = 0;
+    size_t column = static_cast<size_t>(-1);  // none: no row is ever completed
     std::function<void(ListRow&)> complete;
 };
 
