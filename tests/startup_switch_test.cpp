@@ -15,6 +15,7 @@
 #include "support/RecordingPrompts.h"
 #include "support/ScratchKey.h"
 #include "support/StoreFile.h"
+#include "ui/SelectedRows.h"
 #include "ui/WarningColour.h"
 #include "win/Clock.h"
 #include "win/Files.h"
@@ -26,7 +27,9 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -801,6 +804,72 @@ TEST(MissingPrograms, ManyProgramsOfOneFolderAreFoundOrMarkedAsOneByOne)
     for (const Row& row : rows) {
         const bool gone = win::StartsWith(row[0], L"gone") || row[0] == L"a folder";
         EXPECT_EQ(StartupCell(row), gone ? kNotFound : L"") << win::ToUtf8(row[0] + L": " + row[1]);
+    }
+}
+
+// A row's program is looked up when the row is first read, not at the refresh: a row far below
+// the drawn ones, read first by Export and the commands, by the warning colour or by a sort on
+// its column, carries its mark all the same.
+TEST(MissingPrograms, ARowReadBeforeItWasEverDrawnCarriesItsMark)
+{
+    const NoSwitchKeys clean;
+    const ScratchKey run(HKEY_CURRENT_USER, kUserRun64.keyPath);
+    constexpr int kCount = 300;
+    for (int i = 0; i < kCount; ++i) {
+        run.SetString(win::Format(L"row %03d", i),
+                      i % 2 == 0 ? L"C:\\windows\\notepad.exe" : win::Format(L"\"C:\\gone\\app %03d.exe\" /x", i));
+    }
+    const auto gone = [](const std::wstring& name) { return std::stoi(name.substr(4)) % 2 == 1; };
+    MainDialogDriver driver;
+    driver.SelectNode(kEnabledRegistry + LeafPath(kUserRun64));
+    const win::VirtualListView& list = driver.Dialog().m_listEntries;
+    ASSERT_EQ(list.ItemCount(), kCount);
+    const int below = kCount - 40;  // far below the rows drawn
+
+    const auto selectedRows = [&] {
+        MainDialogDriver::SelectRows(list, {below, below + 1});
+        const std::vector<RowCells> selected = CollectSelectedRows(list);
+        ASSERT_EQ(selected.size(), 2u);
+        for (const RowCells& cells : selected) {
+            EXPECT_EQ(cells[locations::kColumnWindowsStartup], gone(cells[0]) ? kNotFound : L"")
+                << win::ToUtf8(cells[0]);
+        }
+    };
+    const auto warningColour = [&] {
+        for (const int item : {below, below + 1}) {
+            NMLVCUSTOMDRAW draw{};
+            draw.nmcd.hdr = {list.Hwnd(), static_cast<UINT_PTR>(IDC_LIST_ENTRIES), static_cast<UINT>(NM_CUSTOMDRAW)};
+            draw.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
+            draw.nmcd.dwItemSpec = static_cast<DWORD_PTR>(item);
+            const LRESULT answer =
+                ::SendMessageW(driver.Hwnd(), WM_NOTIFY, IDC_LIST_ENTRIES, reinterpret_cast<LPARAM>(&draw));
+            EXPECT_EQ(answer, gone(list.Cell(static_cast<size_t>(item), 0)) ? CDRF_NEWFONT : CDRF_DODEFAULT);
+        }
+    };
+    // Only the names are read after the sort: the marked rows come last, as their cells sort.
+    const auto sortOnItsColumn = [&] {
+        NMLISTVIEW click{};
+        click.hdr = {list.Hwnd(), static_cast<UINT_PTR>(IDC_LIST_ENTRIES), static_cast<UINT>(LVN_COLUMNCLICK)};
+        click.iItem = -1;
+        click.iSubItem = locations::kColumnWindowsStartup;
+        ::SendMessageW(driver.Hwnd(), WM_NOTIFY, IDC_LIST_ENTRIES, reinterpret_cast<LPARAM>(&click));
+        const auto arrow = list.ShownSortArrow();
+        ASSERT_TRUE(arrow && arrow->column == locations::kColumnWindowsStartup);
+        std::vector<bool> goneInOrder;
+        for (size_t row = 0; row < static_cast<size_t>(kCount); ++row) {
+            goneInOrder.push_back(gone(list.Cell(row, 0)));
+        }
+        EXPECT_TRUE(std::is_sorted(goneInOrder.begin(), goneInOrder.end()));
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> readers{
+        {"the selected rows, as Export and the commands read them", selectedRows},
+        {"the warning colour of a row being drawn", warningColour},
+        {"a sort on the Windows Startup column", sortOnItsColumn},
+    };
+    for (const auto& [how, read] : readers) {
+        SCOPED_TRACE(how);
+        driver.Dialog().RefreshEnabledView();
+        read();
     }
 }
 

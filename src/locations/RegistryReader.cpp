@@ -133,8 +133,16 @@ win::ListRows EntryListRows(const NameDataList& values, const std::wstring& root
         const NameData& value = values[i];
         std::wstring startupText = withStartup ? startup[i].text : std::wstring();
         const bool missing = withStartup && startup[i].programMissing;
-        rows.push_back({{value.name, value.data, rootText, typeText, statusText, keyPath, std::move(startupText)},
-                        missing ? kRowProgramMissing : 0});
+        const bool late = withStartup && startup[i].programToLookUp;
+        // Not from a braced list: its strings would be copied twice, and a store section can
+        // hold 100,000 rows.
+        win::ListCells cells;
+        cells.reserve(kEntryColumnCount);
+        for (const std::wstring* text : {&value.name, &value.data, &rootText, &typeText, &statusText, &keyPath}) {
+            cells.push_back(*text);
+        }
+        cells.push_back(std::move(startupText));
+        rows.push_back({std::move(cells), missing ? kRowProgramMissing : 0, late});
     }
     return rows;
 }

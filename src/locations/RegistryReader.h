@@ -18,6 +18,7 @@ struct WindowsStartupCell {
     std::wstring text;
     bool programMissing = false;  // drawn in the warning colour
     std::wstring portableText;    // the text with its time in ISO 8601 UTC, as CSV and JSON write it
+    bool programToLookUp = false;  // programMissing is still to be decided (see LookUpPrograms)
 };
 
 // REG_SZ and REG_EXPAND_SZ: the types the program can show, store and write back as text.
@@ -85,7 +86,8 @@ inline constexpr std::uint32_t kRowProgramMissing = 1;
 
 // The rows of the entries list: one per pair, in list order, with the four texts in columns 2
 // to 5 and the "Windows Startup" cell of `startup` (as many as there are values, or none:
-// empty cells); a row whose program is not found carries kRowProgramMissing.
+// empty cells); a row whose program is not found carries kRowProgramMissing, and one whose
+// program is still to be looked up is late.
 [[nodiscard]] win::ListRows EntryListRows(const NameDataList& values, const std::wstring& rootText,
                                           const std::wstring& typeText, const std::wstring& statusText,
                                           const std::wstring& keyPath,

@@ -37,21 +37,37 @@ void Append(std::wstring& text, std::wstring_view part)
     text += part;
 }
 
+void AppendProgramMissing(std::wstring& text)
+{
+    Append(text, L"\u2014 program not found");
+}
+
+void MarkProgramMissing(WindowsStartupCell& cell)
+{
+    cell.programMissing = true;
+    AppendProgramMissing(cell.text);
+    AppendProgramMissing(cell.portableText);
+}
+
+bool IsProgramMissing(const std::wstring& commandLine, win::ProgramFinder& finder)
+{
+    return finder.OfCommandLine(commandLine).presence == win::ProgramPresence::Missing;
+}
+
 } // namespace
 
 WindowsStartupCell MakeWindowsStartupCell(const StartupSwitch& value, NameElsewhere elsewhere, bool programMissing)
 {
-    WindowsStartupCell cell{SwitchText(value, SwitchTime::Local), programMissing,
-                            SwitchText(value, SwitchTime::Utc)};
+    WindowsStartupCell cell{SwitchText(value, SwitchTime::Local), false, SwitchText(value, SwitchTime::Utc)};
     for (std::wstring* text : {&cell.text, &cell.portableText}) {
         if (elsewhere == NameElsewhere::AlsoDisabled) {
             Append(*text, L"(also disabled here)");
         } else if (elsewhere == NameElsewhere::WrittenBack) {
             Append(*text, L"(written back by its program)");
         }
-        if (programMissing) {
-            Append(*text, L"\u2014 program not found");
-        }
+    }
+    if (programMissing) {
+        MarkProgramMissing(cell);
     }
     return cell;
 }
@@ -77,20 +93,38 @@ bool NameSet::Has(std::wstring_view name) const
 }
 
 std::vector<WindowsStartupCell> RegistryStartupCells(const NameDataList& values, const SwitchTable& switches,
-                                                     const NameSet& elsewhere, NameElsewhere mark,
-                                                     win::ProgramFinder& finder)
+                                                     const NameSet& elsewhere, NameElsewhere mark)
 {
     std::vector<WindowsStartupCell> cells;
     cells.reserve(values.size());
     for (const NameData& value : values) {
-        const bool lookedFor = IsStringType(value.type) &&
-                               !std::all_of(value.data.begin(), value.data.end(), win::IsBlank);
-        const bool missing =
-            lookedFor && finder.OfCommandLine(value.data).presence == win::ProgramPresence::Missing;
         cells.push_back(MakeWindowsStartupCell(switches.Of(value.name),
-                                               elsewhere.Has(value.name) ? mark : NameElsewhere::None, missing));
+                                               elsewhere.Has(value.name) ? mark : NameElsewhere::None, false));
+        cells.back().programToLookUp = IsStringType(value.type) &&
+                                       !std::all_of(value.data.begin(), value.data.end(), win::IsBlank);
     }
     return cells;
+}
+
+void LookUpPrograms(std::vector<WindowsStartupCell>& cells, const NameDataList& values, win::ProgramFinder& finder)
+{
+    for (size_t i = 0; i < cells.size() && i < values.size(); ++i) {
+        if (cells[i].programToLookUp && IsProgramMissing(values[i].data, finder)) {
+            MarkProgramMissing(cells[i]);
+        }
+        cells[i].programToLookUp = false;
+    }
+}
+
+void CompleteProgramMark(win::ListRow& row, win::ProgramFinder& finder)
+{
+    if (row.cells.size() != kEntryColumnCount) {
+        return;
+    }
+    if (IsProgramMissing(row.cells[kColumnCommand], finder)) {
+        AppendProgramMissing(row.cells[kColumnWindowsStartup]);
+        row.flags |= kRowProgramMissing;
+    }
 }
 
 } // namespace locations

@@ -50,11 +50,19 @@ private:
 };
 
 // The cell of every value of a registry list, in order: its switch from `switches`, the mark
-// when `elsewhere` holds its name, its program looked up through `finder` (a value that is not
-// a string, or an empty command, is never marked).
+// when `elsewhere` holds its name. Its program is left to look up (programToLookUp) where the
+// value is a string holding a command; one that is not, or an empty one, is never marked.
 [[nodiscard]] std::vector<WindowsStartupCell> RegistryStartupCells(const NameDataList& values,
                                                                    const SwitchTable& switches,
-                                                                   const NameSet& elsewhere, NameElsewhere mark,
-                                                                   win::ProgramFinder& finder);
+                                                                   const NameSet& elsewhere, NameElsewhere mark);
+
+// Decides, through `finder`, the cells that RegistryStartupCells made for `values` and left
+// with their program to look up.
+void LookUpPrograms(std::vector<WindowsStartupCell>& cells, const NameDataList& values, win::ProgramFinder& finder);
+
+// Looks up the program of a late row of EntryListRows through `finder`, and when it is not
+// found adds " — program not found" to the row's "Windows Startup" cell and kRowProgramMissing
+// to its flags.
+void CompleteProgramMark(win::ListRow& row, win::ProgramFinder& finder);
 
 } // namespace locations

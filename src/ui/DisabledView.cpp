@@ -29,5 +29,7 @@ void CStartupDlg::RefreshDisabledView()
                   : locations::NameDataList{};
     ShowRows(m_listEntries, locations::EntryListRows(stored, location.rootText, location.typeText,
                                                      locations::kStatusDisabled, location.keyPath,
-                                                     report::StoredStartupCells(location, stored)));
+                                                     report::StoredStartupCells(location, stored,
+                                                                                report::Programs::LeftToTheRows)),
+             report::ProgramMarks());
 }

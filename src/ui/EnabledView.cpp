@@ -23,7 +23,8 @@ win::ListRows RegistryLocationRows(const locations::RegistryLocation& location)
 {
     const locations::NameDataList values = report::ReadLocationValues(location);
     return locations::EntryListRows(values, location.rootText, location.typeText, locations::kStatusEnabled,
-                                    location.keyPath, report::LiveStartupCells(location, values));
+                                    location.keyPath,
+                                    report::LiveStartupCells(location, values, report::Programs::LeftToTheRows));
 }
 
 win::ListRows StartupFolderRows(const locations::FolderLocation& folder)
@@ -64,12 +65,12 @@ void CStartupDlg::RefreshSelectedView()
     }
 }
 
-void CStartupDlg::ShowRows(win::VirtualListView& list, win::ListRows rows)
+void CStartupDlg::ShowRows(win::VirtualListView& list, win::ListRows rows, win::LateCell late)
 {
     std::wstring& shown = &list == &m_listEntries ? m_entriesLocation : m_filesLocation;
     const std::wstring location = locations::GetSelectedTreePath(m_treeLocations);
     const auto arrow = list.ShownSortArrow();
-    list.SetRows(std::move(rows));
+    list.SetRows(std::move(rows), std::move(late));
     if (location != shown) {
         shown = location;
         list.ShowSortArrow(-1, true);
@@ -88,7 +89,7 @@ void CStartupDlg::RefreshEnabledView()
     switch (node.kind) {
     case NodeKind::RegistryLeaf:
         ShowOneList(m_listEntries, m_listFiles);
-        ShowRows(m_listEntries, RegistryLocationRows(*node.registry));
+        ShowRows(m_listEntries, RegistryLocationRows(*node.registry), report::ProgramMarks());
         break;
     case NodeKind::RegistryIntermediate:
         ShowOneList(m_listEntries, m_listFiles);

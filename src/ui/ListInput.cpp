@@ -192,10 +192,10 @@ void CStartupDlg::OnListKeyDown(win::VirtualListView& list, const NMLVKEYDOWN& k
 
 void CStartupDlg::OnListDoubleClick(const win::VirtualListView& list, int row)
 {
-    if (row < 0 || static_cast<size_t>(row) >= list.Rows().size()) {
+    if (row < 0 || static_cast<size_t>(row) >= list.RowCount()) {
         return;
     }
-    const RowCells& cells = list.Rows()[static_cast<size_t>(row)].cells;
+    const RowCells& cells = list.Row(static_cast<size_t>(row)).cells;
     const HMENU menuBar = ::GetMenu(Hwnd());
     if (IsRowOfKind(cells, RowKind::EnabledEntry) && Offered(menuBar, ID_EDIT_EDIT)) {
         OnEditEntry();

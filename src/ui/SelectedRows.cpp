@@ -7,12 +7,11 @@
 std::vector<RowCells> CollectSelectedRows(const win::VirtualListView& list)
 {
     std::vector<RowCells> rows;
-    const win::ListRows& shown = list.Rows();
     for (size_t item : list.SelectedIndices()) {
-        if (item >= shown.size()) {
+        if (item >= list.RowCount()) {
             continue;
         }
-        const RowCells& cells = shown[item].cells;
+        const RowCells& cells = list.Row(item).cells;
         const bool allEmpty = std::all_of(cells.begin(), cells.end(), [](const std::wstring& c) { return c.empty(); });
         if (!allEmpty) {
             rows.push_back(cells);

@@ -91,7 +91,7 @@ private:
     void SetCommandState(bool enabledView) const;
     // Replaces the rows of a list with those of the selected location. Read again, the same
     // location keeps the order the user sorted it in; another one starts in the order read.
-    void ShowRows(win::VirtualListView& list, win::ListRows rows);
+    void ShowRows(win::VirtualListView& list, win::ListRows rows, win::LateCell late = {});
     [[nodiscard]] win::VirtualListView* ListOf(HWND hwnd);
     void OnListKeyDown(win::VirtualListView& list, const NMLVKEYDOWN& key);
     void OnListDoubleClick(const win::VirtualListView& list, int row);

@@ -24,18 +24,25 @@ bool IsFolderAttributes(DWORD attributes) noexcept
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+// A drive letter of an empty card reader or a lost disk would otherwise ask the user. Set for
+// each answer, not for the finder's life: a finder may outlive its refresh, kept for the rows
+// still to be drawn, and finders of two lists may end in any order.
+class NoDiskPrompts {
+public:
+    NoDiskPrompts() noexcept { ::SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &m_before); }
+    ~NoDiskPrompts() { ::SetThreadErrorMode(m_before, nullptr); }
+    NoDiskPrompts(const NoDiskPrompts&) = delete;
+    NoDiskPrompts& operator=(const NoDiskPrompts&) = delete;
+
+private:
+    DWORD m_before = 0;
+};
+
 } // namespace
 
 ProgramFinder::ProgramFinder() noexcept
 {
-    // A drive letter of an empty card reader or a lost disk would otherwise ask the user.
-    ::SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &m_errorMode);
     m_localDrives.fill(-1);
-}
-
-ProgramFinder::~ProgramFinder()
-{
-    ::SetThreadErrorMode(m_errorMode, nullptr);
 }
 
 bool ProgramFinder::IsOnLocalFixedDrive(const std::wstring& fullPath)
@@ -154,6 +161,7 @@ ProgramLookup ProgramFinder::FindCandidate(const std::wstring& name)
 
 ProgramLookup ProgramFinder::OfCommandLine(const std::wstring& commandLine)
 {
+    const NoDiskPrompts quiet;
     return FindInCommandLine(commandLine, [this](const std::wstring& name) { return FindCandidate(name); });
 }
 
@@ -162,6 +170,7 @@ ProgramPresence ProgramFinder::OfFile(const std::wstring& path)
     if (path.empty()) {
         return ProgramPresence::NotLooked;
     }
+    const NoDiskPrompts quiet;
     const std::wstring full = FullPath(ExpandEnvironment(path));
     if (!IsOnLocalFixedDrive(full)) {
         return ProgramPresence::NotLooked;

@@ -16,11 +16,10 @@ namespace win {
 // afford: only paths on local fixed drives are looked at (a network, removable or UNC path is
 // NotLooked, so no drive is woken and no server asked), each distinct candidate once for the
 // finder's life, a folder that is gone once for everything below it, and a folder asked about
-// often is listed once instead. While the finder lives no drive asks the user for a disk.
+// often is listed once instead. While it answers, no drive asks the user for a disk.
 class ProgramFinder {
 public:
     ProgramFinder() noexcept;
-    ~ProgramFinder();
     ProgramFinder(const ProgramFinder&) = delete;
     ProgramFinder& operator=(const ProgramFinder&) = delete;
 
@@ -50,7 +49,6 @@ private:
     [[nodiscard]] std::optional<DWORD> AttributesOf(const Path& path);
     [[nodiscard]] bool IsFile(const Path& path);
 
-    DWORD m_errorMode = 0;
     std::array<signed char, 26> m_localDrives{};  // by letter: -1 not asked yet, 0 no, 1 yes
     std::unordered_map<std::wstring, ProgramLookup> m_looked;  // by candidate
     std::unordered_map<std::wstring, bool> m_folders;          // by folder: whether it exists

@@ -57,9 +57,10 @@ ListRows RowsOfCells(std::vector<ListCells> cells)
     return rows;
 }
 
-void VirtualListView::SetRows(ListRows rows)
+void VirtualListView::SetRows(ListRows rows, LateCell late)
 {
     m_rows = std::move(rows);
+    m_late = std::move(late);
     // Emptying drops the selection at once, where unselecting costs a round of notifications
     // a row; without a selection it would only lay the list out once more.
     if (Send(LVM_GETSELECTEDCOUNT) > 0) {
@@ -72,11 +73,37 @@ void VirtualListView::SetRows(ListRows rows)
     ::InvalidateRect(Hwnd(), nullptr, TRUE);
 }
 
+void VirtualListView::Complete(size_t row) const
+{
+    ListRow& shown = m_rows[row];
+    if (shown.late) {
+        shown.late = false;
+        if (m_late.complete) {
+            m_late.complete(shown);
+        }
+    }
+}
+
+const ListRow& VirtualListView::Row(size_t row) const
+{
+    Complete(row);
+    return m_rows[row];
+}
+
+const ListRows& VirtualListView::Rows() const
+{
+    for (size_t row = 0; row < m_rows.size(); ++row) {
+        Complete(row);
+    }
+    return m_rows;
+}
+
 void VirtualListView::SetCell(size_t row, size_t column, std::wstring text)
 {
     if (row >= m_rows.size()) {
         return;
     }
+    Complete(row);  // so that the completion comes before the change, not over it
     ListCells& cells = m_rows[row].cells;
     if (column >= cells.size()) {
         cells.resize(column + 1);
@@ -85,9 +112,15 @@ void VirtualListView::SetCell(size_t row, size_t column, std::wstring text)
     Send(LVM_REDRAWITEMS, row, row);
 }
 
-const std::wstring& VirtualListView::Cell(size_t row, size_t column) const noexcept
+const std::wstring& VirtualListView::Cell(size_t row, size_t column) const
 {
-    if (row >= m_rows.size() || column >= m_rows[row].cells.size()) {
+    if (row >= m_rows.size()) {
+        return NoText();
+    }
+    if (column == m_late.column) {
+        Complete(row);
+    }
+    if (column >= m_rows[row].cells.size()) {
         return NoText();
     }
     return m_rows[row].cells[column];
@@ -123,7 +156,9 @@ void VirtualListView::SortBy(int column, bool ascending)
     if (column < 0) {
         return;
     }
-    const std::vector<size_t> order = SortedOrder(m_rows, static_cast<size_t>(column), ascending);
+    const size_t sortColumn = static_cast<size_t>(column);
+    const ListRows& rows = sortColumn == m_late.column ? Rows() : m_rows;
+    const std::vector<size_t> order = SortedOrder(rows, sortColumn, ascending);
     std::vector<size_t> newIndexOf(order.size());
     ListRows sorted;
     sorted.reserve(m_rows.size());
@@ -229,11 +264,11 @@ bool VirtualListView::AnswerDataRequest(NMHDR& header, LRESULT& answer) const
     }
 }
 
-void VirtualListView::FillDisplayInfo(LVITEMW& item) const noexcept
+void VirtualListView::FillDisplayInfo(LVITEMW& item) const
 {
     const bool inRows = item.iItem >= 0 && static_cast<size_t>(item.iItem) < m_rows.size();
     if ((item.mask & LVIF_PARAM) != 0) {
-        item.lParam = inRows ? static_cast<LPARAM>(m_rows[static_cast<size_t>(item.iItem)].flags) : 0;
+        item.lParam = inRows ? static_cast<LPARAM>(Row(static_cast<size_t>(item.iItem)).flags) : 0;
     }
     if ((item.mask & LVIF_TEXT) == 0 || item.pszText == nullptr || item.cchTextMax <= 0) {
         return;
