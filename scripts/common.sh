@@ -5,6 +5,7 @@
 # the package wine, which holds the wine, wineboot and wineserver commands: both are named.
 NOLT_COMMANDS=(
     cmake:cmake
+    ctest:cmake
     ninja:ninja-build
     x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64-posix
     x86_64-w64-mingw32-windres:binutils-mingw-w64-x86-64
@@ -75,16 +76,24 @@ check_commands() {
     done
 }
 
+# Every package the scripts need, named here as apt-get is given them; apt-get leaves the ones
+# already installed as they are.
+install_packages() {
+    local sudo=()
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    step "apt-get update" "${sudo[@]}" apt-get update
+    step "apt-get install" env DEBIAN_FRONTEND=noninteractive "${sudo[@]}" \
+        apt-get install -y --no-install-recommends \
+        cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools \
+        wine wine64 xvfb xauth googletest nlohmann-json3-dev
+}
+
 ensure_packages() {
     local missing
     mapfile -t missing < <(missing_packages | sort -u)
     if [ ${#missing[@]} -gt 0 ]; then
         echo "Installing: ${missing[*]}" >&2
-        local sudo=()
-        [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-        step "apt-get update" "${sudo[@]}" apt-get update
-        step "apt-get install ${missing[*]}" env DEBIAN_FRONTEND=noninteractive \
-            "${sudo[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+        install_packages
     fi
     check_commands
 }
