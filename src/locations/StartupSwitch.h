@@ -96,10 +96,6 @@ struct SwitchChange {
 // Turns an off switch on; never creates a key or a value, never deletes one.
 [[nodiscard]] SwitchChange TurnSwitchOn(const SwitchKey& key, const std::wstring& name);
 
-// The switch of a registry row's entry, by its Root and Full Path; nothing for RunOnce or a
-// location we do not know.
-[[nodiscard]] std::optional<SwitchKey> SwitchKeyOfRow(const RegistryRow& row);
-
 // What became of the switch of one entry that was moved.
 struct RowSwitch {
     std::optional<SwitchKey> key;  // nothing: Windows keeps no switch for it
