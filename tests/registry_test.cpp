@@ -7,7 +7,6 @@
 #include "support/FaultyRegistry.h"
 #include "support/MainDialogDriver.h"
 #include "support/ScratchKey.h"
-#include "ui/SelectedRows.h"
 
 #include <gtest/gtest.h>
 
@@ -417,7 +416,7 @@ TEST(RegistryRemover, RowsListedByTheDialogAreDeletedFromTheirOwnKey)
         list.SetSelected(item, true);
     }
     std::vector<RegistryRow> rows;
-    for (const RowCells& cells : CollectSelectedRows(list)) {
+    for (const Row& cells : MainDialogDriver::SelectedRows(list)) {
         const auto row = RegistryRowFromCells(cells);
         ASSERT_TRUE(row.has_value());
         rows.push_back(*row);

@@ -15,7 +15,6 @@
 #include "support/RecordingPrompts.h"
 #include "support/ScratchKey.h"
 #include "support/StoreFile.h"
-#include "ui/SelectedRows.h"
 #include "ui/WarningColour.h"
 #include "win/Clock.h"
 #include "win/Files.h"
@@ -828,7 +827,7 @@ TEST(MissingPrograms, ARowReadBeforeItWasEverDrawnCarriesItsMark)
 
     const auto selectedRows = [&] {
         MainDialogDriver::SelectRows(list, {below, below + 1});
-        const std::vector<RowCells> selected = CollectSelectedRows(list);
+        const std::vector<Row> selected = MainDialogDriver::SelectedRows(list);
         ASSERT_EQ(selected.size(), 2u);
         for (const RowCells& cells : selected) {
             EXPECT_EQ(cells[locations::kColumnWindowsStartup], gone(cells[0]) ? kNotFound : L"")
