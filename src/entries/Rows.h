@@ -3,9 +3,9 @@
 // column table (report/Columns).
 #pragma once
 
-#include "folders/FileVersionInfo.h"
+#include "folders/VersionStrings.h"
 #include "locations/Nodes.h"
-#include "locations/StartupSwitch.h"
+#include "locations/SwitchValue.h"
 
 #include <windows.h>
 

@@ -1,5 +1,5 @@
-// The words messages use of Windows' switch of an entry, the column's heading, and the set of
-// names that tells a row whose name is also on the other side (live and disabled at once).
+// The words messages use of Windows' switch of an entry, and the set of names that tells a row
+// whose name is also on the other side (live and disabled at once).
 #pragma once
 
 #include "locations/StartupSwitch.h"
@@ -9,8 +9,6 @@
 #include <unordered_set>
 
 namespace locations {
-
-inline constexpr wchar_t kWindowsStartupHeading[] = L"Windows Startup";
 
 // "its Windows startup switch "<name>" in <key>", as messages name a switch.
 [[nodiscard]] std::wstring SwitchDescription(const SwitchKey& key, const std::wstring& name);

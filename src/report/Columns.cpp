@@ -1,7 +1,6 @@
 // The column table and the drawing of every cell from a typed row.
 #include "report/Columns.h"
 
-#include "locations/WindowsStartupCell.h"
 #include "win/Clock.h"
 
 #include <array>
@@ -27,7 +26,7 @@ constexpr std::array<ColumnText, 19> kHeadings{{
     {ColumnId::Type, L"Type"},
     {ColumnId::Status, L"Status"},
     {ColumnId::FullPath, L"Full Path"},
-    {ColumnId::WindowsStartup, locations::kWindowsStartupHeading},
+    {ColumnId::WindowsStartup, L"Windows Startup"},
     {ColumnId::FilePath, L"File Path"},
     {ColumnId::CompanyName, L"Company Name"},
     {ColumnId::FileDescription, L"File Description"},

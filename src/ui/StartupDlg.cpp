@@ -93,7 +93,7 @@ HFONT CreatePointFont(int tenthsOfPoint, const wchar_t* face, UINT dpi)
     LOGFONTW font{};
     font.lfHeight = -::MulDiv(static_cast<int>(dpi), tenthsOfPoint, 720);
     font.lfCharSet = DEFAULT_CHARSET;
-    wcsncpy_s(font.lfFaceName, face, _TRUNCATE);
+    wcsncpy_s(font.lfFaceName, LF_FACESIZE, face, _TRUNCATE);
     return ::CreateFontIndirectW(&font);
 }
 
