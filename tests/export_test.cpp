@@ -1,6 +1,7 @@
 // Export To Text File: the blocks written for the rows of either list, appending, the Save As
 // dialog's arguments, and what the user is told when nothing is selected or the file fails.
-#include "locations/RegistryReader.h"
+#include "entries/Rows.h"
+#include "locations/Nodes.h"
 #include "res/resource.h"
 #include "support/Fixtures.h"
 #include "support/MainDialogDriver.h"
@@ -27,7 +28,8 @@ using testing_support::kEnabledRegistry;
 using testing_support::kStartupFolders;
 using testing_support::MainDialogDriver;
 using testing_support::RecordingPrompts;
-using testing_support::Row;
+using locations::Side;
+using locations::SwitchState;
 
 namespace fs = std::filesystem;
 
@@ -86,12 +88,33 @@ size_t LineCount(const std::string& text)
     return lines;
 }
 
-// How the tests put rows into the lists; the one place to change once the readers fill them.
-// Registry rows as the registry list shows them: name and command, then root, type, status, key.
-void ShowRegistryRows(win::VirtualListView& list, const locations::NameDataList& values,
-                      const wchar_t* status = L"Enabled", const std::vector<locations::WindowsStartupCell>& startup = {})
+// A row the entries list is given as the readers would have made it: its program already
+// looked up, so the block shows exactly the switch words asked for.
+struct Listed {
+    std::wstring name;
+    std::wstring command;
+    locations::StartupSwitch startupSwitch{};
+    entries::Program program = entries::Program::Found;
+};
+
+// Rows of HKEY_CURRENT_USER's 64-bit Run key, live or stored, put into the dialog's entries list
+// as a refresh puts them: the same rows behind the same list.
+void ShowRegistryRows(CStartupDlg& dialog, const std::vector<Listed>& listed, Side side = Side::Enabled)
 {
-    list.SetRows(locations::EntryListRows(values, L"HKEY_CURRENT_USER", L"Run", status, kRunKey, startup));
+    const locations::RegistryLocation& run =
+        *locations::FindLocation(locations::kRootCurrentUser, L"Run", L"64Bit");
+    entries::Rows rows;
+    for (const Listed& value : listed) {
+        entries::EntryRow row;
+        row.location = &locations::LeafOf(run, side);
+        row.name = value.name;
+        row.command = value.command;
+        row.startupSwitch = value.startupSwitch;
+        row.program = value.program;
+        rows.emplace_back(std::move(row));
+    }
+    dialog.m_entryRows.Replace(std::move(rows));
+    dialog.m_listEntries.SetSource(dialog.m_entryRows);
 }
 
 class Export : public ::testing::Test {
@@ -118,8 +141,9 @@ protected:
 
 TEST_F(Export, TwoRegistryRowsGiveEighteenLinesAndAgainAreAppended)
 {
-    ShowRegistryRows(entries, {{L"Foo", L"C:\\Foo\\foo.exe -q"}, {L"Other", L"x.exe"}, {L"Bar", L"bar.exe /min"}},
-                     L"Enabled", {{L"On \u2014 program not found", true, {}}, {}, {L"Unknown", false, {}}});
+    ShowRegistryRows(driver.Dialog(), {{L"Foo", L"C:\\Foo\\foo.exe -q", {SwitchState::On, {}}, entries::Program::Missing},
+                                       {L"Other", L"x.exe"},
+                                       {L"Bar", L"bar.exe /min", {SwitchState::Unknown, {}}}});
     MainDialogDriver::SelectRows(entries, {2, 0});
     const std::wstring path = folder.File(L"Export.txt");
     Run(path);
@@ -221,7 +245,7 @@ TEST_F(Export, TheDisabledViewUsesTheRegistryLabelForm)
     driver.SelectNode(kDisabledRegistry + L"CurrentUser\\Run\\64Bit");
     ASSERT_TRUE(entries.IsVisible());
     ASSERT_FALSE(files.IsVisible());
-    ShowRegistryRows(entries, {{L"Old", L"old.exe"}}, L"Disabled");
+    ShowRegistryRows(driver.Dialog(), {{L"Old", L"old.exe"}}, Side::Disabled);
     MainDialogDriver::SelectAllRows(entries);
     const std::wstring path = folder.File(L"disabled.txt");
     Run(path);
@@ -244,7 +268,7 @@ TEST_P(ExportCells, StayUnderTheirLabels)
 {
     const CellCase& c = GetParam();
     driver.SelectNode(kEnabledRegistry);
-    ShowRegistryRows(entries, {{c.entryName, c.command}});
+    ShowRegistryRows(driver.Dialog(), {{c.entryName, c.command}});
     MainDialogDriver::SelectAllRows(entries);
     const std::wstring path = folder.File(L"cells.txt");
     Run(path);
@@ -266,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Export, NothingSelectedAsksForNoFile)
 {
-    ShowRegistryRows(entries, {{L"Foo", L"foo.exe"}});
+    ShowRegistryRows(driver.Dialog(), {{L"Foo", L"foo.exe"}});
     Run(folder.File(L"none.txt"));
 
     EXPECT_TRUE(prompts.fileDialogs.empty());
@@ -278,7 +302,7 @@ TEST_F(Export, NothingSelectedAsksForNoFile)
 
 TEST_F(Export, CancellingTheSaveAsDialogOrShowingNoListDoesNothing)
 {
-    ShowRegistryRows(entries, {{L"Foo", L"foo.exe"}});
+    ShowRegistryRows(driver.Dialog(), {{L"Foo", L"foo.exe"}});
     MainDialogDriver::SelectAllRows(entries);
     prompts.savePath.reset();
     driver.Command(ID_TOOLS_EXPORT);
@@ -295,7 +319,7 @@ TEST_F(Export, CancellingTheSaveAsDialogOrShowingNoListDoesNothing)
 
 TEST_F(Export, AFolderAsTheFileIsReportedWithItsPathAndNoSuccess)
 {
-    ShowRegistryRows(entries, {{L"Foo", L"foo.exe"}});
+    ShowRegistryRows(driver.Dialog(), {{L"Foo", L"foo.exe"}});
     MainDialogDriver::SelectAllRows(entries);
     Run(folder.Path());
 
@@ -326,7 +350,7 @@ private:
 
 TEST_F(Export, AFailedWriteLeavesTheFileAsItWasAndIsReported)
 {
-    ShowRegistryRows(entries, {{L"Foo", L"foo.exe"}, {L"Bar", L"bar.exe"}});
+    ShowRegistryRows(driver.Dialog(), {{L"Foo", L"foo.exe"}, {L"Bar", L"bar.exe"}});
     MainDialogDriver::SelectAllRows(entries);
     const std::wstring path = folder.File(L"full.txt");
     const std::string earlier = RegistryBlock("Earlier", "earlier.exe");
@@ -370,7 +394,7 @@ TEST_F(Export, TheTypeComesFromTheNamesExtensionOrElseFromTheTypeBox)
         {L"d.dat", 2, Written::Json},   {L"e.dat", 3, Written::Text},  {L"f.txt", 2, Written::Text},
         {L"g.Csv", 3, Written::Csv},
     };
-    ShowRegistryRows(entries, {{L"Foo", L"foo.exe"}});
+    ShowRegistryRows(driver.Dialog(), {{L"Foo", L"foo.exe"}});
     MainDialogDriver::SelectAllRows(entries);
     for (const Case& c : cases) {
         const std::wstring path = folder.File(c.name);
@@ -386,8 +410,9 @@ TEST_F(Export, CsvAndJsonGiveBackEveryCellUnderTheRowsOwnLocation)
 {
     const std::wstring name = L"Tool, \"quoted\"";
     const std::wstring command = L"tool.exe /a,b\r\nnext";
+    const testing_support::ScratchKey run(HKEY_CURRENT_USER, kRunKey);
+    run.SetString(name, command);
     driver.SelectNode(kEnabledRegistry + L"CurrentUser\\Run\\64Bit");
-    ShowRegistryRows(entries, {{name, command}});
     driver.SelectNode(kEnabledRegistry);
     MainDialogDriver::SelectAllRows(entries);
 
@@ -434,7 +459,7 @@ TEST_F(Export, AFolderRowNamesItsStartupFolderAsItsLocation)
 // export appends and asks nothing.
 TEST_F(Export, AnExistingFileIsReplacedOnlyWhenTheUserSaysYes)
 {
-    ShowRegistryRows(entries, {{L"Foo", L"foo.exe"}});
+    ShowRegistryRows(driver.Dialog(), {{L"Foo", L"foo.exe"}});
     MainDialogDriver::SelectAllRows(entries);
     for (const wchar_t* name : {L"kept.csv", L"kept.json"}) {
         const std::wstring path = folder.File(name);
@@ -468,7 +493,7 @@ TEST_F(Export, AnExistingFileIsReplacedOnlyWhenTheUserSaysYes)
 // and before a CSV or JSON file is replaced the program asks once the type is known.
 TEST_F(Export, ASaveAsDialogThatFailsIsToldAndAnExistingFileIsChosenWithoutAQuestion)
 {
-    ShowRegistryRows(entries, {{L"Foo", L"foo.exe"}});
+    ShowRegistryRows(driver.Dialog(), {{L"Foo", L"foo.exe"}});
     MainDialogDriver::SelectAllRows(entries);
     prompts.fileDialogFailure = E_OUTOFMEMORY;
     Run(folder.File(L"failed.txt"));
