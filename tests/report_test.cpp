@@ -4,6 +4,7 @@
 #include "entries/Complete.h"
 #include "entries/Read.h"
 #include "locations/Nodes.h"
+#include "locations/StartupSwitch.h"
 #include "report/Columns.h"
 #include "report/CsvReport.h"
 #include "report/Formats.h"

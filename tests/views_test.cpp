@@ -354,7 +354,7 @@ TEST(ViewsUnreadable, AMissingKeyShowsAnEmptyListAndADeniedOneSaysWhyInTheListsP
         EXPECT_FALSE(driver.IsShown(IDC_LIST_FILES));
         EXPECT_TRUE(driver.IsShown(IDC_STATIC_UNREADABLE));
         EXPECT_EQ(ShownText(driver, IDC_STATIC_UNREADABLE),
-                  L"Could not read \"" + denied + L"\": " + win::SystemErrorText(ERROR_ACCESS_DENIED) + L"\r\n");
+                  L"Could not read \"" + denied + L"\": " + win::SystemErrorText(ERROR_ACCESS_DENIED));
         EXPECT_TRUE(driver.EntryRows().empty()) << "nothing of the key is shown";
 
         // Another location takes the list's place back.

@@ -64,8 +64,9 @@ void CStartupDlg::ShowRows(win::VirtualListView& list, const locations::Node& no
     if (!reading.errors.empty()) {
         std::wstring text;
         for (const entries::LocationError& error : reading.errors) {
-            text += entries::ErrorText(error) + L"\r\n";
-            ::OutputDebugStringW((entries::ErrorText(error) + L"\n").c_str());
+            const std::wstring line = entries::ErrorText(error);
+            text += (text.empty() ? L"" : L"\r\n") + line;
+            ::OutputDebugStringW((line + L"\n").c_str());
         }
         m_staticUnreadable.SetText(text);
         list.Show(false);
