@@ -20,6 +20,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -32,7 +33,9 @@ using testing_support::ScratchKey;
 
 namespace {
 
-const std::wstring kSection = locations::StoreSection(locations::kRootCurrentUser, locations::kRunKey64);
+// The user's 64-bit Run key.
+const locations::RegistryLocation& kUserRun = *locations::FindLocation(locations::kRootCurrentUser, L"Run", L"64Bit");
+const std::wstring kSection = locations::StoreSection(kUserRun);
 
 // The points of the first command at which the other writer acts.
 enum class Step { BeforeCommand, Question, Lock, StoreWrite, RegistryStep, LastStoreWrite };
@@ -122,7 +125,7 @@ private:
 
 locations::RegistryRow Row(const std::wstring& name, const std::wstring& command)
 {
-    return {name, command, locations::kRootCurrentUser, locations::kRunKey64};
+    return {&kUserRun, name, command};
 }
 
 struct Entry {
@@ -256,9 +259,11 @@ const Interleaving kInterleavings[] = {
 // "moved A, B; kept C (why)", for the record of what each interleaving came to.
 std::string Summary(const disabled::MoveResult& result)
 {
-    constexpr const char* kProblems[] = {"unknown root",    "not storable",     "value gone",   "value changed",
-                                         "value hides text", "line changed",    "kept existing", "registry",
-                                         "store unreadable", "store not written", "store busy",  "no lock"};
+    constexpr const char* kProblems[] = {"not storable",     "value gone",    "value changed",     "value hides text",
+                                         "line changed",     "kept existing", "registry",          "store unreadable",
+                                         "store not written", "store busy",   "no lock"};
+    static_assert(std::size(kProblems) == static_cast<size_t>(disabled::MoveProblem::StoreLock) + 1,
+                  "one word for every problem, in its order");
     std::ostringstream text;
     text << "moved";
     for (const std::wstring& name : result.moved) {
