@@ -36,7 +36,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::wstring kSection = locations::StoreSection(locations::kRootCurrentUser, locations::kRunKey64);
+const std::wstring kSection =
+    locations::StoreSection(*locations::FindLocation(locations::kRootCurrentUser, L"Run", L"64Bit"));
 const std::wstring kLeaf = L"CurrentUser\\Run\\64Bit\\";
 
 using Pairs = std::vector<std::pair<std::wstring, std::wstring>>;
