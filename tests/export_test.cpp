@@ -3,6 +3,7 @@
 #include "entries/Rows.h"
 #include "locations/Nodes.h"
 #include "res/resource.h"
+#include "support/Bytes.h"
 #include "support/Fixtures.h"
 #include "support/MainDialogDriver.h"
 #include "support/CsvReader.h"
@@ -27,6 +28,7 @@ using testing_support::kDisabledRegistry;
 using testing_support::kEnabledRegistry;
 using testing_support::kStartupFolders;
 using testing_support::MainDialogDriver;
+using testing_support::ReadFileBytes;
 using testing_support::RecordingPrompts;
 using locations::Side;
 using locations::SwitchState;
@@ -59,12 +61,6 @@ public:
 private:
     fs::path m_path;
 };
-
-std::string ReadBytes(const std::wstring& path)
-{
-    std::ifstream file(fs::path(path), std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 void WriteBytes(const std::wstring& path, const std::string& bytes)
 {
@@ -165,7 +161,7 @@ TEST_F(Export, TwoRegistryRowsGiveEighteenLinesAndAgainAreAppended)
                                  "Full Path:  SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run\r\n"
                                  "Windows Startup:  Unknown\r\n" +
                                  kSeparator;
-    const std::string first = ReadBytes(path);
+    const std::string first = ReadFileBytes(path);
     EXPECT_EQ(first, expected);
     EXPECT_EQ(LineCount(first), 18u);
 
@@ -198,7 +194,7 @@ TEST_F(Export, TwoRegistryRowsGiveEighteenLinesAndAgainAreAppended)
     // A second export to the same file keeps the first blocks at its start.
     MainDialogDriver::SelectRows(entries, {1});
     Run(path);
-    const std::string both = ReadBytes(path);
+    const std::string both = ReadFileBytes(path);
     EXPECT_EQ(both.substr(0, first.size()), first);
     EXPECT_EQ(both.substr(first.size()), RegistryBlock("Other", "x.exe"));
     EXPECT_EQ(prompts.LastText(), Success(path));
@@ -234,7 +230,7 @@ TEST_F(Export, AStartupFolderShortcutGivesFifteenLinesEndingInBlanks)
                                  "Legal Trademarks:  \r\n"
                                  "Windows Startup:  \r\n" +
                                  kSeparator;
-    const std::string written = ReadBytes(path);
+    const std::string written = ReadFileBytes(path);
     EXPECT_EQ(written, expected);
     EXPECT_EQ(LineCount(written), 15u);
     EXPECT_EQ(prompts.LastText(), Success(path));
@@ -250,7 +246,7 @@ TEST_F(Export, TheDisabledViewUsesTheRegistryLabelForm)
     const std::wstring path = folder.File(L"disabled.txt");
     Run(path);
 
-    EXPECT_EQ(ReadBytes(path), RegistryBlock("Old", "old.exe", "Disabled"));
+    EXPECT_EQ(ReadFileBytes(path), RegistryBlock("Old", "old.exe", "Disabled"));
 }
 
 struct CellCase {
@@ -273,7 +269,7 @@ TEST_P(ExportCells, StayUnderTheirLabels)
     const std::wstring path = folder.File(L"cells.txt");
     Run(path);
 
-    EXPECT_EQ(ReadBytes(path), RegistryBlock(c.writtenName, c.writtenCommand));
+    EXPECT_EQ(ReadFileBytes(path), RegistryBlock(c.writtenName, c.writtenCommand));
     EXPECT_EQ(prompts.LastText(), Success(path));
 }
 
@@ -359,7 +355,7 @@ TEST_F(Export, AFailedWriteLeavesTheFileAsItWasAndIsReported)
         HalfWrites full;
         Run(path);
     }
-    EXPECT_EQ(ReadBytes(path), earlier);
+    EXPECT_EQ(ReadFileBytes(path), earlier);
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text,
               L"Selected items could not be exported to \"" + path + L"\" file: " + win::SystemErrorText(ERROR_DISK_FULL));
@@ -399,7 +395,7 @@ TEST_F(Export, TheTypeComesFromTheNamesExtensionOrElseFromTheTypeBox)
     for (const Case& c : cases) {
         const std::wstring path = folder.File(c.name);
         Run(path, c.typeBox);
-        EXPECT_EQ(WrittenForm(ReadBytes(path)), c.written) << win::ToUtf8(c.name);
+        EXPECT_EQ(WrittenForm(ReadFileBytes(path)), c.written) << win::ToUtf8(c.name);
         EXPECT_EQ(prompts.LastText(), Success(path));
     }
 }
@@ -418,7 +414,7 @@ TEST_F(Export, CsvAndJsonGiveBackEveryCellUnderTheRowsOwnLocation)
 
     const std::wstring csvPath = folder.File(L"rows.csv");
     Run(csvPath);
-    const std::string csv = ReadBytes(csvPath);
+    const std::string csv = ReadFileBytes(csvPath);
     ASSERT_EQ(csv.substr(0, 3), "\xEF\xBB\xBF");
     const auto read = testing_support::ReadCsv(csv.substr(3));
     ASSERT_FALSE(read.error) << *read.error;
@@ -429,7 +425,7 @@ TEST_F(Export, CsvAndJsonGiveBackEveryCellUnderTheRowsOwnLocation)
 
     const std::wstring jsonPath = folder.File(L"rows.json");
     Run(jsonPath);
-    const auto json = nlohmann::json::parse(ReadBytes(jsonPath));
+    const auto json = nlohmann::json::parse(ReadFileBytes(jsonPath));
     ASSERT_EQ(json.size(), 1u);
     EXPECT_EQ(json[0]["Location"], kRun64Leaf);
     EXPECT_EQ(json[0]["Entry Name"], win::ToUtf8(name));
@@ -447,7 +443,7 @@ TEST_F(Export, AFolderRowNamesItsStartupFolderAsItsLocation)
     const std::wstring path = folder.File(L"folder.json");
     Run(path);
 
-    const auto json = nlohmann::json::parse(ReadBytes(path));
+    const auto json = nlohmann::json::parse(ReadFileBytes(path));
     ASSERT_EQ(json.size(), 1u);
     EXPECT_EQ(json[0]["Location"], "Startup Entries\\Enabled Entries\\Startup Folders\\All Users\\");
     EXPECT_EQ(json[0]["Entry Name"], "Notes.lnk");
@@ -467,7 +463,7 @@ TEST_F(Export, AnExistingFileIsReplacedOnlyWhenTheUserSaysYes)
         prompts.messages.clear();
         prompts.answers = {IDNO};
         Run(path);
-        EXPECT_EQ(ReadBytes(path), "earlier");
+        EXPECT_EQ(ReadFileBytes(path), "earlier");
         ASSERT_EQ(prompts.messages.size(), 1u) << "no success after No";
         EXPECT_EQ(prompts.messages[0].text, L"\"" + path + L"\" already exists.\nDo you want to replace it?");
         EXPECT_EQ(prompts.messages[0].type, static_cast<UINT>(MB_YESNO));
@@ -475,7 +471,7 @@ TEST_F(Export, AnExistingFileIsReplacedOnlyWhenTheUserSaysYes)
 
         prompts.answers = {IDYES};
         Run(path);
-        EXPECT_NE(ReadBytes(path), "earlier");
+        EXPECT_NE(ReadFileBytes(path), "earlier");
         EXPECT_EQ(prompts.LastText(), Success(path));
         EXPECT_FALSE(fs::exists(path + L".new"));
     }
@@ -485,7 +481,7 @@ TEST_F(Export, AnExistingFileIsReplacedOnlyWhenTheUserSaysYes)
     Run(text);
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text, Success(text));
-    EXPECT_EQ(ReadBytes(text), "earlier" + RegistryBlock("Foo", "foo.exe"));
+    EXPECT_EQ(ReadFileBytes(text), "earlier" + RegistryBlock("Foo", "foo.exe"));
 }
 
 // A Save As dialog that fails is not a cancel: the user is told why, with the system's text, and
@@ -536,7 +532,7 @@ TEST_F(Export, CsvAndJsonWriteTheMomentASwitchWentOffInUtc)
     const std::wstring jsonPath = folder.File(L"switch.json");
     Run(jsonPath);
     bool found = false;
-    for (const auto& row : nlohmann::json::parse(ReadBytes(jsonPath))) {
+    for (const auto& row : nlohmann::json::parse(ReadFileBytes(jsonPath))) {
         if (row["Entry Name"] == "Switched") {
             found = true;
             EXPECT_EQ(row["Windows Startup"], "Off since 2026-12-24T05:00:00Z");
@@ -545,6 +541,6 @@ TEST_F(Export, CsvAndJsonWriteTheMomentASwitchWentOffInUtc)
     EXPECT_TRUE(found);
     const std::wstring textPath = folder.File(L"switch.txt");
     Run(textPath);
-    EXPECT_NE(ReadBytes(textPath).find("Windows Startup:  Off since " + win::ToUtf8(win::LocalShortDateTime(off)) + "\r\n"),
+    EXPECT_NE(ReadFileBytes(textPath).find("Windows Startup:  Off since " + win::ToUtf8(win::LocalShortDateTime(off)) + "\r\n"),
               std::string::npos);
 }
