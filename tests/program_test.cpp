@@ -314,7 +314,7 @@ TEST(Program, RestartedAsAdministratorReopensTheNodeItWasOn)
 TEST(Program, TwoRunningWindowsDisablingAtOnceKeepEachOthersLines)
 {
     testing_support::ScopedStoreFile file;
-    const std::wstring section = locations::StoreSection(locations::kRootCurrentUser, locations::kRunKey64);
+    const std::wstring section = locations::StoreSection(*locations::FindLocation(locations::kRootCurrentUser, L"Run", L"64Bit"));
     file.WriteText(L"[" + section + L"]\r\nAsk=C:\\old-ask.exe\r\n");
     ScratchKey run(HKEY_CURRENT_USER, locations::kRunKey64);
     run.SetString(L"Ask", L"C:\\ask.exe");
