@@ -137,8 +137,10 @@ TEST(DisableEnable, AnEntryGoesIntoItsLocationsSectionAndBackIntoItsOwnKeyAndVie
     for (const auto& entry : entries) {
         key.SetString(entry.name, entry.command, entry.type);
     }
+    const locations::RegistryLocation& machineRunOnce64 =
+        Location(locations::kRootLocalMachine, L"RunOnce", L"64Bit");
     locations::NameDataList other;
-    ASSERT_EQ(locations::ReadLocationValues(Location(locations::kRootLocalMachine, L"RunOnce", L"64Bit"), other), ERROR_SUCCESS);
+    ASSERT_EQ(locations::ReadLocationValues(machineRunOnce64, other), ERROR_SUCCESS);
     ASSERT_TRUE(other.empty()) << "the 64-bit key is where nothing may go";
 
     RecordingPrompts prompts;
@@ -180,13 +182,14 @@ TEST(DisableEnable, AnEntryGoesIntoItsLocationsSectionAndBackIntoItsOwnKeyAndVie
     EXPECT_TRUE(StoredLines(file.Path(), section).empty());
     EXPECT_TRUE(driver.EntryRows().empty());
     EXPECT_EQ(files.swaps, 2);
-    ASSERT_EQ(locations::ReadLocationValues(Location(locations::kRootLocalMachine, L"RunOnce", L"64Bit"), other), ERROR_SUCCESS);
+    ASSERT_EQ(locations::ReadLocationValues(machineRunOnce64, other), ERROR_SUCCESS);
     EXPECT_TRUE(other.empty());
 }
 
 TEST(DisableEnable, AStoreOfThePrivateProfileApiIsReadAndAfterTheFirstChangeHoldsTheSameEntriesInUtf16)
 {
-    const std::wstring runOnce = locations::StoreSection(Location(locations::kRootCurrentUser, L"RunOnce", L"64Bit"));
+    const std::wstring runOnce =
+        locations::StoreSection(Location(locations::kRootCurrentUser, L"RunOnce", L"64Bit"));
     ScopedStoreFile file;
     ScratchKey key(HKEY_CURRENT_USER, locations::kRunKey64);
     ASSERT_TRUE(::WritePrivateProfileStringW(kUserRun64.c_str(), L"Alpha", L"C:\\alpha.exe", file.Path().c_str()));
@@ -318,7 +321,8 @@ TEST(DisableEnable, WhatTheStoreCannotHoldOrWhatChangedMeanwhileStaysEnabledAndI
 
 TEST(DisableEnable, AStoredRowThatCannotGoBackStaysDisabledAndIsNamedWithItsReason)
 {
-    const std::wstring machineRun32 = locations::StoreSection(Location(locations::kRootLocalMachine, L"Run", L"32Bit"));
+    const std::wstring machineRun32 =
+        locations::StoreSection(Location(locations::kRootLocalMachine, L"Run", L"32Bit"));
     ScopedStoreFile file;
     ScratchKey key(HKEY_CURRENT_USER, locations::kRunKey64);
     Store(file, kUserRun64, {{L"Fine", L"C:\\fine.exe"}, {L"Edited", L"C:\\edited.exe"}});
