@@ -299,6 +299,8 @@ TEST(Program, RestartedAsAdministratorReopensTheNodeItWasOn)
     ASSERT_NE(dialog, nullptr) << "no main window";
     const Running program = ProgramOf(dialog);
     ASSERT_TRUE(program.process);
+    // Its window shows before it has taken its rights into the caption and selected the node.
+    ::WaitForInputIdle(program.process.get(), 30000);
     EXPECT_EQ(win::Window(dialog).Text(), L"Nolt Startup Manager (Administrator)") << "Wine's token is elevated";
 
     const HWND entries = ::GetDlgItem(dialog, IDC_LIST_ENTRIES);
@@ -314,7 +316,8 @@ TEST(Program, RestartedAsAdministratorReopensTheNodeItWasOn)
 TEST(Program, TwoRunningWindowsDisablingAtOnceKeepEachOthersLines)
 {
     testing_support::ScopedStoreFile file;
-    const std::wstring section = locations::StoreSection(locations::kRootCurrentUser, locations::kRunKey64);
+    const std::wstring section =
+        locations::StoreSection(*locations::FindLocation(locations::kRootCurrentUser, L"Run", L"64Bit"));
     file.WriteText(L"[" + section + L"]\r\nAsk=C:\\old-ask.exe\r\n");
     ScratchKey run(HKEY_CURRENT_USER, locations::kRunKey64);
     run.SetString(L"Ask", L"C:\\ask.exe");
