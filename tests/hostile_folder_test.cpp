@@ -95,13 +95,16 @@ std::vector<std::wstring> NamesOfEveryAllowedCharacter()
     return names;
 }
 
-std::set<std::wstring> ListedNames(const MainDialogDriver& driver, const StartupFolderFiles& folder)
+// The names the folder list shows, each checked against the path beside it. Only these two
+// cells are read, so the files' version blocks, read for the other columns, stay unread.
+std::set<std::wstring> ListedNames(const win::ListView& list, const StartupFolderFiles& folder)
 {
+    EXPECT_EQ(list.ColumnCount(), 13);
     std::set<std::wstring> names;
-    for (const Row& row : driver.FileRows()) {
-        EXPECT_EQ(row.size(), 13u);
-        EXPECT_EQ(row[1], folder.Shown(row[0])) << win::ToUtf8(row[0]);
-        names.insert(row[0]);
+    for (int item = 0; item < list.ItemCount(); ++item) {
+        const std::wstring name = list.ItemText(item, 0);
+        EXPECT_EQ(list.ItemText(item, 1), folder.Shown(name)) << win::ToUtf8(name);
+        names.insert(name);
     }
     return names;
 }
@@ -121,8 +124,9 @@ TEST(HostileFolder, FiveThousandFilesAndNamesOfEveryAllowedCharacterAreListedExa
     RecordingPrompts prompts;
     MainDialogDriver driver;
     driver.SelectNode(kCurrentUserFolder);
-    EXPECT_TRUE(ListedNames(driver, folder) == folder.Names());
-    EXPECT_EQ(driver.FileRows().size(), folder.Names().size());
+    const win::ListView& list = driver.Dialog().m_listFiles;
+    EXPECT_TRUE(ListedNames(list, folder) == folder.Names());
+    EXPECT_EQ(static_cast<size_t>(list.ItemCount()), folder.Names().size());
     EXPECT_TRUE(prompts.messages.empty());
     std::cout << "hostile folder: " << folder.Names().size() << " files, " << names.size()
               << " of them named with every allowed character" << std::endl;
@@ -153,7 +157,7 @@ TEST(HostileFolder, DamagedVersionResourcesShowWholeStringsOrNone)
     RecordingPrompts prompts;
     MainDialogDriver driver;
     driver.SelectNode(kCurrentUserFolder);
-    EXPECT_TRUE(ListedNames(driver, folder) == folder.Names());
+    EXPECT_TRUE(ListedNames(driver.Dialog().m_listFiles, folder) == folder.Names());
     for (const Row& row : driver.FileRows()) {
         SCOPED_TRACE(win::ToUtf8(row[0]));
         if (row[0] == L"intact.dll") {
@@ -228,7 +232,7 @@ TEST(HostileFolder, FilesThatVanishWhileListedOrAWalkThatFailsShowWhatWasFound)
             driver.SelectNode(kCurrentUserFolder);
         }
         EXPECT_FALSE(vanishing.vanished.empty());
-        EXPECT_TRUE(ListedNames(driver, folder) == vanishing.listed);
+        EXPECT_TRUE(ListedNames(driver.Dialog().m_listFiles, folder) == vanishing.listed);
         for (const Row& row : driver.FileRows()) {
             SCOPED_TRACE(win::ToUtf8(row[0]));
             const bool gone = vanishing.vanished.count(row[0]) > 0;
