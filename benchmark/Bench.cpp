@@ -4,8 +4,11 @@
 #include "Timing.h"
 
 #include "disabled/DisabledStore.h"
-#include "locations/RegistryReader.h"
+#include "entries/Read.h"
+#include "locations/Nodes.h"
+#include "report/Columns.h"
 #include "res/resource.h"
+#include "ui/ListedRows.h"
 #include "ui/StartupDlg.h"
 #include "win/Handles.h"
 #include "win/Prompts.h"
@@ -196,25 +199,33 @@ void SwitchRefreshRow(int runs)
     ::RegDeleteKeyExW(HKEY_CURRENT_USER, kSwitchKey, KEY_WOW64_64KEY, 0);
 }
 
-// The fill alone: the cells of 10,000 values, already read, shown by the program's virtual list
-// beside a bare list that inserts the same cells.
+// The fill alone: 10,000 values, already read into rows, shown by the program's virtual list
+// beside a bare list that inserts their cells.
 void FillRows(int runs)
 {
     constexpr int kCount = 10000;
     FillRunKey(kCount);
-    locations::NameDataList values;
-    locations::ReadKeyValues64(HKEY_CURRENT_USER, kRunKey, values);
-    const auto rows = [&values] {
-        return locations::EntryListRows(values, L"HKEY_CURRENT_USER", L"Run", L"Enabled", kRunKey);
-    };
+    const locations::RegistryLocation& run = *locations::FindLocation(locations::kRootCurrentUser, L"Run", L"64Bit");
+    const locations::Node& leaf = locations::LeafOf(run, locations::Side::Enabled);
+    const entries::Rows rows = entries::ReadLiveEntries(leaf, entries::StoreSnapshot::Read()).rows;
     std::vector<std::vector<std::wstring>> cells;
-    for (const win::ListRow& row : rows()) {
-        cells.push_back(row.cells);
+    {
+        ListedRows drawn(report::EntryListColumns());
+        drawn.Replace(rows);
+        for (size_t row = 0; row < drawn.RowCount(); ++row) {
+            std::vector<std::wstring>& rowCells = cells.emplace_back();
+            for (size_t column = 0; column < drawn.Columns().size(); ++column) {
+                rowCells.push_back(drawn.CellText(row, column));
+            }
+        }
     }
     CStartupDlg dialog;
     dialog.Create();
-    bench::BareList floorList(locations::kEntryColumnCount);
-    const Stats program = bench::Measure(runs, nullptr, [&] { dialog.m_listEntries.SetRows(rows()); });
+    bench::BareList floorList(static_cast<int>(report::EntryListColumns().size()));
+    const Stats program = bench::Measure(runs, nullptr, [&] {
+        dialog.m_entryRows.Replace(rows);
+        dialog.m_listEntries.SetSource(dialog.m_entryRows);
+    });
     const Stats floor = bench::Measure(runs, nullptr, [&] { bench::FloorInsertRows(floorList, cells); });
     PrintListRow(L"fill after the read, %d values", kCount, dialog.m_listEntries, program, floor);
 }
@@ -271,18 +282,24 @@ void StoreViewRow(int runs)
     ::DeleteFileW(storePath.c_str());
 }
 
+// The dialog is shown and each refresh drawn: a file's version block is read only when its row
+// is drawn, so a refresh not drawn would leave out what the floor pays for the rows it shows.
 void FolderRefreshRows(int runs, const std::wstring& versioned)
 {
     const std::wstring folder = StartupFolder();
     bench::BareList floorList(12);
-    for (int count : {10, 100, 1000}) {
+    for (int count : {10, 100, 1000, 6000}) {
         FillFolder(folder, count, versioned);
         CStartupDlg dialog;
         dialog.Create();
+        ::ShowWindow(dialog.Hwnd(), SW_SHOWNOACTIVATE);
         dialog.m_treeLocations.Select(Node(dialog.m_treeLocations, kCurrentUserFolder));
-        const Stats program = bench::Measure(runs, nullptr, [&] { dialog.RefreshEnabledView(); });
+        const Stats program = bench::Measure(runs, nullptr, [&] {
+            dialog.RefreshEnabledView();
+            ::UpdateWindow(dialog.m_listFiles.Hwnd());
+        });
         const Stats floor = bench::Measure(runs, nullptr, [&] { bench::FloorFolderRefresh(floorList, folder); });
-        PrintListRow(L"folder refresh, %d files", count, dialog.m_listFiles, program, floor);
+        PrintListRow(L"folder refresh, %d files, drawn", count, dialog.m_listFiles, program, floor);
     }
     ClearFolder(folder);
 }

@@ -595,9 +595,10 @@ INSTANTIATE_TEST_SUITE_P(
         UnnamedLocationCase{"NoView", L"HKEY_CURRENT_USER", L"Run", L"16Bit", IDCANCEL,
                             L"Please choose the key (Run or RunOnce) and the view (32Bit or 64Bit) of the entry's "
                             L"location."},
-        UnnamedLocationCase{"NoRoot", L"HKEY_USERS", L"Run", L"64Bit", IDOK,
-                            L"Something went wrong, \"Nowhere\", startup entry is not added.\n\nIts Root names "
-                            L"neither HKEY_CURRENT_USER nor HKEY_LOCAL_MACHINE."}),
+        // A root the selectors do not offer names no location either.
+        UnnamedLocationCase{"NoRoot", L"HKEY_USERS", L"Run", L"64Bit", IDCANCEL,
+                            L"Please choose the key (Run or RunOnce) and the view (32Bit or 64Bit) of the entry's "
+                            L"location."}),
     [](const ::testing::TestParamInfo<UnnamedLocationCase>& param) { return std::string(param.param.name); });
 
 struct TypeCase {
@@ -737,12 +738,12 @@ struct SelectionCase {
     const char* name;
     std::function<void(MainDialogDriver&)> select;
     const wchar_t* message;  // nullptr: nothing is said
-    bool reread;             // the listed location is read again afterwards
+    bool reread;             // the listed location is read again afterwards: only after a change
 };
 
 class EditSelection : public ::testing::TestWithParam<SelectionCase> {};
 
-TEST_P(EditSelection, OpensNoDialogUnlessOneEnabledEntryIsSelectedAndRefreshes)
+TEST_P(EditSelection, OpensNoDialogAndChangesNothingUnlessOneEnabledEntryIsSelected)
 {
     const SelectionCase& c = GetParam();
     ScratchKey key(HKEY_CURRENT_USER, kRunKey64);
@@ -774,13 +775,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         SelectionCase{"None",
                       [](MainDialogDriver& d) { d.SelectNode(kEnabledRegistry + L"CurrentUser\\Run\\64Bit"); },
-                      L"You have selected no entry/entries to edit.", true},
+                      L"You have selected no entry/entries to edit.", false},
         SelectionCase{"Two",
                       [](MainDialogDriver& d) {
                           d.SelectNode(kEnabledRegistry + L"CurrentUser\\Run\\64Bit");
                           MainDialogDriver::SelectRows(d.Dialog().m_listEntries, {RowOf(d, L"One"), RowOf(d, L"Two")});
                       },
-                      L"Please select only one entry at a time to edit.", true},
+                      L"Please select only one entry at a time to edit.", false},
         SelectionCase{"DisabledRow",
                       [](MainDialogDriver& d) {
                           d.SelectNode(kDisabledRegistry + L"CurrentUser\\Run\\64Bit");

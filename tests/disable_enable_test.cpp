@@ -24,6 +24,8 @@
 #include <algorithm>
 #include <cwctype>
 #include <optional>
+#include <stdexcept>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -39,8 +41,17 @@ using testing_support::ScratchKey;
 
 namespace {
 
+const locations::RegistryLocation& Location(std::wstring_view root, std::wstring_view type, std::wstring_view view)
+{
+    const locations::RegistryLocation* location = locations::FindLocation(root, type, view);
+    if (location == nullptr) {
+        throw std::logic_error("no such location in the catalogue");
+    }
+    return *location;
+}
+
 constexpr wchar_t kSuccess[] = L"Selected items are disabled file successfully.";
-const std::wstring kUserRun64 = locations::StoreSection(locations::kRootCurrentUser, locations::kRunKey64);
+const std::wstring kUserRun64 = locations::StoreSection(Location(locations::kRootCurrentUser, L"Run", L"64Bit"));
 const std::wstring kUserRun64Leaf = L"CurrentUser\\Run\\64Bit\\";
 
 using Lines = std::vector<std::pair<std::wstring, std::wstring>>;
@@ -126,8 +137,10 @@ TEST(DisableEnable, AnEntryGoesIntoItsLocationsSectionAndBackIntoItsOwnKeyAndVie
     for (const auto& entry : entries) {
         key.SetString(entry.name, entry.command, entry.type);
     }
+    const locations::RegistryLocation& machineRunOnce64 =
+        Location(locations::kRootLocalMachine, L"RunOnce", L"64Bit");
     locations::NameDataList other;
-    locations::ReadKeyValues64(HKEY_LOCAL_MACHINE, locations::kRunOnceKey64, other);
+    ASSERT_EQ(locations::ReadLocationValues(machineRunOnce64, other), ERROR_SUCCESS);
     ASSERT_TRUE(other.empty()) << "the 64-bit key is where nothing may go";
 
     RecordingPrompts prompts;
@@ -169,13 +182,14 @@ TEST(DisableEnable, AnEntryGoesIntoItsLocationsSectionAndBackIntoItsOwnKeyAndVie
     EXPECT_TRUE(StoredLines(file.Path(), section).empty());
     EXPECT_TRUE(driver.EntryRows().empty());
     EXPECT_EQ(files.swaps, 2);
-    locations::ReadKeyValues64(HKEY_LOCAL_MACHINE, locations::kRunOnceKey64, other);
+    ASSERT_EQ(locations::ReadLocationValues(machineRunOnce64, other), ERROR_SUCCESS);
     EXPECT_TRUE(other.empty());
 }
 
 TEST(DisableEnable, AStoreOfThePrivateProfileApiIsReadAndAfterTheFirstChangeHoldsTheSameEntriesInUtf16)
 {
-    const std::wstring runOnce = locations::StoreSection(locations::kRootCurrentUser, locations::kRunOnceKey64);
+    const std::wstring runOnce =
+        locations::StoreSection(Location(locations::kRootCurrentUser, L"RunOnce", L"64Bit"));
     ScopedStoreFile file;
     ScratchKey key(HKEY_CURRENT_USER, locations::kRunKey64);
     ASSERT_TRUE(::WritePrivateProfileStringW(kUserRun64.c_str(), L"Alpha", L"C:\\alpha.exe", file.Path().c_str()));
@@ -307,30 +321,26 @@ TEST(DisableEnable, WhatTheStoreCannotHoldOrWhatChangedMeanwhileStaysEnabledAndI
 
 TEST(DisableEnable, AStoredRowThatCannotGoBackStaysDisabledAndIsNamedWithItsReason)
 {
-    const std::wstring machineRun32 = locations::StoreSection(locations::kRootLocalMachine, locations::kRunKey32);
+    const std::wstring machineRun32 =
+        locations::StoreSection(Location(locations::kRootLocalMachine, L"Run", L"32Bit"));
     ScopedStoreFile file;
     ScratchKey key(HKEY_CURRENT_USER, locations::kRunKey64);
-    Store(file, kUserRun64, {{L"Fine", L"C:\\fine.exe"}, {L"Odd", L"C:\\odd.exe"}, {L"Edited", L"C:\\edited.exe"}});
+    Store(file, kUserRun64, {{L"Fine", L"C:\\fine.exe"}, {L"Edited", L"C:\\edited.exe"}});
     Store(file, machineRun32, {{L"NoKey", L"C:\\nokey.exe"}});
     ASSERT_FALSE(testing_support::KeyExists(HKEY_LOCAL_MACHINE, locations::kRunKey32));
 
     RecordingPrompts prompts;
     MainDialogDriver driver;
     driver.SelectNode(kDisabledRegistry + kUserRun64Leaf);
-    // A Root naming no hive, as a hand-edited row would show it.
-    driver.Dialog().m_listEntries.SetCell(1, locations::kColumnRoot, L"HKEY_CLASSES_ROOT");
     Store(file, kUserRun64, {{L"Edited", L"C:\\edited by hand.exe"}});
     MainDialogDriver::SelectAllRows(driver.Dialog().m_listEntries);
     driver.Command(ID_EDIT_ENABLE);
 
     EXPECT_EQ(RegistryCommand(key, L"Fine"), L"C:\\fine.exe");
-    EXPECT_FALSE(key.Get(L"Odd") || key.Get(L"Edited"));
-    EXPECT_EQ(StoredLines(file.Path(), kUserRun64),
-              (Lines{{L"Odd", L"C:\\odd.exe"}, {L"Edited", L"C:\\edited by hand.exe"}}));
+    EXPECT_FALSE(key.Get(L"Edited"));
+    EXPECT_EQ(StoredLines(file.Path(), kUserRun64), (Lines{{L"Edited", L"C:\\edited by hand.exe"}}));
     EXPECT_EQ(Texts(prompts),
               std::vector<std::wstring>{L"Not every selected entry could be enabled:\n"
-                                        L"\"Odd\": its Root names neither HKEY_CURRENT_USER nor HKEY_LOCAL_MACHINE. "
-                                        L"It stays disabled, in the store.\n"
                                         L"\"Edited\": its line in the store has changed since the list was shown. "
                                         L"It stays disabled, in the store.\n\n"
                                         L"1 other entry is enabled."});

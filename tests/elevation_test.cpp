@@ -55,7 +55,8 @@ std::wstring SelectParameters(const std::wstring& node)
 
 std::wstring SelectedPath(const win::TreeView& tree)
 {
-    return locations::GetSelectedTreePath(tree);
+    const locations::Node* node = locations::SelectedNode(tree);
+    return node != nullptr ? node->path : std::wstring();
 }
 
 std::wstring SelectedPath(MainDialogDriver& driver)

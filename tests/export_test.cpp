@@ -1,7 +1,9 @@
 // Export To Text File: the blocks written for the rows of either list, appending, the Save As
 // dialog's arguments, and what the user is told when nothing is selected or the file fails.
-#include "locations/RegistryReader.h"
+#include "entries/Rows.h"
+#include "locations/Nodes.h"
 #include "res/resource.h"
+#include "support/Bytes.h"
 #include "support/Fixtures.h"
 #include "support/MainDialogDriver.h"
 #include "support/CsvReader.h"
@@ -26,8 +28,10 @@ using testing_support::kDisabledRegistry;
 using testing_support::kEnabledRegistry;
 using testing_support::kStartupFolders;
 using testing_support::MainDialogDriver;
+using testing_support::ReadFileBytes;
 using testing_support::RecordingPrompts;
-using testing_support::Row;
+using locations::Side;
+using locations::SwitchState;
 
 namespace fs = std::filesystem;
 
@@ -58,12 +62,6 @@ private:
     fs::path m_path;
 };
 
-std::string ReadBytes(const std::wstring& path)
-{
-    std::ifstream file(fs::path(path), std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 void WriteBytes(const std::wstring& path, const std::string& bytes)
 {
     std::ofstream(fs::path(path), std::ios::binary) << bytes;
@@ -86,12 +84,33 @@ size_t LineCount(const std::string& text)
     return lines;
 }
 
-// How the tests put rows into the lists; the one place to change once the readers fill them.
-// Registry rows as the registry list shows them: name and command, then root, type, status, key.
-void ShowRegistryRows(win::VirtualListView& list, const locations::NameDataList& values,
-                      const wchar_t* status = L"Enabled", const std::vector<locations::WindowsStartupCell>& startup = {})
+// A row the entries list is given as the readers would have made it: its program already
+// looked up, so the block shows exactly the switch words asked for.
+struct Listed {
+    std::wstring name;
+    std::wstring command;
+    locations::StartupSwitch startupSwitch{};
+    entries::Program program = entries::Program::Found;
+};
+
+// Rows of HKEY_CURRENT_USER's 64-bit Run key, live or stored, put into the dialog's entries list
+// as a refresh puts them: the same rows behind the same list.
+void ShowRegistryRows(CStartupDlg& dialog, const std::vector<Listed>& listed, Side side = Side::Enabled)
 {
-    list.SetRows(locations::EntryListRows(values, L"HKEY_CURRENT_USER", L"Run", status, kRunKey, startup));
+    const locations::RegistryLocation& run =
+        *locations::FindLocation(locations::kRootCurrentUser, L"Run", L"64Bit");
+    entries::Rows rows;
+    for (const Listed& value : listed) {
+        entries::EntryRow row;
+        row.location = &locations::LeafOf(run, side);
+        row.name = value.name;
+        row.command = value.command;
+        row.startupSwitch = value.startupSwitch;
+        row.program = value.program;
+        rows.emplace_back(std::move(row));
+    }
+    dialog.m_entryRows.Replace(std::move(rows));
+    dialog.m_listEntries.SetSource(dialog.m_entryRows);
 }
 
 class Export : public ::testing::Test {
@@ -118,8 +137,9 @@ protected:
 
 TEST_F(Export, TwoRegistryRowsGiveEighteenLinesAndAgainAreAppended)
 {
-    ShowRegistryRows(entries, {{L"Foo", L"C:\\Foo\\foo.exe -q"}, {L"Other", L"x.exe"}, {L"Bar", L"bar.exe /min"}},
-                     L"Enabled", {{L"On \u2014 program not found", true, {}}, {}, {L"Unknown", false, {}}});
+    ShowRegistryRows(driver.Dialog(), {{L"Foo", L"C:\\Foo\\foo.exe -q", {SwitchState::On, {}}, entries::Program::Missing},
+                                       {L"Other", L"x.exe"},
+                                       {L"Bar", L"bar.exe /min", {SwitchState::Unknown, {}}}});
     MainDialogDriver::SelectRows(entries, {2, 0});
     const std::wstring path = folder.File(L"Export.txt");
     Run(path);
@@ -141,7 +161,7 @@ TEST_F(Export, TwoRegistryRowsGiveEighteenLinesAndAgainAreAppended)
                                  "Full Path:  SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run\r\n"
                                  "Windows Startup:  Unknown\r\n" +
                                  kSeparator;
-    const std::string first = ReadBytes(path);
+    const std::string first = ReadFileBytes(path);
     EXPECT_EQ(first, expected);
     EXPECT_EQ(LineCount(first), 18u);
 
@@ -174,7 +194,7 @@ TEST_F(Export, TwoRegistryRowsGiveEighteenLinesAndAgainAreAppended)
     // A second export to the same file keeps the first blocks at its start.
     MainDialogDriver::SelectRows(entries, {1});
     Run(path);
-    const std::string both = ReadBytes(path);
+    const std::string both = ReadFileBytes(path);
     EXPECT_EQ(both.substr(0, first.size()), first);
     EXPECT_EQ(both.substr(first.size()), RegistryBlock("Other", "x.exe"));
     EXPECT_EQ(prompts.LastText(), Success(path));
@@ -210,7 +230,7 @@ TEST_F(Export, AStartupFolderShortcutGivesFifteenLinesEndingInBlanks)
                                  "Legal Trademarks:  \r\n"
                                  "Windows Startup:  \r\n" +
                                  kSeparator;
-    const std::string written = ReadBytes(path);
+    const std::string written = ReadFileBytes(path);
     EXPECT_EQ(written, expected);
     EXPECT_EQ(LineCount(written), 15u);
     EXPECT_EQ(prompts.LastText(), Success(path));
@@ -221,12 +241,12 @@ TEST_F(Export, TheDisabledViewUsesTheRegistryLabelForm)
     driver.SelectNode(kDisabledRegistry + L"CurrentUser\\Run\\64Bit");
     ASSERT_TRUE(entries.IsVisible());
     ASSERT_FALSE(files.IsVisible());
-    ShowRegistryRows(entries, {{L"Old", L"old.exe"}}, L"Disabled");
+    ShowRegistryRows(driver.Dialog(), {{L"Old", L"old.exe"}}, Side::Disabled);
     MainDialogDriver::SelectAllRows(entries);
     const std::wstring path = folder.File(L"disabled.txt");
     Run(path);
 
-    EXPECT_EQ(ReadBytes(path), RegistryBlock("Old", "old.exe", "Disabled"));
+    EXPECT_EQ(ReadFileBytes(path), RegistryBlock("Old", "old.exe", "Disabled"));
 }
 
 struct CellCase {
@@ -244,12 +264,12 @@ TEST_P(ExportCells, StayUnderTheirLabels)
 {
     const CellCase& c = GetParam();
     driver.SelectNode(kEnabledRegistry);
-    ShowRegistryRows(entries, {{c.entryName, c.command}});
+    ShowRegistryRows(driver.Dialog(), {{c.entryName, c.command}});
     MainDialogDriver::SelectAllRows(entries);
     const std::wstring path = folder.File(L"cells.txt");
     Run(path);
 
-    EXPECT_EQ(ReadBytes(path), RegistryBlock(c.writtenName, c.writtenCommand));
+    EXPECT_EQ(ReadFileBytes(path), RegistryBlock(c.writtenName, c.writtenCommand));
     EXPECT_EQ(prompts.LastText(), Success(path));
 }
 
@@ -266,7 +286,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Export, NothingSelectedAsksForNoFile)
 {
-    ShowRegistryRows(entries, {{L"Foo", L"foo.exe"}});
+    ShowRegistryRows(driver.Dialog(), {{L"Foo", L"foo.exe"}});
     Run(folder.File(L"none.txt"));
 
     EXPECT_TRUE(prompts.fileDialogs.empty());
@@ -278,7 +298,7 @@ TEST_F(Export, NothingSelectedAsksForNoFile)
 
 TEST_F(Export, CancellingTheSaveAsDialogOrShowingNoListDoesNothing)
 {
-    ShowRegistryRows(entries, {{L"Foo", L"foo.exe"}});
+    ShowRegistryRows(driver.Dialog(), {{L"Foo", L"foo.exe"}});
     MainDialogDriver::SelectAllRows(entries);
     prompts.savePath.reset();
     driver.Command(ID_TOOLS_EXPORT);
@@ -295,7 +315,7 @@ TEST_F(Export, CancellingTheSaveAsDialogOrShowingNoListDoesNothing)
 
 TEST_F(Export, AFolderAsTheFileIsReportedWithItsPathAndNoSuccess)
 {
-    ShowRegistryRows(entries, {{L"Foo", L"foo.exe"}});
+    ShowRegistryRows(driver.Dialog(), {{L"Foo", L"foo.exe"}});
     MainDialogDriver::SelectAllRows(entries);
     Run(folder.Path());
 
@@ -326,7 +346,7 @@ private:
 
 TEST_F(Export, AFailedWriteLeavesTheFileAsItWasAndIsReported)
 {
-    ShowRegistryRows(entries, {{L"Foo", L"foo.exe"}, {L"Bar", L"bar.exe"}});
+    ShowRegistryRows(driver.Dialog(), {{L"Foo", L"foo.exe"}, {L"Bar", L"bar.exe"}});
     MainDialogDriver::SelectAllRows(entries);
     const std::wstring path = folder.File(L"full.txt");
     const std::string earlier = RegistryBlock("Earlier", "earlier.exe");
@@ -335,7 +355,7 @@ TEST_F(Export, AFailedWriteLeavesTheFileAsItWasAndIsReported)
         HalfWrites full;
         Run(path);
     }
-    EXPECT_EQ(ReadBytes(path), earlier);
+    EXPECT_EQ(ReadFileBytes(path), earlier);
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text,
               L"Selected items could not be exported to \"" + path + L"\" file: " + win::SystemErrorText(ERROR_DISK_FULL));
@@ -370,12 +390,12 @@ TEST_F(Export, TheTypeComesFromTheNamesExtensionOrElseFromTheTypeBox)
         {L"d.dat", 2, Written::Json},   {L"e.dat", 3, Written::Text},  {L"f.txt", 2, Written::Text},
         {L"g.Csv", 3, Written::Csv},
     };
-    ShowRegistryRows(entries, {{L"Foo", L"foo.exe"}});
+    ShowRegistryRows(driver.Dialog(), {{L"Foo", L"foo.exe"}});
     MainDialogDriver::SelectAllRows(entries);
     for (const Case& c : cases) {
         const std::wstring path = folder.File(c.name);
         Run(path, c.typeBox);
-        EXPECT_EQ(WrittenForm(ReadBytes(path)), c.written) << win::ToUtf8(c.name);
+        EXPECT_EQ(WrittenForm(ReadFileBytes(path)), c.written) << win::ToUtf8(c.name);
         EXPECT_EQ(prompts.LastText(), Success(path));
     }
 }
@@ -386,14 +406,15 @@ TEST_F(Export, CsvAndJsonGiveBackEveryCellUnderTheRowsOwnLocation)
 {
     const std::wstring name = L"Tool, \"quoted\"";
     const std::wstring command = L"tool.exe /a,b\r\nnext";
+    const testing_support::ScratchKey run(HKEY_CURRENT_USER, kRunKey);
+    run.SetString(name, command);
     driver.SelectNode(kEnabledRegistry + L"CurrentUser\\Run\\64Bit");
-    ShowRegistryRows(entries, {{name, command}});
     driver.SelectNode(kEnabledRegistry);
     MainDialogDriver::SelectAllRows(entries);
 
     const std::wstring csvPath = folder.File(L"rows.csv");
     Run(csvPath);
-    const std::string csv = ReadBytes(csvPath);
+    const std::string csv = ReadFileBytes(csvPath);
     ASSERT_EQ(csv.substr(0, 3), "\xEF\xBB\xBF");
     const auto read = testing_support::ReadCsv(csv.substr(3));
     ASSERT_FALSE(read.error) << *read.error;
@@ -404,7 +425,7 @@ TEST_F(Export, CsvAndJsonGiveBackEveryCellUnderTheRowsOwnLocation)
 
     const std::wstring jsonPath = folder.File(L"rows.json");
     Run(jsonPath);
-    const auto json = nlohmann::json::parse(ReadBytes(jsonPath));
+    const auto json = nlohmann::json::parse(ReadFileBytes(jsonPath));
     ASSERT_EQ(json.size(), 1u);
     EXPECT_EQ(json[0]["Location"], kRun64Leaf);
     EXPECT_EQ(json[0]["Entry Name"], win::ToUtf8(name));
@@ -422,7 +443,7 @@ TEST_F(Export, AFolderRowNamesItsStartupFolderAsItsLocation)
     const std::wstring path = folder.File(L"folder.json");
     Run(path);
 
-    const auto json = nlohmann::json::parse(ReadBytes(path));
+    const auto json = nlohmann::json::parse(ReadFileBytes(path));
     ASSERT_EQ(json.size(), 1u);
     EXPECT_EQ(json[0]["Location"], "Startup Entries\\Enabled Entries\\Startup Folders\\All Users\\");
     EXPECT_EQ(json[0]["Entry Name"], "Notes.lnk");
@@ -434,7 +455,7 @@ TEST_F(Export, AFolderRowNamesItsStartupFolderAsItsLocation)
 // export appends and asks nothing.
 TEST_F(Export, AnExistingFileIsReplacedOnlyWhenTheUserSaysYes)
 {
-    ShowRegistryRows(entries, {{L"Foo", L"foo.exe"}});
+    ShowRegistryRows(driver.Dialog(), {{L"Foo", L"foo.exe"}});
     MainDialogDriver::SelectAllRows(entries);
     for (const wchar_t* name : {L"kept.csv", L"kept.json"}) {
         const std::wstring path = folder.File(name);
@@ -442,7 +463,7 @@ TEST_F(Export, AnExistingFileIsReplacedOnlyWhenTheUserSaysYes)
         prompts.messages.clear();
         prompts.answers = {IDNO};
         Run(path);
-        EXPECT_EQ(ReadBytes(path), "earlier");
+        EXPECT_EQ(ReadFileBytes(path), "earlier");
         ASSERT_EQ(prompts.messages.size(), 1u) << "no success after No";
         EXPECT_EQ(prompts.messages[0].text, L"\"" + path + L"\" already exists.\nDo you want to replace it?");
         EXPECT_EQ(prompts.messages[0].type, static_cast<UINT>(MB_YESNO));
@@ -450,7 +471,7 @@ TEST_F(Export, AnExistingFileIsReplacedOnlyWhenTheUserSaysYes)
 
         prompts.answers = {IDYES};
         Run(path);
-        EXPECT_NE(ReadBytes(path), "earlier");
+        EXPECT_NE(ReadFileBytes(path), "earlier");
         EXPECT_EQ(prompts.LastText(), Success(path));
         EXPECT_FALSE(fs::exists(path + L".new"));
     }
@@ -460,7 +481,7 @@ TEST_F(Export, AnExistingFileIsReplacedOnlyWhenTheUserSaysYes)
     Run(text);
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text, Success(text));
-    EXPECT_EQ(ReadBytes(text), "earlier" + RegistryBlock("Foo", "foo.exe"));
+    EXPECT_EQ(ReadFileBytes(text), "earlier" + RegistryBlock("Foo", "foo.exe"));
 }
 
 // A Save As dialog that fails is not a cancel: the user is told why, with the system's text, and
@@ -468,7 +489,7 @@ TEST_F(Export, AnExistingFileIsReplacedOnlyWhenTheUserSaysYes)
 // and before a CSV or JSON file is replaced the program asks once the type is known.
 TEST_F(Export, ASaveAsDialogThatFailsIsToldAndAnExistingFileIsChosenWithoutAQuestion)
 {
-    ShowRegistryRows(entries, {{L"Foo", L"foo.exe"}});
+    ShowRegistryRows(driver.Dialog(), {{L"Foo", L"foo.exe"}});
     MainDialogDriver::SelectAllRows(entries);
     prompts.fileDialogFailure = E_OUTOFMEMORY;
     Run(folder.File(L"failed.txt"));
@@ -511,7 +532,7 @@ TEST_F(Export, CsvAndJsonWriteTheMomentASwitchWentOffInUtc)
     const std::wstring jsonPath = folder.File(L"switch.json");
     Run(jsonPath);
     bool found = false;
-    for (const auto& row : nlohmann::json::parse(ReadBytes(jsonPath))) {
+    for (const auto& row : nlohmann::json::parse(ReadFileBytes(jsonPath))) {
         if (row["Entry Name"] == "Switched") {
             found = true;
             EXPECT_EQ(row["Windows Startup"], "Off since 2026-12-24T05:00:00Z");
@@ -520,6 +541,6 @@ TEST_F(Export, CsvAndJsonWriteTheMomentASwitchWentOffInUtc)
     EXPECT_TRUE(found);
     const std::wstring textPath = folder.File(L"switch.txt");
     Run(textPath);
-    EXPECT_NE(ReadBytes(textPath).find("Windows Startup:  Off since " + win::ToUtf8(win::LocalShortDateTime(off)) + "\r\n"),
+    EXPECT_NE(ReadFileBytes(textPath).find("Windows Startup:  Off since " + win::ToUtf8(win::LocalShortDateTime(off)) + "\r\n"),
               std::string::npos);
 }

@@ -1,8 +1,10 @@
 // Version strings of real files (fixture DLLs built with the resource compiler, damaged and
 // truncated copies of them) and the two Startup folders of the prefix, listed by the real
 // dialog.
+#include "entries/Rows.h"
 #include "folders/FileVersionInfo.h"
 #include "folders/StartupFolder.h"
+#include "report/Columns.h"
 #include "res/resource.h"
 #include "support/Fixtures.h"
 #include "support/MainDialogDriver.h"
@@ -192,17 +194,40 @@ TEST(VersionStrings, ATruncatedFileGivesWholeStringsOrNone)
     std::filesystem::remove(cut);
 }
 
-TEST(StartupFolder, PathsUseForwardSlashesAndEndWithOne)
+// However the folder is written, a file's path has one separator before its name, and its
+// cell shows forward slashes throughout; a drive's root already ends with its separator.
+TEST(StartupFolder, FilePathsHaveOneSeparatorBeforeTheNameAndShowWithForwardSlashes)
 {
-    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
-        {L"C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\StartUp",
-         L"C:/ProgramData/Microsoft/Windows/Start Menu/Programs/StartUp/"},
-        {L"D:\\Moved Startup\\", L"D:/Moved Startup/"},
-        {L"C:\\", L"C:/"},
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / L"nolt moved startup";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / L"tool.exe") << "x";
+    const std::filesystem::path atRoot = L"C:\\nolt root tool.exe";
+    std::ofstream(atRoot) << "x";
+    const std::wstring backslashed = folder.wstring();
+    const std::wstring slashed = win::ReplaceAll(backslashed, L"\\", L"/");
+    struct Case {
+        std::wstring folder;
+        std::wstring path;
+        std::wstring shown;
     };
-    for (const auto& [folder, shown] : cases) {
-        EXPECT_EQ(folders::StartupFolderPath(folder), shown);
+    const Case cases[] = {
+        {backslashed, backslashed + L"\\tool.exe", slashed + L"/tool.exe"},
+        {backslashed + L"\\", backslashed + L"\\tool.exe", slashed + L"/tool.exe"},
+        {slashed + L"/", backslashed + L"\\tool.exe", slashed + L"/tool.exe"},
+        {L"C:\\", L"C:\\nolt root tool.exe", L"C:/nolt root tool.exe"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.folder));
+        std::vector<std::wstring> files;
+        ASSERT_EQ(folders::ListFolderFiles(c.folder, files), 0u);
+        const auto listed = std::find(files.begin(), files.end(), c.path);
+        ASSERT_NE(listed, files.end()) << ::testing::PrintToString(files);
+        entries::FileRow row;
+        row.path = *listed;
+        EXPECT_EQ(report::Cell(row, report::ColumnId::FilePath), c.shown);
     }
+    std::filesystem::remove(atRoot);
+    std::filesystem::remove_all(folder);
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include "disabled/StoreLock.h"
 #include "locations/Catalogue.h"
 #include "locations/RegistryReader.h"
+#include "locations/StartupSwitch.h"
 #include "support/ScratchKey.h"
 #include "support/StoreFile.h"
 #include "win/Files.h"
@@ -18,8 +19,10 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -32,15 +35,18 @@ using testing_support::ScratchKey;
 
 namespace {
 
-const std::wstring kSection = locations::StoreSection(locations::kRootCurrentUser, locations::kRunKey64);
+// The user's 64-bit Run key.
+const locations::RegistryLocation& kUserRun = *locations::FindLocation(locations::kRootCurrentUser, L"Run", L"64Bit");
+const std::wstring kSection = locations::StoreSection(kUserRun);
 
 // The points of the first command at which the other writer acts.
-enum class Step { BeforeCommand, Question, Lock, StoreWrite, RegistryStep, LastStoreWrite };
+enum class Step { BeforeCommand, Question, Lock, StoreWrite, RegistryStep, LastStoreWrite, SwitchStep };
 
 const char* StepName(Step step)
 {
-    constexpr const char* kNames[] = {"before the command", "at its question",   "at its lock",
-                                      "at its store write", "at its registry step", "at its last store write"};
+    constexpr const char* kNames[] = {"before the command",      "at its question",     "at its lock",
+                                      "at its store write",      "at its registry step", "at its last store write",
+                                      "at its Windows switch step"};
     return kNames[static_cast<int>(step)];
 }
 
@@ -74,16 +80,47 @@ private:
     int m_writes = 0;
 };
 
+// The other writer's first try for the store's lock, told to the first command's thread.
+class OtherLockTry {
+public:
+    void Tried(bool got)
+    {
+        if (!m_tried.exchange(true)) {
+            m_got = got;
+            ::SetEvent(m_event.get());
+        }
+    }
+    // Whether the other writer got the lock at its first try; nothing when it did not try in time.
+    [[nodiscard]] std::optional<bool> Wait() const
+    {
+        if (::WaitForSingleObject(m_event.get(), 10000) != WAIT_OBJECT_0) {
+            return std::nullopt;
+        }
+        return m_got.load();
+    }
+
+private:
+    win::UniqueKernelHandle m_event{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    std::atomic<bool> m_tried{false};
+    std::atomic<bool> m_got{false};
+};
+
 // The real file system and registry, telling the trigger where the first command is; the
 // delete of "Stuck" by the first command is denied, so that Disable has a last store write.
 class SteppedFiles : public win::Files {
 public:
-    explicit SteppedFiles(StepTrigger& trigger) : m_trigger(trigger), m_scope(*this) {}
+    explicit SteppedFiles(StepTrigger& trigger, OtherLockTry* otherTry = nullptr)
+        : m_trigger(trigger), m_otherTry(otherTry), m_scope(*this)
+    {
+    }
     DWORD OpenExclusive(const std::wstring& path, win::UniqueKernelHandle& handle) override
     {
         const DWORD error = Files::OpenExclusive(path, handle);
         if (error == 0) {
             m_trigger.Reach(Step::Lock);
+        }
+        if (m_otherTry != nullptr && !m_trigger.OnOwner()) {
+            m_otherTry->Tried(error == 0);
         }
         return error;
     }
@@ -95,12 +132,21 @@ public:
 
 private:
     StepTrigger& m_trigger;
+    OtherLockTry* m_otherTry;
     win::ScopedSeam<win::Files> m_scope;
 };
 
 class SteppedRegistry : public win::Registry {
 public:
     explicit SteppedRegistry(StepTrigger& trigger) : m_trigger(trigger), m_scope(*this) {}
+    // Disable's switch step begins by making (or opening) the key of the switches.
+    LSTATUS CreateKey(HKEY parent, const std::wstring& path, REGSAM access, win::UniqueKey& key) override
+    {
+        if (path.find(L"StartupApproved") != std::wstring::npos) {
+            m_trigger.Reach(Step::SwitchStep);
+        }
+        return Real().CreateKey(parent, path, access, key);
+    }
     LSTATUS SetValue(HKEY key, const std::wstring& name, DWORD type, const BYTE* data, DWORD size) override
     {
         m_trigger.Reach(Step::RegistryStep);
@@ -122,7 +168,7 @@ private:
 
 locations::RegistryRow Row(const std::wstring& name, const std::wstring& command)
 {
-    return {name, command, locations::kRootCurrentUser, locations::kRunKey64};
+    return {&kUserRun, name, command};
 }
 
 struct Entry {
@@ -256,9 +302,11 @@ const Interleaving kInterleavings[] = {
 // "moved A, B; kept C (why)", for the record of what each interleaving came to.
 std::string Summary(const disabled::MoveResult& result)
 {
-    constexpr const char* kProblems[] = {"unknown root",    "not storable",     "value gone",   "value changed",
-                                         "value hides text", "line changed",    "kept existing", "registry",
-                                         "store unreadable", "store not written", "store busy",  "no lock"};
+    constexpr const char* kProblems[] = {"not storable",     "value gone",    "value changed",     "value hides text",
+                                         "line changed",     "kept existing", "registry",          "store unreadable",
+                                         "store not written", "store busy",   "no lock"};
+    static_assert(std::size(kProblems) == static_cast<size_t>(disabled::MoveProblem::StoreLock) + 1,
+                  "one word for every problem, in its order");
     std::ostringstream text;
     text << "moved";
     for (const std::wstring& name : result.moved) {
@@ -412,4 +460,54 @@ TEST(Interleaving, WithoutTheLockNothingMovesAndEachRowIsToldWhy)
     crashed.reset();
     const disabled::MoveResult result = disabled::DisableEntries(Rows({L"Y"}, false), file.Path(), kYes);
     EXPECT_EQ(result.moved, std::vector<std::wstring>{L"Y"});
+}
+
+// Disable's switch step runs under the store's lock: another window's Enable of the entry just
+// disabled, started at that step, waits for the lock and turns the switch on after our "off".
+// Were the lock free there, its whole Enable would run first and our "off" would be written
+// over it: the entry back in its key, and Windows not starting it.
+TEST(Interleaving, AnEnableAtTheSwitchStepOfADisableTurnsTheSwitchOnAfterIt)
+{
+    ScopedStoreFile file;
+    ScratchKey key(HKEY_CURRENT_USER, locations::kRunKey64);
+    ScratchKey switches(HKEY_CURRENT_USER, std::wstring(locations::kStartupApprovedKey) + L"\\Run");
+    const std::wstring command = L"C:\\tool.exe";
+    key.SetString(L"Tool", command);
+    file.WriteText(L"[" + kSection + L"]\r\n");
+    const std::wstring storePath = file.Path();
+
+    OtherLockTry otherTry;
+    std::optional<disabled::MoveResult> otherResult;
+    std::thread otherThread;
+    std::optional<bool> otherGotLock;
+    StepTrigger trigger(Step::SwitchStep, [&] {
+        // Planned now, it finds the line our Disable wrote and no value in the key.
+        disabled::MovePlan plan = disabled::PlanEnable({Row(L"Tool", command)}, storePath, kYes);
+        otherThread = std::thread([&otherResult, plan = std::move(plan)] { otherResult = disabled::CarryOut(plan); });
+        otherGotLock = otherTry.Wait();
+        if (otherGotLock == true) {
+            otherThread.join();
+        }
+    });
+    SteppedFiles files(trigger, &otherTry);
+    SteppedRegistry registry(trigger);
+
+    const disabled::MoveResult result = disabled::DisableEntries({Row(L"Tool", command)}, storePath, kYes);
+    if (otherThread.joinable()) {
+        otherThread.join();
+    }
+    ASSERT_TRUE(trigger.Fired());
+    EXPECT_EQ(otherGotLock, std::optional<bool>(false)) << "the other window had the lock during our switch step";
+    EXPECT_EQ(result.moved, std::vector<std::wstring>{L"Tool"});
+    EXPECT_TRUE(result.switchLines.empty());
+    ASSERT_TRUE(otherResult);
+    EXPECT_EQ(otherResult->moved, std::vector<std::wstring>{L"Tool"});
+    EXPECT_TRUE(otherResult->switchLines.empty());
+
+    const Places places = Where(key, file, L"Tool");
+    EXPECT_TRUE(places.registry && !places.store) << "enabled by the other window, in one place";
+    const auto value = switches.Get(L"Tool");
+    ASSERT_TRUE(value) << "our Disable turned the switch off";
+    EXPECT_EQ(locations::DecodeSwitch(value->type, value->bytes).state, locations::SwitchState::On)
+        << "our off was written over the other window's Enable";
 }

@@ -9,7 +9,6 @@
 #include "support/RecordingPrompts.h"
 #include "support/ScratchKey.h"
 #include "support/StoreFile.h"
-#include "ui/SelectedRows.h"
 #include "win/Shell.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +43,7 @@ Names Column(const win::ListView& list, int column)
 Names SelectedNames(const win::VirtualListView& list)
 {
     Names names;
-    for (const RowCells& cells : CollectSelectedRows(list)) {
+    for (const Row& cells : MainDialogDriver::SelectedRows(list)) {
         names.push_back(cells[0]);
     }
     return names;

@@ -1,7 +1,7 @@
 // The catalogue, the tree of locations, and what every tree node is.
 #include "locations/Catalogue.h"
 #include "locations/LocationTree.h"
-#include "locations/TreePaths.h"
+#include "locations/Nodes.h"
 #include "win/Files.h"
 #include "win/Text.h"
 #include "support/MainDialogDriver.h"
@@ -76,7 +76,7 @@ TEST(LocationTree, StartsWithTheRootExpandedNothingSelectedAndSalmonLines)
     const HTREEITEM selected = tree.Selection();
     EXPECT_TRUE(selected == nullptr || selected == tree.Root());
     driver.ClearTreeSelection();
-    EXPECT_EQ(GetSelectedTreePath(tree), L"");
+    EXPECT_EQ(SelectedNode(tree), nullptr);
     EXPECT_EQ(static_cast<COLORREF>(::SendMessageW(tree.Hwnd(), TVM_GETLINECOLOR, 0, 0)), RGB(240, 128, 128));
 }
 
@@ -141,85 +141,85 @@ TEST(LocationTree, EveryNodeHasItsPathAndKind)
         const std::wstring path = std::wstring(L"Startup Entries\\") + c.path;
         SCOPED_TRACE(::testing::PrintToString(path));
         driver.SelectNode(path);
-        EXPECT_EQ(GetSelectedTreePath(tree), path);
-        const std::wstring label = tree.ItemText(tree.Selection());
-        const NodeInfo node = ClassifyNode(path, label);
-        EXPECT_EQ(node.kind, c.kind);
-        EXPECT_EQ(node.side, c.side);
+        const Node* node = SelectedNode(tree);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->path, path);
+        EXPECT_EQ(FindNode(path), node);
+        EXPECT_EQ(FindTreeNode(tree, path), tree.Selection());
+        EXPECT_EQ(node->kind, c.kind);
+        EXPECT_EQ(node->side, c.side);
+        EXPECT_EQ(node->IsLeaf(), c.kind == NodeKind::RegistryLeaf || c.kind == NodeKind::FolderLeaf);
         if (c.kind == NodeKind::RegistryLeaf) {
-            ASSERT_NE(node.registry, nullptr);
-            EXPECT_STREQ(node.registry->rootText, c.root);
-            EXPECT_STREQ(node.registry->keyPath, c.keyPath);
-            EXPECT_STREQ(node.registry->typeText, c.type);
-            EXPECT_EQ(node.registry->view == RegistryView::Bit32 ? KEY_WOW64_32KEY : KEY_WOW64_64KEY,
-                      ViewFlagForKeyPath(c.keyPath));
-            EXPECT_EQ(StoreSection(*node.registry), std::wstring(c.root) + L"\\" + c.keyPath);
+            ASSERT_NE(node->registry, nullptr);
+            EXPECT_STREQ(node->registry->rootText, c.root);
+            EXPECT_STREQ(node->registry->keyPath, c.keyPath);
+            EXPECT_STREQ(node->registry->typeText, c.type);
+            EXPECT_EQ(ViewFlag(*node->registry),
+                      node->registry->view == RegistryView::Bit32 ? KEY_WOW64_32KEY : KEY_WOW64_64KEY);
+            EXPECT_EQ(StoreSection(*node->registry), std::wstring(c.root) + L"\\" + c.keyPath);
+            EXPECT_EQ(&LeafOf(*node->registry, c.side), node);
         } else {
-            EXPECT_EQ(node.registry, nullptr);
+            EXPECT_EQ(node->registry, nullptr);
         }
         if (c.kind == NodeKind::FolderLeaf) {
-            ASSERT_NE(node.folder, nullptr);
-            EXPECT_STREQ(node.folder->label, c.folder);
+            ASSERT_NE(node->folder, nullptr);
+            EXPECT_STREQ(node->folder->label, c.folder);
+            EXPECT_EQ(&LeafOf(*node->folder), node);
         } else {
-            EXPECT_EQ(node.folder, nullptr);
-        }
-        // The markers the refreshes rely on.
-        EXPECT_EQ(path.find(L"RunOnce\\") != std::wstring::npos && path.find(L"Run\\") != std::wstring::npos, false);
-        if (c.side == Side::Disabled) {
-            EXPECT_EQ(path.find(L"Enabled Entries"), std::wstring::npos);
-        }
-        if (std::wstring_view(c.path).find(L"Startup Folders") != std::wstring_view::npos) {
-            EXPECT_EQ(path.find(L"CurrentUser"), std::wstring::npos);
+            EXPECT_EQ(node->folder, nullptr);
         }
     }
-    EXPECT_EQ(ClassifyNode(L"", L"").kind, NodeKind::None);
+    EXPECT_EQ(Nodes().size(), 36u);
 }
 
-TEST(Catalogue, MapsRootTextsViewsAndSelectors)
+// The Add/Edit dialog's three selectors name a location; labels in any case, nothing else.
+TEST(Catalogue, FindsTheLocationItsSelectorsName)
 {
-    EXPECT_EQ(HiveFromRootText(L"HKEY_CURRENT_USER"), HKEY_CURRENT_USER);
-    EXPECT_EQ(HiveFromRootText(L"HKEY_LOCAL_MACHINE"), HKEY_LOCAL_MACHINE);
-    EXPECT_EQ(HiveFromRootText(L"hkey_current_user"), nullptr);
-    EXPECT_EQ(HiveFromRootText(L" HKEY_CURRENT_USER"), nullptr);
-    EXPECT_EQ(ViewFlagForKeyPath(kRunKey32), static_cast<REGSAM>(KEY_WOW64_32KEY));
-    EXPECT_EQ(ViewFlagForKeyPath(kRunOnceKey64), static_cast<REGSAM>(KEY_WOW64_64KEY));
-    EXPECT_EQ(ViewFlagForKeyPath(L"SOFTWARE\\wow6432node\\X"), static_cast<REGSAM>(KEY_WOW64_64KEY));
-
-    EXPECT_EQ(KeyPathForSelectors(L"run", L"32bit"), std::wstring(kRunKey32));
-    EXPECT_EQ(KeyPathForSelectors(L"RunOnce", L"64Bit"), std::wstring(kRunOnceKey64));
-    EXPECT_EQ(KeyPathForSelectors(L"Run", L"16Bit"), std::wstring());
-    EXPECT_EQ(KeyPathForSelectors(L"", L"32Bit"), std::wstring());
+    const struct {
+        const wchar_t* root;
+        const wchar_t* type;
+        const wchar_t* view;
+        const wchar_t* keyPath;  // null: no location
+    } cases[] = {
+        {L"HKEY_CURRENT_USER", L"Run", L"32Bit", kRunKey32},
+        {L"hkey_local_machine", L"runonce", L"64bit", kRunOnceKey64},
+        {L"HKEY_CURRENT_USER", L"Run", L"16Bit", nullptr},
+        {L" HKEY_CURRENT_USER", L"Run", L"32Bit", nullptr},
+        {L"HKEY_USERS", L"Run", L"32Bit", nullptr},
+        {L"HKEY_CURRENT_USER", L"", L"32Bit", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(std::wstring(c.root) + L"|" + c.type + L"|" + c.view));
+        const RegistryLocation* location = FindLocation(c.root, c.type, c.view);
+        if (c.keyPath == nullptr) {
+            EXPECT_EQ(location, nullptr);
+            continue;
+        }
+        ASSERT_NE(location, nullptr);
+        EXPECT_STREQ(location->keyPath, c.keyPath);
+        EXPECT_EQ(location->hive, _wcsicmp(c.root, L"HKEY_CURRENT_USER") == 0 ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE);
+    }
 }
 
-// The leaves written without the tree are the tree's own: the same paths, the same locations.
-TEST(TreePaths, AreTheTreesLeavesWithTheirLocations)
+// The leaves of the table are the tree's own, and each folder leaf has its shell folder.
+TEST(Nodes, TheLeavesAreTheTreesWithTheirLocations)
 {
     MainDialogDriver driver;
     const win::TreeView& tree = driver.Dialog().m_treeLocations;
     ASSERT_EQ(Leaves().size(), 18u);
-    for (const Leaf& leaf : Leaves()) {
-        SCOPED_TRACE(::testing::PrintToString(leaf.path));
-        driver.SelectNode(leaf.path);
-        EXPECT_EQ(GetSelectedTreePath(tree), leaf.path);
-        const NodeInfo node = ClassifyNode(leaf.path, tree.ItemText(tree.Selection()));
-        EXPECT_EQ(node.side, leaf.side);
-        EXPECT_EQ(node.registry, leaf.registry);
-        EXPECT_EQ(node.folder, leaf.folder);
-        if (leaf.registry != nullptr) {
-            const wchar_t* status = leaf.side == Side::Enabled ? kStatusEnabled : kStatusDisabled;
-            EXPECT_EQ(LeafOfRegistryRow(leaf.registry->rootText, leaf.registry->keyPath, status), &leaf);
-        } else {
-            const auto folder = win::SpecialFolderPath(leaf.folder->csidl);
-            ASSERT_TRUE(folder);
-            EXPECT_EQ(LeafOfFolderFile(win::ReplaceAll(*folder, L"\\", L"/") + L"/a.lnk"), &leaf);
+    for (const Node* leaf : Leaves()) {
+        SCOPED_TRACE(::testing::PrintToString(leaf->path));
+        ASSERT_TRUE(leaf->IsLeaf());
+        driver.SelectNode(leaf->path);
+        EXPECT_EQ(SelectedNode(tree), leaf);
+        EXPECT_EQ(tree.ItemText(tree.Selection()), leaf->label);
+        if (leaf->folder != nullptr) {
+            EXPECT_TRUE(FolderPath(*leaf->folder));
         }
     }
-    EXPECT_EQ(LeafOfRegistryRow(kRootCurrentUser, kRunKey64, L"Gone"), nullptr);
-    EXPECT_EQ(LeafOfRegistryRow(L"HKEY_USERS", kRunKey64, kStatusEnabled), nullptr);
-    EXPECT_EQ(LeafOfFolderFile(L"C:/elsewhere/a.lnk"), nullptr);
 }
 
-TEST(TreePaths, ANodeNamesTheLeavesBelowItWithOrWithoutItsLastBackslashAndInAnyCase)
+TEST(Nodes, ANodeNamesTheLeavesBelowItWithOrWithoutItsLastBackslashAndInAnyCase)
 {
     const struct {
         const wchar_t* path;
@@ -236,6 +236,8 @@ TEST(TreePaths, ANodeNamesTheLeavesBelowItWithOrWithoutItsLastBackslashAndInAnyC
         {L"\\", 0},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(LeavesUnder(c.path).size(), c.leaves) << ::testing::PrintToString(std::wstring(c.path));
+        const Node* node = FindNode(c.path);
+        EXPECT_EQ(node == nullptr ? 0 : LeavesUnder(*node).size(), c.leaves)
+            << ::testing::PrintToString(std::wstring(c.path));
     }
 }

@@ -243,11 +243,17 @@ TEST(DialogDispatch, AnErrorWhoseMessageCannotBeMadeIsToldInAFixedText)
 
 TEST(MainDialog, SameCommandFromMenuAndButtonRunsOneHandler)
 {
-    // Routing: both ids reach a handler and neither ends the dialog.
+    // Routing: each id reaches Remove's handler exactly once (its one message for an empty
+    // selection) and neither ends the dialog; an unmapped id would say nothing.
     RecordingPrompts prompts;
     MainDialogDriver driver;
+    driver.SelectNode(testing_support::kEnabledRegistry + L"CurrentUser\\Run\\64Bit");
     for (UINT id : {static_cast<UINT>(IDC_BTN_REMOVE), static_cast<UINT>(ID_EDIT_REMOVE)}) {
+        SCOPED_TRACE(id);
+        prompts.messages.clear();
         driver.Command(id);
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_EQ(prompts.messages[0].text, L"You have selected no entry/entries to delete.");
         EXPECT_TRUE(::IsWindow(driver.Hwnd()));
         EXPECT_FALSE(driver.Dialog().EndResult().has_value());
     }

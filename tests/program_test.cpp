@@ -15,6 +15,7 @@
 #include "win/Elevation.h"
 #include "win/Handles.h"
 #include "win/Placement.h"
+#include "win/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -79,6 +80,19 @@ HWND WaitForMainWindow(DWORD processId)
         ::Sleep(100);
     }
     return nullptr;
+}
+
+// Whether `window` comes to have `caption` within 30 s: a window is found by either caption
+// before its WM_INITDIALOG has given it the one of its rights.
+bool WaitForCaption(HWND window, const std::wstring& caption)
+{
+    for (int attempt = 0; attempt < 300; ++attempt) {
+        if (win::Window(window).Text() == caption) {
+            return true;
+        }
+        ::Sleep(100);
+    }
+    return false;
 }
 
 HWND MainWindowOf(const Running& running)
@@ -299,7 +313,10 @@ TEST(Program, RestartedAsAdministratorReopensTheNodeItWasOn)
     ASSERT_NE(dialog, nullptr) << "no main window";
     const Running program = ProgramOf(dialog);
     ASSERT_TRUE(program.process);
-    EXPECT_EQ(win::Window(dialog).Text(), L"Nolt Startup Manager (Administrator)") << "Wine's token is elevated";
+    // Its window shows before it has taken its rights into the caption and selected the node.
+    EXPECT_TRUE(WaitForCaption(dialog, L"Nolt Startup Manager (Administrator)"))
+        << "Wine's token is elevated; the caption is " << win::ToUtf8(win::Window(dialog).Text());
+    ::WaitForInputIdle(program.process.get(), 30000);
 
     const HWND entries = ::GetDlgItem(dialog, IDC_LIST_ENTRIES);
     EXPECT_TRUE(win::Window(entries).IsVisible());
@@ -314,7 +331,8 @@ TEST(Program, RestartedAsAdministratorReopensTheNodeItWasOn)
 TEST(Program, TwoRunningWindowsDisablingAtOnceKeepEachOthersLines)
 {
     testing_support::ScopedStoreFile file;
-    const std::wstring section = locations::StoreSection(locations::kRootCurrentUser, locations::kRunKey64);
+    const std::wstring section =
+        locations::StoreSection(*locations::FindLocation(locations::kRootCurrentUser, L"Run", L"64Bit"));
     file.WriteText(L"[" + section + L"]\r\nAsk=C:\\old-ask.exe\r\n");
     ScratchKey run(HKEY_CURRENT_USER, locations::kRunKey64);
     run.SetString(L"Ask", L"C:\\ask.exe");

@@ -1,15 +1,22 @@
 // Reading, writing and deleting the values of the Run/RunOnce keys, against Wine's real
 // registry; the access asked for and the faults Wine cannot make come through the seam.
+#include "entries/Read.h"
 #include "locations/Catalogue.h"
+#include "locations/Nodes.h"
 #include "locations/RegistryReader.h"
 #include "locations/RegistryWriter.h"
+#include "report/Columns.h"
 #include "res/resource.h"
+#include "ui/RowKinds.h"
 #include "support/FaultyRegistry.h"
 #include "support/MainDialogDriver.h"
 #include "support/ScratchKey.h"
-#include "ui/SelectedRows.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string_view>
 
 using namespace locations;
 using testing_support::FaultyRegistry;
@@ -41,15 +48,30 @@ const NameData* Find(const NameDataList& values, const std::wstring& name)
     return nullptr;
 }
 
-NameDataList Read(HKEY hive, const std::wstring& keyPath)
+// The catalogue's location of that key (its view is in its path); the tests name only real ones.
+const RegistryLocation& Location(HKEY hive, const wchar_t* keyPath)
+{
+    for (const RegistryLocation& location : RegistryLocations()) {
+        if (location.hive == hive && std::wstring_view(location.keyPath) == keyPath) {
+            return location;
+        }
+    }
+    throw std::invalid_argument("no location of that key in the catalogue");
+}
+
+NameDataList Read(HKEY hive, const wchar_t* keyPath)
 {
     NameDataList values;
-    if (ViewFlagForKeyPath(keyPath) == KEY_WOW64_32KEY) {
-        ReadKeyValues32(hive, keyPath, values);
-    } else {
-        ReadKeyValues64(hive, keyPath, values);
-    }
+    EXPECT_EQ(ReadLocationValues(Location(hive, keyPath), values), ERROR_SUCCESS);
     return values;
+}
+
+int EntryColumn(report::ColumnId id)
+{
+    const auto columns = report::EntryListColumns();
+    const auto found =
+        std::find_if(columns.begin(), columns.end(), [id](const report::ListColumn& c) { return c.id == id; });
+    return static_cast<int>(found - columns.begin());
 }
 
 struct StoredCase {
@@ -108,7 +130,7 @@ TEST(RegistryReader, ShowsEveryValueWholeAndNeverPastItsBytes)
     }
     for (const StoredCase& c : cases) {
         SCOPED_TRACE(c.what);
-        const ValueRead one = ReadRegistryValue(HKEY_CURRENT_USER, kRunOnceKey64, c.name);
+        const ValueRead one = ReadRegistryValue(Location(HKEY_CURRENT_USER, kRunOnceKey64), c.name);
         ASSERT_TRUE(one.Ok());
         EXPECT_EQ(one.value.data, c.shown);
         EXPECT_EQ(one.value.type, c.type);
@@ -149,7 +171,8 @@ TEST(RegistryReader, AKeyThatCannotBeOpenedLeavesTheListAsItWas)
 {
     ASSERT_FALSE(KeyExists(HKEY_CURRENT_USER, kRunKey32)) << "a fresh prefix has no HKCU Wow6432Node key";
     NameDataList values{{L"kept", L"c:\\kept.exe", REG_SZ}};
-    ReadKeyValues32(HKEY_CURRENT_USER, kRunKey32, values);
+    EXPECT_EQ(ReadLocationValues(Location(HKEY_CURRENT_USER, kRunKey32), values), ERROR_SUCCESS)
+        << "a missing key has no values";
     EXPECT_EQ(values.size(), 1u);
     EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, kRunKey32)) << "reading never creates the key";
 
@@ -157,9 +180,13 @@ TEST(RegistryReader, AKeyThatCannotBeOpenedLeavesTheListAsItWas)
     key.SetString(L"Hidden", L"c:\\hidden.exe");
     FaultyRegistry registry;
     registry.Fail(RegistryOp::Open, ERROR_ACCESS_DENIED, kRunKey64);
-    ReadKeyValues64(HKEY_LOCAL_MACHINE, kRunKey64, values);
+    EXPECT_EQ(ReadLocationValues(Location(HKEY_LOCAL_MACHINE, kRunKey64), values), ERROR_ACCESS_DENIED);
     EXPECT_EQ(values.size(), 1u);
-    EXPECT_EQ(ReadRegistryValue(HKEY_LOCAL_MACHINE, kRunKey64, L"Hidden").error, ERROR_ACCESS_DENIED);
+    const entries::LocationRead live = entries::ReadLiveEntries(
+        LeafOf(Location(HKEY_LOCAL_MACHINE, kRunKey64), Side::Enabled), entries::StoreSnapshot::Read());
+    EXPECT_EQ(live.error, static_cast<DWORD>(ERROR_ACCESS_DENIED)) << "the reader says why, not an empty key";
+    EXPECT_TRUE(live.rows.empty());
+    EXPECT_EQ(ReadRegistryValue(Location(HKEY_LOCAL_MACHINE, kRunKey64), L"Hidden").error, ERROR_ACCESS_DENIED);
 }
 
 TEST(RegistryReader, AValueThatCannotBeReadIsLeftOut)
@@ -198,16 +225,17 @@ TEST(RegistryAccess, EachStepAsksOnlyForTheRightsItNeeds)
     const std::vector<AccessCase> cases{
         {"list 32", [&] { (void)Read(hklm, kRunKey32); }, hklm, kRunKey32, KEY_READ | KEY_WOW64_32KEY},
         {"list 64", [&] { (void)Read(hklm, kRunOnceKey64); }, hklm, kRunOnceKey64, KEY_READ | KEY_WOW64_64KEY},
-        {"read one", [&] { (void)ReadRegistryValue(hklm, kRunKey32, L"Entry"); }, hklm, kRunKey32,
+        {"read one", [&] { (void)ReadRegistryValue(Location(hklm, kRunKey32), L"Entry"); }, hklm, kRunKey32,
          KEY_QUERY_VALUE | KEY_WOW64_32KEY},
-        {"write", [&] { (void)WriteRegistryValue(hklm, kRunOnceKey64, L"Entry", L"c:\\new.exe"); }, hklm,
+        {"write", [&] { (void)WriteRegistryValue(Location(hklm, kRunOnceKey64), L"Entry", L"c:\\new.exe"); }, hklm,
          kRunOnceKey64, KEY_SET_VALUE | KEY_WOW64_64KEY},
-        {"write new", [&] { (void)WriteNewRegistryValue(hklm, kRunKey32, L"Other", L"c:\\o.exe"); }, hklm, kRunKey32,
-         KEY_QUERY_VALUE | KEY_SET_VALUE | KEY_WOW64_32KEY},
-        {"replace", [&] { (void)ReplaceRegistryValue(hklm, kRunKey32, L"Entry", L"c:\\entry.exe", L"c:\\r.exe"); },
+        {"write new", [&] { (void)WriteNewRegistryValue(Location(hklm, kRunKey32), L"Other", L"c:\\o.exe"); }, hklm,
+         kRunKey32, KEY_QUERY_VALUE | KEY_SET_VALUE | KEY_WOW64_32KEY},
+        {"replace",
+         [&] { (void)ReplaceRegistryValue(Location(hklm, kRunKey32), L"Entry", L"c:\\entry.exe", L"c:\\r.exe"); },
          hklm, kRunKey32, KEY_QUERY_VALUE | KEY_SET_VALUE | KEY_WOW64_32KEY},
         {"delete",
-         [&] { (void)DeleteRegistryValue({L"Entry", L"c:\\new.exe", L"HKEY_LOCAL_MACHINE", kRunOnceKey64}); }, hklm,
+         [&] { (void)DeleteRegistryValue({&Location(hklm, kRunOnceKey64), L"Entry", L"c:\\new.exe"}); }, hklm,
          kRunOnceKey64, KEY_QUERY_VALUE | KEY_SET_VALUE | KEY_WOW64_64KEY},
     };
     for (const AccessCase& c : cases) {
@@ -229,18 +257,20 @@ TEST(RegistryWriter, WritesExactlyTheTextAndOneZeroWhateverItsLength)
     const std::wstring command = L"\"C:\\Program Files\\App\\app.exe\" " + std::wstring(10000 - 31, L'a');
     ASSERT_EQ(command.size(), 10000u);
 
-    ASSERT_TRUE(WriteRegistryValue(HKEY_LOCAL_MACHINE, kRunKey32, name, command).Ok());
+    ASSERT_TRUE(WriteRegistryValue(Location(HKEY_LOCAL_MACHINE, kRunKey32), name, command).Ok());
     const auto stored = key.Get(name);
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(stored->type, static_cast<DWORD>(REG_SZ));
     EXPECT_EQ(stored->bytes, StringBytes(command));
-    const NameData* listed = Find(Read(HKEY_LOCAL_MACHINE, kRunKey32), name);
+    const NameDataList values = Read(HKEY_LOCAL_MACHINE, kRunKey32);
+    const NameData* listed = Find(values, name);
     ASSERT_NE(listed, nullptr);
     EXPECT_EQ(listed->data, command);
 
-    ASSERT_TRUE(WriteRegistryValue(HKEY_LOCAL_MACHINE, kRunKey32, L"Short", L"a.exe").Ok());
+    ASSERT_TRUE(WriteRegistryValue(Location(HKEY_LOCAL_MACHINE, kRunKey32), L"Short", L"a.exe").Ok());
     EXPECT_EQ(key.Get(L"Short")->bytes, StringBytes(L"a.exe")) << "no padding";
-    EXPECT_FALSE(ReadRegistryValue(HKEY_LOCAL_MACHINE, kRunKey64, L"Short").Ok()) << "written in the 32-bit view";
+    EXPECT_FALSE(ReadRegistryValue(Location(HKEY_LOCAL_MACHINE, kRunKey64), L"Short").Ok())
+        << "written in the 32-bit view";
 }
 
 TEST(RegistryWriter, WritesTheDefaultValueAndKeepsOrSetsTheType)
@@ -249,16 +279,18 @@ TEST(RegistryWriter, WritesTheDefaultValueAndKeepsOrSetsTheType)
     key.SetString(L"Expand", L"%SystemRoot%\\old.exe", REG_EXPAND_SZ);
     key.SetString(L"Plain", L"%SystemRoot%\\old.exe", REG_EXPAND_SZ);
 
-    ASSERT_TRUE(WriteRegistryValue(HKEY_CURRENT_USER, kRunKey64, L"", L"c:\\default.exe").Ok());
-    ASSERT_TRUE(WriteRegistryValue(HKEY_CURRENT_USER, kRunKey64, L"Expand", L"%SystemRoot%\\new.exe", REG_EXPAND_SZ).Ok());
-    ASSERT_TRUE(WriteRegistryValue(HKEY_CURRENT_USER, kRunKey64, L"Plain", L"%SystemRoot%\\new.exe").Ok());
+    ASSERT_TRUE(WriteRegistryValue(Location(HKEY_CURRENT_USER, kRunKey64), L"", L"c:\\default.exe").Ok());
+    ASSERT_TRUE(
+        WriteRegistryValue(Location(HKEY_CURRENT_USER, kRunKey64), L"Expand", L"%SystemRoot%\\new.exe", REG_EXPAND_SZ)
+            .Ok());
+    ASSERT_TRUE(WriteRegistryValue(Location(HKEY_CURRENT_USER, kRunKey64), L"Plain", L"%SystemRoot%\\new.exe").Ok());
 
     EXPECT_EQ(key.Get(L"")->bytes, StringBytes(L"c:\\default.exe"));
     EXPECT_EQ(key.Get(L"Expand")->type, static_cast<DWORD>(REG_EXPAND_SZ));
     EXPECT_EQ(key.Get(L"Expand")->bytes, StringBytes(L"%SystemRoot%\\new.exe"));
     EXPECT_EQ(key.Get(L"Plain")->type, static_cast<DWORD>(REG_SZ));
 
-    const RegistryResult dword = WriteRegistryValue(HKEY_CURRENT_USER, kRunKey64, L"Plain", L"1", REG_DWORD);
+    const RegistryResult dword = WriteRegistryValue(Location(HKEY_CURRENT_USER, kRunKey64), L"Plain", L"1", REG_DWORD);
     EXPECT_EQ(dword.outcome, RegistryOutcome::Failed);
     EXPECT_EQ(key.Get(L"Plain")->type, static_cast<DWORD>(REG_SZ)) << "a refused write changes nothing";
 }
@@ -269,7 +301,7 @@ struct WriteFailureCase {
     const char* what;
     std::function<void(FaultyRegistry&)> fault;
     HKEY hive;
-    std::wstring keyPath;
+    const wchar_t* keyPath;
     RegistryOutcome outcome;
     LSTATUS error;
 };
@@ -284,7 +316,6 @@ TEST(RegistryWriter, SaysWhyAWriteFailedAndChangesNothing)
     const std::vector<WriteFailureCase> cases{
         {"missing key", [](FaultyRegistry&) {}, HKEY_CURRENT_USER, kRunOnceKey32, RegistryOutcome::KeyNotFound,
          ERROR_FILE_NOT_FOUND},
-        {"no hive", [](FaultyRegistry&) {}, nullptr, kRunKey64, RegistryOutcome::UnknownRoot, ERROR_INVALID_HANDLE},
         {"access denied", [](FaultyRegistry& r) { r.Fail(RegistryOp::Open, ERROR_ACCESS_DENIED, kRunKey64); },
          HKEY_LOCAL_MACHINE, kRunKey64, RegistryOutcome::AccessDenied, ERROR_ACCESS_DENIED},
         {"write fails", [](FaultyRegistry& r) { r.Fail(RegistryOp::SetValue, ERROR_WRITE_FAULT, kRunKey64, L"Entry"); },
@@ -294,7 +325,7 @@ TEST(RegistryWriter, SaysWhyAWriteFailedAndChangesNothing)
         SCOPED_TRACE(c.what);
         FaultyRegistry registry;
         c.fault(registry);
-        const RegistryResult result = WriteRegistryValue(c.hive, c.keyPath, L"Entry", L"c:\\new.exe");
+        const RegistryResult result = WriteRegistryValue(Location(c.hive, c.keyPath), L"Entry", L"c:\\new.exe");
         EXPECT_FALSE(result.Ok());
         EXPECT_EQ(result.outcome, c.outcome);
         EXPECT_EQ(result.error, c.error);
@@ -307,19 +338,19 @@ TEST(RegistryWriter, WritesNewOrReplacesOnlyWhatItExpects)
 {
     ScratchKey key(HKEY_CURRENT_USER, kRunOnceKey64);
     key.SetString(L"Existing", L"c:\\existing.exe", REG_EXPAND_SZ);
-    const HKEY hkcu = HKEY_CURRENT_USER;
+    const RegistryLocation& runOnce = Location(HKEY_CURRENT_USER, kRunOnceKey64);
 
-    EXPECT_EQ(WriteNewRegistryValue(hkcu, kRunOnceKey64, L"Existing", L"c:\\other.exe").outcome, RegistryOutcome::Exists);
-    EXPECT_TRUE(WriteNewRegistryValue(hkcu, kRunOnceKey64, L"Fresh", L"c:\\fresh.exe").Ok());
-    EXPECT_EQ(ReplaceRegistryValue(hkcu, kRunOnceKey64, L"Existing", L"c:\\stale.exe", L"c:\\x.exe").outcome,
+    EXPECT_EQ(WriteNewRegistryValue(runOnce, L"Existing", L"c:\\other.exe").outcome, RegistryOutcome::Exists);
+    EXPECT_TRUE(WriteNewRegistryValue(runOnce, L"Fresh", L"c:\\fresh.exe").Ok());
+    EXPECT_EQ(ReplaceRegistryValue(runOnce, L"Existing", L"c:\\stale.exe", L"c:\\x.exe").outcome,
               RegistryOutcome::Changed);
-    EXPECT_EQ(ReplaceRegistryValue(hkcu, kRunOnceKey64, L"Missing", L"c:\\m.exe", L"c:\\x.exe").outcome,
+    EXPECT_EQ(ReplaceRegistryValue(runOnce, L"Missing", L"c:\\m.exe", L"c:\\x.exe").outcome,
               RegistryOutcome::NotFound);
     EXPECT_EQ(key.Get(L"Existing")->bytes, StringBytes(L"c:\\existing.exe"));
     EXPECT_FALSE(key.Get(L"Missing").has_value());
 
     EXPECT_TRUE(
-        ReplaceRegistryValue(hkcu, kRunOnceKey64, L"Existing", L"c:\\existing.exe", L"c:\\x.exe", REG_EXPAND_SZ).Ok());
+        ReplaceRegistryValue(runOnce, L"Existing", L"c:\\existing.exe", L"c:\\x.exe", REG_EXPAND_SZ).Ok());
     EXPECT_EQ(key.Get(L"Existing")->bytes, StringBytes(L"c:\\x.exe"));
     EXPECT_EQ(key.Get(L"Fresh")->bytes, StringBytes(L"c:\\fresh.exe"));
 }
@@ -349,18 +380,19 @@ TEST(RegistryRemover, DeletesEachRowsValueOnlyWhileItHoldsTheRowsCommand)
     hkcu.SetString(L"Denied", L"c:\\denied.exe");
     hkcu.SetDword(L"Flag", 1);
 
-    const std::wstring lm = kRootLocalMachine;
-    const std::wstring cu = kRootCurrentUser;
+    const RegistryLocation* lm32 = &Location(HKEY_LOCAL_MACHINE, kRunKey32);
+    const RegistryLocation* lm64 = &Location(HKEY_LOCAL_MACHINE, kRunKey64);
+    const RegistryLocation* cu32 = &Location(HKEY_CURRENT_USER, kRunKey32);
+    const RegistryLocation* cu64 = &Location(HKEY_CURRENT_USER, kRunKey64);
     const std::vector<DeleteCase> cases{
-        {"comma in the command", {L"Panel", comma, lm, kRunKey32}, RegistryOutcome::Done},
-        {"default value", {L"", L"c:\\default.exe", lm, kRunKey64}, RegistryOutcome::Done},
-        {"name with a blank", {L" Foo", L"c:\\spaced.exe", lm, kRunKey64}, RegistryOutcome::Done},
-        {"changed since listed", {L"Edited", L"c:\\edited.exe", cu, kRunKey64}, RegistryOutcome::Changed},
-        {"already gone", {L"Vanished", L"c:\\v.exe", cu, kRunKey64}, RegistryOutcome::NotFound},
-        {"missing key", {L"Panel", comma, cu, kRunKey32}, RegistryOutcome::KeyNotFound},
-        {"root in other case", {L"Panel", comma, L"hkey_local_machine", kRunKey64}, RegistryOutcome::UnknownRoot},
-        {"access denied", {L"Denied", L"c:\\denied.exe", cu, kRunKey64}, RegistryOutcome::AccessDenied},
-        {"non-string as shown", {L"Flag", std::wstring(1, L'\x0001'), cu, kRunKey64}, RegistryOutcome::Done},
+        {"comma in the command", {lm32, L"Panel", comma}, RegistryOutcome::Done},
+        {"default value", {lm64, L"", L"c:\\default.exe"}, RegistryOutcome::Done},
+        {"name with a blank", {lm64, L" Foo", L"c:\\spaced.exe"}, RegistryOutcome::Done},
+        {"changed since listed", {cu64, L"Edited", L"c:\\edited.exe"}, RegistryOutcome::Changed},
+        {"already gone", {cu64, L"Vanished", L"c:\\v.exe"}, RegistryOutcome::NotFound},
+        {"missing key", {cu32, L"Panel", comma}, RegistryOutcome::KeyNotFound},
+        {"access denied", {cu64, L"Denied", L"c:\\denied.exe"}, RegistryOutcome::AccessDenied},
+        {"non-string as shown", {cu64, L"Flag", std::wstring(1, L'\x0001')}, RegistryOutcome::Done},
     };
     std::vector<RegistryRow> rows;
     for (const DeleteCase& c : cases) {
@@ -408,7 +440,7 @@ TEST(RegistryRemover, RowsListedByTheDialogAreDeletedFromTheirOwnKey)
     const auto& list = driver.Dialog().m_listEntries;
     std::vector<int> picked;
     for (int item = 0; item < list.ItemCount(); ++item) {
-        if (list.ItemText(item, kColumnName) != L"Stays") {
+        if (list.ItemText(item, EntryColumn(report::ColumnId::Name)) != L"Stays") {
             picked.push_back(item);
         }
     }
@@ -416,11 +448,10 @@ TEST(RegistryRemover, RowsListedByTheDialogAreDeletedFromTheirOwnKey)
     for (int item : picked) {
         list.SetSelected(item, true);
     }
-    std::vector<RegistryRow> rows;
-    for (const RowCells& cells : CollectSelectedRows(list)) {
-        const auto row = RegistryRowFromCells(cells);
-        ASSERT_TRUE(row.has_value());
-        rows.push_back(*row);
+    const std::vector<RegistryRow> rows = RegistryRowsOf(driver.Dialog().SelectedRows(list));
+    ASSERT_EQ(rows.size(), 2u);
+    for (const RegistryRow& row : rows) {
+        EXPECT_EQ(row.location, &Location(HKEY_LOCAL_MACHINE, kRunOnceKey32));
     }
     const DeleteResult result = DeleteRegistryEntries(rows);
     EXPECT_TRUE(result.failed.empty());
@@ -428,7 +459,6 @@ TEST(RegistryRemover, RowsListedByTheDialogAreDeletedFromTheirOwnKey)
 
     EXPECT_EQ(hklm32.StringValues(), (std::vector<std::pair<std::wstring, std::wstring>>{{L"Stays", L"c:\\stays.exe"}}));
     EXPECT_EQ(hklm64.StringValues().size(), 2u) << "the 64-bit key is another key";
-    EXPECT_FALSE(RegistryRowFromCells({L"", L"c:\\a.exe", L"HKEY_CURRENT_USER", L"Run", L"Enabled"}).has_value());
 }
 
 // A value rewritten without pause grows between the sizing call and the reading call each

@@ -1,20 +1,33 @@
 // The three forms of a report: every cell read back exactly by a strict CSV reader and by the
 // JSON library, whatever it holds; one set of columns for rows of both lists; the bytes around
 // them (byte-order mark, line ends) as each form promises.
+#include "entries/Complete.h"
+#include "entries/Read.h"
+#include "locations/Nodes.h"
+#include "locations/StartupSwitch.h"
+#include "report/Columns.h"
 #include "report/CsvReport.h"
 #include "report/Formats.h"
 #include "report/JsonReport.h"
+#include "report/Rows.h"
 #include "report/TextReport.h"
 #include "support/CsvReader.h"
+#include "support/ScratchKey.h"
+#include "support/StoreFile.h"
+#include "win/Clock.h"
 #include "win/Text.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <cctype>
+#include <map>
+#include <stdexcept>
 
-using report::Row;
-using report::RowForm;
+using entries::EntryRow;
+using entries::FileRow;
+using locations::Side;
+using locations::SwitchState;
 using testing_support::ReadCsv;
 
 namespace {
@@ -22,9 +35,37 @@ namespace {
 const std::wstring kLeaf = L"Startup Entries\\Enabled Entries\\Registry\\CurrentUser\\Run\\64Bit\\";
 const std::wstring kRunKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 
-Row RegistryRow(const std::wstring& name, const std::wstring& command)
+const locations::RegistryLocation& UserRun64()
 {
-    return {kLeaf, RowForm::Registry, {name, command, L"HKEY_CURRENT_USER", L"Run", L"Enabled", kRunKey, L"On"}, {}};
+    return *locations::FindLocation(locations::kRootCurrentUser, L"Run", L"64Bit");
+}
+
+const locations::FolderLocation& UserStartupFolder()
+{
+    for (const locations::FolderLocation& folder : locations::FolderLocations()) {
+        if (std::wstring_view(folder.label) == L"Current User") {
+            return folder;
+        }
+    }
+    throw std::logic_error("no Current User folder");
+}
+
+// A live value of HKEY_CURRENT_USER's 64-bit Run key whose switch is on.
+EntryRow RegistryRow(const std::wstring& name, const std::wstring& command)
+{
+    EntryRow row;
+    row.location = &locations::LeafOf(UserRun64(), Side::Enabled);
+    row.name = name;
+    row.command = command;
+    row.startupSwitch = {SwitchState::On, {}};
+    return row;
+}
+
+FILETIME Moment(const SYSTEMTIME& utc)
+{
+    FILETIME moment{};
+    ::SystemTimeToFileTime(&utc, &moment);
+    return moment;
 }
 
 const std::vector<std::wstring> kExpectedColumns{
@@ -65,13 +106,19 @@ std::vector<HostileCell> HostileCellTable()
 
 TEST(ReportColumns, AreTheLocationThenTheUnionOfBothListsWithEveryRowPlacedUnderItsOwn)
 {
-    EXPECT_EQ(report::ReportColumns(), kExpectedColumns);
-    const Row folder{L"Startup Entries\\Enabled Entries\\Startup Folders\\Current User\\", RowForm::Folder,
-                     {L"a.lnk", L"C:/x/a.lnk", L"Company", L"", L"", L"", L"", L"", L"", L"", L"", L"Marks", L"On"},
-                     {}};
-    const auto cells = report::ReportCells(folder);
+    EXPECT_EQ(report::ReportHeadings(), kExpectedColumns);
+    FileRow file;
+    file.location = &locations::LeafOf(UserStartupFolder());
+    file.name = L"a.lnk";
+    file.path = L"C:\\x\\a.lnk";
+    file.startupSwitch = {SwitchState::On, {}};
+    file.detailsRead = true;
+    file.program = entries::Program::Found;
+    file.version[folders::kCompanyName] = L"Company";
+    file.version[folders::kLegalTrademarks] = L"Marks";
+    const auto cells = report::ReportCells(file);
     ASSERT_EQ(cells.size(), kExpectedColumns.size());
-    EXPECT_EQ(cells[0], folder.location);
+    EXPECT_EQ(cells[0], L"Startup Entries\\Enabled Entries\\Startup Folders\\Current User\\");
     EXPECT_EQ(cells[1], L"a.lnk");
     for (size_t column = 2; column <= 6; ++column) {
         EXPECT_EQ(cells[column], L"") << win::ToUtf8(kExpectedColumns[column]);
@@ -79,10 +126,15 @@ TEST(ReportColumns, AreTheLocationThenTheUnionOfBothListsWithEveryRowPlacedUnder
     EXPECT_EQ(cells[7], L"On");
     EXPECT_EQ(cells[8], L"C:/x/a.lnk");
     EXPECT_EQ(cells[9], L"Company");
+    for (size_t column = 10; column <= 17; ++column) {
+        EXPECT_EQ(cells[column], L"") << win::ToUtf8(kExpectedColumns[column]);
+    }
     EXPECT_EQ(cells[18], L"Marks");
-    // A short row (an entry list row cut by a hand-made list) gives empty cells, never a shift.
-    const Row shortRow{kLeaf, RowForm::Registry, {L"Name"}, {}};
-    EXPECT_EQ(report::ReportCells(shortRow)[2], L"");
+    // An entry row has no cell under the folder list's columns: empty, never a shift.
+    const auto entry = report::ReportCells(RegistryRow(L"Name", L"name.exe"));
+    ASSERT_EQ(entry.size(), kExpectedColumns.size());
+    EXPECT_EQ(entry, (std::vector<std::wstring>{kLeaf, L"Name", L"name.exe", L"HKEY_CURRENT_USER", L"Run", L"Enabled",
+                                                kRunKey, L"On", L"", L"", L"", L"", L"", L"", L"", L"", L"", L"", L""}));
 }
 
 class HostileCells : public ::testing::TestWithParam<HostileCell> {};
@@ -90,7 +142,7 @@ class HostileCells : public ::testing::TestWithParam<HostileCell> {};
 TEST_P(HostileCells, ComeBackExactlyFromCsvAndJson)
 {
     const HostileCell& c = GetParam();
-    const std::vector<Row> rows{RegistryRow(c.cell, c.cell), RegistryRow(L"after", L"it")};
+    const entries::Rows rows{RegistryRow(c.cell, c.cell), RegistryRow(L"after", L"it")};
 
     const auto csv = ReadCsv(report::FormatCsv(rows));
     ASSERT_FALSE(csv.error) << *csv.error;
@@ -138,7 +190,7 @@ TEST(ReportCsv, QuotesOnlyWhereAReaderWouldSplitOrTrimAndEndsEveryRecordWithCrLf
 
 TEST(ReportFiles, CsvAloneBeginsWithTheByteOrderMarkAndTheTextNamesEachLocation)
 {
-    const std::vector<Row> rows{RegistryRow(L"Foo", L"foo.exe")};
+    const entries::Rows rows{RegistryRow(L"Foo", L"foo.exe")};
     EXPECT_EQ(report::ReportFileBytes(report::Format::Csv, rows).substr(0, 3), "\xEF\xBB\xBF");
     EXPECT_EQ(report::FormatReport(report::Format::Csv, rows).substr(0, 8), "Location");
     EXPECT_EQ(report::ReportFileBytes(report::Format::Json, rows).substr(0, 1), "[");
@@ -169,15 +221,72 @@ TEST(ReportFormats, AreFoundByNameWithoutRegardToCase)
 // same on every machine, and the text keeps what the list shows.
 TEST(ReportStartupCell, CsvAndJsonWriteItsPortableFormAndTheTextTheShownOne)
 {
-    Row row = RegistryRow(L"Tool", L"tool.exe");
-    row.cells[6] = L"Off since 12/24/2026 7:00 AM (also disabled here)";
-    row.portableStartup = L"Off since 2026-12-24T05:00:00Z (also disabled here)";
-    const std::vector<Row> rows{row};
-    const auto csv = ReadCsv(report::FormatCsv(rows));
-    ASSERT_FALSE(csv.error) << *csv.error;
-    EXPECT_EQ(csv.records[1][7], "Off since 2026-12-24T05:00:00Z (also disabled here)");
-    EXPECT_EQ(nlohmann::json::parse(report::FormatJson(rows))[0]["Windows Startup"],
-              "Off since 2026-12-24T05:00:00Z (also disabled here)");
-    EXPECT_NE(report::FormatReport(report::Format::Text, rows).find("Windows Startup:  Off since 12/24/2026 7:00 AM"),
-              std::string::npos);
+    const FILETIME off = Moment({2026, 12, 4, 24, 5, 0, 0, 0});
+    ASSERT_FALSE(win::LocalShortDateTime(off).empty());
+    struct Case {
+        locations::StartupSwitch value;
+        bool alsoOnOtherSide;
+        Side side;
+        entries::Program program;
+        std::wstring utc;    // CSV and JSON
+        std::wstring local;  // the list and the text
+    };
+    const std::wstring shownOff = L"Off since " + win::LocalShortDateTime(off);
+    const Case cases[] = {
+        {{SwitchState::Off, off}, true, Side::Enabled, entries::Program::Found,
+         L"Off since 2026-12-24T05:00:00Z (also disabled here)", shownOff + L" (also disabled here)"},
+        {{SwitchState::Off, off}, true, Side::Disabled, entries::Program::Missing,
+         L"Off since 2026-12-24T05:00:00Z (written back by its program) \u2014 program not found",
+         shownOff + L" (written back by its program) \u2014 program not found"},
+        // A moment past what the system can write as a date.
+        {{SwitchState::Off, {0xFFFFFFFF, 0xFFFFFFFF}}, false, Side::Enabled, entries::Program::Found, L"Off", L"Off"},
+        {{SwitchState::Unknown, {}}, false, Side::Enabled, entries::Program::Found, L"Unknown", L"Unknown"},
+        {{SwitchState::None, {}}, false, Side::Enabled, entries::Program::Missing, L"\u2014 program not found",
+         L"\u2014 program not found"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(win::ToUtf8(c.utc));
+        EntryRow row = RegistryRow(L"Tool", L"tool.exe");
+        row.location = &locations::LeafOf(UserRun64(), c.side);
+        row.startupSwitch = c.value;
+        row.alsoOnOtherSide = c.alsoOnOtherSide;
+        row.program = c.program;
+        const entries::Rows rows{row};
+        const auto csv = ReadCsv(report::FormatCsv(rows));
+        ASSERT_FALSE(csv.error) << *csv.error;
+        EXPECT_EQ(csv.records[1][7], win::ToUtf8(c.utc));
+        EXPECT_EQ(nlohmann::json::parse(report::FormatJson(rows))[0]["Windows Startup"], win::ToUtf8(c.utc));
+        EXPECT_EQ(report::Cell(row, report::ColumnId::WindowsStartup), c.local);
+        EXPECT_NE(report::FormatReport(report::Format::Text, rows).find("\r\nWindows Startup:  " + win::ToUtf8(c.local) + "\r\n"),
+                  std::string::npos);
+    }
+}
+
+// The switch and the mark of a name also in the store are read with the rows, once, and the
+// report writes what was read.
+TEST(ReportStartupCell, ARowReadFromTheRegistryCarriesItsSwitchAndItsStoredTwin)
+{
+    const testing_support::ScopedStoreFile storeFile;
+    const testing_support::ScratchKey run(HKEY_CURRENT_USER, kRunKey);
+    run.SetString(L"Switched", L"C:\\windows\\notepad.exe");
+    run.SetString(L"Plain", L"C:\\windows\\notepad.exe");
+    const testing_support::ScratchKey switches(HKEY_CURRENT_USER, std::wstring(locations::kStartupApprovedKey) + L"\\Run");
+    testing_support::SetSwitchOffAt(switches, L"Switched", {2026, 12, 4, 24, 5, 0, 0, 0});
+    DWORD error = 0;
+    auto store = disabled::DisabledStore::Load(storeFile.Path(), error);
+    ASSERT_TRUE(store) << error;
+    ASSERT_EQ(store->Set(locations::StoreSection(UserRun64()), L"Switched", L"old.exe"), disabled::StoreRefusal::None);
+    ASSERT_EQ(store->Commit(), 0u);
+
+    entries::LocationRead read =
+        entries::ReadLiveEntries(locations::LeafOf(UserRun64(), Side::Enabled), entries::StoreSnapshot::Read());
+    ASSERT_EQ(read.error, 0u);
+    entries::CompleteAll(read.rows);
+    const auto json = nlohmann::json::parse(report::FormatJson(read.rows));
+    std::map<std::string, std::string> shown;
+    for (const auto& record : json) {
+        shown[record["Entry Name"].get<std::string>()] = record["Windows Startup"].get<std::string>();
+    }
+    EXPECT_EQ(shown["Switched"], "Off since 2026-12-24T05:00:00Z (also disabled here)");
+    EXPECT_EQ(shown["Plain"], "On") << "no value in an existing switch key is on";
 }

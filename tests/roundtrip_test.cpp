@@ -7,6 +7,7 @@
 #include "locations/RegistryReader.h"
 #include "res/resource.h"
 #include "support/AddEditDriver.h"
+#include "support/Bytes.h"
 #include "support/MainDialogDriver.h"
 #include "support/RecordingPrompts.h"
 #include "support/ScratchKey.h"
@@ -236,13 +237,6 @@ std::optional<std::wstring> StoredCommand(const std::wstring& storePath, const s
     const auto store = disabled::DisabledStore::Load(storePath, error);
     EXPECT_TRUE(store) << "the store cannot be read: " << error;
     return store ? store->Find(section, name) : std::nullopt;
-}
-
-std::string ReadFileBytes(const std::wstring& path)
-{
-    std::string bytes;
-    EXPECT_EQ(win::ReadWholeFile(path, bytes), 0u);
-    return bytes;
 }
 
 // The export of registry rows, spelled out as the user reads it: each cell under its label.

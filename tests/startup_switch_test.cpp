@@ -3,11 +3,13 @@
 // and Enable, a value written back while disabled, programs and shortcut targets that are gone,
 // and every switch read and write failed through the seam with each entry still in one place.
 #include "disabled/DisabledStore.h"
+#include "entries/Rows.h"
 #include "folders/ShortcutTarget.h"
 #include "locations/Catalogue.h"
+#include "locations/Nodes.h"
 #include "locations/RegistryReader.h"
 #include "locations/StartupSwitch.h"
-#include "locations/WindowsStartupCell.h"
+#include "report/Columns.h"
 #include "res/resource.h"
 #include "support/Fixtures.h"
 #include "support/FaultyRegistry.h"
@@ -15,7 +17,7 @@
 #include "support/RecordingPrompts.h"
 #include "support/ScratchKey.h"
 #include "support/StoreFile.h"
-#include "ui/SelectedRows.h"
+#include "ui/ListedRows.h"
 #include "ui/WarningColour.h"
 #include "win/Clock.h"
 #include "win/Files.h"
@@ -143,6 +145,17 @@ void ShowAfresh(const MainDialogDriver& driver, const std::wstring& path)
     driver.SelectNode(path);
 }
 
+// The entries list's column that shows the cell.
+int EntryColumn(report::ColumnId id)
+{
+    const auto columns = report::EntryListColumns();
+    const auto found =
+        std::find_if(columns.begin(), columns.end(), [id](const report::ListColumn& c) { return c.id == id; });
+    return static_cast<int>(found - columns.begin());
+}
+
+const int kWindowsStartupColumn = EntryColumn(report::ColumnId::WindowsStartup);
+
 std::wstring StartupCell(const Row& row)
 {
     return row.empty() ? std::wstring() : row.back();
@@ -224,23 +237,51 @@ TEST(StartupSwitchBytes, TurningOffOrOnKeepsEveryOtherByte)
     }
 }
 
+namespace {
+
+// A row of the user's 64-bit Run key, live or stored, as the readers make it.
+entries::EntryRow RunRow(locations::Side side, const locations::StartupSwitch& value, bool alsoOnOtherSide,
+                         entries::Program program)
+{
+    entries::EntryRow row;
+    row.location = &locations::LeafOf(kUserRun64, side);
+    row.name = L"Tool";
+    row.command = kPresent;
+    row.startupSwitch = value;
+    row.alsoOnOtherSide = alsoOnOtherSide;
+    row.program = program;
+    return row;
+}
+
+std::wstring StartupCellOf(const entries::EntryRow& row)
+{
+    return report::Cell(row, report::ColumnId::WindowsStartup);
+}
+
+} // namespace
+
 TEST(StartupSwitchBytes, TheCellSaysTheSwitchThenTheMarks)
 {
-    using locations::MakeWindowsStartupCell;
-    using locations::NameElsewhere;
+    using entries::Program;
+    using locations::Side;
     const locations::StartupSwitch off{SwitchState::Off, Moment(kTurnedOff)};
-    EXPECT_EQ(MakeWindowsStartupCell({SwitchState::On, {}}, NameElsewhere::None, false).text, L"On");
-    EXPECT_EQ(MakeWindowsStartupCell({SwitchState::Unknown, {}}, NameElsewhere::None, false).text, L"Unknown");
-    EXPECT_EQ(MakeWindowsStartupCell({}, NameElsewhere::None, false).text, L"");
+    const Program found = Program::Found;
+    EXPECT_EQ(StartupCellOf(RunRow(Side::Enabled, {SwitchState::On, {}}, false, found)), L"On");
+    EXPECT_EQ(StartupCellOf(RunRow(Side::Enabled, {SwitchState::Unknown, {}}, false, found)), L"Unknown");
+    EXPECT_EQ(StartupCellOf(RunRow(Side::Enabled, {}, false, found)), L"");
     EXPECT_FALSE(win::LocalShortDateTime(Moment(kTurnedOff)).empty());
-    EXPECT_EQ(MakeWindowsStartupCell(off, NameElsewhere::None, false).text, OffSince(kTurnedOff));
-    EXPECT_EQ(MakeWindowsStartupCell(off, NameElsewhere::AlsoDisabled, true).text,
+    EXPECT_EQ(StartupCellOf(RunRow(Side::Enabled, off, false, found)), OffSince(kTurnedOff));
+    EXPECT_EQ(StartupCellOf(RunRow(Side::Enabled, off, true, Program::Missing)),
               OffSince(kTurnedOff) + L" (also disabled here) " + kNotFound);
-    EXPECT_EQ(MakeWindowsStartupCell(off, NameElsewhere::WrittenBack, false).text,
+    EXPECT_EQ(StartupCellOf(RunRow(Side::Disabled, off, true, found)),
               OffSince(kTurnedOff) + L" (written back by its program)");
-    const locations::WindowsStartupCell gone = MakeWindowsStartupCell({}, NameElsewhere::None, true);
-    EXPECT_EQ(gone.text, kNotFound);
-    EXPECT_TRUE(gone.programMissing);
+    const entries::EntryRow gone = RunRow(Side::Enabled, {}, false, Program::Missing);
+    EXPECT_EQ(StartupCellOf(gone), kNotFound);
+    // The list that shows the row marks it for the warning colour.
+    ListedRows listed(report::EntryListColumns());
+    listed.Replace({gone, RunRow(Side::Enabled, {}, false, found)});
+    EXPECT_EQ(listed.RowFlags(0), kRowProgramMissing);
+    EXPECT_EQ(listed.RowFlags(1), 0u);
 }
 
 // ---- what the column shows ----
@@ -745,7 +786,7 @@ TEST(MissingPrograms, ARowWhoseProgramIsNotFoundIsMarkedAndDrawnInTheWarningColo
         for (const ProgramCase& c : cases) {
             marked = marked || (name == c.name && c.marked);
         }
-        EXPECT_EQ(list.ItemText(item, locations::kColumnWindowsStartup), marked ? kNotFound : L"");
+        EXPECT_EQ(list.ItemText(item, kWindowsStartupColumn), marked ? kNotFound : L"");
 
         // The list asks the dialog how to draw the row, as it does when it paints.
         NMLVCUSTOMDRAW draw{};
@@ -828,10 +869,10 @@ TEST(MissingPrograms, ARowReadBeforeItWasEverDrawnCarriesItsMark)
 
     const auto selectedRows = [&] {
         MainDialogDriver::SelectRows(list, {below, below + 1});
-        const std::vector<RowCells> selected = CollectSelectedRows(list);
+        const std::vector<Row> selected = MainDialogDriver::SelectedRows(list);
         ASSERT_EQ(selected.size(), 2u);
-        for (const RowCells& cells : selected) {
-            EXPECT_EQ(cells[locations::kColumnWindowsStartup], gone(cells[0]) ? kNotFound : L"")
+        for (const Row& cells : selected) {
+            EXPECT_EQ(cells[static_cast<size_t>(kWindowsStartupColumn)], gone(cells[0]) ? kNotFound : L"")
                 << win::ToUtf8(cells[0]);
         }
     };
@@ -851,10 +892,10 @@ TEST(MissingPrograms, ARowReadBeforeItWasEverDrawnCarriesItsMark)
         NMLISTVIEW click{};
         click.hdr = {list.Hwnd(), static_cast<UINT_PTR>(IDC_LIST_ENTRIES), static_cast<UINT>(LVN_COLUMNCLICK)};
         click.iItem = -1;
-        click.iSubItem = locations::kColumnWindowsStartup;
+        click.iSubItem = kWindowsStartupColumn;
         ::SendMessageW(driver.Hwnd(), WM_NOTIFY, IDC_LIST_ENTRIES, reinterpret_cast<LPARAM>(&click));
         const auto arrow = list.ShownSortArrow();
-        ASSERT_TRUE(arrow && arrow->column == locations::kColumnWindowsStartup);
+        ASSERT_TRUE(arrow && arrow->column == kWindowsStartupColumn);
         std::vector<bool> goneInOrder;
         for (size_t row = 0; row < static_cast<size_t>(kCount); ++row) {
             goneInOrder.push_back(gone(list.Cell(row, 0)));
@@ -934,6 +975,6 @@ TEST(MissingPrograms, AShortcutWhoseTargetIsGoneIsMarkedAndOneWithoutAFilePathIs
         EXPECT_EQ(CellOf(rows, name), L"") << win::ToUtf8(name);
     }
     for (int item = 0; item < list.ItemCount(); ++item) {
-        EXPECT_EQ(list.Rows()[static_cast<size_t>(item)].flags != 0, list.ItemText(item, 0) == L"Gone.lnk");
+        EXPECT_EQ(list.Flags(static_cast<size_t>(item)) != 0, list.ItemText(item, 0) == L"Gone.lnk");
     }
 }

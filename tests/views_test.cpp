@@ -2,17 +2,22 @@
 // and buttons are available, which rows stay and which are read afresh; and which selected
 // rows a command acts on.
 #include "locations/Catalogue.h"
+#include "locations/Nodes.h"
 #include "res/resource.h"
-#include "support/FaultyRegistry.h"
 #include "support/MainDialogDriver.h"
 #include "support/RecordingPrompts.h"
 #include "support/ScratchKey.h"
 #include "ui/RowKinds.h"
+#include "win/Text.h"
+
+#include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
+#include <stdexcept>
 
 using namespace testing_support;
 using locations::RegistryLocation;
@@ -92,44 +97,57 @@ std::vector<NodeCase> EveryNode()
     return cases;
 }
 
-// Rows that tell "left as it was" from "read again".
-const Row kFileSentinel(13, L"left from before");
-
-void AddFileSentinel(MainDialogDriver& driver)
+const locations::FolderLocation& AllUsersFolder()
 {
-    win::VirtualListView& files = driver.Dialog().m_listFiles;
-    win::ListRows rows = files.Rows();
-    rows.push_back({kFileSentinel, 0});
-    files.SetRows(std::move(rows));
+    for (const locations::FolderLocation& folder : locations::FolderLocations()) {
+        if (std::wstring_view(folder.label) == L"All Users") {
+            return folder;
+        }
+    }
+    throw std::logic_error("no All Users folder");
+}
+
+// A row that tells "left as it was" from "read again": a file of the all-users Startup folder,
+// listed once and then deleted, so only a list that was not read again still shows it.
+void ListFileSentinel(MainDialogDriver& driver, Row& listed)
+{
+    const std::wstring file = *locations::FolderPath(AllUsersFolder()) + L"\\left from before.txt";
+    std::ofstream(file.c_str()) << "left";
+    driver.SelectNode(kStartupFolders + L"All Users\\");
+    const std::vector<Row> rows = driver.FileRows();  // read once: the row is complete from here on
+    ::DeleteFileW(file.c_str());
+    ASSERT_EQ(rows.size(), 1u);
+    ASSERT_EQ(rows[0][0], L"left from before.txt");
+    listed = rows[0];
 }
 
 struct Priming {
     const char* what;
-    void (*prime)(MainDialogDriver& driver);
+    void (*prime)(MainDialogDriver& driver, Row& sentinel);
 };
 
 const RegistryLocation& HkcuRun64() { return locations::RegistryLocations()[1]; }
 
 // One leaves the disabled view with the entries list shown, the other the enabled view with
-// the folder list shown; both with rows in each list.
+// the folder list shown; both with rows in each list. Each gives the file row it listed.
 const Priming kPrimings[] = {
     {"disabled view over entries",
-     [](MainDialogDriver& driver) {
+     [](MainDialogDriver& driver, Row& sentinel) {
+         ListFileSentinel(driver, sentinel);
          driver.SelectNode(LeafPath(kEnabledRegistry, HkcuRun64()));
-         AddFileSentinel(driver);
          driver.SelectNode(kDisabledRegistry + L"CurrentUser\\");
      }},
     {"enabled view over files",
-     [](MainDialogDriver& driver) {
+     [](MainDialogDriver& driver, Row& sentinel) {
+         ListFileSentinel(driver, sentinel);
          driver.SelectNode(LeafPath(kEnabledRegistry, HkcuRun64()));
          driver.SelectNode(kStartupFolders);
-         AddFileSentinel(driver);
          driver.SelectNode(kDisabled);
          driver.SelectNode(kEnabled);
      }},
 };
 
-std::vector<Row> ListedRows(const ScratchKey& key, const RegistryLocation& location)
+std::vector<Row> ExpectedRows(const ScratchKey& key, const RegistryLocation& location)
 {
     std::vector<Row> rows;
     for (const auto& [name, text] : key.StringValues()) {
@@ -179,10 +197,14 @@ TEST_F(Views, EveryNodeSetsItsCommandsListAndRows)
             SCOPED_TRACE(priming.what);
             SCOPED_TRACE(::testing::PrintToString(c.path));
             MainDialogDriver driver;
-            priming.prime(driver);
+            Row sentinel;
+            priming.prime(driver, sentinel);
+            if (::testing::Test::HasFatalFailure()) {
+                return;
+            }
             const Shown before = Capture(driver);
             ASSERT_FALSE(before.entryRows.empty());
-            ASSERT_EQ(before.fileRows, std::vector<Row>{kFileSentinel});
+            ASSERT_EQ(before.fileRows, std::vector<Row>{sentinel});
 
             driver.SelectNode(c.path);
             const Shown after = Capture(driver);
@@ -203,7 +225,7 @@ TEST_F(Views, EveryNodeSetsItsCommandsListAndRows)
                 EXPECT_EQ(after.entryRows, before.entryRows);
                 break;
             case EntryRows::Location:
-                EXPECT_EQ(after.entryRows, ListedRows(KeyOf(*c.location), *c.location));
+                EXPECT_EQ(after.entryRows, ExpectedRows(KeyOf(*c.location), *c.location));
                 break;
             case EntryRows::Stored:
                 EXPECT_EQ(after.entryRows, std::vector<Row>{}) << "nothing was ever disabled";
@@ -212,7 +234,7 @@ TEST_F(Views, EveryNodeSetsItsCommandsListAndRows)
             if (c.fileRows == FileRows::Unchanged) {
                 EXPECT_EQ(after.fileRows, before.fileRows);
             } else {
-                EXPECT_EQ(std::find(after.fileRows.begin(), after.fileRows.end(), kFileSentinel), after.fileRows.end())
+                EXPECT_EQ(std::find(after.fileRows.begin(), after.fileRows.end(), sentinel), after.fileRows.end())
                     << "the folder list is read again";
             }
             for (UINT id : {ID_FILE_ADDNEW, ID_FILE_EXIT, ID_TOOLS_EXECUTE, ID_TOOLS_OPENLOCATION, ID_TOOLS_TURNOFF,
@@ -231,7 +253,7 @@ TEST_F(Views, EachEnabledLeafListsItsOwnKeyInItsOwnView)
         SCOPED_TRACE(::testing::PrintToString(std::wstring(location.keyPath)));
         driver.SelectNode(LeafPath(kEnabledRegistry, location));
         const std::vector<Row> rows = driver.EntryRows();
-        EXPECT_EQ(rows, ListedRows(KeyOf(location), location));
+        EXPECT_EQ(rows, ExpectedRows(KeyOf(location), location));
         const std::wstring id = std::wstring(location.hiveLabel) + location.typeText + location.viewLabel;
         size_t ours = 0;
         for (const Row& row : rows) {
@@ -245,7 +267,67 @@ TEST_F(Views, EachEnabledLeafListsItsOwnKeyInItsOwnView)
     }
 }
 
-TEST(ViewsUnreadable, AKeyThatCannotBeOpenedShowsAnEmptyListWithoutAMessage)
+namespace {
+
+// Denies everyone every access to the key, as a key the user may not read; the key's own
+// security is put back at the end through the handle opened before, which keeps its rights.
+class UnreadableKey {
+public:
+    UnreadableKey(HKEY hive, const wchar_t* path)
+    {
+        const LSTATUS opened = ::RegOpenKeyExW(hive, path, 0, READ_CONTROL | WRITE_DAC | KEY_WOW64_64KEY, &m_key);
+        if (opened != ERROR_SUCCESS) {
+            throw std::runtime_error("the key cannot be opened to change its security");
+        }
+        DWORD size = 0;
+        ::RegGetKeySecurity(m_key, DACL_SECURITY_INFORMATION, nullptr, &size);
+        m_saved.resize(size);
+        if (::RegGetKeySecurity(m_key, DACL_SECURITY_INFORMATION, m_saved.data(), &size) != ERROR_SUCCESS) {
+            throw std::runtime_error("the key's security cannot be read");
+        }
+        SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+        PSID everyone = nullptr;
+        ::AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone);
+        alignas(ACL) BYTE aclBytes[128]{};
+        auto* acl = reinterpret_cast<PACL>(aclBytes);
+        ::InitializeAcl(acl, sizeof aclBytes, ACL_REVISION);
+        ::AddAccessDeniedAce(acl, ACL_REVISION, KEY_ALL_ACCESS, everyone);
+        SECURITY_DESCRIPTOR denied{};
+        ::InitializeSecurityDescriptor(&denied, SECURITY_DESCRIPTOR_REVISION);
+        ::SetSecurityDescriptorDacl(&denied, TRUE, acl, FALSE);
+        const LSTATUS set = ::RegSetKeySecurity(m_key, DACL_SECURITY_INFORMATION, &denied);
+        ::FreeSid(everyone);
+        if (set != ERROR_SUCCESS) {
+            throw std::runtime_error("the key's security cannot be changed");
+        }
+    }
+    ~UnreadableKey()
+    {
+        ::RegSetKeySecurity(m_key, DACL_SECURITY_INFORMATION, m_saved.data());
+        ::RegCloseKey(m_key);
+    }
+    UnreadableKey(const UnreadableKey&) = delete;
+    UnreadableKey& operator=(const UnreadableKey&) = delete;
+
+private:
+    HKEY m_key = nullptr;
+    std::vector<BYTE> m_saved;
+};
+
+std::wstring ShownText(const MainDialogDriver& driver, int controlId)
+{
+    const HWND control = ::GetDlgItem(driver.Hwnd(), controlId);
+    std::wstring text(static_cast<size_t>(::GetWindowTextLengthW(control)) + 1, L'\0');
+    text.resize(static_cast<size_t>(::GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+} // namespace
+
+// A missing key has no values: an empty list. A key the user may not read is not an empty
+// one: the list's place says which location could not be read and why, and no box interrupts.
+// Wine honours a key's access list when the key is opened, so the key is made unreadable for real.
+TEST(ViewsUnreadable, AMissingKeyShowsAnEmptyListAndADeniedOneSaysWhyInTheListsPlace)
 {
     ASSERT_FALSE(KeyExists(HKEY_CURRENT_USER, locations::kRunKey32));
     ScratchKey hkcu(HKEY_CURRENT_USER, locations::kRunKey64);
@@ -253,34 +335,64 @@ TEST(ViewsUnreadable, AKeyThatCannotBeOpenedShowsAnEmptyListWithoutAMessage)
     hkcu.SetString(L"Listed", L"c:\\listed.exe");
     hklm.SetString(L"Hidden", L"c:\\hidden.exe");
     RecordingPrompts prompts;
-    FaultyRegistry registry;
-    registry.Fail(RegistryOp::Open, ERROR_ACCESS_DENIED, locations::kRunOnceKey64);
     MainDialogDriver driver;
-    for (const wchar_t* leaf : {L"CurrentUser\\Run\\32Bit\\", L"LocalUser\\RunOnce\\64Bit\\"}) {
-        SCOPED_TRACE(::testing::PrintToString(std::wstring(leaf)));
-        driver.SelectNode(kEnabledRegistry + L"CurrentUser\\Run\\64Bit\\");
-        ASSERT_FALSE(driver.EntryRows().empty());
-        driver.SelectNode(kEnabledRegistry + leaf);
-        EXPECT_TRUE(driver.EntryRows().empty());
+    const std::wstring readable = kEnabledRegistry + L"CurrentUser\\Run\\64Bit\\";
+    const std::wstring missing = kEnabledRegistry + L"CurrentUser\\Run\\32Bit\\";
+    const std::wstring denied = kEnabledRegistry + L"LocalUser\\RunOnce\\64Bit\\";
+
+    driver.SelectNode(readable);
+    ASSERT_FALSE(driver.EntryRows().empty());
+    driver.SelectNode(missing);
+    EXPECT_TRUE(driver.EntryRows().empty());
+    EXPECT_TRUE(driver.IsShown(IDC_LIST_ENTRIES));
+    EXPECT_FALSE(driver.IsShown(IDC_STATIC_UNREADABLE));
+    {
+        const UnreadableKey locked(HKEY_LOCAL_MACHINE, locations::kRunOnceKey64);
+        driver.SelectNode(readable);
+        driver.SelectNode(denied);
+        EXPECT_FALSE(driver.IsShown(IDC_LIST_ENTRIES));
+        EXPECT_FALSE(driver.IsShown(IDC_LIST_FILES));
+        EXPECT_TRUE(driver.IsShown(IDC_STATIC_UNREADABLE));
+        EXPECT_EQ(ShownText(driver, IDC_STATIC_UNREADABLE),
+                  L"Could not read \"" + denied + L"\": " + win::SystemErrorText(ERROR_ACCESS_DENIED));
+        EXPECT_TRUE(driver.EntryRows().empty()) << "nothing of the key is shown";
+
+        // Another location takes the list's place back.
+        driver.SelectNode(readable);
         EXPECT_TRUE(driver.IsShown(IDC_LIST_ENTRIES));
+        EXPECT_FALSE(driver.IsShown(IDC_STATIC_UNREADABLE));
+        EXPECT_FALSE(driver.EntryRows().empty());
     }
+    // Readable again, the same location lists its value.
+    driver.SelectNode(denied);
+    EXPECT_FALSE(driver.IsShown(IDC_STATIC_UNREADABLE));
+    ASSERT_EQ(driver.EntryRows().size(), 1u);
+    EXPECT_EQ(driver.EntryRows()[0][0], L"Hidden");
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, locations::kRunKey32));
 }
 
 namespace {
 
-RowCells RegistryRowCells(const wchar_t* name, const wchar_t* status)
+entries::Row EntryRowOf(const wchar_t* name, locations::Side side)
 {
-    return {name, L"c:\\a.exe", L"HKEY_CURRENT_USER", L"Run", status, locations::kRunKey64, L"On"};
+    entries::EntryRow row;
+    row.location = &locations::LeafOf(locations::RegistryLocations()[1], side);
+    row.name = name;
+    row.command = L"c:\\a.exe";
+    row.startupSwitch = {locations::SwitchState::On, {}};
+    return row;
 }
 
-RowCells FolderRowCells(const wchar_t* name)
+entries::Row FolderRowOf(const wchar_t* name)
 {
-    RowCells cells(13);
-    cells[0] = name;
-    cells[1] = std::wstring(L"C:\\Startup\\") + name;
-    return cells;
+    entries::FileRow row;
+    row.location = &locations::LeafOf(AllUsersFolder());
+    row.name = name;
+    row.path = std::wstring(L"C:\\Startup\\") + name;
+    row.detailsRead = true;
+    row.program = entries::Program::Found;
+    return row;
 }
 
 struct KindCase {
@@ -293,8 +405,9 @@ struct KindCase {
 
 TEST(RowKinds, ACommandActsOnRowsOfItsKindAndNamesTheOthers)
 {
-    const std::vector<RowCells> selected{RegistryRowCells(L"On", L"Enabled"), RegistryRowCells(L"Off", L"Disabled"),
-                                         RegistryRowCells(L"", L"Enabled"), FolderRowCells(L"app.lnk")};
+    using locations::Side;
+    const entries::Rows selected{EntryRowOf(L"On", Side::Enabled), EntryRowOf(L"Off", Side::Disabled),
+                                 EntryRowOf(L"", Side::Enabled), FolderRowOf(L"app.lnk")};
     const std::vector<KindCase> cases{
         {RowKind::EnabledEntry, {L"On", L""},
          L"Done.\n\nLeft alone, as they are not enabled registry entries: \"Off\", \"app.lnk\"."},
@@ -306,12 +419,18 @@ TEST(RowKinds, ACommandActsOnRowsOfItsKindAndNamesTheOthers)
     for (const KindCase& c : cases) {
         const RowsByKind split = SplitRowsByKind(selected, c.kind);
         std::vector<std::wstring> wanted;
-        for (const RowCells& cells : split.wanted) {
-            wanted.push_back(cells[0]);
+        for (const entries::Row& row : split.wanted) {
+            wanted.push_back(entries::NameOf(row));
+            EXPECT_TRUE(IsRowOfKind(row, c.kind));
         }
         EXPECT_EQ(wanted, c.wanted);
         EXPECT_EQ(split.wanted.size() + split.others.size(), selected.size());
         EXPECT_EQ(WithLeftAlone(L"Done.", split.others, c.kind), c.message);
     }
     EXPECT_EQ(WithLeftAlone(L"Done.", {}, RowKind::EnabledEntry), L"Done.");
+    // The registry writer is given the entry rows only, each with its own location.
+    const auto registryRows = RegistryRowsOf(selected);
+    ASSERT_EQ(registryRows.size(), 3u);
+    EXPECT_EQ(registryRows[1].name, L"Off");
+    EXPECT_EQ(registryRows[1].location, &locations::RegistryLocations()[1]);
 }

@@ -18,7 +18,7 @@ namespace cli {
 
 namespace {
 
-using Rows = std::vector<std::vector<std::wstring>>;
+using entries::Rows;
 
 struct Outcome {
     std::vector<std::wstring> done;    // lines for the standard output
@@ -38,14 +38,21 @@ const wchar_t* VerbName(Verb verb)
 }
 
 // The same location on the other branch: where a moved entry is now.
-const locations::Leaf& Counterpart(const locations::Leaf& leaf)
+const locations::Node& Counterpart(const locations::Node& leaf)
 {
-    for (const locations::Leaf& other : locations::Leaves()) {
-        if (other.registry == leaf.registry && other.side != leaf.side) {
-            return other;
+    return locations::LeafOf(*leaf.registry,
+                             leaf.side == locations::Side::Enabled ? locations::Side::Disabled : locations::Side::Enabled);
+}
+
+std::vector<locations::RegistryRow> RegistryRowsOf(const Rows& rows)
+{
+    std::vector<locations::RegistryRow> registryRows;
+    for (const entries::Row& row : rows) {
+        if (const auto* entry = std::get_if<entries::EntryRow>(&row)) {
+            registryRows.push_back({&entry->Registry(), entry->name, entry->command});
         }
     }
-    return leaf;
+    return registryRows;
 }
 
 std::wstring Line(const std::wstring& name, const std::wstring& text)
@@ -56,7 +63,7 @@ std::wstring Line(const std::wstring& name, const std::wstring& text)
 // The rows of the location whose Entry Name is one of `names` (the registry, the store and the
 // file system compare names without regard to case), in the order the names were given, and a
 // line for every name that is not there.
-Rows NamedRows(const Listing& listing, const std::vector<std::wstring>& names, const locations::Leaf& leaf,
+Rows NamedRows(const Listing& listing, const std::vector<std::wstring>& names, const locations::Node& leaf,
                Outcome& outcome)
 {
     Rows rows;
@@ -67,37 +74,37 @@ Rows NamedRows(const Listing& listing, const std::vector<std::wstring>& names, c
             continue;
         }
         seen.push_back(name);
-        const auto row = std::find_if(listing.rows.begin(), listing.rows.end(), [&same](const report::Row& candidate) {
-            return !candidate.cells.empty() && same(candidate.cells[0]);
-        });
+        const auto row = std::find_if(listing.rows.begin(), listing.rows.end(),
+                                      [&same](const entries::Row& candidate) { return same(entries::NameOf(candidate)); });
         if (row == listing.rows.end()) {
             outcome.failed.push_back(Line(name, L"not found in " + win::Quoted(leaf.path) + L"."));
         } else {
-            rows.push_back(row->cells);
+            rows.push_back(*row);
         }
     }
     return rows;
 }
 
-void Move(Verb verb, const Rows& rows, const locations::Leaf& leaf, bool yes, Outcome& outcome)
+void Move(Verb verb, const Rows& rows, const locations::Node& leaf, bool yes, Outcome& outcome)
 {
     const bool disable = verb == Verb::Disable;
     const auto direction = disable ? disabled::MoveDirection::Disable : disabled::MoveDirection::Enable;
     const disabled::StoreTarget store = disabled::FindStoreTarget(direction);
     if (!store.trouble.empty() || !store.path) {
-        for (const auto& cells : rows) {
-            outcome.failed.push_back(Line(cells[0], std::wstring(L"not ") + VerbName(verb) + L": " + store.trouble));
+        for (const entries::Row& row : rows) {
+            outcome.failed.push_back(
+                Line(entries::NameOf(row), std::wstring(L"not ") + VerbName(verb) + L": " + store.trouble));
         }
         return;
     }
     const auto answer = [yes](const disabled::ReplaceQuestion&) { return yes; };
-    const auto registryRows = locations::RegistryRowsFromCells(rows);
-    const disabled::MoveResult result = disable ? disabled::DisableEntries(registryRows, *store.path, answer)
-                                                : disabled::EnableEntries(registryRows, *store.path, answer);
+    std::vector<locations::RegistryRow> registryRows = RegistryRowsOf(rows);
+    const disabled::MoveResult result = disable ? disabled::DisableEntries(std::move(registryRows), *store.path, answer)
+                                                : disabled::EnableEntries(std::move(registryRows), *store.path, answer);
     // As in the dialog: Windows' switch follows each moved entry; a switch left as it was is
     // named, the move stands.
-    for (std::wstring& line : disabled::FollowSwitchesOfMovedRows(registryRows, result.movedRows, direction)) {
-        outcome.failed.push_back(std::move(line));
+    for (const std::wstring& line : result.switchLines) {
+        outcome.failed.push_back(line);
     }
     for (const std::wstring& name : result.moved) {
         outcome.done.push_back(Line(name, std::wstring(VerbName(verb)) + L", now in " +
@@ -111,31 +118,33 @@ void Move(Verb verb, const Rows& rows, const locations::Leaf& leaf, bool yes, Ou
     }
 }
 
-std::wstring StaysIn(const locations::Leaf& leaf)
+std::wstring StaysIn(const locations::Node& leaf)
 {
     return L" It stays in " + win::Quoted(leaf.path) + L".";
 }
 
-void Remove(const Rows& rows, const locations::Leaf& leaf, bool yes, Outcome& outcome)
+void Remove(const Rows& rows, const locations::Node& leaf, bool yes, Outcome& outcome)
 {
     if (!yes) {
-        for (const auto& cells : rows) {
-            outcome.failed.push_back(Line(cells[0], L"not removed: removing cannot be undone, and --yes is not given." +
-                                                        StaysIn(leaf)));
+        for (const entries::Row& row : rows) {
+            outcome.failed.push_back(Line(entries::NameOf(row),
+                                          L"not removed: removing cannot be undone, and --yes is not given." +
+                                              StaysIn(leaf)));
         }
         return;
     }
     if (leaf.folder != nullptr) {
-        for (const auto& cells : rows) {
-            if (const DWORD error = folders::DeleteListedFile(cells[1]); error == 0) {
-                outcome.done.push_back(Line(cells[0], L"removed from " + win::Quoted(leaf.path) + L"."));
+        for (const entries::Row& row : rows) {
+            const auto& file = std::get<entries::FileRow>(row);
+            if (const DWORD error = folders::DeleteFolderFile(file.path); error == 0) {
+                outcome.done.push_back(Line(file.name, L"removed from " + win::Quoted(leaf.path) + L"."));
             } else {
-                outcome.failed.push_back(Line(cells[0], L"not removed: " + win::SystemErrorText(error) + StaysIn(leaf)));
+                outcome.failed.push_back(Line(file.name, L"not removed: " + win::SystemErrorText(error) + StaysIn(leaf)));
             }
         }
         return;
     }
-    const locations::DeleteResult result = locations::DeleteRegistryEntries(locations::RegistryRowsFromCells(rows));
+    const locations::DeleteResult result = locations::DeleteRegistryEntries(RegistryRowsOf(rows));
     for (const std::wstring& name : result.deleted) {
         outcome.done.push_back(Line(name, L"removed from " + win::Quoted(leaf.path) + L"."));
     }
@@ -147,7 +156,7 @@ void Remove(const Rows& rows, const locations::Leaf& leaf, bool yes, Outcome& ou
 
 } // namespace
 
-std::wstring CheckChangeLocation(Verb verb, const locations::Leaf& leaf)
+std::wstring CheckChangeLocation(Verb verb, const locations::Node& leaf)
 {
     const bool enabledRegistry = leaf.registry != nullptr && leaf.side == locations::Side::Enabled;
     switch (verb) {
@@ -164,7 +173,7 @@ std::wstring CheckChangeLocation(Verb verb, const locations::Leaf& leaf)
     }
 }
 
-int Change(const Arguments& arguments, const locations::Leaf& leaf, const Streams& streams)
+int Change(const Arguments& arguments, const locations::Node& leaf, const Streams& streams)
 {
     Outcome outcome;
     const Listing listing = ListLocations({&leaf});

@@ -5,15 +5,15 @@
 
 #include "cli/Arguments.h"
 #include "cli/Streams.h"
-#include "locations/TreePaths.h"
+#include "locations/Nodes.h"
 
 namespace cli {
 
 // Whether the verb acts on entries of that location; the sentence why not, when it does not.
-[[nodiscard]] std::wstring CheckChangeLocation(Verb verb, const locations::Leaf& leaf);
+[[nodiscard]] std::wstring CheckChangeLocation(Verb verb, const locations::Node& leaf);
 
 // One line on the standard output for each entry moved, one on the standard error for each one
 // that was not (found, stored, deleted, or answered for); the exit code.
-[[nodiscard]] int Change(const Arguments& arguments, const locations::Leaf& leaf, const Streams& streams);
+[[nodiscard]] int Change(const Arguments& arguments, const locations::Node& leaf, const Streams& streams);
 
 } // namespace cli

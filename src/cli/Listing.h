@@ -1,8 +1,9 @@
-// The list command: the rows of the locations asked for, read the way the dialog reads them.
+// The list command: the rows of the locations asked for, read by the readers the dialog reads
+// them with, and completed for writing out.
 #pragma once
 
-#include "locations/TreePaths.h"
-#include "report/Rows.h"
+#include "entries/Rows.h"
+#include "locations/Nodes.h"
 
 #include <string>
 #include <vector>
@@ -10,11 +11,11 @@
 namespace cli {
 
 struct Listing {
-    std::vector<report::Row> rows;          // in tree order, each location's rows as its list shows them
-    std::vector<std::wstring> unreadable;   // one sentence for each location that could not be read
+    entries::Rows rows;                    // in tree order, each location's rows as its list shows them
+    std::vector<std::wstring> unreadable;  // one sentence for each location that could not be read
 };
 
 // A key, folder or store that does not exist is a location without rows, not a failure.
-[[nodiscard]] Listing ListLocations(const std::vector<const locations::Leaf*>& leaves);
+[[nodiscard]] Listing ListLocations(const std::vector<const locations::Node*>& leaves);
 
 } // namespace cli

@@ -5,7 +5,7 @@
 #include "cli/Arguments.h"
 #include "cli/Changes.h"
 #include "cli/Listing.h"
-#include "locations/TreePaths.h"
+#include "locations/Nodes.h"
 #include "report/Formats.h"
 #include "win/Files.h"
 #include "win/Text.h"
@@ -26,7 +26,7 @@ int Usage(const Streams& streams, const std::wstring& problem)
     return kExitUsage;
 }
 
-int List(const Arguments& arguments, const Streams& streams, const std::vector<const locations::Leaf*>& leaves)
+int List(const Arguments& arguments, const Streams& streams, const std::vector<const locations::Node*>& leaves)
 {
     const Listing listing = ListLocations(leaves);
     int code = kExitDone;
@@ -61,9 +61,12 @@ int Run(std::span<const std::wstring> given, const Streams& streams)
         WriteText(streams.out, UsageText());
         return kExitDone;
     }
-    std::vector<const locations::Leaf*> leaves;
+    std::vector<const locations::Node*> leaves;
     if (arguments.location) {
-        leaves = locations::LeavesUnder(*arguments.location);
+        const locations::Node* node = locations::FindNode(*arguments.location);
+        if (node != nullptr) {
+            leaves = locations::LeavesUnder(*node);
+        }
         if (leaves.empty()) {
             return Usage(streams, win::Quoted(*arguments.location) + L" is no node of the tree.");
         }
@@ -79,9 +82,7 @@ int Run(std::span<const std::wstring> given, const Streams& streams)
         return Change(arguments, *leaves[0], streams);
     }
     if (!arguments.location) {
-        for (const locations::Leaf& leaf : locations::Leaves()) {
-            leaves.push_back(&leaf);
-        }
+        leaves = locations::Leaves();
     }
     return List(arguments, streams, leaves);
 }

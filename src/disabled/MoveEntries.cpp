@@ -1,6 +1,8 @@
 // Moving registry entries into the store of disabled entries and back.
 #include "disabled/MoveEntries.h"
 
+#include "disabled/SwitchFollowUp.h"
+
 #include "locations/Catalogue.h"
 
 namespace disabled {
@@ -73,7 +75,7 @@ MoveFailure StoreProblem(MoveProblem problem, DWORD error, EntryPlace place)
 // Where a row's entry is now: its value holding its command, its line holding it, both or neither.
 EntryPlace PlaceNow(const RegistryRow& row, const PlannedRow& planned, const DisabledStore& store)
 {
-    const locations::ValueRead live = locations::ReadRegistryValue(planned.hive, row.keyPath, row.name);
+    const locations::ValueRead live = locations::ReadRegistryValue(*row.location, row.name);
     const bool inRegistry = live.Ok() && (live.value.data == row.command || live.value.data == planned.stored);
     const auto line = store.Find(planned.section, row.name);
     const bool inStore = line && *line == planned.stored;
@@ -131,12 +133,12 @@ EntryPlace WhereNothingMoved(MoveDirection direction)
 // ---- Disable ----
 
 // The live value still shows the row's command, and the store could bring it back.
-std::optional<MoveFailure> CheckLiveForDisable(const RegistryRow& row, HKEY hive, const DisabledStore& store)
+std::optional<MoveFailure> CheckLiveForDisable(const RegistryRow& row, const DisabledStore& store)
 {
-    const locations::ValueRead live = locations::ReadRegistryValue(hive, row.keyPath, row.name);
+    const locations::ValueRead live = locations::ReadRegistryValue(*row.location, row.name);
     if (live.error == ERROR_FILE_NOT_FOUND) {
         // Disabled by another window meanwhile, or removed.
-        const auto line = store.Find(locations::StoreSection(row.rootText, row.keyPath), row.name);
+        const auto line = store.Find(locations::StoreSection(*row.location), row.name);
         const bool stored = line && *line == StoredCommand(row.command);
         return Problem(MoveProblem::ValueGone, stored ? EntryPlace::Store : EntryPlace::Neither);
     }
@@ -163,14 +165,10 @@ std::optional<MoveFailure> CheckLiveForDisable(const RegistryRow& row, HKEY hive
 std::optional<MoveFailure> PlanDisableRow(const RegistryRow& row, const DisabledStore& store, const AskReplace& ask,
                                           PlannedRow& planned)
 {
-    planned.hive = locations::HiveFromRootText(row.rootText);
-    if (planned.hive == nullptr) {
-        return Problem(MoveProblem::UnknownRoot, EntryPlace::Registry);
-    }
-    if (auto failure = CheckLiveForDisable(row, planned.hive, store)) {
+    if (auto failure = CheckLiveForDisable(row, store)) {
         return failure;
     }
-    planned.section = locations::StoreSection(row.rootText, row.keyPath);
+    planned.section = locations::StoreSection(*row.location);
     planned.stored = StoredCommand(row.command);
     if (const auto existing = store.Find(planned.section, row.name); existing && *existing != planned.stored) {
         if (!ask({ReplaceQuestion::Holder::StoreLine, row.name, *existing, planned.stored})) {
@@ -185,7 +183,7 @@ std::optional<MoveFailure> PlanDisableRow(const RegistryRow& row, const Disabled
 // missing, already this row's, or the one the user agreed to replace.
 std::optional<MoveFailure> RecheckDisable(const RegistryRow& row, const PlannedRow& planned, const DisabledStore& store)
 {
-    if (auto failure = CheckLiveForDisable(row, planned.hive, store)) {
+    if (auto failure = CheckLiveForDisable(row, store)) {
         return failure;
     }
     const auto line = store.Find(planned.section, row.name);
@@ -268,18 +266,14 @@ MoveResult CarryOutDisable(const MovePlan& plan, Outcomes& outcomes)
 std::optional<MoveFailure> PlanEnableRow(const RegistryRow& row, const DisabledStore& store, const AskReplace& ask,
                                          PlannedRow& planned)
 {
-    planned.hive = locations::HiveFromRootText(row.rootText);
-    if (planned.hive == nullptr) {
-        return Problem(MoveProblem::UnknownRoot, EntryPlace::Store);
-    }
-    planned.section = locations::StoreSection(row.rootText, row.keyPath);
+    planned.section = locations::StoreSection(*row.location);
     planned.stored = StoredCommand(row.command);
     // A line gone meanwhile still lets the value be written back; a line that now holds
     // another command is another entry, not this row's.
     if (const auto line = store.Find(planned.section, row.name); line && *line != planned.stored) {
         return Problem(MoveProblem::LineChanged, EntryPlace::Store);
     }
-    const locations::ValueRead live = locations::ReadRegistryValue(planned.hive, row.keyPath, row.name);
+    const locations::ValueRead live = locations::ReadRegistryValue(*row.location, row.name);
     if (live.Ok()) {
         // Shown cut at its zero, and put back cut if a later step failed.
         if (live.textAfterZero) {
@@ -302,9 +296,9 @@ RegistryResult WriteBack(const RegistryRow& row, const PlannedRow& planned)
 {
     const DWORD type = RegistryTypeForStoredCommand(planned.stored);
     if (!planned.agreedValue) {
-        return locations::WriteNewRegistryValue(planned.hive, row.keyPath, row.name, planned.stored, type);
+        return locations::WriteNewRegistryValue(*row.location, row.name, planned.stored, type);
     }
-    return locations::ReplaceRegistryValue(planned.hive, row.keyPath, row.name, planned.agreedValue->data,
+    return locations::ReplaceRegistryValue(*row.location, row.name, planned.agreedValue->data,
                                            planned.stored, type);
 }
 
@@ -314,9 +308,9 @@ void UndoWriteBack(const RegistryRow& row, const PlannedRow& planned, MoveFailur
 {
     RegistryResult undone;
     if (!planned.agreedValue) {
-        undone = locations::DeleteRegistryValue({row.name, planned.stored, row.rootText, row.keyPath});
+        undone = locations::DeleteRegistryValue({row.location, row.name, planned.stored});
     } else {
-        undone = locations::ReplaceRegistryValue(planned.hive, row.keyPath, row.name, planned.stored,
+        undone = locations::ReplaceRegistryValue(*row.location, row.name, planned.stored,
                                                  planned.agreedValue->data, planned.agreedValue->type);
     }
     // Gone or changed meanwhile: what the registry holds now is not this entry any more.
@@ -446,11 +440,12 @@ MoveResult CarryOut(const MovePlan& plan, DWORD lockWaitMs)
                                  WhereNothingMoved(plan.direction)));
         return outcomes.Result();
     }
-    // The lock is held to the end of this function; a step that follows each moved row (while
-    // the entry is where it now belongs and no other writer can move it) belongs in the two
-    // CarryOut functions, after their last store write.
-    return plan.direction == MoveDirection::Disable ? CarryOutDisable(plan, outcomes)
-                                                    : CarryOutEnable(plan, outcomes);
+    // The lock is held to the end of this function: Windows' switch of each moved entry follows
+    // while the entry is where it now belongs and no other writer can move it back.
+    MoveResult result = plan.direction == MoveDirection::Disable ? CarryOutDisable(plan, outcomes)
+                                                                 : CarryOutEnable(plan, outcomes);
+    result.switchLines = FollowSwitchesOfMovedRows(plan.rows, result.movedRows, plan.direction);
+    return result;
 }
 
 MoveResult DisableEntries(std::vector<RegistryRow> rows, const std::wstring& storePath, const AskReplace& ask)

@@ -28,7 +28,6 @@ enum class MoveDirection { Disable, Enable };
 
 // Why a row was not moved.
 enum class MoveProblem {
-    UnknownRoot,      // its Root names neither hive
     NotStorable,      // the store cannot hold it; see `refusal`
     ValueGone,        // its registry value is no longer there
     ValueChanged,     // its registry value no longer holds the row's command
@@ -64,6 +63,9 @@ struct MoveResult {
     std::vector<std::wstring> moved;  // names of the rows moved, in row order
     std::vector<size_t> movedRows;    // their indices into the rows given
     std::vector<MoveFailure> failed;  // every other row, in row order
+    // One line for every moved entry whose Windows startup switch was left as it was although
+    // it should have followed (see SwitchFollowUp); the moves stand whatever became of them.
+    std::vector<std::wstring> switchLines;
 };
 
 // Asked while planning, when the place a row goes to already holds its name with another command.
@@ -80,7 +82,6 @@ using AskReplace = std::function<bool(const ReplaceQuestion&)>;
 // A row that planning let through, with what the user agreed to.
 struct PlannedRow {
     size_t row = 0;  // index into MovePlan::rows
-    HKEY hive = nullptr;
     std::wstring section;
     std::wstring stored;                            // the command as the store holds it
     std::optional<std::wstring> agreedLine;         // Disable: the stored command agreed to be replaced

@@ -36,7 +36,6 @@ struct ProblemText {
 };
 
 constexpr ProblemText kProblemTexts[] = {
-    {MoveProblem::UnknownRoot, L"its Root names neither HKEY_CURRENT_USER nor HKEY_LOCAL_MACHINE"},
     {MoveProblem::ValueGone, L"it is no longer in the registry"},
     {MoveProblem::ValueChanged, L"its registry value has changed since the list was shown"},
     {MoveProblem::LineChanged, L"its line in the store has changed since the list was shown"},

@@ -2,6 +2,8 @@
 // the user's language.
 #pragma once
 
+#include "folders/VersionStrings.h"
+
 #include <windows.h>
 
 #include <array>
@@ -10,24 +12,6 @@
 
 namespace folders {
 
-// Always in this order: the getters, ReadVersionStrings and the folder list's columns share it.
-enum VersionField : std::size_t {
-    kCompanyName,
-    kFileDescription,
-    kFileVersion,
-    kInternalName,
-    kLegalCopyright,
-    kOriginalFileName,
-    kProductName,
-    kProductVersion,
-    kComments,
-    kLegalTrademarks,
-    kPrivateBuild,
-    kSpecialBuild,
-    kVersionFieldCount
-};
-
-using VersionStrings = std::array<std::wstring, kVersionFieldCount>;
 
 class CFileVersionInfo {
 public:

@@ -1,11 +1,12 @@
-// The fixed catalogue of startup locations and the one classification of a tree node
-// (its path and label) into what it stands for.
+// The fixed catalogue of startup locations: the only place that knows a location's hive, key
+// path, registry view and switch key.
 #pragma once
 
 #include <windows.h>
 
 #include <array>
 #include <string>
+#include <optional>
 #include <string_view>
 
 namespace locations {
@@ -20,11 +21,13 @@ struct RegistryLocation {
     const wchar_t* viewLabel;  // tree label: "32Bit" / "64Bit"
     RegistryView view;
     const wchar_t* keyPath;    // Full Path cell, below the hive
+    const wchar_t* switchSubkey;  // below StartupApproved: "Run" / "Run32"; nullptr: no switch (RunOnce)
 };
 
 struct FolderLocation {
     const wchar_t* label;  // "All Users" / "Current User"
     int csidl;             // the shell's Startup folder
+    HKEY switchHive;       // whose StartupApproved\StartupFolder holds its files' switches
 };
 
 inline constexpr wchar_t kRunKey32[] = L"SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Run";
@@ -49,42 +52,17 @@ const std::array<RegistryLocation, 8>& RegistryLocations();
 const std::array<FolderLocation, 2>& FolderLocations();
 
 // The store section of a location: its Root cell, one backslash, its Full Path cell.
-[[nodiscard]] std::wstring StoreSection(std::wstring_view rootText, std::wstring_view keyPath);
 [[nodiscard]] std::wstring StoreSection(const RegistryLocation& location);
 
-// "HKEY_CURRENT_USER" / "HKEY_LOCAL_MACHINE" (exact) to the hive; nullptr for any other text.
-[[nodiscard]] HKEY HiveFromRootText(std::wstring_view rootText) noexcept;
-// A key path containing "Wow6432Node" lives in the 32-bit view, any other in the 64-bit view.
-[[nodiscard]] REGSAM ViewFlagForKeyPath(std::wstring_view keyPath) noexcept;
+// The view flag (KEY_WOW64_32KEY / KEY_WOW64_64KEY) the location's key is opened with.
+[[nodiscard]] REGSAM ViewFlag(const RegistryLocation& location) noexcept;
 
-// The key path named by the Add/Edit dialog's key and view selectors (compared without regard
-// to case; the same for both hives); empty when either names nothing.
-[[nodiscard]] std::wstring KeyPathForSelectors(std::wstring_view type, std::wstring_view view);
+// The location the Add/Edit dialog's selectors name (labels compared without regard to case):
+// the Root text, the key's type and the view; nullptr when they name none.
+[[nodiscard]] const RegistryLocation* FindLocation(std::wstring_view rootText, std::wstring_view type,
+                                                   std::wstring_view view) noexcept;
 
-// The location whose Root and Full Path cells a row shows (compared without regard to case);
-// nullptr when none has them.
-[[nodiscard]] const RegistryLocation* FindByRow(std::wstring_view rootText, std::wstring_view keyPath) noexcept;
-
-// What a tree node is, from its tree path and its own label.
-enum class NodeKind {
-    None,                  // nothing selected
-    Root,                  // "Startup Entries"
-    Branch,                // "Enabled Entries" or "Disabled Entries" itself
-    RegistryIntermediate,  // "Registry", a hive, "Run" or "RunOnce"
-    StartupFolders,        // "Startup Folders" itself
-    RegistryLeaf,          // a "32Bit" / "64Bit" node
-    FolderLeaf,            // "All Users" / "Current User"
-};
-
-enum class Side { None, Enabled, Disabled };
-
-struct NodeInfo {
-    NodeKind kind = NodeKind::None;
-    Side side = Side::None;
-    const RegistryLocation* registry = nullptr;  // RegistryLeaf only
-    const FolderLocation* folder = nullptr;      // FolderLeaf only
-};
-
-[[nodiscard]] NodeInfo ClassifyNode(std::wstring_view treePath, std::wstring_view label) noexcept;
+// The Startup folder's path as the shell gives it; nothing when the shell has none.
+[[nodiscard]] std::optional<std::wstring> FolderPath(const FolderLocation& folder);
 
 } // namespace locations

@@ -1,8 +1,7 @@
-// The tree of locations: built once from the catalogue's labels.
+// The tree of locations: built once from the node table.
 #include "locations/LocationTree.h"
 
-#include "locations/Catalogue.h"
-#include "win/Text.h"
+#include <vector>
 
 namespace locations {
 
@@ -10,33 +9,15 @@ namespace {
 
 constexpr COLORREF kLineColor = RGB(240, 128, 128);
 
-// "Registry" with its hives, types and views; the same shape under both branches.
-void InsertRegistryBranch(const win::TreeView& tree, HTREEITEM branch)
+// The first item at or after `item` in tree order (depth first) whose data is `index`.
+HTREEITEM FindByData(const win::TreeView& tree, HTREEITEM item, LPARAM index)
 {
-    const HTREEITEM registry = tree.InsertItem(branch, TVI_LAST, kRegistryLabel);
-    HTREEITEM hive = nullptr;
-    HTREEITEM type = nullptr;
-    const RegistryLocation* previous = nullptr;
-    for (const RegistryLocation& location : RegistryLocations()) {
-        if (previous == nullptr || std::wstring_view(previous->hiveLabel) != location.hiveLabel) {
-            hive = tree.InsertItem(registry, TVI_LAST, location.hiveLabel);
-            type = nullptr;
-        }
-        if (type == nullptr || std::wstring_view(previous->typeText) != location.typeText) {
-            type = tree.InsertItem(hive, TVI_LAST, location.typeText);
-        }
-        tree.InsertItem(type, TVI_LAST, location.viewLabel);
-        previous = &location;
-    }
-}
-
-// The child of `parent` (the top level for null) whose label is `label`.
-HTREEITEM FindChild(const win::TreeView& tree, HTREEITEM parent, std::wstring_view label)
-{
-    for (HTREEITEM item = parent == nullptr ? tree.Root() : tree.FirstChild(parent); item != nullptr;
-         item = tree.NextSibling(item)) {
-        if (win::EqualsNoCase(tree.ItemText(item), label)) {
+    for (; item != nullptr; item = tree.NextSibling(item)) {
+        if (tree.ItemData(item) == index) {
             return item;
+        }
+        if (const HTREEITEM below = FindByData(tree, tree.FirstChild(item), index)) {
+            return below;
         }
     }
     return nullptr;
@@ -46,47 +27,35 @@ HTREEITEM FindChild(const win::TreeView& tree, HTREEITEM parent, std::wstring_vi
 
 void BuildLocationTree(const win::TreeView& tree)
 {
-    const HTREEITEM root = tree.InsertItem(TVI_ROOT, TVI_LAST, kRootLabel);
-    const HTREEITEM enabled = tree.InsertItem(root, TVI_LAST, kEnabledLabel);
-    InsertRegistryBranch(tree, enabled);
-    const HTREEITEM folders = tree.InsertItem(enabled, TVI_LAST, kFoldersLabel);
-    for (const FolderLocation& folder : FolderLocations()) {
-        tree.InsertItem(folders, TVI_LAST, folder.label);
+    const std::vector<Node>& nodes = Nodes();
+    std::vector<HTREEITEM> items(nodes.size(), nullptr);
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const HTREEITEM parent = nodes[i].parent == kNoNode ? TVI_ROOT : items[nodes[i].parent];
+        items[i] = tree.InsertItem(parent, TVI_LAST, nodes[i].label, static_cast<LPARAM>(i));
     }
-    const HTREEITEM disabled = tree.InsertItem(root, TVI_LAST, kDisabledLabel);
-    InsertRegistryBranch(tree, disabled);
-
     tree.SetLineColor(kLineColor);
-    tree.Expand(root);
+    tree.Expand(tree.Root());
 }
 
-std::wstring GetSelectedTreePath(const win::TreeView& tree)
+const Node* SelectedNode(const win::TreeView& tree)
 {
-    std::wstring path;
-    for (HTREEITEM item = tree.Selection(); item != nullptr; item = tree.Parent(item)) {
-        path.insert(0, tree.ItemText(item) + L'\\');
+    const HTREEITEM selected = tree.Selection();
+    if (selected == nullptr) {
+        return nullptr;
     }
-    return path;
+    const LPARAM index = tree.ItemData(selected);
+    return index >= 0 && static_cast<size_t>(index) < Nodes().size() ? &Nodes()[static_cast<size_t>(index)] : nullptr;
+}
+
+HTREEITEM FindTreeItem(const win::TreeView& tree, const Node& node)
+{
+    return FindByData(tree, tree.Root(), static_cast<LPARAM>(IndexOf(node)));
 }
 
 HTREEITEM FindTreeNode(const win::TreeView& tree, const std::wstring& path)
 {
-    std::wstring_view rest(path);
-    if (!rest.empty() && rest.back() == L'\\') {
-        rest.remove_suffix(1);
-    }
-    if (rest.empty()) {
-        return nullptr;
-    }
-    HTREEITEM node = nullptr;
-    for (;;) {
-        const size_t end = rest.find(L'\\');
-        node = FindChild(tree, node, rest.substr(0, end));
-        if (node == nullptr || end == std::wstring_view::npos) {
-            return node;
-        }
-        rest.remove_prefix(end + 1);
-    }
+    const Node* node = FindNode(path);
+    return node != nullptr ? FindTreeItem(tree, *node) : nullptr;
 }
 
 } // namespace locations

@@ -21,7 +21,6 @@ constexpr OutcomeText kOutcomeTexts[] = {
     {RegistryOutcome::Changed, L"its registry value no longer holds the command shown"},
     {RegistryOutcome::Exists, L"a registry value of that name is already there"},
     {RegistryOutcome::AccessDenied, L"the registry denied access"},
-    {RegistryOutcome::UnknownRoot, L"its Root names neither HKEY_CURRENT_USER nor HKEY_LOCAL_MACHINE"},
     {RegistryOutcome::Failed, nullptr},
 };
 

@@ -2,7 +2,6 @@
 #include "locations/RegistryReader.h"
 
 #include "locations/Catalogue.h"
-#include "locations/WindowsStartupCell.h"
 #include "win/Registry.h"
 
 #include <algorithm>
@@ -81,35 +80,17 @@ LSTATUS ReadKeyValues(HKEY hive, const std::wstring& keyPath, REGSAM view, NameD
 
 } // namespace
 
-void ReadKeyValues32(HKEY hive, const std::wstring& keyPath, NameDataList& values)
-{
-    ReadKeyValues(hive, keyPath, KEY_WOW64_32KEY, values);
-}
-
-void ReadKeyValues64(HKEY hive, const std::wstring& keyPath, NameDataList& values)
-{
-    ReadKeyValues(hive, keyPath, KEY_WOW64_64KEY, values);
-}
-
 LSTATUS ReadLocationValues(const RegistryLocation& location, NameDataList& values)
 {
-    const REGSAM view = location.view == RegistryView::Bit32 ? KEY_WOW64_32KEY : KEY_WOW64_64KEY;
-    const LSTATUS error = ReadKeyValues(location.hive, location.keyPath, view, values);
+    const LSTATUS error = ReadKeyValues(location.hive, location.keyPath, ViewFlag(location), values);
     return error == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : error;
 }
 
-std::vector<std::wstring> EntryRowCells(const NameData& value, const std::wstring& rootText,
-                                        const std::wstring& typeText, const std::wstring& statusText,
-                                        const std::wstring& keyPath, const std::wstring& startupText)
-{
-    return {value.name, value.data, rootText, typeText, statusText, keyPath, startupText};
-}
-
-ValueRead ReadRegistryValue(HKEY hive, const std::wstring& keyPath, const std::wstring& name)
+ValueRead ReadRegistryValue(const RegistryLocation& location, const std::wstring& name)
 {
     ValueRead read;
     win::UniqueKey key;
-    read.error = win::OpenKey(hive, keyPath, KEY_QUERY_VALUE | ViewFlagForKeyPath(keyPath), key);
+    read.error = win::OpenKey(location.hive, location.keyPath, KEY_QUERY_VALUE | ViewFlag(location), key);
     if (read.error != ERROR_SUCCESS) {
         return read;
     }
@@ -120,31 +101,6 @@ ValueRead ReadRegistryValue(HKEY hive, const std::wstring& keyPath, const std::w
         read.textAfterZero = HoldsTextAfterZero(data.bytes);
     }
     return read;
-}
-
-win::ListRows EntryListRows(const NameDataList& values, const std::wstring& rootText, const std::wstring& typeText,
-                            const std::wstring& statusText, const std::wstring& keyPath,
-                            const std::vector<WindowsStartupCell>& startup)
-{
-    const bool withStartup = startup.size() == values.size();
-    win::ListRows rows;
-    rows.reserve(values.size());
-    for (size_t i = 0; i < values.size(); ++i) {
-        const NameData& value = values[i];
-        std::wstring startupText = withStartup ? startup[i].text : std::wstring();
-        const bool missing = withStartup && startup[i].programMissing;
-        const bool late = withStartup && startup[i].programToLookUp;
-        // Not from a braced list: its strings would be copied twice, and a store section can
-        // hold 100,000 rows.
-        win::ListCells cells;
-        cells.reserve(kEntryColumnCount);
-        for (const std::wstring* text : {&value.name, &value.data, &rootText, &typeText, &statusText, &keyPath}) {
-            cells.push_back(*text);
-        }
-        cells.push_back(std::move(startupText));
-        rows.push_back({std::move(cells), missing ? kRowProgramMissing : 0, late});
-    }
-    return rows;
 }
 
 } // namespace locations

@@ -24,12 +24,10 @@ RegistryResult RegistryResultOf(LSTATUS error)
 
 namespace {
 
-RegistryResult OpenForChange(HKEY hive, const std::wstring& keyPath, REGSAM rights, win::UniqueKey& key)
+RegistryResult OpenForChange(const RegistryLocation& location, REGSAM rights, win::UniqueKey& key)
 {
-    if (hive == nullptr) {
-        return {RegistryOutcome::UnknownRoot, ERROR_INVALID_HANDLE};
-    }
-    RegistryResult opened = RegistryResultOf(win::OpenKey(hive, keyPath, rights | ViewFlagForKeyPath(keyPath), key));
+    RegistryResult opened =
+        RegistryResultOf(win::OpenKey(location.hive, location.keyPath, rights | ViewFlag(location), key));
     if (opened.outcome == RegistryOutcome::NotFound) {
         opened.outcome = RegistryOutcome::KeyNotFound;
     }
@@ -59,7 +57,7 @@ RegistryResult CheckValue(HKEY key, const std::wstring& name, Expect expect, con
     return {};
 }
 
-RegistryResult Write(HKEY hive, const std::wstring& keyPath, const std::wstring& name, const std::wstring& command,
+RegistryResult Write(const RegistryLocation& location, const std::wstring& name, const std::wstring& command,
                      DWORD type, const std::optional<Expect>& expect, const std::wstring& expectedCommand)
 {
     if (!IsStringType(type)) {
@@ -67,7 +65,7 @@ RegistryResult Write(HKEY hive, const std::wstring& keyPath, const std::wstring&
     }
     win::UniqueKey key;
     const REGSAM rights = expect ? KEY_QUERY_VALUE | KEY_SET_VALUE : KEY_SET_VALUE;
-    if (RegistryResult opened = OpenForChange(hive, keyPath, rights, key); !opened.Ok()) {
+    if (RegistryResult opened = OpenForChange(location, rights, key); !opened.Ok()) {
         return opened;
     }
     if (expect) {
@@ -80,48 +78,28 @@ RegistryResult Write(HKEY hive, const std::wstring& keyPath, const std::wstring&
 
 } // namespace
 
-RegistryResult WriteRegistryValue(HKEY hive, const std::wstring& keyPath, const std::wstring& name,
+RegistryResult WriteRegistryValue(const RegistryLocation& location, const std::wstring& name,
                                   const std::wstring& command, DWORD type)
 {
-    return Write(hive, keyPath, name, command, type, std::nullopt, {});
+    return Write(location, name, command, type, std::nullopt, {});
 }
 
-RegistryResult WriteNewRegistryValue(HKEY hive, const std::wstring& keyPath, const std::wstring& name,
+RegistryResult WriteNewRegistryValue(const RegistryLocation& location, const std::wstring& name,
                                      const std::wstring& command, DWORD type)
 {
-    return Write(hive, keyPath, name, command, type, Expect::Absent, {});
+    return Write(location, name, command, type, Expect::Absent, {});
 }
 
-RegistryResult ReplaceRegistryValue(HKEY hive, const std::wstring& keyPath, const std::wstring& name,
+RegistryResult ReplaceRegistryValue(const RegistryLocation& location, const std::wstring& name,
                                     const std::wstring& expectedCommand, const std::wstring& command, DWORD type)
 {
-    return Write(hive, keyPath, name, command, type, Expect::Shows, expectedCommand);
-}
-
-std::optional<RegistryRow> RegistryRowFromCells(const std::vector<std::wstring>& cells)
-{
-    if (cells.size() <= kColumnFullPath) {
-        return std::nullopt;
-    }
-    return RegistryRow{cells[kColumnName], cells[kColumnCommand], cells[kColumnRoot], cells[kColumnFullPath]};
-}
-
-std::vector<RegistryRow> RegistryRowsFromCells(const std::vector<std::vector<std::wstring>>& rows)
-{
-    std::vector<RegistryRow> registryRows;
-    for (const auto& cells : rows) {
-        if (auto row = RegistryRowFromCells(cells)) {
-            registryRows.push_back(std::move(*row));
-        }
-    }
-    return registryRows;
+    return Write(location, name, command, type, Expect::Shows, expectedCommand);
 }
 
 RegistryResult DeleteRegistryValue(const RegistryRow& row)
 {
     win::UniqueKey key;
-    const HKEY hive = HiveFromRootText(row.rootText);
-    if (RegistryResult opened = OpenForChange(hive, row.keyPath, KEY_QUERY_VALUE | KEY_SET_VALUE, key); !opened.Ok()) {
+    if (RegistryResult opened = OpenForChange(*row.location, KEY_QUERY_VALUE | KEY_SET_VALUE, key); !opened.Ok()) {
         return opened;
     }
     if (RegistryResult checked = CheckValue(key.get(), row.name, Expect::Shows, row.command); !checked.Ok()) {

@@ -1,10 +1,11 @@
 // Writing and deleting values of the Run/RunOnce keys. Plain values in, plain results out:
 // nothing here talks to the user, the commands do.
 //
-// Every function finds the registry view from the key path alone (ViewFlagForKeyPath: a path
-// with "Wow6432Node" is the 32-bit view), asks only for the rights its steps need, and never
-// creates a key.
+// Every function opens the location's key in the location's own view, asks only for the rights
+// its steps need, and never creates a key.
 #pragma once
+
+#include "locations/Catalogue.h"
 
 #include <windows.h>
 
@@ -21,7 +22,6 @@ enum class RegistryOutcome {
     Changed,       // the value no longer holds the command it was expected to hold
     Exists,        // a value of that name is already there
     AccessDenied,  // the user may not change the key
-    UnknownRoot,   // the root is not one of the two hives
     Failed,        // any other system error; see `error`
 };
 
@@ -37,35 +37,29 @@ struct RegistryResult {
 // Writes `command` and one terminating zero, whatever its length, as value `name` (empty: the
 // key's default value) of an existing key, creating or overwriting the value. `type` is
 // REG_SZ or REG_EXPAND_SZ; any other type is refused (Failed, ERROR_INVALID_PARAMETER).
-// A null hive gives UnknownRoot. Opens the key with KEY_SET_VALUE only.
-[[nodiscard]] RegistryResult WriteRegistryValue(HKEY hive, const std::wstring& keyPath, const std::wstring& name,
+// Opens the key with KEY_SET_VALUE only.
+[[nodiscard]] RegistryResult WriteRegistryValue(const RegistryLocation& location, const std::wstring& name,
                                                 const std::wstring& command, DWORD type = REG_SZ);
 
 // As WriteRegistryValue, but only when no value of that name exists yet (Exists otherwise),
 // so an entry already in the registry is never overwritten. KEY_QUERY_VALUE | KEY_SET_VALUE.
-[[nodiscard]] RegistryResult WriteNewRegistryValue(HKEY hive, const std::wstring& keyPath, const std::wstring& name,
+[[nodiscard]] RegistryResult WriteNewRegistryValue(const RegistryLocation& location, const std::wstring& name,
                                                    const std::wstring& command, DWORD type = REG_SZ);
 
 // As WriteRegistryValue, but only while the value still shows `expectedCommand` (DataAsText):
 // NotFound when it is gone, Changed when it holds something else. KEY_QUERY_VALUE | KEY_SET_VALUE.
-[[nodiscard]] RegistryResult ReplaceRegistryValue(HKEY hive, const std::wstring& keyPath, const std::wstring& name,
+[[nodiscard]] RegistryResult ReplaceRegistryValue(const RegistryLocation& location, const std::wstring& name,
                                                   const std::wstring& expectedCommand, const std::wstring& command,
                                                   DWORD type = REG_SZ);
 
-// A row of the registry-entries list, by the cells that name its value.
+// One value of a location's key, as a command acts on it.
 struct RegistryRow {
-    std::wstring name;      // "Entry Name", exactly as shown (not trimmed)
-    std::wstring command;   // "Entry Data (Command)"
-    std::wstring rootText;  // "Root": "HKEY_CURRENT_USER" / "HKEY_LOCAL_MACHINE"
-    std::wstring keyPath;   // "Full Path", below the hive
+    const RegistryLocation* location = nullptr;
+    std::wstring name;     // exactly as read (not trimmed); empty for the default value
+    std::wstring command;  // the data as shown (DataAsText)
 };
 
-// The row of the registry-entries list by its first six cells; nothing when there are fewer.
-[[nodiscard]] std::optional<RegistryRow> RegistryRowFromCells(const std::vector<std::wstring>& cells);
-// Every row of six cells or more, in order.
-[[nodiscard]] std::vector<RegistryRow> RegistryRowsFromCells(const std::vector<std::vector<std::wstring>>& rows);
-
-// Deletes the row's value from the key of its Root and Full Path, only while the value still
+// Deletes the row's value from its location's key, only while the value still
 // shows the row's command (Changed otherwise). Opens with KEY_QUERY_VALUE | KEY_SET_VALUE.
 [[nodiscard]] RegistryResult DeleteRegistryValue(const RegistryRow& row);
 

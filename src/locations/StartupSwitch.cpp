@@ -5,8 +5,6 @@
 #include "win/Registry.h"
 #include "win/Text.h"
 
-#include <shlobj.h>
-
 #include <cassert>
 #include <cstring>
 
@@ -32,16 +30,15 @@ std::wstring SwitchKey::Text() const
 
 std::optional<SwitchKey> SwitchKeyOf(const RegistryLocation& location)
 {
-    if (std::wstring_view(location.typeText) != L"Run") {
+    if (location.switchSubkey == nullptr) {
         return std::nullopt;
     }
-    return SwitchKey{location.hive, SubkeyPath(location.view == RegistryView::Bit32 ? L"Run32" : L"Run")};
+    return SwitchKey{location.hive, SubkeyPath(location.switchSubkey)};
 }
 
 SwitchKey SwitchKeyOf(const FolderLocation& folder)
 {
-    return SwitchKey{folder.csidl == CSIDL_COMMON_STARTUP ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER,
-                     SubkeyPath(L"StartupFolder")};
+    return SwitchKey{folder.switchHive, SubkeyPath(L"StartupFolder")};
 }
 
 StartupSwitch DecodeSwitch(DWORD type, std::span<const BYTE> bytes)
@@ -210,15 +207,9 @@ SwitchChange TurnSwitchOn(const SwitchKey& key, const std::wstring& name)
     return Write(opened.get(), name, false, {});
 }
 
-std::optional<SwitchKey> SwitchKeyOfRow(const RegistryRow& row)
-{
-    const RegistryLocation* location = FindByRow(row.rootText, row.keyPath);
-    return location ? SwitchKeyOf(*location) : std::nullopt;
-}
-
 RowSwitch SwitchRowOff(const RegistryRow& row, const FILETIME& now)
 {
-    RowSwitch result{SwitchKeyOfRow(row), {SwitchOutcome::AlreadySo, ERROR_SUCCESS}};
+    RowSwitch result{SwitchKeyOf(*row.location), {SwitchOutcome::AlreadySo, ERROR_SUCCESS}};
     if (result.key) {
         result.change = TurnSwitchOff(*result.key, row.name, now);
     }
@@ -227,7 +218,7 @@ RowSwitch SwitchRowOff(const RegistryRow& row, const FILETIME& now)
 
 RowSwitch SwitchRowOn(const RegistryRow& row)
 {
-    RowSwitch result{SwitchKeyOfRow(row), {SwitchOutcome::AlreadySo, ERROR_SUCCESS}};
+    RowSwitch result{SwitchKeyOf(*row.location), {SwitchOutcome::AlreadySo, ERROR_SUCCESS}};
     if (result.key) {
         result.change = TurnSwitchOn(*result.key, row.name);
     }

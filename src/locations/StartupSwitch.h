@@ -5,6 +5,7 @@
 
 #include "locations/Catalogue.h"
 #include "locations/RegistryWriter.h"
+#include "locations/SwitchValue.h"
 
 #include <windows.h>
 
@@ -33,18 +34,6 @@ struct SwitchKey {
 [[nodiscard]] std::optional<SwitchKey> SwitchKeyOf(const RegistryLocation& location);
 // The user's Startup folder: HKCU's StartupFolder; the all-users folder: HKLM's.
 [[nodiscard]] SwitchKey SwitchKeyOf(const FolderLocation& folder);
-
-enum class SwitchState {
-    None,     // Windows keeps no switch for the entry
-    On,
-    Off,
-    Unknown,  // a value we cannot read or do not understand
-};
-
-struct StartupSwitch {
-    SwitchState state = SwitchState::None;
-    FILETIME offSince{};  // UTC; Off only
-};
 
 // A value of a switch key: REG_BINARY of 12 bytes, the lowest bit of byte 0 set for off, bytes
 // 4 to 11 the moment it was turned off. Anything else is Unknown.
@@ -95,10 +84,6 @@ struct SwitchChange {
 [[nodiscard]] SwitchChange TurnSwitchOff(const SwitchKey& key, const std::wstring& name, const FILETIME& now);
 // Turns an off switch on; never creates a key or a value, never deletes one.
 [[nodiscard]] SwitchChange TurnSwitchOn(const SwitchKey& key, const std::wstring& name);
-
-// The switch of a registry row's entry, by its Root and Full Path; nothing for RunOnce or a
-// location we do not know.
-[[nodiscard]] std::optional<SwitchKey> SwitchKeyOfRow(const RegistryRow& row);
 
 // What became of the switch of one entry that was moved.
 struct RowSwitch {

@@ -1,6 +1,7 @@
 // CSV records: quoted only where a reader would otherwise split or trim the cell.
 #include "report/CsvReport.h"
 
+#include "report/Rows.h"
 #include "win/Text.h"
 
 namespace report {
@@ -36,10 +37,10 @@ std::string Record(const std::vector<std::wstring>& cells)
 
 } // namespace
 
-std::string FormatCsv(const std::vector<Row>& rows)
+std::string FormatCsv(const entries::Rows& rows)
 {
-    std::string csv = Record(ReportColumns());
-    for (const Row& row : rows) {
+    std::string csv = Record(ReportHeadings());
+    for (const entries::Row& row : rows) {
         csv += Record(ReportCells(row));
     }
     return csv;

@@ -1,7 +1,7 @@
 // Rows as CSV (RFC 4180): a heading record, then one record per row under ReportColumns().
 #pragma once
 
-#include "report/Rows.h"
+#include "entries/Rows.h"
 
 #include <string>
 #include <vector>
@@ -10,6 +10,6 @@ namespace report {
 
 // UTF-8 without the byte-order mark, records ending in CR LF. A cell is quoted, its quotes
 // doubled, when it holds a comma, a quote or a line break, or begins or ends with a blank.
-[[nodiscard]] std::string FormatCsv(const std::vector<Row>& rows);
+[[nodiscard]] std::string FormatCsv(const entries::Rows& rows);
 
 } // namespace report

@@ -35,7 +35,7 @@ std::optional<Format> FormatByName(std::wstring_view name)
     return std::nullopt;
 }
 
-std::string FormatReport(Format format, const std::vector<Row>& rows)
+std::string FormatReport(Format format, const entries::Rows& rows)
 {
     switch (format) {
     case Format::Csv:
@@ -43,11 +43,11 @@ std::string FormatReport(Format format, const std::vector<Row>& rows)
     case Format::Json:
         return FormatJson(rows);
     default:
-        return win::ToUtf8(WithoutLoneSurrogates(FormatText(rows, WithLocation::Yes)));
+        return win::ToUtf8(FormatText(rows, WithLocation::Yes));
     }
 }
 
-std::string ReportFileBytes(Format format, const std::vector<Row>& rows)
+std::string ReportFileBytes(Format format, const entries::Rows& rows)
 {
     std::string bytes = format == Format::Csv ? kUtf8ByteOrderMark : "";
     bytes += FormatReport(format, rows);

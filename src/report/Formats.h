@@ -1,7 +1,7 @@
 // The three forms of a report, by name, and the bytes each is written as.
 #pragma once
 
-#include "report/Rows.h"
+#include "entries/Rows.h"
 
 #include <optional>
 #include <string>
@@ -17,10 +17,10 @@ enum class Format { Text, Csv, Json };
 
 // The report as UTF-8 without a byte-order mark, as a pipe is given it; the text form names
 // each row's location in its block.
-[[nodiscard]] std::string FormatReport(Format format, const std::vector<Row>& rows);
+[[nodiscard]] std::string FormatReport(Format format, const entries::Rows& rows);
 
 // The report as a file holds it: CSV begins with the UTF-8 byte-order mark, by which
 // spreadsheet programs know the encoding; the others are as FormatReport gives them.
-[[nodiscard]] std::string ReportFileBytes(Format format, const std::vector<Row>& rows);
+[[nodiscard]] std::string ReportFileBytes(Format format, const entries::Rows& rows);
 
 } // namespace report

@@ -1,7 +1,7 @@
 // Rows as JSON: one array of objects, one per row, keyed by ReportColumns().
 #pragma once
 
-#include "report/Rows.h"
+#include "entries/Rows.h"
 
 #include <string>
 #include <vector>
@@ -9,6 +9,6 @@
 namespace report {
 
 // UTF-8 without a byte-order mark; the keys in column order; every cell a string.
-[[nodiscard]] std::string FormatJson(const std::vector<Row>& rows);
+[[nodiscard]] std::string FormatJson(const entries::Rows& rows);
 
 } // namespace report

@@ -2,6 +2,8 @@
 // first cell never moves a cell under another label.
 #include "report/TextReport.h"
 
+#include "report/Columns.h"
+
 namespace report {
 
 namespace {
@@ -19,29 +21,27 @@ void AddLine(std::wstring& block, std::wstring_view heading, std::wstring_view c
 
 } // namespace
 
-std::wstring FormatTextBlock(const Row& row, WithLocation withLocation)
+std::wstring FormatTextBlock(const entries::Row& row, WithLocation withLocation)
 {
     std::wstring block = std::wstring(kTextSeparator) + kLineEnd;
     if (withLocation == WithLocation::Yes) {
-        AddLine(block, kLocationColumn, row.location);
+        AddLine(block, Heading(ColumnId::Location), Cell(row, ColumnId::Location));
     }
-    const auto headings = ListColumns(row.form);
-    for (size_t position = 0; position < headings.size(); ++position) {
+    const auto columns = ListColumnsOf(row);
+    for (size_t position = 0; position < columns.size(); ++position) {
         std::wstring cell = position > 0 ? L" " : L"";
-        if (position < row.cells.size()) {
-            cell += row.cells[position];
-        }
-        AddLine(block, headings[position], cell);
+        cell += Cell(row, columns[position].id, TimeForm::Local);
+        AddLine(block, Heading(columns[position].id), cell);
     }
     block += kTextSeparator;
     block += kLineEnd;
     return block;
 }
 
-std::wstring FormatText(const std::vector<Row>& rows, WithLocation withLocation)
+std::wstring FormatText(const entries::Rows& rows, WithLocation withLocation)
 {
     std::wstring text;
-    for (const Row& row : rows) {
+    for (const entries::Row& row : rows) {
         text += FormatTextBlock(row, withLocation);
     }
     return text;

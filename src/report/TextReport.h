@@ -1,7 +1,7 @@
 // Rows as text: each row a block of labelled lines, one label per column of its list.
 #pragma once
 
-#include "report/Rows.h"
+#include "entries/Rows.h"
 
 #include <string>
 #include <vector>
@@ -13,13 +13,13 @@ inline constexpr wchar_t kTextSeparator[] = L"==================================
 
 enum class WithLocation { No, Yes };
 
-// One block: the separator, "heading: " + cell for every column of the row's list, the
-// separator; CR LF after each line. The first cell is written as it is, every later cell after
-// one blank, as the cells stood joined by ", " in the row text. A cell missing from a short
-// row is written empty. With the location, a "Location: " line comes first.
-[[nodiscard]] std::wstring FormatTextBlock(const Row& row, WithLocation withLocation);
+// One block: the separator, "heading: " + cell for every column of the row's list (moments in
+// local time, as the list shows them), the separator; CR LF after each line. The first cell is
+// written as it is, every later cell after one blank, as the cells stood joined by ", " in the
+// row text. With the location, a "Location: " line comes first. The row must be complete.
+[[nodiscard]] std::wstring FormatTextBlock(const entries::Row& row, WithLocation withLocation);
 
 // The blocks of all rows, in order, with nothing between them.
-[[nodiscard]] std::wstring FormatText(const std::vector<Row>& rows, WithLocation withLocation);
+[[nodiscard]] std::wstring FormatText(const entries::Rows& rows, WithLocation withLocation);
 
 } // namespace report

@@ -17,6 +17,7 @@
 #define IDC_TREE_LOCATIONS          1022
 #define IDC_LIST_ENTRIES            1023
 #define IDC_LIST_FILES              1024
+#define IDC_STATIC_UNREADABLE       1030
 
 // Add/Edit dialog
 #define IDC_BTN_BROWSE              1012

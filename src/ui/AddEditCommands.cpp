@@ -2,7 +2,6 @@
 #include "ui/AddEditDlg.h"
 #include "ui/AdminRestart.h"
 #include "ui/RowKinds.h"
-#include "ui/SelectedRows.h"
 #include "ui/StartupDlg.h"
 
 #include "locations/Catalogue.h"
@@ -20,11 +19,9 @@ constexpr wchar_t kOnlyOneToEdit[] = L"Please select only one entry at a time to
 // Why the dialog could not edit the row's value without losing part of it: it shows and writes
 // back text up to the first zero character. A value that cannot be read is left to the
 // dialog's own write, which says why.
-std::optional<std::wstring> WhyNotEditable(const RowCells& row)
+std::optional<std::wstring> WhyNotEditable(const entries::EntryRow& row)
 {
-    const HKEY hive = locations::HiveFromRootText(row[locations::kColumnRoot]);
-    const locations::ValueRead read =
-        locations::ReadRegistryValue(hive, row[locations::kColumnFullPath], row[locations::kColumnName]);
+    const locations::ValueRead read = locations::ReadRegistryValue(row.Registry(), row.name);
     if (!read.Ok()) {
         return std::nullopt;
     }
@@ -40,42 +37,45 @@ std::optional<std::wstring> WhyNotEditable(const RowCells& row)
 
 // The row's cells go to the dialog exactly as shown: a name with blanks or a command with a
 // comma opens whole.
-INT_PTR OpenForEdit(HWND owner, const RowCells& row)
+INT_PTR OpenForEdit(HWND owner, const entries::EntryRow& row)
 {
     CAddNewStartupEntry dialog(owner);
-    dialog.m_strName = row[locations::kColumnName];
-    dialog.m_strCommand = row[locations::kColumnCommand];
-    dialog.m_strRoot = row[locations::kColumnRoot];
-    dialog.m_strKey = row[locations::kColumnType];
-    dialog.m_strView = win::Contains(row[locations::kColumnFullPath], L"Wow6432Node") ? L"32Bit" : L"64Bit";
+    dialog.m_strName = row.name;
+    dialog.m_strCommand = row.command;
+    dialog.m_strRoot = row.Registry().rootText;
+    dialog.m_strKey = row.Registry().typeText;
+    dialog.m_strView = row.Registry().viewLabel;
     dialog.m_strTitle = kEditEntryTitle;
     return dialog.DoModal();
 }
 
-void EditSelectedEntry(CStartupDlg& main)
+// Whether the entry may have changed: only then is the view read again.
+bool EditSelectedEntry(CStartupDlg& main)
 {
-    const std::vector<RowCells> selected = CollectSelectedRows(main.m_listEntries);
+    entries::Rows selected = main.SelectedRows(main.m_listEntries);
     if (selected.empty()) {
         main.Tell(kNothingToEdit);
-        return;
+        return false;
     }
     if (selected.size() > 1) {
         main.Tell(kOnlyOneToEdit);
-        return;
+        return false;
     }
-    const RowsByKind rows = SplitRowsByKind(selected, RowKind::EnabledEntry);
+    const RowsByKind rows = SplitRowsByKind(std::move(selected), RowKind::EnabledEntry);
     if (rows.wanted.empty()) {
         main.Tell(WithLeftAlone(kNothingToEdit, rows.others, RowKind::EnabledEntry));
-        return;
+        return false;
     }
-    const RowCells& row = rows.wanted.front();
+    const auto& row = std::get<entries::EntryRow>(rows.wanted.front());
     if (const auto why = WhyNotEditable(row)) {
-        main.Tell(win::Quoted(row[locations::kColumnName]) + L" cannot be edited here: " + *why);
-        return;
+        main.Tell(win::Quoted(row.name) + L" cannot be edited here: " + *why);
+        return false;
     }
-    if (OpenForEdit(main.Hwnd(), row) == kEndedForRestart) {
+    const INT_PTR result = OpenForEdit(main.Hwnd(), row);
+    if (result == kEndedForRestart) {
         main.OnRestartAsAdministrator();
     }
+    return result == IDOK;
 }
 
 } // namespace
@@ -93,8 +93,7 @@ void CStartupDlg::OnAddNewEntry()
 
 void CStartupDlg::OnEditEntry()
 {
-    if (m_listEntries.IsVisible()) {
-        EditSelectedEntry(*this);
+    if (m_listEntries.IsVisible() && EditSelectedEntry(*this)) {
+        RefreshEnabledView();
     }
-    RefreshEnabledView();
 }

@@ -64,16 +64,6 @@ std::wstring SelectedText(const win::ComboBox& list)
     return selected < 0 ? std::wstring() : list.ItemText(selected);
 }
 
-HKEY HiveFromSelector(const std::wstring& root)
-{
-    for (const wchar_t* text : {locations::kRootLocalMachine, locations::kRootCurrentUser}) {
-        if (win::EqualsNoCase(root, text)) {
-            return locations::HiveFromRootText(text);
-        }
-    }
-    return nullptr;
-}
-
 // A command the system expands stays one it expands: the value it replaces was REG_EXPAND_SZ,
 // or the command names an environment variable.
 DWORD WriteType(const std::optional<locations::NameData>& replaced, const std::wstring& command)
@@ -164,10 +154,10 @@ bool CAddNewStartupEntry::InEditMode() const
     return win::EqualsNoCase(win::Window(Hwnd()).Text(), kEditEntryTitle);
 }
 
-bool CAddNewStartupEntry::IsEditedValue(HKEY hive, const std::wstring& keyPath, const std::wstring& name) const
+bool CAddNewStartupEntry::IsEditedValue(const locations::RegistryLocation& location, const std::wstring& name) const
 {
     // Value names are compared as the registry does, without regard to case.
-    return InEditMode() && hive == HiveFromSelector(m_strRoot) && keyPath == locations::KeyPathForSelectors(m_strKey, m_strView) &&
+    return InEditMode() && &location == locations::FindLocation(m_strRoot, m_strKey, m_strView) &&
            win::EqualsNoCase(name, m_strName);
 }
 
@@ -178,8 +168,8 @@ int CAddNewStartupEntry::Say(const std::wstring& text, UINT type) const
 
 void CAddNewStartupEntry::OnBnClickedOk()
 {
-    const std::wstring root = SelectedText(m_comboRoot);
-    const std::wstring keyPath = locations::KeyPathForSelectors(SelectedText(m_comboKey), SelectedText(m_comboView));
+    const locations::RegistryLocation* location =
+        locations::FindLocation(SelectedText(m_comboRoot), SelectedText(m_comboKey), SelectedText(m_comboView));
     // The name and command are taken as typed, blanks and all.
     const std::wstring name = m_editName.Text();
     const std::wstring command = m_editCommand.Text();
@@ -189,19 +179,16 @@ void CAddNewStartupEntry::OnBnClickedOk()
         m_editCommand.Focus();
         return;
     }
-    if (keyPath.empty()) {
-        // An empty key path would open the hive's root key itself: never write there.
+    if (location == nullptr) {
+        // Only a location of the catalogue is ever written to, never a hive's root key.
         Say(L"Please choose the key (Run or RunOnce) and the view (32Bit or 64Bit) of the entry's location.");
         return;
     }
-    const HKEY hive = HiveFromSelector(root);
     std::optional<locations::NameData> existing;
-    if (hive != nullptr) {
-        if (const locations::ValueRead read = locations::ReadRegistryValue(hive, keyPath, name); read.Ok()) {
-            existing = read.value;
-        }
+    if (const locations::ValueRead read = locations::ReadRegistryValue(*location, name); read.Ok()) {
+        existing = read.value;
     }
-    if (existing && !IsEditedValue(hive, keyPath, name)) {
+    if (existing && !IsEditedValue(*location, name)) {
         const std::wstring question = L"A startup entry named " + win::Quoted(name) +
                                       L" already exists in this location. Do you want to replace it?";
         if (Say(question, MB_YESNO) != IDYES) {
@@ -210,10 +197,10 @@ void CAddNewStartupEntry::OnBnClickedOk()
     }
     const bool editMode = InEditMode();
     const locations::RegistryResult result =
-        locations::WriteRegistryValue(hive, keyPath, name, command, WriteType(existing, command));
+        locations::WriteRegistryValue(*location, name, command, WriteType(existing, command));
     std::wstring text = OutcomeText(editMode, result.Ok(), name);
     if (!result.Ok()) {
-        text += L"\n\n" + locations::RegistryOutcomeSentence(result, root + L"\\" + keyPath);
+        text += L"\n\n" + locations::RegistryOutcomeSentence(result, locations::StoreSection(*location));
     }
     const bool restart =
         TellOfferingRestart(Hwnd(), text, result.outcome == locations::RegistryOutcome::AccessDenied);

@@ -2,6 +2,7 @@
 // Run/RunOnce key; OK writes the value and tells the outcome.
 #pragma once
 
+#include "locations/Catalogue.h"
 #include "win/Controls.h"
 #include "win/Dialog.h"
 
@@ -43,6 +44,6 @@ private:
     [[nodiscard]] bool InEditMode() const;
     // Whether name and location are those the dialog was opened with in edit mode, so the
     // write replaces the entry being edited and no other.
-    [[nodiscard]] bool IsEditedValue(HKEY hive, const std::wstring& keyPath, const std::wstring& name) const;
+    [[nodiscard]] bool IsEditedValue(const locations::RegistryLocation& location, const std::wstring& name) const;
     int Say(const std::wstring& text, UINT type = MB_OK) const;
 };

@@ -2,7 +2,7 @@
 // time from the File menu.
 #include "ui/AdminRestart.h"
 
-#include "locations/LocationTree.h"
+#include "locations/Nodes.h"
 #include "res/resource.h"
 #include "ui/StartupDlg.h"
 #include "win/Dpi.h"
@@ -76,7 +76,8 @@ void CStartupDlg::TellOrOfferRestart(const std::wstring& message, bool accessDen
 
 void CStartupDlg::OnRestartAsAdministrator()
 {
-    const std::wstring parameters = RestartParameters(locations::GetSelectedTreePath(m_treeLocations));
+    const locations::Node* node = SelectedNode();
+    const std::wstring parameters = RestartParameters(node != nullptr ? node->path : std::wstring());
     const DWORD error = win::StartElevated(Hwnd(), win::ProgramPath(), parameters);
     if (error == 0) {
         End(IDCANCEL);

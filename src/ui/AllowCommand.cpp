@@ -1,34 +1,14 @@
 // Allow At Windows Startup: the off switches of the selected rows turned on.
-#include "folders/StartupFolder.h"
 #include "locations/RegistryOutcomeText.h"
 #include "locations/StartupSwitch.h"
 #include "locations/WindowsStartupCell.h"
 #include "ui/RowKinds.h"
-#include "ui/SelectedRows.h"
 #include "ui/StartupDlg.h"
-#include "win/Files.h"
 #include "win/Text.h"
 
 #include <optional>
 
 namespace {
-
-constexpr size_t kFileNameCell = 0;
-constexpr size_t kFilePathCell = 1;
-
-// The Startup folder a folder row's file lies in, by its File Path cell.
-const locations::FolderLocation* FolderOfRow(const RowCells& cells)
-{
-    const std::wstring& path = cells[kFilePathCell];
-    const std::wstring folderPart = path.substr(0, path.find_last_of(L'/') + 1);
-    for (const locations::FolderLocation& folder : locations::FolderLocations()) {
-        const auto shellPath = win::SpecialFolderPath(folder.csidl);
-        if (shellPath && win::EqualsNoCase(folders::StartupFolderPath(*shellPath), folderPart)) {
-            return &folder;
-        }
-    }
-    return nullptr;
-}
 
 // The switch a selected row stands for, and the name of its value.
 struct RowSwitchTarget {
@@ -36,22 +16,20 @@ struct RowSwitchTarget {
     std::wstring name;
 };
 
-RowSwitchTarget TargetOf(const RowCells& cells, bool registry)
+RowSwitchTarget TargetOf(const entries::Row& row)
 {
-    if (registry) {
-        const auto row = locations::RegistryRowFromCells(cells);
-        return row ? RowSwitchTarget{locations::SwitchKeyOfRow(*row), row->name} : RowSwitchTarget{};
+    if (const auto* file = std::get_if<entries::FileRow>(&row)) {
+        return {locations::SwitchKeyOf(file->Folder()), file->name};
     }
-    const locations::FolderLocation* folder = FolderOfRow(cells);
-    return {folder ? std::optional<locations::SwitchKey>(locations::SwitchKeyOf(*folder)) : std::nullopt,
-            cells[kFileNameCell]};
+    const auto& entry = std::get<entries::EntryRow>(row);
+    return {locations::SwitchKeyOf(entry.Registry()), entry.name};
 }
 
 // A row with nothing to turn on is left alone; a failed write is told as the other commands
 // tell theirs, with the system's reason.
-std::wstring AllowProblem(const RowCells& cells, const RowSwitchTarget& target, const locations::SwitchChange& change)
+std::wstring AllowProblem(const RowSwitchTarget& target, const locations::SwitchChange& change)
 {
-    const std::wstring name = win::Quoted(cells[kFileNameCell]);
+    const std::wstring name = win::Quoted(target.name);
     if (!target.key) {
         return name + L" was left alone: Windows keeps no startup switch for it.";
     }
@@ -76,7 +54,7 @@ void CStartupDlg::OnAllowAtWindowsStartup()
     }
     const bool registry = shown == &m_listEntries;
     const RowKind kind = registry ? RowKind::EnabledEntry : RowKind::FolderFile;
-    const RowsByKind rows = SplitRowsByKind(CollectSelectedRows(*shown), kind);
+    const RowsByKind rows = SplitRowsByKind(SelectedRows(*shown), kind);
     if (rows.wanted.empty()) {
         Tell(WithLeftAlone(L"You have selected no entry/entries to allow at Windows startup.", rows.others, kind));
         return;
@@ -84,15 +62,15 @@ void CStartupDlg::OnAllowAtWindowsStartup()
     int allowed = 0;
     std::vector<std::wstring> problems;
     bool accessDenied = false;
-    for (const RowCells& cells : rows.wanted) {
-        const RowSwitchTarget target = TargetOf(cells, registry);
+    for (const entries::Row& row : rows.wanted) {
+        const RowSwitchTarget target = TargetOf(row);
         const locations::SwitchChange change =
             target.key ? locations::TurnSwitchOn(*target.key, target.name) : locations::SwitchChange{};
         if (target.key && change.outcome == locations::SwitchOutcome::Written) {
             ++allowed;
             continue;
         }
-        problems.push_back(AllowProblem(cells, target, change));
+        problems.push_back(AllowProblem(target, change));
         accessDenied = accessDenied || (target.key && change.outcome == locations::SwitchOutcome::Failed &&
                                         change.error == ERROR_ACCESS_DENIED);
     }

@@ -1,14 +1,12 @@
 // Disable Entry and Enable Entry: the selected rows of their kind handed to the move, its
 // questions put to the user, and its one message shown.
 #include "ui/RowKinds.h"
-#include "ui/SelectedRows.h"
 #include "ui/StartupDlg.h"
 
 #include "disabled/DisabledStore.h"
 #include "disabled/MoveEntries.h"
 #include "disabled/MoveText.h"
 #include "disabled/SwitchFollowUp.h"
-#include "locations/RegistryWriter.h"
 
 #include <optional>
 #include <string>
@@ -41,7 +39,7 @@ void MoveSelectedEntries(CStartupDlg& dialog, MoveDirection direction, const dis
         return;
     }
     const RowKind kind = KindMoved(direction);
-    const RowsByKind rows = SplitRowsByKind(CollectSelectedRows(dialog.m_listEntries), kind);
+    const RowsByKind rows = SplitRowsByKind(dialog.SelectedRows(dialog.m_listEntries), kind);
     if (rows.wanted.empty()) {
         dialog.Tell(WithLeftAlone(disabled::NoSelectionText(direction), rows.others, kind));
         return;
@@ -54,19 +52,17 @@ void MoveSelectedEntries(CStartupDlg& dialog, MoveDirection direction, const dis
     const auto ask = [&dialog](const disabled::ReplaceQuestion& question) {
         return dialog.Tell(disabled::ReplaceQuestionText(question), MB_YESNO) == IDYES;
     };
-    const std::vector<locations::RegistryRow> registryRows = locations::RegistryRowsFromCells(rows.wanted);
+    std::vector<locations::RegistryRow> registryRows = RegistryRowsOf(rows.wanted);
     const disabled::MoveResult result = direction == MoveDirection::Disable
-                                            ? disabled::DisableEntries(registryRows, *store.path, ask)
-                                            : disabled::EnableEntries(registryRows, *store.path, ask);
-    const std::vector<std::wstring> switchLines =
-        disabled::FollowSwitchesOfMovedRows(registryRows, result.movedRows, direction);
+                                            ? disabled::DisableEntries(std::move(registryRows), *store.path, ask)
+                                            : disabled::EnableEntries(std::move(registryRows), *store.path, ask);
     if (direction == MoveDirection::Disable) {
         dialog.RefreshEnabledView();
     } else {
         dialog.RefreshDisabledView();
     }
     const std::wstring message = WithLeftAlone(
-        disabled::WithSwitchLines(disabled::MoveResultText(result, direction), switchLines), rows.others, kind);
+        disabled::WithSwitchLines(disabled::MoveResultText(result, direction), result.switchLines), rows.others, kind);
     if (!message.empty()) {
         dialog.TellOrOfferRestart(message, AnyAccessDenied(result));
     }

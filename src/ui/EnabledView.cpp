@@ -1,47 +1,16 @@
-// What the right-hand side shows for the selected tree node under "Enabled Entries".
+// What the right-hand side shows for the selected tree node: the rows of its locations, read
+// through the one reader of each kind.
 #include "ui/StartupDlg.h"
 
-#include "report/StartupColumn.h"
-
-#include "folders/StartupFolder.h"
-#include "locations/Catalogue.h"
+#include "entries/Read.h"
 #include "locations/LocationTree.h"
-#include "locations/RegistryReader.h"
-#include "win/Files.h"
+#include "locations/Nodes.h"
 
 using locations::NodeKind;
 
-namespace {
-
-void ShowOneList(const win::ListView& shown, const win::ListView& hidden)
+const locations::Node* CStartupDlg::SelectedNode() const
 {
-    hidden.Show(false);
-    shown.Show(true);
-}
-
-win::ListRows RegistryLocationRows(const locations::RegistryLocation& location)
-{
-    const locations::NameDataList values = report::ReadLocationValues(location);
-    return locations::EntryListRows(values, location.rootText, location.typeText, locations::kStatusEnabled,
-                                    location.keyPath,
-                                    report::LiveStartupCells(location, values, report::Programs::LeftToTheRows));
-}
-
-win::ListRows StartupFolderRows(const locations::FolderLocation& folder)
-{
-    std::vector<std::wstring> files;
-    if (const auto path = win::SpecialFolderPath(folder.csidl)) {
-        folders::ListStartupFolder(files, *path);
-    }
-    return folders::FolderListRows(files, report::FolderFileStartupCells(folder, files));
-}
-
-} // namespace
-
-locations::NodeInfo CStartupDlg::SelectedNode() const
-{
-    const std::wstring path = locations::GetSelectedTreePath(m_treeLocations);
-    return locations::ClassifyNode(path, m_treeLocations.ItemText(m_treeLocations.Selection()));
+    return locations::SelectedNode(m_treeLocations);
 }
 
 LRESULT CStartupDlg::OnTvnSelchangedTree(NMHDR& /*header*/)
@@ -53,7 +22,11 @@ LRESULT CStartupDlg::OnTvnSelchangedTree(NMHDR& /*header*/)
 
 void CStartupDlg::RefreshSelectedView()
 {
-    switch (SelectedNode().side) {
+    const locations::Node* node = SelectedNode();
+    if (node == nullptr) {
+        return;
+    }
+    switch (node->side) {
     case locations::Side::Enabled:
         RefreshEnabledView();
         break;
@@ -65,41 +38,61 @@ void CStartupDlg::RefreshSelectedView()
     }
 }
 
-void CStartupDlg::ShowRows(win::VirtualListView& list, win::ListRows rows, win::LateCell late)
+void CStartupDlg::ShowList(const win::VirtualListView& list)
 {
-    std::wstring& shown = &list == &m_listEntries ? m_entriesLocation : m_filesLocation;
-    const std::wstring location = locations::GetSelectedTreePath(m_treeLocations);
+    const win::VirtualListView& other = &list == &m_listEntries ? m_listFiles : m_listEntries;
+    m_staticUnreadable.Show(false);
+    other.Show(false);
+    list.Show(true);
+}
+
+void CStartupDlg::ShowRows(win::VirtualListView& list, const locations::Node& node)
+{
+    const locations::Node*& shown = &list == &m_listEntries ? m_entriesNode : m_filesNode;
+    entries::Reading reading = entries::ReadLocations(locations::LeavesUnder(node));
     const auto arrow = list.ShownSortArrow();
-    list.SetRows(std::move(rows), std::move(late));
-    if (location != shown) {
-        shown = location;
+    ListedRows& rows = RowsOf(list);
+    rows.Replace(std::move(reading.rows));
+    list.SetSource(rows);
+    if (&node != shown) {
+        shown = &node;
         list.ShowSortArrow(-1, true);
     } else if (arrow) {
         list.SortBy(arrow->column, arrow->ascending);
+    }
+    ShowList(list);
+    if (!reading.errors.empty()) {
+        std::wstring text;
+        for (const entries::LocationError& error : reading.errors) {
+            const std::wstring line = entries::ErrorText(error);
+            text += (text.empty() ? L"" : L"\r\n") + line;
+            ::OutputDebugStringW((line + L"\n").c_str());
+        }
+        m_staticUnreadable.SetText(text);
+        list.Show(false);
+        m_staticUnreadable.Show(true);
     }
 }
 
 void CStartupDlg::RefreshEnabledView()
 {
-    const locations::NodeInfo node = SelectedNode();
-    if (node.side != locations::Side::Enabled) {
+    const locations::Node* node = SelectedNode();
+    if (node == nullptr || node->side != locations::Side::Enabled) {
         return;
     }
     SetCommandState(true);
-    switch (node.kind) {
+    switch (node->kind) {
     case NodeKind::RegistryLeaf:
-        ShowOneList(m_listEntries, m_listFiles);
-        ShowRows(m_listEntries, RegistryLocationRows(*node.registry), report::ProgramMarks());
+        ShowRows(m_listEntries, *node);
         break;
     case NodeKind::RegistryIntermediate:
-        ShowOneList(m_listEntries, m_listFiles);
+        ShowList(m_listEntries);
         break;
     case NodeKind::FolderLeaf:
-        ShowOneList(m_listFiles, m_listEntries);
-        ShowRows(m_listFiles, StartupFolderRows(*node.folder));
+        ShowRows(m_listFiles, *node);
         break;
     case NodeKind::StartupFolders:
-        ShowOneList(m_listFiles, m_listEntries);
+        ShowList(m_listFiles);
         break;
     default:
         break; // "Enabled Entries" itself: only the command state changes

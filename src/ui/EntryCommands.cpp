@@ -5,7 +5,6 @@
 #include "locations/RegistryOutcomeText.h"
 #include "locations/RegistryWriter.h"
 #include "ui/RowKinds.h"
-#include "ui/SelectedRows.h"
 #include "win/CommandLine.h"
 #include "win/Files.h"
 #include "win/Shell.h"
@@ -14,17 +13,6 @@
 #include <optional>
 
 namespace {
-
-// The cells of a row of the folder list that the commands read; the name is the first cell
-// of a registry row too.
-constexpr size_t kNameCell = 0;
-constexpr size_t kFilePathCell = 1;
-
-// The file a folder row names, exactly as its File Path cell shows it, in the system's own separators.
-std::wstring FolderFilePath(const RowCells& cells)
-{
-    return win::ReplaceAll(cells[kFilePathCell], L"/", L"\\");
-}
 
 // One line of a message about a row that the command could not act on.
 std::wstring ProblemLine(const std::wstring& name, const wchar_t* what, const std::wstring& reason)
@@ -46,28 +34,29 @@ constexpr wchar_t kNotStarted[] = L"could not be started";
 constexpr wchar_t kNotOpened[] = L"could not be shown in its folder";
 
 // Nothing removed can be brought back, so the user is asked first, with No as the default.
-bool ConfirmRemove(const CStartupDlg& dialog, const std::vector<RowCells>& rows)
+bool ConfirmRemove(const CStartupDlg& dialog, const entries::Rows& rows)
 {
     if (rows.empty()) {
         return true; // nothing would go: the message says why
     }
-    const std::wstring what = rows.size() == 1 ? win::Quoted(rows.front()[kNameCell])
+    const std::wstring what = rows.size() == 1 ? win::Quoted(entries::NameOf(rows.front()))
                                                : win::Format(L"%d entries", static_cast<int>(rows.size()));
     return dialog.Tell(L"Remove " + what + L"? This cannot be undone.", MB_YESNO | MB_DEFBUTTON2) == IDYES;
 }
 
-void RemoveRegistryRows(CStartupDlg& dialog)
+// Whether anything was asked of the registry: only then is the view read again.
+bool RemoveRegistryRows(CStartupDlg& dialog)
 {
-    const std::vector<RowCells> selected = CollectSelectedRows(dialog.m_listEntries);
+    entries::Rows selected = dialog.SelectedRows(dialog.m_listEntries);
     if (selected.empty()) {
         dialog.Tell(kNoneToDelete);
-        return;
+        return false;
     }
-    const RowsByKind rows = SplitRowsByKind(selected, RowKind::EnabledEntry);
+    const RowsByKind rows = SplitRowsByKind(std::move(selected), RowKind::EnabledEntry);
     if (!ConfirmRemove(dialog, rows.wanted)) {
-        return;
+        return false;
     }
-    const locations::DeleteResult result = locations::DeleteRegistryEntries(locations::RegistryRowsFromCells(rows.wanted));
+    const locations::DeleteResult result = locations::DeleteRegistryEntries(RegistryRowsOf(rows.wanted));
     const std::wstring message = result.deleted.empty()
                                      ? std::wstring(L"Unable to delete selected entries.")
                                      : win::Join(result.deleted, L", ") + L" entries deleted successfully.";
@@ -79,47 +68,50 @@ void RemoveRegistryRows(CStartupDlg& dialog)
     }
     dialog.TellOrOfferRestart(WithLeftAlone(WithProblems(message, problems), rows.others, RowKind::EnabledEntry),
                               accessDenied);
+    return true;
 }
 
-// Deletes the file of each folder row, the one its File Path cell names and no other, and
-// tells how many of them went.
-void DeleteFolderEntries(CStartupDlg& owner, const std::vector<RowCells>& selected)
+// Deletes the file of each folder row, the one it names and no other, and tells how many of
+// them went.
+bool DeleteFolderEntries(CStartupDlg& owner, entries::Rows selected)
 {
-    const RowsByKind rows = SplitRowsByKind(selected, RowKind::FolderFile);
+    const RowsByKind rows = SplitRowsByKind(std::move(selected), RowKind::FolderFile);
     if (!ConfirmRemove(owner, rows.wanted)) {
-        return;
+        return false;
     }
     int deleted = 0;
     std::vector<std::wstring> problems;
     bool accessDenied = false;
-    for (const RowCells& cells : rows.wanted) {
-        const DWORD error = folders::DeleteListedFile(cells[kFilePathCell]);
+    for (const entries::Row& row : rows.wanted) {
+        const auto& file = std::get<entries::FileRow>(row);
+        const DWORD error = folders::DeleteFolderFile(file.path);
         if (error == 0) {
             ++deleted;
             continue;
         }
-        problems.push_back(ProblemLine(cells[kNameCell], kNotDeleted, win::SystemErrorText(error)));
+        problems.push_back(ProblemLine(file.name, kNotDeleted, win::SystemErrorText(error)));
         accessDenied = accessDenied || error == ERROR_ACCESS_DENIED;
     }
     const std::wstring message =
         win::Format(L"%d outof %d entries deleted successfully.", deleted, static_cast<int>(rows.wanted.size()));
     owner.TellOrOfferRestart(WithLeftAlone(WithProblems(message, problems), rows.others, RowKind::FolderFile),
                              accessDenied);
+    return true;
 }
 
-void RemoveFolderRows(CStartupDlg& dialog)
+bool RemoveFolderRows(CStartupDlg& dialog)
 {
-    const std::vector<RowCells> selected = CollectSelectedRows(dialog.m_listFiles);
+    entries::Rows selected = dialog.SelectedRows(dialog.m_listFiles);
     if (selected.empty()) {
         dialog.Tell(kNoneToDelete);
-        return;
+        return false;
     }
-    DeleteFolderEntries(dialog, selected);
+    return DeleteFolderEntries(dialog, std::move(selected));
 }
 
 // What Execute and Open location do to one row; a problem line when it did not happen.
 using RegistryRowAction = std::optional<std::wstring> (*)(const locations::RegistryRow& row);
-using FolderRowAction = std::optional<std::wstring> (*)(const RowCells& cells);
+using FolderRowAction = std::optional<std::wstring> (*)(const entries::FileRow& row);
 
 // A registry row runs as the logon runs it: the command line, resolved by the system.
 std::optional<std::wstring> ExecuteRegistryRow(const locations::RegistryRow& row)
@@ -132,13 +124,13 @@ std::optional<std::wstring> ExecuteRegistryRow(const locations::RegistryRow& row
 }
 
 // Through the shell, so that shortcuts, scripts and documents start as a double click starts them.
-std::optional<std::wstring> ExecuteFolderRow(const RowCells& cells)
+std::optional<std::wstring> ExecuteFolderRow(const entries::FileRow& row)
 {
-    const DWORD error = win::SystemShell().Execute(nullptr, L"open", FolderFilePath(cells), L"", SW_SHOWNORMAL);
+    const DWORD error = win::SystemShell().Execute(nullptr, L"open", row.path, L"", SW_SHOWNORMAL);
     if (error == 0) {
         return std::nullopt;
     }
-    return ProblemLine(cells[kNameCell], kNotStarted, win::SystemErrorText(error));
+    return ProblemLine(row.name, kNotStarted, win::SystemErrorText(error));
 }
 
 std::optional<std::wstring> ShowInFolder(const std::wstring& name, const std::wstring& file)
@@ -161,13 +153,12 @@ std::optional<std::wstring> OpenRegistryRowLocation(const locations::RegistryRow
     return ShowInFolder(row.name, *program);
 }
 
-std::optional<std::wstring> OpenFolderRowLocation(const RowCells& cells)
+std::optional<std::wstring> OpenFolderRowLocation(const entries::FileRow& row)
 {
-    const std::wstring file = FolderFilePath(cells);
-    if (!win::IsExistingFile(file)) {
-        return ProblemLine(cells[kNameCell], kNotOpened, L"The file \"" + file + L"\" is no longer there.");
+    if (!win::IsExistingFile(row.path)) {
+        return ProblemLine(row.name, kNotOpened, L"The file \"" + row.path + L"\" is no longer there.");
     }
-    return ShowInFolder(cells[kNameCell], file);
+    return ShowInFolder(row.name, row.path);
 }
 
 struct RowActions {
@@ -182,36 +173,31 @@ constexpr RowActions kOpenLocation{kNoneToOpen, OpenRegistryRowLocation, OpenFol
 // Acts on each selected row of the visible list in turn; a row that fails never stops the
 // others, and the user is told once, about every row that failed. Any registry row of the
 // entries list has a command to act on, an enabled or a disabled one.
-void ActOnSelectedRows(const CStartupDlg& dialog, const RowActions& actions)
+void ActOnSelectedRows(CStartupDlg& dialog, const RowActions& actions)
 {
     const win::VirtualListView* shown = dialog.ShownList();
     if (shown == nullptr) {
         return;
     }
-    const bool registry = shown == &dialog.m_listEntries;
-    const std::vector<RowCells> selected = CollectSelectedRows(*shown);
+    const entries::Rows selected = dialog.SelectedRows(*shown);
     if (selected.empty()) {
         dialog.Tell(actions.noneSelected);
         return;
     }
     std::vector<std::wstring> problems;
-    std::vector<RowCells> others;
-    if (registry) {
-        for (const locations::RegistryRow& row : locations::RegistryRowsFromCells(selected)) {
-            if (auto problem = actions.onRegistryRow(row)) {
-                problems.push_back(std::move(*problem));
-            }
+    for (const entries::Row& row : selected) {
+        std::optional<std::wstring> problem;
+        if (const auto* file = std::get_if<entries::FileRow>(&row)) {
+            problem = actions.onFolderRow(*file);
+        } else {
+            const auto& entry = std::get<entries::EntryRow>(row);
+            problem = actions.onRegistryRow({&entry.Registry(), entry.name, entry.command});
         }
-    } else {
-        RowsByKind rows = SplitRowsByKind(selected, RowKind::FolderFile);
-        for (const RowCells& cells : rows.wanted) {
-            if (auto problem = actions.onFolderRow(cells)) {
-                problems.push_back(std::move(*problem));
-            }
+        if (problem) {
+            problems.push_back(std::move(*problem));
         }
-        others = std::move(rows.others);
     }
-    const std::wstring message = WithLeftAlone(WithProblems(L"", problems), others, RowKind::FolderFile);
+    const std::wstring message = WithProblems(L"", problems);
     if (!message.empty()) {
         dialog.Tell(message);
     }
@@ -221,12 +207,16 @@ void ActOnSelectedRows(const CStartupDlg& dialog, const RowActions& actions)
 
 void CStartupDlg::OnRemoveEntry()
 {
+    bool asked = false;
     if (m_listEntries.IsVisible()) {
-        RemoveRegistryRows(*this);
+        asked = RemoveRegistryRows(*this);
     } else if (m_listFiles.IsVisible()) {
-        RemoveFolderRows(*this);
+        asked = RemoveFolderRows(*this);
     }
-    RefreshEnabledView();
+    // After No, or with nothing selected, nothing changed: the view stays as it is.
+    if (asked) {
+        RefreshEnabledView();
+    }
 }
 
 void CStartupDlg::OnExecuteEntry()

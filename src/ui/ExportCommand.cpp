@@ -1,13 +1,7 @@
 // Export: the selected rows written to a file the user names, as text (appended, as labelled
 // blocks), CSV or JSON (the file replaced, after asking when it exists).
-#include "ui/SelectedRows.h"
 #include "ui/StartupDlg.h"
 
-#include "folders/StartupFolder.h"
-#include "locations/RegistryReader.h"
-#include "locations/StartupSwitch.h"
-#include "locations/WindowsStartupCell.h"
-#include "locations/TreePaths.h"
 #include "report/Formats.h"
 #include "report/TextReport.h"
 #include "win/FileAppend.h"
@@ -67,54 +61,10 @@ win::FileChoice AskExportPath(HWND owner)
     return win::UserPrompts().AskSavePath(owner, options);
 }
 
-// The list shows the switch's time in local form; CSV and JSON write it in UTC, so the switch
-// is read again and its UTC text put in place of the local one at the start of the cell. A
-// switch changed since the list was shown leaves the cell as shown.
-std::optional<std::wstring> PortableStartup(const locations::Leaf& leaf, const RowCells& cells)
-{
-    const size_t column = leaf.folder != nullptr ? folders::kFolderColumnWindowsStartup
-                                                 : static_cast<size_t>(locations::kColumnWindowsStartup);
-    const std::optional<locations::SwitchKey> key =
-        leaf.folder != nullptr ? std::optional(locations::SwitchKeyOf(*leaf.folder)) : locations::SwitchKeyOf(*leaf.registry);
-    if (!key || cells.size() <= column) {
-        return std::nullopt;
-    }
-    const locations::StartupSwitch value = locations::ReadSwitches(key).Of(cells[0]);
-    const std::wstring local = locations::SwitchText(value, locations::SwitchTime::Local);
-    const std::wstring& shown = cells[column];
-    if (!win::StartsWith(shown, local)) {
-        return std::nullopt;
-    }
-    return locations::SwitchText(value, locations::SwitchTime::Utc) + shown.substr(local.size());
-}
-
-// The location each row came from, by its own cells: after an intermediate node the list can
-// still show the rows of another location.
-std::vector<report::Row> ReportRows(std::vector<RowCells> selected, report::RowForm form)
-{
-    std::vector<report::Row> rows;
-    for (RowCells& cells : selected) {
-        const locations::Leaf* leaf = nullptr;
-        if (form == report::RowForm::Folder && cells.size() > 1) {
-            leaf = locations::LeafOfFolderFile(cells[1]);
-        } else if (form == report::RowForm::Registry && cells.size() > locations::kColumnFullPath) {
-            leaf = locations::LeafOfRegistryRow(cells[locations::kColumnRoot], cells[locations::kColumnFullPath],
-                                                cells[locations::kColumnStatus]);
-        }
-        if (leaf == nullptr) {
-            rows.push_back({std::wstring(), form, std::move(cells), std::nullopt});
-            continue;
-        }
-        std::optional<std::wstring> portable = PortableStartup(*leaf, cells);
-        rows.push_back({leaf->path, form, std::move(cells), std::move(portable)});
-    }
-    return rows;
-}
-
 // Text is appended in one write, as UTF-8 without a byte-order mark, so names in any script
 // survive and appending to an earlier export keeps the file valid; CSV and JSON are one
 // document each and replace the file in one step.
-DWORD WriteExport(const ExportTarget& target, const std::vector<report::Row>& rows)
+DWORD WriteExport(const ExportTarget& target, const entries::Rows& rows)
 {
     if (target.format == report::Format::Text) {
         return win::AppendToFile(target.path, win::ToUtf8(report::FormatText(rows, report::WithLocation::No)));
@@ -136,8 +86,7 @@ void ExportSelectedRows(CStartupDlg& dialog)
     if (list == nullptr) {
         return;
     }
-    const auto form = list == &dialog.m_listFiles ? report::RowForm::Folder : report::RowForm::Registry;
-    std::vector<RowCells> selected = CollectSelectedRows(*list);
+    const entries::Rows selected = dialog.SelectedRows(*list);
     if (selected.empty()) {
         dialog.Tell(L"You have selected no entry/entries to export.");
         return;
@@ -154,7 +103,7 @@ void ExportSelectedRows(CStartupDlg& dialog)
     if (!MayReplace(dialog, target)) {
         return;
     }
-    const DWORD error = WriteExport(target, ReportRows(std::move(selected), form));
+    const DWORD error = WriteExport(target, selected);
     if (error != 0) {
         dialog.Tell(L"Selected items could not be exported to \"" + target.path + L"\" file: " +
                     win::SystemErrorText(error));

@@ -5,7 +5,6 @@
 
 #include "res/resource.h"
 #include "ui/RowKinds.h"
-#include "ui/SelectedRows.h"
 #include "win/Handles.h"
 #include "win/Prompts.h"
 
@@ -21,14 +20,14 @@ struct SelectedKinds {
     size_t files = 0;
 };
 
-SelectedKinds KindsOf(const std::vector<RowCells>& rows)
+SelectedKinds KindsOf(const entries::Rows& rows)
 {
     SelectedKinds kinds;
     kinds.total = rows.size();
-    for (const RowCells& cells : rows) {
-        kinds.enabled += IsRowOfKind(cells, RowKind::EnabledEntry) ? 1 : 0;
-        kinds.disabled += IsRowOfKind(cells, RowKind::DisabledEntry) ? 1 : 0;
-        kinds.files += IsRowOfKind(cells, RowKind::FolderFile) ? 1 : 0;
+    for (const entries::Row& row : rows) {
+        kinds.enabled += IsRowOfKind(row, RowKind::EnabledEntry) ? 1 : 0;
+        kinds.disabled += IsRowOfKind(row, RowKind::DisabledEntry) ? 1 : 0;
+        kinds.files += IsRowOfKind(row, RowKind::FolderFile) ? 1 : 0;
     }
     return kinds;
 }
@@ -190,16 +189,16 @@ void CStartupDlg::OnListKeyDown(win::VirtualListView& list, const NMLVKEYDOWN& k
     }
 }
 
-void CStartupDlg::OnListDoubleClick(const win::VirtualListView& list, int row)
+void CStartupDlg::OnListDoubleClick(win::VirtualListView& list, int row)
 {
     if (row < 0 || static_cast<size_t>(row) >= list.RowCount()) {
         return;
     }
-    const RowCells& cells = list.Row(static_cast<size_t>(row)).cells;
+    const entries::Row& clicked = RowsOf(list).At(static_cast<size_t>(row));
     const HMENU menuBar = ::GetMenu(Hwnd());
-    if (IsRowOfKind(cells, RowKind::EnabledEntry) && Offered(menuBar, ID_EDIT_EDIT)) {
+    if (IsRowOfKind(clicked, RowKind::EnabledEntry) && Offered(menuBar, ID_EDIT_EDIT)) {
         OnEditEntry();
-    } else if (IsRowOfKind(cells, RowKind::FolderFile)) {
+    } else if (IsRowOfKind(clicked, RowKind::FolderFile)) {
         OnOpenEntryLocation();
     }
 }
@@ -248,7 +247,7 @@ void CStartupDlg::ShowRowMenuFromKeyboard(const win::VirtualListView& list)
 
 void CStartupDlg::ShowRowMenu(const win::VirtualListView& list, POINT screen)
 {
-    const SelectedKinds kinds = KindsOf(CollectSelectedRows(list));
+    const SelectedKinds kinds = KindsOf(RowsOf(list).At(list.SelectedIndices()));
     if (kinds.total == 0) {
         return;
     }

@@ -1,23 +1,19 @@
 // Sorting selected rows into those a command acts on and those it leaves alone.
 #include "ui/RowKinds.h"
 
-#include "folders/StartupFolder.h"
-#include "locations/Catalogue.h"
-#include "locations/RegistryReader.h"
 #include "win/Text.h"
 
 namespace {
 
 struct KindText {
     RowKind kind;
-    const wchar_t* status;  // the Status cell of a registry row; nullptr for folder rows
     const wchar_t* notThis; // why the others are left alone
 };
 
 constexpr KindText kKinds[] = {
-    {RowKind::EnabledEntry, locations::kStatusEnabled, L"not enabled registry entries"},
-    {RowKind::DisabledEntry, locations::kStatusDisabled, L"not disabled registry entries"},
-    {RowKind::FolderFile, nullptr, L"not Startup-folder files"},
+    {RowKind::EnabledEntry, L"not enabled registry entries"},
+    {RowKind::DisabledEntry, L"not disabled registry entries"},
+    {RowKind::FolderFile, L"not Startup-folder files"},
 };
 
 const KindText& TextOf(RowKind kind)
@@ -30,39 +26,51 @@ const KindText& TextOf(RowKind kind)
     return kKinds[0];
 }
 
-bool IsOfKind(const RowCells& cells, const KindText& kind)
+RowKind KindOf(const entries::Row& row)
 {
-    if (kind.status == nullptr) {
-        return cells.size() == folders::kFolderColumnCount;
+    if (const auto* entry = std::get_if<entries::EntryRow>(&row)) {
+        return entry->IsLive() ? RowKind::EnabledEntry : RowKind::DisabledEntry;
     }
-    return cells.size() == locations::kEntryColumnCount && cells[locations::kColumnStatus] == kind.status;
+    return RowKind::FolderFile;
 }
 
 } // namespace
 
-bool IsRowOfKind(const RowCells& cells, RowKind kind)
+bool IsRowOfKind(const entries::Row& row, RowKind kind)
 {
-    return IsOfKind(cells, TextOf(kind));
+    return KindOf(row) == kind;
 }
 
-RowsByKind SplitRowsByKind(std::vector<RowCells> rows, RowKind kind)
+RowsByKind SplitRowsByKind(entries::Rows rows, RowKind kind)
 {
     RowsByKind split;
-    for (RowCells& cells : rows) {
-        (IsOfKind(cells, TextOf(kind)) ? split.wanted : split.others).push_back(std::move(cells));
+    for (entries::Row& row : rows) {
+        (IsRowOfKind(row, kind) ? split.wanted : split.others).push_back(std::move(row));
     }
     return split;
 }
 
-std::wstring WithLeftAlone(std::wstring message, const std::vector<RowCells>& others, RowKind kind)
+std::wstring WithLeftAlone(std::wstring message, const entries::Rows& others, RowKind kind)
 {
     if (others.empty()) {
         return message;
     }
     std::vector<std::wstring> names;
-    for (const RowCells& row : others) {
-        names.push_back(win::Quoted(row.empty() ? std::wstring() : row[0]));
+    for (const entries::Row& row : others) {
+        names.push_back(win::Quoted(entries::NameOf(row)));
     }
     return win::WithParagraph(std::move(message), std::wstring(L"Left alone, as they are ") + TextOf(kind).notThis +
                                                       L": " + win::Join(names, L", ") + L".");
+}
+
+std::vector<locations::RegistryRow> RegistryRowsOf(const entries::Rows& rows)
+{
+    std::vector<locations::RegistryRow> registryRows;
+    registryRows.reserve(rows.size());
+    for (const entries::Row& row : rows) {
+        if (const auto* entry = std::get_if<entries::EntryRow>(&row)) {
+            registryRows.push_back({&entry->Registry(), entry->name, entry->command});
+        }
+    }
+    return registryRows;
 }

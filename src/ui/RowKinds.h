@@ -1,34 +1,39 @@
-// Which of the selected rows a command acts on. After an intermediate node the entries list
-// can still show rows of another location or side, so every command keeps the rows of its
-// kind and names the others in its message, all in the same words:
+// Which of the selected rows a command acts on. A list may show rows of more than one kind, so
+// every command keeps the rows of its kind and names the others in its message, all in the
+// same words:
 //   Disable, Edit, Remove on the entries list: RowKind::EnabledEntry
 //   Enable:                                   RowKind::DisabledEntry
 //   commands on the folder list:              RowKind::FolderFile
 // For example:
-//   const RowsByKind rows = SplitRowsByKind(CollectSelectedRows(m_listEntries), RowKind::EnabledEntry);
+//   const RowsByKind rows = SplitRowsByKind(SelectedRows(m_listEntries), RowKind::EnabledEntry);
 //   ... act on rows.wanted ...
 //   Tell(WithLeftAlone(message, rows.others, RowKind::EnabledEntry));
 #pragma once
 
-#include "ui/SelectedRows.h"
+#include "entries/Rows.h"
+#include "locations/RegistryWriter.h"
 
 #include <string>
 #include <vector>
 
 enum class RowKind {
-    EnabledEntry,   // a registry row whose Status is "Enabled"
-    DisabledEntry,  // a registry row whose Status is "Disabled"
-    FolderFile,     // a row of the Startup-folder list
+    EnabledEntry,   // a live registry value
+    DisabledEntry,  // a line of the store
+    FolderFile,     // a file of a Startup folder
 };
 
 struct RowsByKind {
-    std::vector<RowCells> wanted;  // in the order given
-    std::vector<RowCells> others;
+    entries::Rows wanted;  // in the order given
+    entries::Rows others;
 };
 
-[[nodiscard]] bool IsRowOfKind(const RowCells& cells, RowKind kind);
-[[nodiscard]] RowsByKind SplitRowsByKind(std::vector<RowCells> rows, RowKind kind);
+[[nodiscard]] bool IsRowOfKind(const entries::Row& row, RowKind kind);
+[[nodiscard]] RowsByKind SplitRowsByKind(entries::Rows rows, RowKind kind);
 
 // `message`, and when there are other rows, a blank line and a sentence naming each of them
-// by its Entry Name in double quotes.
-[[nodiscard]] std::wstring WithLeftAlone(std::wstring message, const std::vector<RowCells>& others, RowKind kind);
+// by its name in double quotes.
+[[nodiscard]] std::wstring WithLeftAlone(std::wstring message, const entries::Rows& others, RowKind kind);
+
+// The registry rows a command acts on, as the registry writer and the store take them; rows
+// of other kinds are skipped.
+[[nodiscard]] std::vector<locations::RegistryRow> RegistryRowsOf(const entries::Rows& rows);

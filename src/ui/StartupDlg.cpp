@@ -2,13 +2,12 @@
 #include "ui/StartupDlg.h"
 
 #include "locations/LocationTree.h"
-#include "locations/WindowsStartupCell.h"
 #include "res/resource.h"
 #include "ui/WarningColour.h"
 #include "win/Dpi.h"
 #include "win/Prompts.h"
 
-#include <array>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -56,49 +55,17 @@ const std::vector<Entry>& MessageTable()
     return table;
 }
 
-struct Column {
-    const wchar_t* heading;
-    int width; // at 96 DPI
-};
-
-constexpr std::array<Column, 7> kEntryColumns{{
-    {L"Entry Name", 100},
-    {L"Entry Data (Command)", 160},
-    {L"Root", 150},
-    {L"Type", 50},
-    {L"Status", 60},
-    {L"Full Path", 300},
-    {locations::kWindowsStartupHeading, 150},
-}};
-
-constexpr std::array<Column, 13> kFolderColumns{{
-    {L"Entry Name", 130},
-    {L"File Path", 200},
-    {L"Company Name", 130},
-    {L"File Description", 130},
-    {L"File Version", 130},
-    {L"Internal Name", 130},
-    {L"Legal Copyright", 130},
-    {L"Original File Name", 130},
-    {L"Product Name", 130},
-    {L"Product Version", 130},
-    {L"Comments", 130},
-    {L"Legal Trademarks", 130},
-    {locations::kWindowsStartupHeading, 150},
-}};
-
 constexpr COLORREF kCaptionBand = RGB(255, 160, 122);
 constexpr COLORREF kCaptionText = RGB(255, 255, 255);
 constexpr DWORD kEntryListStyles = LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP;
 constexpr DWORD kFolderListStyles = kEntryListStyles | LVS_EX_JUSTIFYCOLUMNS;
 
-template <size_t N>
-void InsertColumns(const win::ListView& list, const std::array<Column, N>& columns, UINT dpi)
+void InsertColumns(const win::ListView& list, std::span<const report::ListColumn> columns, UINT dpi)
 {
     // Without redrawing the list does not lay out its scroll bars and header anew for each column.
     list.SetRedraw(false);
-    for (size_t i = 0; i < N; ++i) {
-        list.InsertColumn(static_cast<int>(i), columns[i].heading, win::ScaleForDpi(columns[i].width, dpi),
+    for (size_t i = 0; i < columns.size(); ++i) {
+        list.InsertColumn(static_cast<int>(i), report::Heading(columns[i].id), win::ScaleForDpi(columns[i].width, dpi),
                           LVCFMT_LEFT);
     }
     list.SetRedraw(true);
@@ -126,7 +93,7 @@ HFONT CreatePointFont(int tenthsOfPoint, const wchar_t* face, UINT dpi)
     LOGFONTW font{};
     font.lfHeight = -::MulDiv(static_cast<int>(dpi), tenthsOfPoint, 720);
     font.lfCharSet = DEFAULT_CHARSET;
-    wcsncpy_s(font.lfFaceName, face, _TRUNCATE);
+    wcsncpy_s(font.lfFaceName, LF_FACESIZE, face, _TRUNCATE);
     return ::CreateFontIndirectW(&font);
 }
 
@@ -200,6 +167,7 @@ void CStartupDlg::BindControls()
     m_listFiles.Attach(Item(IDC_LIST_FILES));
     m_btnRemove.Attach(Item(IDC_BTN_REMOVE));
     m_btnAddNew.Attach(Item(IDC_BTN_ADDNEW));
+    m_staticUnreadable.Attach(Item(IDC_STATIC_UNREADABLE));
 }
 
 void CStartupDlg::CreateCaptionFonts()
@@ -217,13 +185,13 @@ void CStartupDlg::CreateHeaderFonts()
 
 void CStartupDlg::InitEntryListColumns()
 {
-    InsertColumns(m_listEntries, kEntryColumns, m_dpi);
+    InsertColumns(m_listEntries, m_entryRows.Columns(), m_dpi);
     StyleList(m_listEntries, kEntryListStyles);
 }
 
 void CStartupDlg::InitFolderListColumns()
 {
-    InsertColumns(m_listFiles, kFolderColumns, m_dpi);
+    InsertColumns(m_listFiles, m_fileRows.Columns(), m_dpi);
     StyleList(m_listFiles, kFolderListStyles);
 }
 
@@ -342,4 +310,14 @@ const win::VirtualListView* CStartupDlg::ShownList() const
 int CStartupDlg::Tell(const std::wstring& text, UINT type) const
 {
     return win::UserPrompts().Message(Hwnd(), text, kMessageCaption, type);
+}
+
+ListedRows& CStartupDlg::RowsOf(const win::VirtualListView& list)
+{
+    return &list == &m_listFiles ? m_fileRows : m_entryRows;
+}
+
+entries::Rows CStartupDlg::SelectedRows(const win::VirtualListView& list)
+{
+    return RowsOf(list).At(list.SelectedIndices());
 }

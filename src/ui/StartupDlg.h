@@ -1,6 +1,7 @@
 // The main dialog: caption band, tree of locations, the two lists, menu and buttons.
 #pragma once
 
+#include "ui/ListedRows.h"
 #include "ui/MainLayout.h"
 #include "win/Controls.h"
 #include "win/Dialog.h"
@@ -11,7 +12,7 @@
 #include <vector>
 
 namespace locations {
-struct NodeInfo;
+struct Node;
 }
 
 class CStartupDlg : public win::DialogBase {
@@ -26,10 +27,22 @@ public:
     win::VirtualListView m_listFiles;
     win::Button m_btnRemove;
     win::Button m_btnAddNew;
+    // Shown in the lists' place when the selected location could not be read.
+    win::Static m_staticUnreadable;
+
+    // The typed rows each list shows.
+    ListedRows m_entryRows{report::EntryListColumns()};
+    ListedRows m_fileRows{report::FolderListColumns()};
 
     // The list the commands act on: the entries list when it is shown, else the folder list
     // when it is shown, else none.
     [[nodiscard]] const win::VirtualListView* ShownList() const;
+    // The rows behind a list of the dialog.
+    [[nodiscard]] ListedRows& RowsOf(const win::VirtualListView& list);
+    // The selected rows of `list`, completed, in ascending order.
+    [[nodiscard]] entries::Rows SelectedRows(const win::VirtualListView& list);
+    // The tree's selected node; null when nothing is selected.
+    [[nodiscard]] const locations::Node* SelectedNode() const;
 
     // View refresh: called on every tree selection change and after the commands that change data.
     void RefreshEnabledView();
@@ -85,16 +98,17 @@ private:
     void InitFolderListColumns();
     // The dialog's own font at the present DPI, for every control but the caption band.
     void GiveDialogFont();
-    // What the tree's selected node is, read afresh from the tree.
-    [[nodiscard]] locations::NodeInfo SelectedNode() const;
     // Which menu items and buttons the enabled and the disabled view offer.
     void SetCommandState(bool enabledView) const;
-    // Replaces the rows of a list with those of the selected location. Read again, the same
-    // location keeps the order the user sorted it in; another one starts in the order read.
-    void ShowRows(win::VirtualListView& list, win::ListRows rows, win::LateCell late = {});
+    // Shows `list` (and hides the other) with the rows of the node's leaves, read afresh, or in
+    // its place why they could not be read. Read again, the same node keeps the order the user
+    // sorted it in; another one starts in the order read.
+    void ShowRows(win::VirtualListView& list, const locations::Node& node);
+    // Shows `list` and hides the other, keeping its rows.
+    void ShowList(const win::VirtualListView& list);
     [[nodiscard]] win::VirtualListView* ListOf(HWND hwnd);
     void OnListKeyDown(win::VirtualListView& list, const NMLVKEYDOWN& key);
-    void OnListDoubleClick(const win::VirtualListView& list, int row);
+    void OnListDoubleClick(win::VirtualListView& list, int row);
     void OnColumnClick(win::VirtualListView& list, int column) const;
     // The commands that apply to the selected rows of `list`, in a menu at `screen`.
     void ShowRowMenu(const win::VirtualListView& list, POINT screen);
@@ -106,9 +120,9 @@ private:
     win::UniqueFont m_fontSubtitle;
     win::UniqueFont m_fontEntryHeader;
     win::UniqueFont m_fontFilesHeader;
-    // The tree path of the location each list shows.
-    std::wstring m_entriesLocation;
-    std::wstring m_filesLocation;
+    // The node whose rows each list shows.
+    const locations::Node* m_entriesNode = nullptr;
+    const locations::Node* m_filesNode = nullptr;
     win::UniqueBitmap m_bitmapShield;  // beside the restart item of the File menu
     std::wstring m_treePathAtStart;
 

@@ -1,7 +1,6 @@
 // Warning colours, and the custom draw that gives them to the rows of both lists.
 #include "ui/WarningColour.h"
 
-#include "locations/RegistryReader.h"
 #include "ui/StartupDlg.h"
 
 #include <cmath>
@@ -55,8 +54,7 @@ LRESULT CStartupDlg::OnListCustomDraw(NMHDR& header)
     // A virtual list keeps no item data: the row's mark is read from its rows.
     const win::VirtualListView* list = ListOf(header.hwndFrom);
     const auto row = static_cast<size_t>(draw.nmcd.dwItemSpec);
-    const bool missing = list != nullptr && row < list->RowCount() &&
-                         (list->Row(row).flags & locations::kRowProgramMissing) != 0;
+    const bool missing = list != nullptr && (list->Flags(row) & kRowProgramMissing) != 0;
     switch (draw.nmcd.dwDrawStage) {
     case CDDS_PREPAINT:
         return CDRF_NOTIFYITEMDRAW;

@@ -50,14 +50,23 @@ std::wstring ComboBox::ItemText(int index) const
     return text;
 }
 
-HTREEITEM TreeView::InsertItem(HTREEITEM parent, HTREEITEM after, const std::wstring& text) const noexcept
+HTREEITEM TreeView::InsertItem(HTREEITEM parent, HTREEITEM after, const std::wstring& text, LPARAM data) const noexcept
 {
     TVINSERTSTRUCTW insert{};
     insert.hParent = parent;
     insert.hInsertAfter = after;
-    insert.item.mask = TVIF_TEXT;
+    insert.item.mask = TVIF_TEXT | TVIF_PARAM;
     insert.item.pszText = const_cast<wchar_t*>(text.c_str());
+    insert.item.lParam = data;
     return reinterpret_cast<HTREEITEM>(Send(TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+}
+
+LPARAM TreeView::ItemData(HTREEITEM item) const noexcept
+{
+    TVITEMW read{};
+    read.mask = TVIF_PARAM | TVIF_HANDLE;
+    read.hItem = item;
+    return Send(TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&read)) != FALSE ? read.lParam : -1;
 }
 
 bool TreeView::IsExpanded(HTREEITEM item) const noexcept

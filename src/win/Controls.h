@@ -81,7 +81,9 @@ public:
 class TreeView : public Window {
 public:
     using Window::Window;
-    HTREEITEM InsertItem(HTREEITEM parent, HTREEITEM after, const std::wstring& text) const noexcept;
+    HTREEITEM InsertItem(HTREEITEM parent, HTREEITEM after, const std::wstring& text, LPARAM data = 0) const noexcept;
+    // The item's own data (the value given to InsertItem); -1 for no item.
+    [[nodiscard]] LPARAM ItemData(HTREEITEM item) const noexcept;
     void SetLineColor(COLORREF color) const noexcept { Send(TVM_SETLINECOLOR, 0, static_cast<LPARAM>(color)); }
     void Expand(HTREEITEM item) const noexcept { Send(TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item)); }
     void EnsureVisible(HTREEITEM item) const noexcept { Send(TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item)); }

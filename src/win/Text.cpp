@@ -154,11 +154,35 @@ std::wstring ReplaceAll(std::wstring text, std::wstring_view from, std::wstring_
     return text;
 }
 
-std::string ToUtf8(std::wstring_view text)
+namespace {
+
+constexpr wchar_t kReplacement = 0xFFFD;
+
+bool IsHighSurrogate(wchar_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+} // namespace
+
+std::wstring WithoutLoneSurrogates(std::wstring_view text)
 {
-    if (text.empty()) {
+    std::wstring clean(text);
+    for (size_t at = 0; at < clean.size(); ++at) {
+        if (IsHighSurrogate(clean[at]) && at + 1 < clean.size() && IsLowSurrogate(clean[at + 1])) {
+            ++at; // a whole pair
+        } else if (IsHighSurrogate(clean[at]) || IsLowSurrogate(clean[at])) {
+            clean[at] = kReplacement;
+        }
+    }
+    return clean;
+}
+
+std::string ToUtf8(std::wstring_view raw)
+{
+    if (raw.empty()) {
         return {};
     }
+    // Done here rather than left to the system, whose handling of a lone half varies.
+    const std::wstring text = WithoutLoneSurrogates(raw);
     const int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     std::string utf8(static_cast<size_t>(size), '\0');
     ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), size, nullptr, nullptr);

@@ -32,8 +32,11 @@ namespace win {
 [[nodiscard]] std::wstring WithParagraph(std::wstring message, std::wstring_view paragraph);
 [[nodiscard]] std::wstring ReplaceAll(std::wstring text, std::wstring_view from, std::wstring_view to);
 
-// UTF-8 only at the edges where a file format asks for it.
+// UTF-8 only at the edges where a file format asks for it. UTF-8 cannot carry a lone UTF-16
+// surrogate (half of a pair): each is written as U+FFFD.
 [[nodiscard]] std::string ToUtf8(std::wstring_view text);
+// `text` with every surrogate that is not half of a pair replaced by U+FFFD.
+[[nodiscard]] std::wstring WithoutLoneSurrogates(std::wstring_view text);
 [[nodiscard]] std::wstring FromUtf8(std::string_view text);
 // The system's ANSI code page, as the platform's own text files use it.
 [[nodiscard]] std::wstring FromAnsi(std::string_view text);

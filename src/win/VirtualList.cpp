@@ -15,12 +15,6 @@ namespace {
 // A list view draws a cell's text this far from either edge of the cell.
 constexpr int kCellTextMargin = 6;
 
-const std::wstring& NoText()
-{
-    static const std::wstring empty;
-    return empty;
-}
-
 void SetItemState(HWND list, int item, UINT mask, UINT state) noexcept
 {
     LVITEMW change{};
@@ -30,14 +24,14 @@ void SetItemState(HWND list, int item, UINT mask, UINT state) noexcept
 }
 
 // The order of the rows sorted by one column, as indices of the rows before the sort.
-std::vector<size_t> SortedOrder(const ListRows& rows, size_t column, bool ascending)
+std::vector<size_t> SortedOrder(ListSource& rows, size_t column, bool ascending)
 {
     std::vector<std::string> keys;
-    keys.reserve(rows.size());
-    for (const ListRow& row : rows) {
-        keys.push_back(LogicalSortKey(column < row.cells.size() ? row.cells[column] : NoText()));
+    keys.reserve(rows.RowCount());
+    for (size_t row = 0; row < rows.RowCount(); ++row) {
+        keys.push_back(LogicalSortKey(rows.CellText(row, column)));
     }
-    std::vector<size_t> order(rows.size());
+    std::vector<size_t> order(keys.size());
     std::iota(order.begin(), order.end(), size_t{0});
     std::stable_sort(order.begin(), order.end(), [&keys, ascending](size_t a, size_t b) {
         return ascending ? keys[a] < keys[b] : keys[b] < keys[a];
@@ -47,20 +41,9 @@ std::vector<size_t> SortedOrder(const ListRows& rows, size_t column, bool ascend
 
 } // namespace
 
-ListRows RowsOfCells(std::vector<ListCells> cells)
+void VirtualListView::SetSource(ListSource& source)
 {
-    ListRows rows;
-    rows.reserve(cells.size());
-    for (ListCells& row : cells) {
-        rows.push_back({std::move(row), 0});
-    }
-    return rows;
-}
-
-void VirtualListView::SetRows(ListRows rows, LateCell late)
-{
-    m_rows = std::move(rows);
-    m_late = std::move(late);
+    m_source = &source;
     // Emptying drops the selection at once, where unselecting costs a round of notifications
     // a row; without a selection it would only lay the list out once more.
     if (Send(LVM_GETSELECTEDCOUNT) > 0) {
@@ -69,61 +52,18 @@ void VirtualListView::SetRows(ListRows rows, LateCell late)
         SetItemState(Hwnd(), focused, LVIS_FOCUSED, 0);
     }
     // The count alone fills the list: no row is inserted, whatever their number.
-    Send(LVM_SETITEMCOUNT, m_rows.size(), 0);
+    Send(LVM_SETITEMCOUNT, m_source->RowCount(), 0);
     ::InvalidateRect(Hwnd(), nullptr, TRUE);
 }
 
-void VirtualListView::Complete(size_t row) const
+std::wstring VirtualListView::Cell(size_t row, size_t column) const
 {
-    ListRow& shown = m_rows[row];
-    if (shown.late) {
-        shown.late = false;
-        if (m_late.complete) {
-            m_late.complete(shown);
-        }
-    }
+    return row < RowCount() ? m_source->CellText(row, column) : std::wstring();
 }
 
-const ListRow& VirtualListView::Row(size_t row) const
+std::uint32_t VirtualListView::Flags(size_t row) const
 {
-    Complete(row);
-    return m_rows[row];
-}
-
-const ListRows& VirtualListView::Rows() const
-{
-    for (size_t row = 0; row < m_rows.size(); ++row) {
-        Complete(row);
-    }
-    return m_rows;
-}
-
-void VirtualListView::SetCell(size_t row, size_t column, std::wstring text)
-{
-    if (row >= m_rows.size()) {
-        return;
-    }
-    Complete(row);  // so that the completion comes before the change, not over it
-    ListCells& cells = m_rows[row].cells;
-    if (column >= cells.size()) {
-        cells.resize(column + 1);
-    }
-    cells[column] = std::move(text);
-    Send(LVM_REDRAWITEMS, row, row);
-}
-
-const std::wstring& VirtualListView::Cell(size_t row, size_t column) const
-{
-    if (row >= m_rows.size()) {
-        return NoText();
-    }
-    if (column == m_late.column) {
-        Complete(row);
-    }
-    if (column >= m_rows[row].cells.size()) {
-        return NoText();
-    }
-    return m_rows[row].cells[column];
+    return row < RowCount() ? m_source->RowFlags(row) : 0;
 }
 
 std::vector<size_t> VirtualListView::SelectedIndices() const
@@ -153,20 +93,15 @@ void VirtualListView::SelectOnly(int row) const noexcept
 
 void VirtualListView::SortBy(int column, bool ascending)
 {
-    if (column < 0) {
+    if (column < 0 || m_source == nullptr) {
         return;
     }
-    const size_t sortColumn = static_cast<size_t>(column);
-    const ListRows& rows = sortColumn == m_late.column ? Rows() : m_rows;
-    const std::vector<size_t> order = SortedOrder(rows, sortColumn, ascending);
+    const std::vector<size_t> order = SortedOrder(*m_source, static_cast<size_t>(column), ascending);
     std::vector<size_t> newIndexOf(order.size());
-    ListRows sorted;
-    sorted.reserve(m_rows.size());
     for (size_t position = 0; position < order.size(); ++position) {
         newIndexOf[order[position]] = position;
-        sorted.push_back(std::move(m_rows[order[position]]));
     }
-    m_rows = std::move(sorted);
+    m_source->Reorder(order);
 
     const std::vector<size_t> selectedBefore = SelectedIndices();
     std::vector<size_t> selectedAfter;
@@ -266,15 +201,17 @@ bool VirtualListView::AnswerDataRequest(NMHDR& header, LRESULT& answer) const
 
 void VirtualListView::FillDisplayInfo(LVITEMW& item) const
 {
-    const bool inRows = item.iItem >= 0 && static_cast<size_t>(item.iItem) < m_rows.size();
+    if (item.iItem < 0) {
+        return;
+    }
+    const auto row = static_cast<size_t>(item.iItem);
     if ((item.mask & LVIF_PARAM) != 0) {
-        item.lParam = inRows ? static_cast<LPARAM>(Row(static_cast<size_t>(item.iItem)).flags) : 0;
+        item.lParam = static_cast<LPARAM>(Flags(row));
     }
     if ((item.mask & LVIF_TEXT) == 0 || item.pszText == nullptr || item.cchTextMax <= 0) {
         return;
     }
-    const std::wstring& text =
-        item.iItem < 0 ? NoText() : Cell(static_cast<size_t>(item.iItem), static_cast<size_t>(item.iSubItem));
+    const std::wstring text = Cell(row, static_cast<size_t>(item.iSubItem));
     wcsncpy_s(item.pszText, static_cast<size_t>(item.cchTextMax), text.c_str(), _TRUNCATE);
 }
 
@@ -283,17 +220,17 @@ void VirtualListView::FillDisplayInfo(LVITEMW& item) const
 int VirtualListView::FindByPrefix(const NMLVFINDITEMW& find) const
 {
     const LVFINDINFOW& what = find.lvfi;
-    if ((what.flags & (LVFI_STRING | LVFI_PARTIAL)) == 0 || what.psz == nullptr || m_rows.empty()) {
+    if ((what.flags & (LVFI_STRING | LVFI_PARTIAL)) == 0 || what.psz == nullptr || RowCount() == 0) {
         return -1;
     }
     const std::wstring_view text(what.psz);
     const bool partial = (what.flags & LVFI_PARTIAL) != 0;
-    const size_t count = m_rows.size();
+    const size_t count = RowCount();
     const size_t start = find.iStart >= 0 && static_cast<size_t>(find.iStart) < count ? static_cast<size_t>(find.iStart) : 0;
     const size_t tries = (what.flags & LVFI_WRAP) != 0 || start == 0 ? count : count - start;
     for (size_t step = 0; step < tries; ++step) {
         const size_t row = (start + step) % count;
-        const std::wstring& name = Cell(row, 0);
+        const std::wstring name = Cell(row, 0);
         if (partial ? StartsWithNoCase(name, text) : EqualsNoCase(name, text)) {
             return static_cast<int>(row);
         }
@@ -309,7 +246,7 @@ std::optional<std::wstring> VirtualListView::CutCellTextAt(POINT clientPoint) co
     if (hit.iItem < 0 || hit.iSubItem < 0) {
         return std::nullopt;
     }
-    const std::wstring& text = Cell(static_cast<size_t>(hit.iItem), static_cast<size_t>(hit.iSubItem));
+    const std::wstring text = Cell(static_cast<size_t>(hit.iItem), static_cast<size_t>(hit.iSubItem));
     if (text.empty()) {
         return std::nullopt;
     }

@@ -53,6 +53,20 @@ std::vector<Row> MainDialogDriver::Rows(const win::ListView& list)
     return rows;
 }
 
+std::vector<Row> MainDialogDriver::SelectedRows(const win::ListView& list)
+{
+    std::vector<Row> rows;
+    const int columns = list.ColumnCount();
+    for (int item = list.NextSelected(-1); item != -1; item = list.NextSelected(item)) {
+        Row row;
+        for (int column = 0; column < columns; ++column) {
+            row.push_back(list.ItemText(item, column));
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
 void MainDialogDriver::SelectRows(const win::ListView& list, std::initializer_list<int> rows)
 {
     for (int item = 0; item < list.ItemCount(); ++item) {

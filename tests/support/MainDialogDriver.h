@@ -31,6 +31,8 @@ public:
     void ClearTreeSelection() const;
 
     [[nodiscard]] static std::vector<Row> Rows(const win::ListView& list);
+    // The selected rows' cells as shown, in ascending order.
+    [[nodiscard]] static std::vector<Row> SelectedRows(const win::ListView& list);
     [[nodiscard]] std::vector<Row> EntryRows() const { return Rows(m_dialog.m_listEntries); }
     [[nodiscard]] std::vector<Row> FileRows() const { return Rows(m_dialog.m_listFiles); }
     static void SelectRows(const win::ListView& list, std::initializer_list<int> rows);

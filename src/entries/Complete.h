@@ -1,0 +1,35 @@
+// The work a refresh leaves until a row is first read: whether its program is there, and for a
+// file its version strings and shortcut target. Rows are shown at once; only the rows drawn,
+// exported or listed pay for it.
+#pragma once
+
+#include "entries/Rows.h"
+#include "win/Handles.h"
+#include "win/ProgramFinder.h"
+
+#include <optional>
+
+namespace entries {
+
+// One per set of rows: each distinct program is looked up once however often its rows are read.
+class Completer {
+public:
+    Completer() = default;
+    Completer(const Completer&) = delete;
+    Completer& operator=(const Completer&) = delete;
+
+    // Finishes what the row left for later; a row already complete is left as it is.
+    void Complete(Row& row);
+
+private:
+    void CompleteEntry(EntryRow& row);
+    void CompleteFile(FileRow& row);
+
+    win::ProgramFinder m_finder;
+    std::optional<win::ComScope> m_com;  // started with the first shortcut read, on the reading thread
+};
+
+// Every row completed, as a listing or an export needs them.
+void CompleteAll(Rows& rows);
+
+} // namespace entries

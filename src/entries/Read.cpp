@@ -1,0 +1,157 @@
+// Reading registry keys, store sections and Startup folders into typed rows.
+#include "entries/Read.h"
+
+#include "folders/StartupFolder.h"
+#include "locations/RegistryReader.h"
+#include "locations/WindowsStartupCell.h"
+#include "win/Files.h"
+#include "win/Text.h"
+
+#include <algorithm>
+
+namespace entries {
+
+StoreSnapshot StoreSnapshot::Read()
+{
+    const auto path = disabled::GetDisabledStorePath();
+    if (!path) {
+        return {};
+    }
+    DWORD error = 0;
+    std::optional<disabled::DisabledStore> store = disabled::DisabledStore::Load(*path, error);
+    return Of(std::move(store), error);
+}
+
+StoreSnapshot StoreSnapshot::Of(std::optional<disabled::DisabledStore> store, DWORD error)
+{
+    StoreSnapshot snapshot;
+    snapshot.m_store = std::move(store);
+    snapshot.m_error = snapshot.m_store ? 0 : error;
+    return snapshot;
+}
+
+locations::NameDataList StoreSnapshot::Section(const locations::RegistryLocation& location) const
+{
+    return m_store ? m_store->ReadSection(locations::StoreSection(location)) : locations::NameDataList{};
+}
+
+namespace {
+
+locations::NameSet NamesOf(const locations::NameDataList& values)
+{
+    locations::NameSet names;
+    for (const locations::NameData& value : values) {
+        names.Add(value.name);
+    }
+    return names;
+}
+
+// Only a string that holds a command names a program to look for.
+Program ProgramToFind(const locations::NameData& value)
+{
+    const bool command = locations::IsStringType(value.type) &&
+                         !std::all_of(value.data.begin(), value.data.end(), win::IsBlank);
+    return command ? Program::ToLookUp : Program::Found;
+}
+
+Rows EntryRows(const locations::Node& leaf, locations::NameDataList values, const locations::NameSet& otherSide)
+{
+    const locations::SwitchTable switches = locations::ReadSwitches(locations::SwitchKeyOf(*leaf.registry));
+    Rows rows;
+    rows.reserve(values.size());
+    for (locations::NameData& value : values) {
+        EntryRow row;
+        row.location = &leaf;
+        row.startupSwitch = switches.Of(value.name);
+        row.alsoOnOtherSide = otherSide.Has(value.name);
+        row.program = ProgramToFind(value);
+        row.type = value.type;
+        row.name = std::move(value.name);
+        row.command = std::move(value.data);
+        rows.emplace_back(std::move(row));
+    }
+    return rows;
+}
+
+} // namespace
+
+LocationRead ReadLiveEntries(const locations::Node& leaf, const StoreSnapshot& store)
+{
+    LocationRead read;
+    locations::NameDataList values;
+    read.error = static_cast<DWORD>(locations::ReadLocationValues(*leaf.registry, values));
+    if (read.error == 0) {
+        read.rows = EntryRows(leaf, std::move(values), NamesOf(store.Section(*leaf.registry)));
+    }
+    return read;
+}
+
+LocationRead ReadStoredEntries(const locations::Node& leaf, const StoreSnapshot& store)
+{
+    LocationRead read;
+    if (store.Error() != 0) {
+        read.error = store.Error();
+        return read;
+    }
+    // The live key is read for its names alone: a key that cannot be read marks nothing.
+    locations::NameDataList live;
+    (void)locations::ReadLocationValues(*leaf.registry, live);
+    read.rows = EntryRows(leaf, store.Section(*leaf.registry), NamesOf(live));
+    return read;
+}
+
+LocationRead ReadFolderFiles(const locations::Node& leaf)
+{
+    LocationRead read;
+    const auto folder = locations::FolderPath(*leaf.folder);
+    if (!folder) {
+        return read;  // the shell has no such folder for this user: nothing starts from it
+    }
+    std::vector<std::wstring> files;
+    if (const DWORD error = folders::ListFolderFiles(*folder, files); error != 0) {
+        read.error = win::IsMissingFileError(error) ? 0 : error;
+        return read;
+    }
+    const locations::SwitchTable switches = locations::ReadSwitches(locations::SwitchKeyOf(*leaf.folder));
+    read.rows.reserve(files.size());
+    for (std::wstring& path : files) {
+        FileRow row;
+        row.location = &leaf;
+        row.name = path.substr(path.find_last_of(L'\\') + 1);
+        row.startupSwitch = switches.Of(row.name);
+        row.path = std::move(path);
+        read.rows.emplace_back(std::move(row));
+    }
+    return read;
+}
+
+LocationRead ReadLocation(const locations::Node& leaf, const StoreSnapshot& store)
+{
+    if (leaf.folder != nullptr) {
+        return ReadFolderFiles(leaf);
+    }
+    return leaf.side == locations::Side::Disabled ? ReadStoredEntries(leaf, store) : ReadLiveEntries(leaf, store);
+}
+
+Reading ReadLocations(const std::vector<const locations::Node*>& leaves)
+{
+    const bool needsStore = std::any_of(leaves.begin(), leaves.end(),
+                                        [](const locations::Node* leaf) { return leaf->registry != nullptr; });
+    const StoreSnapshot store = needsStore ? StoreSnapshot::Read() : StoreSnapshot{};
+    Reading reading;
+    for (const locations::Node* leaf : leaves) {
+        LocationRead read = ReadLocation(*leaf, store);
+        if (read.error != 0) {
+            reading.errors.push_back({leaf, read.error});
+        }
+        std::move(read.rows.begin(), read.rows.end(), std::back_inserter(reading.rows));
+    }
+    return reading;
+}
+
+std::wstring ErrorText(const LocationError& error)
+{
+    return L"Could not read " + win::Quoted(error.location->path) + L": " + win::SystemErrorText(error.error);
+}
+
+} // namespace entries

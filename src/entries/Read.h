@@ -1,0 +1,69 @@
+// The one reader of every kind of location: each returns its rows and its error, and what a
+// row needs from elsewhere (the switches, the other side's names) is read with it, once.
+#pragma once
+
+#include "disabled/DisabledStore.h"
+#include "entries/Rows.h"
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace entries {
+
+// The store of disabled entries as one refresh or listing reads it: once, whatever the number
+// of its sections shown.
+class StoreSnapshot {
+public:
+    // Reads the user's store; without an application-data folder there is no store, so
+    // nothing is disabled.
+    [[nodiscard]] static StoreSnapshot Read();
+    [[nodiscard]] static StoreSnapshot Of(std::optional<disabled::DisabledStore> store, DWORD error);
+
+    // The section's lines in file order; empty when the store could not be read (see Error).
+    [[nodiscard]] locations::NameDataList Section(const locations::RegistryLocation& location) const;
+    // 0, or the system's error code when the store is there but could not be read.
+    [[nodiscard]] DWORD Error() const noexcept { return m_error; }
+
+private:
+    std::optional<disabled::DisabledStore> m_store;
+    DWORD m_error = 0;
+};
+
+struct LocationRead {
+    Rows rows;
+    DWORD error = 0;  // the system's error code when the location could not be read
+};
+
+// The live values of a registry leaf; a missing key has none. Each value's switch, and the
+// mark of a name that is also in the store's section.
+[[nodiscard]] LocationRead ReadLiveEntries(const locations::Node& leaf, const StoreSnapshot& store);
+// The store's lines of a registry leaf under "Disabled Entries"; the mark of a name that is in
+// the registry key again.
+[[nodiscard]] LocationRead ReadStoredEntries(const locations::Node& leaf, const StoreSnapshot& store);
+// The files of a Startup folder; a missing folder has none. Their version strings and
+// shortcut targets are left to the rows' completion.
+[[nodiscard]] LocationRead ReadFolderFiles(const locations::Node& leaf);
+
+// A location that could not be read, and why.
+struct LocationError {
+    const locations::Node* location = nullptr;
+    DWORD error = 0;
+};
+
+struct Reading {
+    Rows rows;  // every leaf's rows, leaf after leaf
+    std::vector<LocationError> errors;
+};
+
+// The rows of each leaf in turn, with the store read once for all of them.
+[[nodiscard]] Reading ReadLocations(const std::vector<const locations::Node*>& leaves);
+// Which reader a leaf is read by.
+[[nodiscard]] LocationRead ReadLocation(const locations::Node& leaf, const StoreSnapshot& store);
+
+// "Could not read "<tree path>": <the system's reason>"
+[[nodiscard]] std::wstring ErrorText(const LocationError& error);
+
+} // namespace entries

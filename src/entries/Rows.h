@@ -1,0 +1,67 @@
+// Typed rows: what a view, an export or the console knows of one entry, as values. A row names
+// its location by its node in the table, never by text; its cells are drawn from it by the
+// column table (report/Columns).
+#pragma once
+
+#include "folders/VersionStrings.h"
+#include "locations/Nodes.h"
+#include "locations/SwitchValue.h"
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace entries {
+
+// Whether the row's program (a shortcut's target for a file) is on a local disk.
+enum class Program {
+    ToLookUp,  // not decided yet: completed late (see Complete)
+    Found,     // there, not looked at (network, removable, UNC), or nothing to look for
+    Missing,
+};
+
+// A registry value, live in its Run/RunOnce key or stored in the store's section.
+struct EntryRow {
+    const locations::Node* location = nullptr;  // a registry leaf: its side says live or stored
+    std::wstring name;                          // empty for the key's default value
+    std::wstring command;                       // the data as text (locations::DataAsText)
+    DWORD type = REG_SZ;                        // the registry type; REG_SZ for stored lines
+    locations::StartupSwitch startupSwitch;     // Windows' switch of its name
+    bool alsoOnOtherSide = false;               // the same name is live and stored at once
+    Program program = Program::Found;
+
+    [[nodiscard]] const locations::RegistryLocation& Registry() const { return *location->registry; }
+    [[nodiscard]] bool IsLive() const { return location->side == locations::Side::Enabled; }
+};
+
+// A file of a Startup folder.
+struct FileRow {
+    const locations::Node* location = nullptr;  // a folder leaf
+    std::wstring name;                          // the file's name
+    std::wstring path;                          // the full path in the system's own separators
+    locations::StartupSwitch startupSwitch;
+    // Read late, the first time the row is read (see Complete): a folder of thousands of files
+    // shows as fast as a key of thousands of values.
+    bool detailsRead = false;
+    folders::VersionStrings version;
+    Program program = Program::ToLookUp;
+
+    [[nodiscard]] const locations::FolderLocation& Folder() const { return *location->folder; }
+};
+
+using Row = std::variant<EntryRow, FileRow>;
+using Rows = std::vector<Row>;
+
+[[nodiscard]] const locations::Node& LocationOf(const Row& row);
+[[nodiscard]] const std::wstring& NameOf(const Row& row);  // a file row's name is its file name
+[[nodiscard]] bool IsEntry(const Row& row);
+[[nodiscard]] bool IsFile(const Row& row);
+// Whether the row's program was looked up and is not there.
+[[nodiscard]] bool IsProgramMissing(const Row& row);
+// Whether work is left for the first read of the row.
+[[nodiscard]] bool IsLate(const Row& row);
+
+} // namespace entries

@@ -1,0 +1,55 @@
+// The one table of the tree's nodes, built from the catalogue: the dialog's tree, the console's
+// --location, /select and every row's "Location" name their node by its place in this table.
+#pragma once
+
+#include "locations/Catalogue.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace locations {
+
+enum class NodeKind {
+    Root,                  // "Startup Entries"
+    Branch,                // "Enabled Entries" or "Disabled Entries" itself
+    RegistryIntermediate,  // "Registry", a hive, "Run" or "RunOnce"
+    StartupFolders,        // "Startup Folders" itself
+    RegistryLeaf,          // a "32Bit" / "64Bit" node
+    FolderLeaf,            // "All Users" / "Current User"
+};
+
+enum class Side { None, Enabled, Disabled };
+
+inline constexpr size_t kNoNode = static_cast<size_t>(-1);
+
+struct Node {
+    std::wstring label;
+    std::wstring path;  // "Startup Entries\Enabled Entries\Registry\CurrentUser\Run\64Bit\"
+    size_t parent = kNoNode;
+    NodeKind kind = NodeKind::Root;
+    Side side = Side::None;
+    const RegistryLocation* registry = nullptr;  // RegistryLeaf only
+    const FolderLocation* folder = nullptr;      // FolderLeaf only
+
+    [[nodiscard]] bool IsLeaf() const noexcept { return registry != nullptr || folder != nullptr; }
+};
+
+// Every node in tree order (a parent before its children, siblings in the order shown).
+[[nodiscard]] const std::vector<Node>& Nodes();
+[[nodiscard]] size_t IndexOf(const Node& node) noexcept;
+
+// The node a tree path names, its last backslash optional, labels compared without regard to
+// case; null when the path is empty or names no node.
+[[nodiscard]] const Node* FindNode(std::wstring_view path);
+
+// The leaves at or below `node`, in tree order.
+[[nodiscard]] std::vector<const Node*> LeavesUnder(const Node& node);
+// Every leaf in tree order.
+[[nodiscard]] const std::vector<const Node*>& Leaves();
+
+// The leaf of a registry location on one side; the folder leaf of a Startup folder.
+[[nodiscard]] const Node& LeafOf(const RegistryLocation& location, Side side);
+[[nodiscard]] const Node& LeafOf(const FolderLocation& folder);
+
+} // namespace locations

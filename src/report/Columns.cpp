@@ -1,0 +1,236 @@
+// The column table and the drawing of every cell from a typed row.
+#include "report/Columns.h"
+
+#include "win/Clock.h"
+
+#include <array>
+
+namespace report {
+
+namespace {
+
+using entries::EntryRow;
+using entries::FileRow;
+using entries::Row;
+
+struct ColumnText {
+    ColumnId id;
+    const wchar_t* heading;
+};
+
+constexpr std::array<ColumnText, 19> kHeadings{{
+    {ColumnId::Location, L"Location"},
+    {ColumnId::Name, L"Entry Name"},
+    {ColumnId::Command, L"Entry Data (Command)"},
+    {ColumnId::Root, L"Root"},
+    {ColumnId::Type, L"Type"},
+    {ColumnId::Status, L"Status"},
+    {ColumnId::FullPath, L"Full Path"},
+    {ColumnId::WindowsStartup, L"Windows Startup"},
+    {ColumnId::FilePath, L"File Path"},
+    {ColumnId::CompanyName, L"Company Name"},
+    {ColumnId::FileDescription, L"File Description"},
+    {ColumnId::FileVersion, L"File Version"},
+    {ColumnId::InternalName, L"Internal Name"},
+    {ColumnId::LegalCopyright, L"Legal Copyright"},
+    {ColumnId::OriginalFileName, L"Original File Name"},
+    {ColumnId::ProductName, L"Product Name"},
+    {ColumnId::ProductVersion, L"Product Version"},
+    {ColumnId::Comments, L"Comments"},
+    {ColumnId::LegalTrademarks, L"Legal Trademarks"},
+}};
+
+constexpr std::array<ListColumn, 7> kEntryListColumns{{
+    {ColumnId::Name, 100},
+    {ColumnId::Command, 160},
+    {ColumnId::Root, 150},
+    {ColumnId::Type, 50},
+    {ColumnId::Status, 60},
+    {ColumnId::FullPath, 300},
+    {ColumnId::WindowsStartup, 150},
+}};
+
+constexpr std::array<ListColumn, 13> kFolderListColumns{{
+    {ColumnId::Name, 130},
+    {ColumnId::FilePath, 200},
+    {ColumnId::CompanyName, 130},
+    {ColumnId::FileDescription, 130},
+    {ColumnId::FileVersion, 130},
+    {ColumnId::InternalName, 130},
+    {ColumnId::LegalCopyright, 130},
+    {ColumnId::OriginalFileName, 130},
+    {ColumnId::ProductName, 130},
+    {ColumnId::ProductVersion, 130},
+    {ColumnId::Comments, 130},
+    {ColumnId::LegalTrademarks, 130},
+    {ColumnId::WindowsStartup, 150},
+}};
+
+constexpr std::array<ColumnId, 19> kReportColumns{
+    ColumnId::Location,         ColumnId::Name,           ColumnId::Command,     ColumnId::Root,
+    ColumnId::Type,             ColumnId::Status,         ColumnId::FullPath,    ColumnId::WindowsStartup,
+    ColumnId::FilePath,         ColumnId::CompanyName,    ColumnId::FileDescription, ColumnId::FileVersion,
+    ColumnId::InternalName,     ColumnId::LegalCopyright, ColumnId::OriginalFileName, ColumnId::ProductName,
+    ColumnId::ProductVersion,   ColumnId::Comments,       ColumnId::LegalTrademarks,
+};
+
+// The version strings in the folder list's order; the private and special builds are not shown.
+struct VersionColumn {
+    ColumnId id;
+    folders::VersionField field;
+};
+
+constexpr std::array<VersionColumn, 10> kVersionColumns{{
+    {ColumnId::CompanyName, folders::kCompanyName},
+    {ColumnId::FileDescription, folders::kFileDescription},
+    {ColumnId::FileVersion, folders::kFileVersion},
+    {ColumnId::InternalName, folders::kInternalName},
+    {ColumnId::LegalCopyright, folders::kLegalCopyright},
+    {ColumnId::OriginalFileName, folders::kOriginalFileName},
+    {ColumnId::ProductName, folders::kProductName},
+    {ColumnId::ProductVersion, folders::kProductVersion},
+    {ColumnId::Comments, folders::kComments},
+    {ColumnId::LegalTrademarks, folders::kLegalTrademarks},
+}};
+
+void Append(std::wstring& text, std::wstring_view part)
+{
+    if (!text.empty()) {
+        text += L' ';
+    }
+    text += part;
+}
+
+std::wstring WindowsStartupCell(const Row& row, TimeForm time)
+{
+    std::wstring text;
+    if (const auto* entry = std::get_if<EntryRow>(&row)) {
+        text = SwitchText(entry->startupSwitch, time);
+        if (entry->alsoOnOtherSide) {
+            Append(text, entry->IsLive() ? L"(also disabled here)" : L"(written back by its program)");
+        }
+    } else {
+        text = SwitchText(std::get<FileRow>(row).startupSwitch, time);
+    }
+    if (entries::IsProgramMissing(row)) {
+        Append(text, L"\u2014 program not found");
+    }
+    return text;
+}
+
+std::wstring EntryCell(const EntryRow& row, ColumnId id)
+{
+    const locations::RegistryLocation& registry = row.Registry();
+    switch (id) {
+    case ColumnId::Name:
+        return row.name;
+    case ColumnId::Command:
+        return row.command;
+    case ColumnId::Root:
+        return registry.rootText;
+    case ColumnId::Type:
+        return registry.typeText;
+    case ColumnId::Status:
+        return row.IsLive() ? locations::kStatusEnabled : locations::kStatusDisabled;
+    case ColumnId::FullPath:
+        return registry.keyPath;
+    default:
+        return {};
+    }
+}
+
+std::wstring FileCell(const FileRow& row, ColumnId id)
+{
+    switch (id) {
+    case ColumnId::Name:
+        return row.name;
+    case ColumnId::FilePath: {
+        // Shown as the folder list always showed it: with forward slashes.
+        std::wstring shown = row.path;
+        for (wchar_t& c : shown) {
+            if (c == L'\\') {
+                c = L'/';
+            }
+        }
+        return shown;
+    }
+    default:
+        break;
+    }
+    for (const VersionColumn& column : kVersionColumns) {
+        if (column.id == id) {
+            return row.version[column.field];
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+const wchar_t* Heading(ColumnId id)
+{
+    for (const ColumnText& text : kHeadings) {
+        if (text.id == id) {
+            return text.heading;
+        }
+    }
+    return L"";
+}
+
+bool NeedsCompletion(ColumnId id) noexcept
+{
+    return id == ColumnId::WindowsStartup || (id >= ColumnId::CompanyName && id <= ColumnId::LegalTrademarks);
+}
+
+std::wstring Cell(const Row& row, ColumnId id, TimeForm time)
+{
+    if (id == ColumnId::Location) {
+        return entries::LocationOf(row).path;
+    }
+    if (id == ColumnId::WindowsStartup) {
+        return WindowsStartupCell(row, time);
+    }
+    if (const auto* entry = std::get_if<EntryRow>(&row)) {
+        return EntryCell(*entry, id);
+    }
+    return FileCell(std::get<FileRow>(row), id);
+}
+
+std::span<const ListColumn> EntryListColumns()
+{
+    return kEntryListColumns;
+}
+
+std::span<const ListColumn> FolderListColumns()
+{
+    return kFolderListColumns;
+}
+
+std::span<const ListColumn> ListColumnsOf(const Row& row)
+{
+    return entries::IsEntry(row) ? EntryListColumns() : FolderListColumns();
+}
+
+std::span<const ColumnId> ReportColumns()
+{
+    return kReportColumns;
+}
+
+std::wstring SwitchText(const locations::StartupSwitch& value, TimeForm time)
+{
+    switch (value.state) {
+    case locations::SwitchState::On:
+        return L"On";
+    case locations::SwitchState::Off: {
+        const std::wstring since =
+            time == TimeForm::Local ? win::LocalShortDateTime(value.offSince) : win::IsoUtcDateTime(value.offSince);
+        return since.empty() ? L"Off" : L"Off since " + since;
+    }
+    case locations::SwitchState::Unknown:
+        return L"Unknown";
+    default:
+        return {};
+    }
+}
+
+} // namespace report

@@ -1,0 +1,62 @@
+// The one column table: every column's heading, its width in the lists at 96 DPI, and how its
+// cell is drawn from a typed row. The lists, the three export forms and the console all draw
+// their cells here, and nothing else reads a cell by its position.
+#pragma once
+
+#include "entries/Rows.h"
+
+#include <span>
+#include <string>
+
+namespace report {
+
+// How a moment is written: in the user's local short form (the lists, the text export), or in
+// ISO 8601 UTC (CSV and JSON, the same on every machine).
+enum class TimeForm { Local, Utc };
+
+enum class ColumnId {
+    Location,
+    Name,
+    Command,
+    Root,
+    Type,
+    Status,
+    FullPath,
+    WindowsStartup,
+    FilePath,
+    CompanyName,
+    FileDescription,
+    FileVersion,
+    InternalName,
+    LegalCopyright,
+    OriginalFileName,
+    ProductName,
+    ProductVersion,
+    Comments,
+    LegalTrademarks,
+};
+
+struct ListColumn {
+    ColumnId id;
+    int width;  // at 96 DPI
+};
+
+[[nodiscard]] const wchar_t* Heading(ColumnId id);
+// Whether the cell shows what a row completes late (its program's mark, a file's version).
+[[nodiscard]] bool NeedsCompletion(ColumnId id) noexcept;
+// The cell of `row` under the column; empty where the row has no such cell. A late row must
+// be completed first (entries::Complete).
+[[nodiscard]] std::wstring Cell(const entries::Row& row, ColumnId id, TimeForm time = TimeForm::Local);
+
+// The entries list's columns (registry values, live or stored) and the folder list's.
+[[nodiscard]] std::span<const ListColumn> EntryListColumns();
+[[nodiscard]] std::span<const ListColumn> FolderListColumns();
+// The columns of the list that shows rows of the row's kind.
+[[nodiscard]] std::span<const ListColumn> ListColumnsOf(const entries::Row& row);
+// The columns of CSV and JSON: "Location", the entries list's, then the folder list's others.
+[[nodiscard]] std::span<const ColumnId> ReportColumns();
+
+// The "Windows Startup" words of a switch: "On", "Off since <moment>", "Unknown", or empty.
+[[nodiscard]] std::wstring SwitchText(const locations::StartupSwitch& value, TimeForm time);
+
+} // namespace report

@@ -1,0 +1,40 @@
+// The typed rows one of the dialog's lists shows, drawn into cells by the column table; the
+// list reads them through win::ListSource as it draws.
+#pragma once
+
+#include "entries/Complete.h"
+#include "entries/Rows.h"
+#include "report/Columns.h"
+#include "win/VirtualList.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+// A row's mark: set when its program (or a shortcut's target) is not found, for the warning colour.
+inline constexpr std::uint32_t kRowProgramMissing = 1;
+
+class ListedRows : public win::ListSource {
+public:
+    explicit ListedRows(std::span<const report::ListColumn> columns);
+
+    // Replaces every row; what is left for later is done as the new rows are read.
+    void Replace(entries::Rows rows);
+    [[nodiscard]] std::span<const report::ListColumn> Columns() const noexcept { return m_columns; }
+
+    // The row, completed; `row` must be below RowCount().
+    [[nodiscard]] const entries::Row& At(size_t row);
+    // The rows at these indices, completed, in the order given; indices past the rows are skipped.
+    [[nodiscard]] entries::Rows At(const std::vector<size_t>& rows);
+
+    [[nodiscard]] size_t RowCount() const override { return m_rows.size(); }
+    [[nodiscard]] std::wstring CellText(size_t row, size_t column) override;
+    [[nodiscard]] std::uint32_t RowFlags(size_t row) override;
+    void Reorder(const std::vector<size_t>& order) override;
+
+private:
+    std::span<const report::ListColumn> m_columns;
+    entries::Rows m_rows;
+    std::unique_ptr<entries::Completer> m_completer = std::make_unique<entries::Completer>();
+};
