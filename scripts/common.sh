@@ -10,6 +10,8 @@ NOLT_COMMANDS=(
     x86_64-w64-mingw32-g++-posix:g++-mingw-w64-x86-64-posix
     x86_64-w64-mingw32-windres:binutils-mingw-w64-x86-64
     x86_64-w64-mingw32-dlltool:binutils-mingw-w64-x86-64
+    clang++:clang
+    ld.lld:lld
     wine:wine
     wineboot:wine
     wineserver:wine
@@ -85,7 +87,7 @@ install_packages() {
     step "apt-get install" env DEBIAN_FRONTEND=noninteractive "${sudo[@]}" \
         apt-get install -y --no-install-recommends \
         cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools \
-        wine wine64 xvfb xauth googletest nlohmann-json3-dev
+        clang lld wine wine64 xvfb xauth googletest nlohmann-json3-dev
 }
 
 ensure_packages() {
@@ -98,12 +100,20 @@ ensure_packages() {
     check_commands
 }
 
-# configure_and_build DIR [TARGET...]
+# cmake_configure DIR TOOLCHAIN [CMAKE-OPTION...]: a Release build with Ninja for the toolchain file
+# cmake/TOOLCHAIN.cmake.
+cmake_configure() {
+    local dir=$1 toolchain=$2
+    shift 2
+    step "cmake configure of $dir" cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/$toolchain.cmake" "$@"
+}
+
+# configure_and_build DIR [TARGET...]: the GCC build, which the tests and the benchmark use.
 configure_and_build() {
     local dir=$1
     shift
-    step "cmake configure of $dir" cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake"
+    cmake_configure "$dir" mingw-w64-x86_64
     # The build prints its own errors.
     if [ $# -gt 0 ]; then
         cmake --build "$dir" --target "$@"
