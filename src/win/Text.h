@@ -22,7 +22,8 @@ namespace win {
 // when compared as plain bytes: one system call per text instead of one per comparison.
 [[nodiscard]] std::string LogicalSortKey(std::wstring_view text);
 
-// printf-style formatting into a wide string (any length).
+// printf-style formatting into a wide string of up to a million characters; a longer text or a
+// format the C library refuses gives an empty text (and a line on the debug output).
 [[nodiscard]] std::wstring Format(const wchar_t* format, ...);
 
 // The text between double quotation marks, as messages name entries and paths.
