@@ -1,6 +1,7 @@
 // The application object: COM, common controls, restart registration, the main dialog.
 #include "app/App.h"
 
+#include "Product.h"
 #include "app/StartArguments.h"
 #include "ui/StartupDlg.h"
 #include "win/Handles.h"
@@ -46,7 +47,7 @@ void CNoltStartupManagerApp::ReportNoMainWindow(unsigned long error)
     // without a display is still running): say that no reason was given rather than "success".
     const std::wstring reason = error != ERROR_SUCCESS ? win::SystemErrorText(error)
                                                        : std::wstring(L"the system gave no reason");
-    const std::wstring text = L"Nolt Startup Manager could not open its main window: " + reason;
+    const std::wstring text = L"" NOLT_PRODUCT_NAME L" could not open its main window: " + reason;
     ::OutputDebugStringW((text + L"\n").c_str());
-    win::UserPrompts().Message(nullptr, text, L"Startup Manager", MB_OK | MB_ICONERROR);
+    win::UserPrompts().Message(nullptr, text, product::kMessageCaption, MB_OK | MB_ICONERROR);
 }

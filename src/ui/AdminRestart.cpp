@@ -2,6 +2,7 @@
 // time from the File menu.
 #include "ui/AdminRestart.h"
 
+#include "Product.h"
 #include "locations/Nodes.h"
 #include "res/resource.h"
 #include "ui/StartupDlg.h"
@@ -82,6 +83,6 @@ void CStartupDlg::OnRestartAsAdministrator()
     if (error == 0) {
         End(IDCANCEL);
     } else if (error != ERROR_CANCELLED) {
-        Tell(L"Nolt Startup Manager could not be started as administrator: " + win::SystemErrorText(error));
+        Tell(L"" NOLT_PRODUCT_NAME L" could not be started as administrator: " + win::SystemErrorText(error));
     }
 }

@@ -3,15 +3,17 @@
 // node the user was on.
 #pragma once
 
+#include "Product.h"
+
 #include <windows.h>
 
 #include <string>
 
 // The main dialog's caption while the program runs elevated.
-inline constexpr wchar_t kElevatedCaption[] = L"Nolt Startup Manager (Administrator)";
+inline constexpr wchar_t kElevatedCaption[] = L"" NOLT_PRODUCT_NAME L" (Administrator)";
 
 // Asked once at the end of a message that names a row the system denied access to.
-inline constexpr wchar_t kRestartQuestion[] = L"Restart Nolt Startup Manager as administrator to change these entries?";
+inline constexpr wchar_t kRestartQuestion[] = L"Restart " NOLT_PRODUCT_NAME L" as administrator to change these entries?";
 
 // What a dialog of a command (Add/Edit) ends with when its user chose the restart: the main
 // dialog then restarts the program.

@@ -1,6 +1,7 @@
 // The main dialog: caption band, tree of locations, the two lists, menu and buttons.
 #pragma once
 
+#include "Product.h"
 #include "ui/ListedRows.h"
 #include "ui/MainLayout.h"
 #include "win/Controls.h"
@@ -135,4 +136,4 @@ private:
 };
 
 // The caption of every message box the program shows.
-inline constexpr wchar_t kMessageCaption[] = L"Startup Manager";
+inline constexpr const auto& kMessageCaption = product::kMessageCaption;

@@ -1,6 +1,7 @@
 // The dialog base: procedure, dispatch and the catch-all that keeps exceptions out of USER32.
 #include "win/Dialog.h"
 
+#include "Product.h"
 #include "win/Placement.h"
 #include "win/Prompts.h"
 #include "win/Text.h"
@@ -141,14 +142,14 @@ void DialogBase::PlaceOnScreen() const noexcept
 void DialogBase::ReportError(const char* what) noexcept
 {
     try {
-        UserPrompts().Message(m_hwnd, L"The command could not be completed: " + FromUtf8(what), L"Startup Manager",
+        UserPrompts().Message(m_hwnd, L"The command could not be completed: " + FromUtf8(what), product::kMessageCaption,
                               MB_OK | MB_ICONERROR);
         return;
     } catch (...) {
         ::OutputDebugStringW(L"The text of a failed command's error could not be made.\n");
     }
     try {
-        UserPrompts().Message(m_hwnd, L"The command could not be completed.", L"Startup Manager", MB_OK | MB_ICONERROR);
+        UserPrompts().Message(m_hwnd, L"The command could not be completed.", product::kMessageCaption, MB_OK | MB_ICONERROR);
     } catch (...) {
         // Nothing more can be told; the dialog stays usable.
     }

@@ -1,6 +1,7 @@
 // The token's elevation and the "runas" start.
 #include "win/Elevation.h"
 
+#include "Product.h"
 #include "win/Handles.h"
 #include "win/Shell.h"
 
@@ -14,7 +15,7 @@ bool Elevation::IsElevated()
     if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, token.put()) ||
         !::GetTokenInformation(token.get(), TokenElevation, &elevation, sizeof(elevation), &size)) {
         // Taken as not elevated: the worst that follows is an offer to restart.
-        ::OutputDebugStringW(L"Nolt Startup Manager: the token's elevation could not be read\n");
+        ::OutputDebugStringW(L"" NOLT_PRODUCT_NAME L": the token's elevation could not be read\n");
         return false;
     }
     return elevation.TokenIsElevated != 0;
