@@ -3,10 +3,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
-#include <cstdarg>
-#include <cwchar>
-
 namespace win {
 
 bool IsBlank(wchar_t c) noexcept
@@ -93,37 +89,6 @@ std::string LogicalSortKey(std::wstring_view text)
                                         reinterpret_cast<LPWSTR>(key.data()), size, nullptr, nullptr, 0);
     key.resize(written > 0 ? static_cast<size_t>(written) : 0);
     return key;
-}
-
-namespace {
-
-// Far beyond any text the program formats; it also bounds a format the library keeps refusing
-// (an encoding error answers -1 as a short buffer does).
-constexpr size_t kFormatLimit = size_t{1} << 20;
-
-} // namespace
-
-std::wstring Format(const wchar_t* format, ...)
-{
-    // ISO C's vswprintf answers -1 when the buffer is too short, MinGW's the length it needs: the
-    // buffer grows until the text fits, at once to that length when it is known.
-    std::wstring text(256, L'\0');
-    for (;;) {
-        va_list args;
-        va_start(args, format);
-        const int length = std::vswprintf(text.data(), text.size(), format, args);
-        va_end(args);
-        if (length >= 0 && static_cast<size_t>(length) < text.size()) {
-            text.resize(static_cast<size_t>(length));
-            return text;
-        }
-        if (text.size() >= kFormatLimit) {
-            ::OutputDebugStringW(L"win::Format: the text does not fit its bound or the format is refused\n");
-            return {};
-        }
-        const size_t needed = length >= 0 ? static_cast<size_t>(length) + 1 : text.size() * 2;
-        text.resize(std::min(std::max(needed, text.size() * 2), kFormatLimit));
-    }
 }
 
 std::wstring Quoted(std::wstring_view text)

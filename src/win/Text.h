@@ -1,6 +1,9 @@
 // Wide-string helpers shared by every room: trimming, searching, comparing, formatting.
 #pragma once
 
+// Format has a file of its own; the callers that format with the other helpers find it here.
+#include "win/Format.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,10 +24,6 @@ namespace win {
 // Bytes that order texts as the file browser orders names (numbers by their value, any case)
 // when compared as plain bytes: one system call per text instead of one per comparison.
 [[nodiscard]] std::string LogicalSortKey(std::wstring_view text);
-
-// printf-style formatting into a wide string of up to a million characters; a longer text or a
-// format the C library refuses gives an empty text (and a line on the debug output).
-[[nodiscard]] std::wstring Format(const wchar_t* format, ...);
 
 // The text between double quotation marks, as messages name entries and paths.
 [[nodiscard]] std::wstring Quoted(std::wstring_view text);
