@@ -1,11 +1,10 @@
 // Add New and Edit Entry: the commands that open the Add/Edit dialog.
-#include "ui/AddEditDlg.h"
-#include "ui/AdminRestart.h"
-#include "ui/RowKinds.h"
-#include "ui/StartupDlg.h"
+#include "ui/AddEditCommands.h"
 
 #include "locations/Catalogue.h"
 #include "locations/RegistryReader.h"
+#include "ui/AddEditDlg.h"
+#include "ui/RowKinds.h"
 #include "win/Text.h"
 
 #include <optional>
@@ -37,63 +36,53 @@ std::optional<std::wstring> WhyNotEditable(const entries::EntryRow& row)
 
 // The row's cells go to the dialog exactly as shown: a name with blanks or a command with a
 // comma opens whole.
-INT_PTR OpenForEdit(HWND owner, const entries::EntryRow& row)
+AddEditFields EditFieldsOf(const entries::EntryRow& row)
 {
-    CAddNewStartupEntry dialog(owner);
-    dialog.m_strName = row.name;
-    dialog.m_strCommand = row.command;
-    dialog.m_strRoot = row.Registry().rootText;
-    dialog.m_strKey = row.Registry().typeText;
-    dialog.m_strView = row.Registry().viewLabel;
-    dialog.m_strTitle = kEditEntryTitle;
-    return dialog.DoModal();
+    return {AddEditMode::Edit, &row.Registry(), row.name, row.command};
 }
 
-// Whether the entry may have changed: only then is the view read again.
-bool EditSelectedEntry(CStartupDlg& main)
+// What the dialog's end asks of the main dialog: the restart, or the view read again after
+// a write.
+void FollowUp(const std::optional<AddEditChoice>& choice, const CommandContext& context)
 {
-    entries::Rows selected = main.SelectedRows(main.m_listEntries);
-    if (selected.empty()) {
-        main.Tell(kNothingToEdit);
-        return false;
+    if (!choice) {
+        return; // cancelled: nothing changed
     }
-    if (selected.size() > 1) {
-        main.Tell(kOnlyOneToEdit);
-        return false;
+    if (choice->restartChosen) {
+        if (context.restartAsAdministrator) {
+            context.restartAsAdministrator();
+        }
+    } else if (choice->written && context.refresh) {
+        context.refresh();
     }
-    const RowsByKind rows = SplitRowsByKind(std::move(selected), RowKind::EnabledEntry);
-    if (rows.wanted.empty()) {
-        main.Tell(WithLeftAlone(kNothingToEdit, rows.others, RowKind::EnabledEntry));
-        return false;
-    }
-    const auto& row = std::get<entries::EntryRow>(rows.wanted.front());
-    if (const auto why = WhyNotEditable(row)) {
-        main.Tell(win::Quoted(row.name) + L" cannot be edited here: " + *why);
-        return false;
-    }
-    const INT_PTR result = OpenForEdit(main.Hwnd(), row);
-    if (result == kEndedForRestart) {
-        main.OnRestartAsAdministrator();
-    }
-    return result == IDOK;
 }
 
 } // namespace
 
-void CStartupDlg::OnAddNewEntry()
+void AddNewEntry(const CommandContext& context)
 {
-    CAddNewStartupEntry dialog(Hwnd());
-    const INT_PTR result = dialog.DoModal();
-    if (result == kEndedForRestart) {
-        OnRestartAsAdministrator();
-    } else if (result == IDOK) {
-        RefreshEnabledView();
-    }
+    FollowUp(ShowAddEditDialog(context.owner, AddEditFields{}), context);
 }
 
-void CStartupDlg::OnEditEntry()
+void EditEntry(entries::Rows selected, const CommandContext& context)
 {
-    if (m_listEntries.IsVisible() && EditSelectedEntry(*this)) {
-        RefreshEnabledView();
+    if (selected.empty()) {
+        Tell(context, kNothingToEdit);
+        return;
     }
+    if (selected.size() > 1) {
+        Tell(context, kOnlyOneToEdit);
+        return;
+    }
+    const RowsByKind rows = SplitRowsByKind(std::move(selected), RowKind::EnabledEntry);
+    if (rows.wanted.empty()) {
+        Tell(context, WithLeftAlone(kNothingToEdit, rows.others, RowKind::EnabledEntry));
+        return;
+    }
+    const auto& row = std::get<entries::EntryRow>(rows.wanted.front());
+    if (const auto why = WhyNotEditable(row)) {
+        Tell(context, win::Quoted(row.name) + L" cannot be edited here: " + *why);
+        return;
+    }
+    FollowUp(ShowAddEditDialog(context.owner, EditFieldsOf(row)), context);
 }

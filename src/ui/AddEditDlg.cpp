@@ -7,7 +7,9 @@
 #include "locations/RegistryWriter.h"
 #include "res/resource.h"
 #include "ui/AdminRestart.h"
-#include "ui/StartupDlg.h"
+#include "ui/CommandContext.h"
+#include "win/Controls.h"
+#include "win/Dialog.h"
 #include "win/Prompts.h"
 #include "win/Text.h"
 
@@ -15,6 +17,39 @@
 #include <vector>
 
 namespace {
+
+class CAddNewStartupEntry : public win::DialogBase {
+public:
+    CAddNewStartupEntry(HWND owner, AddEditFields fields);
+
+    // What OK chose; nothing until OK wrote, or tried to write, the value.
+    [[nodiscard]] const std::optional<AddEditChoice>& Choice() const noexcept { return m_choice; }
+
+    void OnBnClickedOk();
+    void OnBnClickedBrowse();
+
+protected:
+    BOOL OnInitDialog() override;
+    bool Dispatch(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
+
+private:
+    void BindControls();
+    void FillLists() const;
+    void SelectPresets() const;
+    [[nodiscard]] bool InEditMode() const noexcept { return m_fields.mode == AddEditMode::Edit; }
+    // Whether name and location are those the dialog was opened with in edit mode, so the
+    // write replaces the entry being edited and no other.
+    [[nodiscard]] bool IsEditedValue(const locations::RegistryLocation& location, const std::wstring& name) const;
+    int Say(const std::wstring& text, UINT type = MB_OK) const;
+
+    win::Edit m_editName;
+    win::Edit m_editCommand;
+    win::ComboBox m_comboRoot;
+    win::ComboBox m_comboKey;
+    win::ComboBox m_comboView;
+    const AddEditFields m_fields;
+    std::optional<AddEditChoice> m_choice;
+};
 
 using Entry = win::MessageEntry<CAddNewStartupEntry>;
 
@@ -51,10 +86,10 @@ void Fill(const win::ComboBox& list, const ListItem (&items)[N])
 }
 
 // The search starts after the first item and wraps, taking the first item that begins with
-// the text (any case): so "Run" selects Run and not RunOnce. No match leaves no selection.
-void SelectPreset(const win::ComboBox& list, const std::wstring& preset, const wchar_t* fallback)
+// the text (any case): so "Run" selects Run and not RunOnce.
+void SelectPreset(const win::ComboBox& list, const wchar_t* label)
 {
-    list.SelectString(0, preset.empty() ? std::wstring(fallback) : preset);
+    list.SelectString(0, label);
 }
 
 // The text of a drop-down list: its selected item, or nothing.
@@ -99,9 +134,10 @@ win::FileDialogOptions ProgramFileOptions()
     return options;
 }
 
-} // namespace
-
-CAddNewStartupEntry::CAddNewStartupEntry(HWND owner) : win::DialogBase(IDD_ADD_NEW_ENTRY, owner) {}
+CAddNewStartupEntry::CAddNewStartupEntry(HWND owner, AddEditFields fields)
+    : win::DialogBase(IDD_ADD_NEW_ENTRY, owner), m_fields(std::move(fields))
+{
+}
 
 bool CAddNewStartupEntry::Dispatch(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result)
 {
@@ -112,11 +148,11 @@ BOOL CAddNewStartupEntry::OnInitDialog()
 {
     BindControls();
     FillLists();
-    if (!m_strTitle.empty()) {
-        win::Window(Hwnd()).SetText(m_strTitle);
+    if (InEditMode()) {
+        win::Window(Hwnd()).SetText(kEditEntryTitle);
     }
-    m_editName.SetText(m_strName);
-    m_editCommand.SetText(m_strCommand);
+    m_editName.SetText(m_fields.name);
+    m_editCommand.SetText(m_fields.command);
     SelectPresets();
     if (InEditMode()) {
         return TRUE; // the first control, OK
@@ -144,21 +180,16 @@ void CAddNewStartupEntry::FillLists() const
 
 void CAddNewStartupEntry::SelectPresets() const
 {
-    SelectPreset(m_comboRoot, m_strRoot, kDefaultRoot);
-    SelectPreset(m_comboKey, m_strKey, kDefaultKey);
-    SelectPreset(m_comboView, m_strView, kDefaultView);
-}
-
-bool CAddNewStartupEntry::InEditMode() const
-{
-    return win::EqualsNoCase(win::Window(Hwnd()).Text(), kEditEntryTitle);
+    const locations::RegistryLocation* preset = m_fields.location;
+    SelectPreset(m_comboRoot, preset != nullptr ? preset->rootText : kDefaultRoot);
+    SelectPreset(m_comboKey, preset != nullptr ? preset->typeText : kDefaultKey);
+    SelectPreset(m_comboView, preset != nullptr ? preset->viewLabel : kDefaultView);
 }
 
 bool CAddNewStartupEntry::IsEditedValue(const locations::RegistryLocation& location, const std::wstring& name) const
 {
     // Value names are compared as the registry does, without regard to case.
-    return InEditMode() && &location == locations::FindLocation(m_strRoot, m_strKey, m_strView) &&
-           win::EqualsNoCase(name, m_strName);
+    return InEditMode() && &location == m_fields.location && win::EqualsNoCase(name, m_fields.name);
 }
 
 int CAddNewStartupEntry::Say(const std::wstring& text, UINT type) const
@@ -202,9 +233,10 @@ void CAddNewStartupEntry::OnBnClickedOk()
     if (!result.Ok()) {
         text += L"\n\n" + locations::RegistryOutcomeSentence(result, locations::StoreSection(*location));
     }
-    const bool restart =
-        TellOfferingRestart(Hwnd(), text, result.outcome == locations::RegistryOutcome::AccessDenied);
-    End(restart ? kEndedForRestart : IDOK);
+    const bool restart = TellOfferingRestart(win::UserPrompts(), Hwnd(), text,
+                                             result.outcome == locations::RegistryOutcome::AccessDenied);
+    m_choice = AddEditChoice{location, name, command, result.Ok(), restart};
+    End(IDOK);
 }
 
 void CAddNewStartupEntry::OnBnClickedBrowse()
@@ -221,4 +253,13 @@ void CAddNewStartupEntry::OnBnClickedBrowse()
     // Unquoted, a path with blanks is run ambiguously: C:\Program.exe would be tried before
     // C:\Program Files\...
     m_editCommand.SetText(path->find(L' ') == std::wstring::npos ? *path : win::Quoted(*path));
+}
+
+} // namespace
+
+std::optional<AddEditChoice> ShowAddEditDialog(HWND owner, const AddEditFields& fields)
+{
+    CAddNewStartupEntry dialog(owner, fields);
+    dialog.DoModal();
+    return dialog.Choice();
 }

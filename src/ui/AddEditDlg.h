@@ -3,47 +3,38 @@
 #pragma once
 
 #include "locations/Catalogue.h"
-#include "win/Controls.h"
-#include "win/Dialog.h"
 
+#include <windows.h>
+
+#include <optional>
 #include <string>
 
-// The caption that puts the dialog in edit mode; the template's caption means add mode.
+// The caption of the dialog in edit mode; in add mode it keeps the template's caption.
 inline constexpr wchar_t kEditEntryTitle[] = L"Edit Selected Entry";
 
-class CAddNewStartupEntry : public win::DialogBase {
-public:
-    explicit CAddNewStartupEntry(HWND owner = nullptr);
-
-    win::Edit m_editName;
-    win::Edit m_editCommand;
-    win::ComboBox m_comboRoot;
-    win::ComboBox m_comboKey;
-    win::ComboBox m_comboView;
-
-    // Presets, read at initialisation: set them before DoModal. An empty root, key or view
-    // selects its default; an empty title keeps the template's caption.
-    std::wstring m_strName;
-    std::wstring m_strCommand;
-    std::wstring m_strRoot;
-    std::wstring m_strKey;
-    std::wstring m_strView;
-    std::wstring m_strTitle;
-
-    void OnBnClickedOk();
-    void OnBnClickedBrowse();
-
-protected:
-    BOOL OnInitDialog() override;
-    bool Dispatch(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
-
-private:
-    void BindControls();
-    void FillLists() const;
-    void SelectPresets() const;
-    [[nodiscard]] bool InEditMode() const;
-    // Whether name and location are those the dialog was opened with in edit mode, so the
-    // write replaces the entry being edited and no other.
-    [[nodiscard]] bool IsEditedValue(const locations::RegistryLocation& location, const std::wstring& name) const;
-    int Say(const std::wstring& text, UINT type = MB_OK) const;
+enum class AddEditMode {
+    Add,   // a new value; OK asks before it replaces one of the same name
+    Edit,  // the value of `location` and `name`, written back without asking
 };
+
+// What the dialog opens with.
+struct AddEditFields {
+    AddEditMode mode = AddEditMode::Add;
+    // The location its lists show; nullptr: HKEY_LOCAL_MACHINE, Run, 32Bit.
+    const locations::RegistryLocation* location = nullptr;
+    std::wstring name;
+    std::wstring command;
+};
+
+// What the user chose, once OK wrote (or tried to write) the value and told the outcome.
+struct AddEditChoice {
+    const locations::RegistryLocation* location = nullptr;
+    std::wstring name;
+    std::wstring command;
+    bool written = false;        // false: the registry refused it, and the user was told why
+    bool restartChosen = false;  // the user chose the restart with administrator rights
+};
+
+// Opens the dialog modal over `owner` and returns when it ends; nothing when the user
+// cancelled. The restart itself is the caller's.
+[[nodiscard]] std::optional<AddEditChoice> ShowAddEditDialog(HWND owner, const AddEditFields& fields);

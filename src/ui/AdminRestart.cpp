@@ -5,6 +5,7 @@
 #include "Product.h"
 #include "locations/Nodes.h"
 #include "res/resource.h"
+#include "ui/CommandContext.h"
 #include "ui/StartupDlg.h"
 #include "win/Dpi.h"
 #include "win/Elevation.h"
@@ -36,9 +37,8 @@ std::wstring RestartParameters(const std::wstring& treePath)
     return path.empty() ? std::wstring() : L"/select " + win::Quoted(path);
 }
 
-bool TellOfferingRestart(HWND owner, const std::wstring& message, bool accessDenied)
+bool TellOfferingRestart(win::Prompts& prompts, HWND owner, const std::wstring& message, bool accessDenied)
 {
-    win::Prompts& prompts = win::UserPrompts();
     if (!accessDenied || win::ProcessElevation().IsElevated()) {
         prompts.Message(owner, message, kMessageCaption, MB_OK);
         return false;
@@ -66,13 +66,6 @@ INT_PTR CStartupDlg::OnInitMenuPopup(UINT /*message*/, WPARAM /*wParam*/, LPARAM
         win::SetMenuItemBitmap(::GetMenu(Hwnd()), ID_FILE_RESTART_ADMIN, m_bitmapShield.get());
     }
     return FALSE;
-}
-
-void CStartupDlg::TellOrOfferRestart(const std::wstring& message, bool accessDenied)
-{
-    if (TellOfferingRestart(Hwnd(), message, accessDenied)) {
-        OnRestartAsAdministrator();
-    }
 }
 
 void CStartupDlg::OnRestartAsAdministrator()

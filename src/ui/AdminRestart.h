@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Product.h"
+#include "win/Prompts.h"
 
 #include <windows.h>
 
@@ -15,15 +16,11 @@ inline constexpr wchar_t kElevatedCaption[] = L"" NOLT_PRODUCT_NAME L" (Administ
 // Asked once at the end of a message that names a row the system denied access to.
 inline constexpr wchar_t kRestartQuestion[] = L"Restart " NOLT_PRODUCT_NAME L" as administrator to change these entries?";
 
-// What a dialog of a command (Add/Edit) ends with when its user chose the restart: the main
-// dialog then restarts the program.
-inline constexpr INT_PTR kEndedForRestart = 0x100;
-
 // The command line of the restart: `/select "<tree path>"` without the path's last backslash;
 // empty when no node is selected.
 [[nodiscard]] std::wstring RestartParameters(const std::wstring& treePath);
 
-// Shows `message` in a box owned by `owner`. When a row was denied access and the program is
+// Shows `message` through `prompts` in a box owned by `owner`. When a row was denied access and the program is
 // not elevated, the box also asks the restart question with Yes and No: returns whether the
 // user chose Yes. Nothing is restarted here.
-bool TellOfferingRestart(HWND owner, const std::wstring& message, bool accessDenied);
+bool TellOfferingRestart(win::Prompts& prompts, HWND owner, const std::wstring& message, bool accessDenied);

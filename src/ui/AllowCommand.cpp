@@ -1,9 +1,9 @@
 // Allow At Windows Startup: the off switches of the selected rows turned on.
+#include "ui/AllowCommand.h"
+
 #include "locations/RegistryOutcomeText.h"
 #include "locations/StartupSwitch.h"
 #include "locations/WindowsStartupCell.h"
-#include "ui/RowKinds.h"
-#include "ui/StartupDlg.h"
 #include "win/Text.h"
 
 #include <optional>
@@ -46,17 +46,12 @@ std::wstring AllowProblem(const RowSwitchTarget& target, const locations::Switch
 
 } // namespace
 
-void CStartupDlg::OnAllowAtWindowsStartup()
+void AllowAtWindowsStartup(entries::Rows selected, RowKind kind, const CommandContext& context)
 {
-    const win::VirtualListView* shown = ShownList();
-    if (shown == nullptr) {
-        return;
-    }
-    const bool registry = shown == &m_listEntries;
-    const RowKind kind = registry ? RowKind::EnabledEntry : RowKind::FolderFile;
-    const RowsByKind rows = SplitRowsByKind(SelectedRows(*shown), kind);
+    const RowsByKind rows = SplitRowsByKind(std::move(selected), kind);
     if (rows.wanted.empty()) {
-        Tell(WithLeftAlone(L"You have selected no entry/entries to allow at Windows startup.", rows.others, kind));
+        Tell(context,
+             WithLeftAlone(L"You have selected no entry/entries to allow at Windows startup.", rows.others, kind));
         return;
     }
     int allowed = 0;
@@ -74,11 +69,13 @@ void CStartupDlg::OnAllowAtWindowsStartup()
         accessDenied = accessDenied || (target.key && change.outcome == locations::SwitchOutcome::Failed &&
                                         change.error == ERROR_ACCESS_DENIED);
     }
-    RefreshEnabledView();
+    if (context.refresh) {
+        context.refresh();
+    }
     std::wstring message = allowed == 1 ? L"1 entry is now allowed at Windows startup."
                                         : std::to_wstring(allowed) + L" entries are now allowed at Windows startup.";
     if (!problems.empty()) {
         message = win::WithParagraph(std::move(message), win::Join(problems, L"\n"));
     }
-    TellOrOfferRestart(WithLeftAlone(std::move(message), rows.others, kind), accessDenied);
+    TellOrOfferRestart(context, WithLeftAlone(std::move(message), rows.others, kind), accessDenied);
 }

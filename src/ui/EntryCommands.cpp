@@ -1,10 +1,9 @@
 // Remove, execute, open the location of, and turn off: the commands on selected rows.
-#include "ui/StartupDlg.h"
+#include "ui/EntryCommands.h"
 
 #include "folders/StartupFolder.h"
 #include "locations/RegistryOutcomeText.h"
 #include "locations/RegistryWriter.h"
-#include "ui/RowKinds.h"
 #include "win/CommandLine.h"
 #include "win/Files.h"
 #include "win/Shell.h"
@@ -34,28 +33,19 @@ constexpr wchar_t kNotStarted[] = L"could not be started";
 constexpr wchar_t kNotOpened[] = L"could not be shown in its folder";
 
 // Nothing removed can be brought back, so the user is asked first, with No as the default.
-bool ConfirmRemove(const CStartupDlg& dialog, const entries::Rows& rows)
+bool ConfirmRemove(const CommandContext& context, const entries::Rows& rows)
 {
     if (rows.empty()) {
         return true; // nothing would go: the message says why
     }
     const std::wstring what = rows.size() == 1 ? win::Quoted(entries::NameOf(rows.front()))
                                                : win::Format(L"%d entries", static_cast<int>(rows.size()));
-    return dialog.Tell(L"Remove " + what + L"? This cannot be undone.", MB_YESNO | MB_DEFBUTTON2) == IDYES;
+    return Tell(context, L"Remove " + what + L"? This cannot be undone.", MB_YESNO | MB_DEFBUTTON2) == IDYES;
 }
 
-// Whether anything was asked of the registry: only then is the view read again.
-bool RemoveRegistryRows(CStartupDlg& dialog)
+// Whether any value went: only then is the view read again.
+bool RemoveRegistryRows(const RowsByKind& rows, const CommandContext& context)
 {
-    entries::Rows selected = dialog.SelectedRows(dialog.m_listEntries);
-    if (selected.empty()) {
-        dialog.Tell(kNoneToDelete);
-        return false;
-    }
-    const RowsByKind rows = SplitRowsByKind(std::move(selected), RowKind::EnabledEntry);
-    if (!ConfirmRemove(dialog, rows.wanted)) {
-        return false;
-    }
     const locations::DeleteResult result = locations::DeleteRegistryEntries(RegistryRowsOf(rows.wanted));
     const std::wstring message = result.deleted.empty()
                                      ? std::wstring(L"Unable to delete selected entries.")
@@ -66,19 +56,15 @@ bool RemoveRegistryRows(CStartupDlg& dialog)
         problems.push_back(ProblemLine(failure.name, kNotDeleted, locations::RegistryOutcomeSentence(failure.result)));
         accessDenied = accessDenied || failure.result.outcome == locations::RegistryOutcome::AccessDenied;
     }
-    dialog.TellOrOfferRestart(WithLeftAlone(WithProblems(message, problems), rows.others, RowKind::EnabledEntry),
-                              accessDenied);
-    return true;
+    TellOrOfferRestart(context, WithLeftAlone(WithProblems(message, problems), rows.others, RowKind::EnabledEntry),
+                       accessDenied);
+    return !result.deleted.empty();
 }
 
 // Deletes the file of each folder row, the one it names and no other, and tells how many of
-// them went.
-bool DeleteFolderEntries(CStartupDlg& owner, entries::Rows selected)
+// them went; whether any went.
+bool RemoveFolderRows(const RowsByKind& rows, const CommandContext& context)
 {
-    const RowsByKind rows = SplitRowsByKind(std::move(selected), RowKind::FolderFile);
-    if (!ConfirmRemove(owner, rows.wanted)) {
-        return false;
-    }
     int deleted = 0;
     std::vector<std::wstring> problems;
     bool accessDenied = false;
@@ -94,19 +80,9 @@ bool DeleteFolderEntries(CStartupDlg& owner, entries::Rows selected)
     }
     const std::wstring message =
         win::Format(L"%d outof %d entries deleted successfully.", deleted, static_cast<int>(rows.wanted.size()));
-    owner.TellOrOfferRestart(WithLeftAlone(WithProblems(message, problems), rows.others, RowKind::FolderFile),
-                             accessDenied);
-    return true;
-}
-
-bool RemoveFolderRows(CStartupDlg& dialog)
-{
-    entries::Rows selected = dialog.SelectedRows(dialog.m_listFiles);
-    if (selected.empty()) {
-        dialog.Tell(kNoneToDelete);
-        return false;
-    }
-    return DeleteFolderEntries(dialog, std::move(selected));
+    TellOrOfferRestart(context, WithLeftAlone(WithProblems(message, problems), rows.others, RowKind::FolderFile),
+                       accessDenied);
+    return deleted > 0;
 }
 
 // What Execute and Open location do to one row; a problem line when it did not happen.
@@ -170,18 +146,13 @@ struct RowActions {
 constexpr RowActions kExecute{kNoneToExecute, ExecuteRegistryRow, ExecuteFolderRow};
 constexpr RowActions kOpenLocation{kNoneToOpen, OpenRegistryRowLocation, OpenFolderRowLocation};
 
-// Acts on each selected row of the visible list in turn; a row that fails never stops the
-// others, and the user is told once, about every row that failed. Any registry row of the
-// entries list has a command to act on, an enabled or a disabled one.
-void ActOnSelectedRows(CStartupDlg& dialog, const RowActions& actions)
+// Acts on each selected row in turn; a row that fails never stops the others, and the user is
+// told once, about every row that failed. Any registry row of the entries list has a command
+// to act on, an enabled or a disabled one.
+void ActOnRows(const entries::Rows& selected, const RowActions& actions, const CommandContext& context)
 {
-    const win::VirtualListView* shown = dialog.ShownList();
-    if (shown == nullptr) {
-        return;
-    }
-    const entries::Rows selected = dialog.SelectedRows(*shown);
     if (selected.empty()) {
-        dialog.Tell(actions.noneSelected);
+        Tell(context, actions.noneSelected);
         return;
     }
     std::vector<std::wstring> problems;
@@ -199,42 +170,46 @@ void ActOnSelectedRows(CStartupDlg& dialog, const RowActions& actions)
     }
     const std::wstring message = WithProblems(L"", problems);
     if (!message.empty()) {
-        dialog.Tell(message);
+        Tell(context, message);
     }
 }
 
 } // namespace
 
-void CStartupDlg::OnRemoveEntry()
+void RemoveRows(entries::Rows selected, RowKind kind, const CommandContext& context)
 {
-    bool asked = false;
-    if (m_listEntries.IsVisible()) {
-        asked = RemoveRegistryRows(*this);
-    } else if (m_listFiles.IsVisible()) {
-        asked = RemoveFolderRows(*this);
+    if (selected.empty()) {
+        Tell(context, kNoneToDelete);
+        return;
     }
-    // After No, or with nothing selected, nothing changed: the view stays as it is.
-    if (asked) {
-        RefreshEnabledView();
+    const RowsByKind rows = SplitRowsByKind(std::move(selected), kind);
+    if (!ConfirmRemove(context, rows.wanted)) {
+        return;
+    }
+    const bool removed = kind == RowKind::FolderFile ? RemoveFolderRows(rows, context)
+                                                     : RemoveRegistryRows(rows, context);
+    // After No, or when nothing went, nothing changed: the view stays as it is.
+    if (removed && context.refresh) {
+        context.refresh();
     }
 }
 
-void CStartupDlg::OnExecuteEntry()
+void ExecuteRows(const entries::Rows& selected, const CommandContext& context)
 {
-    ActOnSelectedRows(*this, kExecute);
+    ActOnRows(selected, kExecute, context);
 }
 
-void CStartupDlg::OnOpenEntryLocation()
+void OpenRowLocations(const entries::Rows& selected, const CommandContext& context)
 {
-    ActOnSelectedRows(*this, kOpenLocation);
+    ActOnRows(selected, kOpenLocation, context);
 }
 
-void CStartupDlg::OnTurnOffComputer()
+void TurnOffComputer(const CommandContext& context)
 {
-    if (Tell(L"Do you really want to shutdown the system?", MB_YESNO | MB_DEFBUTTON2) != IDYES) {
+    if (Tell(context, L"Do you really want to shutdown the system?", MB_YESNO | MB_DEFBUTTON2) != IDYES) {
         return;
     }
     if (const DWORD error = win::ShutdownComputer(); error != 0) {
-        Tell(L"The system did not shut down: " + win::SystemErrorText(error));
+        Tell(context, L"The system did not shut down: " + win::SystemErrorText(error));
     }
 }

@@ -1,6 +1,6 @@
 // Export: the selected rows written to a file the user names, as text (appended, as labelled
 // blocks), CSV or JSON (the file replaced, after asking when it exists).
-#include "ui/StartupDlg.h"
+#include "ui/ExportCommand.h"
 
 #include "report/Formats.h"
 #include "report/TextReport.h"
@@ -49,7 +49,7 @@ report::Format FormatOf(const std::wstring& path, size_t filter)
 
 // The Save As dialog, owned by the main dialog. It asks nothing about an existing file: only
 // once the type is known is it clear whether the file is appended to or replaced.
-win::FileChoice AskExportPath(HWND owner)
+win::FileChoice AskExportPath(win::Prompts& prompts, HWND owner)
 {
     win::FileDialogOptions options;
     options.askBeforeOverwriting = false;
@@ -58,7 +58,7 @@ win::FileChoice AskExportPath(HWND owner)
     for (const ExportType& type : kExportTypes) {
         options.filters.push_back(type.filter);
     }
-    return win::UserPrompts().AskSavePath(owner, options);
+    return prompts.AskSavePath(owner, options);
 }
 
 // Text is appended in one write, as UTF-8 without a byte-order mark, so names in any script
@@ -72,49 +72,39 @@ DWORD WriteExport(const ExportTarget& target, const entries::Rows& rows)
     return win::ReplaceWholeFile(target.path, report::ReportFileBytes(target.format, rows));
 }
 
-bool MayReplace(const CStartupDlg& dialog, const ExportTarget& target)
+bool MayReplace(const CommandContext& context, const ExportTarget& target)
 {
     if (target.format == report::Format::Text || !win::IsExistingFile(target.path)) {
         return true;
     }
-    return dialog.Tell(win::Quoted(target.path) + L" already exists.\nDo you want to replace it?", MB_YESNO) == IDYES;
+    return Tell(context, win::Quoted(target.path) + L" already exists.\nDo you want to replace it?", MB_YESNO) == IDYES;
 }
 
-void ExportSelectedRows(CStartupDlg& dialog)
+} // namespace
+
+void ExportRows(const entries::Rows& selected, const CommandContext& context)
 {
-    const win::VirtualListView* list = dialog.ShownList();
-    if (list == nullptr) {
-        return;
-    }
-    const entries::Rows selected = dialog.SelectedRows(*list);
     if (selected.empty()) {
-        dialog.Tell(L"You have selected no entry/entries to export.");
+        Tell(context, L"You have selected no entry/entries to export.");
         return;
     }
-    const win::FileChoice choice = AskExportPath(dialog.Hwnd());
+    const win::FileChoice choice = AskExportPath(context.prompts, context.owner);
     if (choice.failure != S_OK) {
-        dialog.Tell(L"The Save As dialog could not be shown: " + win::SystemErrorTextOf(choice.failure));
+        Tell(context, L"The Save As dialog could not be shown: " + win::SystemErrorTextOf(choice.failure));
         return;
     }
     if (!choice.path) {
         return;
     }
     const ExportTarget target{*choice.path, FormatOf(*choice.path, choice.filter)};
-    if (!MayReplace(dialog, target)) {
+    if (!MayReplace(context, target)) {
         return;
     }
     const DWORD error = WriteExport(target, selected);
     if (error != 0) {
-        dialog.Tell(L"Selected items could not be exported to \"" + target.path + L"\" file: " +
-                    win::SystemErrorText(error));
+        Tell(context, L"Selected items could not be exported to \"" + target.path + L"\" file: " +
+                          win::SystemErrorText(error));
         return;
     }
-    dialog.Tell(L"Selected items are exported to \"" + target.path + L"\" file successfully.");
-}
-
-} // namespace
-
-void CStartupDlg::OnExportToTextFile()
-{
-    ExportSelectedRows(*this);
+    Tell(context, L"Selected items are exported to \"" + target.path + L"\" file successfully.");
 }

@@ -217,10 +217,7 @@ INT_PTR CStartupDlg::OnContextMenu(UINT /*message*/, WPARAM wParam, LPARAM lPara
     const POINT screen{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
     POINT client = screen;
     ::ScreenToClient(list->Hwnd(), &client);
-    LVHITTESTINFO hit{};
-    hit.pt = client;
-    ::SendMessageW(list->Hwnd(), LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
-    if (hit.iItem >= 0) {
+    if (list->HitTest(client) >= 0) {
         ShowRowMenu(*list, screen);
     }
     return TRUE;
@@ -230,16 +227,10 @@ void CStartupDlg::ShowRowMenuFromKeyboard(const win::VirtualListView& list)
 {
     // Below the focused row, or the first selected one; else at the list's corner.
     int row = list.FocusedIndex();
-    if (row < 0 || (::SendMessageW(list.Hwnd(), LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_SELECTED) &
-                    LVIS_SELECTED) == 0) {
+    if (row < 0 || !list.IsSelected(row)) {
         row = list.NextSelected(-1);
     }
-    RECT place{};
-    place.left = LVIR_LABEL;
-    if (row < 0 || ::SendMessageW(list.Hwnd(), LVM_GETITEMRECT, static_cast<WPARAM>(row),
-                                  reinterpret_cast<LPARAM>(&place)) == FALSE) {
-        place = RECT{};
-    }
+    const RECT place = list.ItemRect(row, LVIR_LABEL).value_or(RECT{});
     POINT screen{place.left, place.bottom};
     ::ClientToScreen(list.Hwnd(), &screen);
     ShowRowMenu(list, screen);

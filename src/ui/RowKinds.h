@@ -5,9 +5,9 @@
 //   Enable:                                   RowKind::DisabledEntry
 //   commands on the folder list:              RowKind::FolderFile
 // For example:
-//   const RowsByKind rows = SplitRowsByKind(SelectedRows(m_listEntries), RowKind::EnabledEntry);
+//   const RowsByKind rows = SplitRowsByKind(std::move(selected), RowKind::EnabledEntry);
 //   ... act on rows.wanted ...
-//   Tell(WithLeftAlone(message, rows.others, RowKind::EnabledEntry));
+//   Tell(context, WithLeftAlone(message, rows.others, RowKind::EnabledEntry));
 #pragma once
 
 #include "entries/Rows.h"

@@ -1,7 +1,7 @@
 // The main dialog: caption band, tree of locations, the two lists, menu and buttons.
 #pragma once
 
-#include "Product.h"
+#include "ui/CommandContext.h"
 #include "ui/ListedRows.h"
 #include "ui/MainLayout.h"
 #include "win/Controls.h"
@@ -83,15 +83,15 @@ public:
 
     // Tells the user, in a box owned by this dialog with the program's caption.
     int Tell(const std::wstring& text, UINT type = MB_OK) const;
-    // Tells `message`; when a row was denied access and the program is not elevated, offers
-    // the restart with administrator rights in the same box, and restarts on Yes.
-    void TellOrOfferRestart(const std::wstring& message, bool accessDenied);
 
 protected:
     BOOL OnInitDialog() override;
     bool Dispatch(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
 
 private:
+    // What a command needs of the dialog; `refresh` (none: the command changes nothing) reads
+    // again the view its rows came from.
+    [[nodiscard]] CommandContext CommandsContext(void (CStartupDlg::*refresh)() = nullptr);
     void BindControls();
     void CreateCaptionFonts();
     void CreateHeaderFonts();
@@ -134,6 +134,3 @@ private:
     HFONT m_templateFont = nullptr;
     win::UniqueFont m_fontDialog;
 };
-
-// The caption of every message box the program shows.
-inline constexpr const auto& kMessageCaption = product::kMessageCaption;

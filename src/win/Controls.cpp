@@ -169,4 +169,21 @@ void ListView::SetSelected(int item, bool selected) const noexcept
     Send(LVM_SETITEMSTATE, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&state));
 }
 
+int ListView::HitTest(POINT clientPoint) const noexcept
+{
+    LVHITTESTINFO hit{};
+    hit.pt = clientPoint;
+    return static_cast<int>(Send(LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+}
+
+std::optional<RECT> ListView::ItemRect(int item, int part) const noexcept
+{
+    RECT place{};
+    place.left = part;
+    if (item < 0 || Send(LVM_GETITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&place)) == FALSE) {
+        return std::nullopt;
+    }
+    return place;
+}
+
 } // namespace win

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -137,6 +138,15 @@ public:
         return static_cast<int>(Send(LVM_GETNEXTITEM, static_cast<WPARAM>(start), LVNI_SELECTED));
     }
     void SetSelected(int item, bool selected) const noexcept;
+    [[nodiscard]] bool IsSelected(int item) const noexcept
+    {
+        return (Send(LVM_GETITEMSTATE, static_cast<WPARAM>(item), LVIS_SELECTED) & LVIS_SELECTED) != 0;
+    }
+    // LVM_HITTEST: the row under `clientPoint`; -1 when none.
+    [[nodiscard]] int HitTest(POINT clientPoint) const noexcept;
+    // LVM_GETITEMRECT: the rectangle of `part` (LVIR_BOUNDS, LVIR_LABEL...) of the row, in the
+    // list's client coordinates; nothing when the list has no such row.
+    [[nodiscard]] std::optional<RECT> ItemRect(int item, int part) const noexcept;
 };
 
 } // namespace win

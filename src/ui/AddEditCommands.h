@@ -1,0 +1,12 @@
+// Add New and Edit Entry: the commands that open the Add/Edit dialog.
+#pragma once
+
+#include "entries/Rows.h"
+#include "ui/CommandContext.h"
+
+// Opens the dialog on the default location; reads the view again once a value was written.
+void AddNewEntry(const CommandContext& context);
+
+// Opens the dialog on the one selected live value, when the dialog can show it whole; reads the
+// view again only once the value was written.
+void EditEntry(entries::Rows selected, const CommandContext& context);
