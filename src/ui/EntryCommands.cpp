@@ -43,7 +43,15 @@ bool ConfirmRemove(const CommandContext& context, const entries::Rows& rows)
     return Tell(context, L"Remove " + what + L"? This cannot be undone.", MB_YESNO | MB_DEFBUTTON2) == IDYES;
 }
 
-// Whether any value went: only then is the view read again.
+// Whether the list shows what the registry holds no more: a value went, or one was found gone
+// or changed since it was listed. Only then is the view read again.
+bool IsStaleAfter(const locations::RegistryResult& result)
+{
+    using locations::RegistryOutcome;
+    return result.outcome == RegistryOutcome::NotFound || result.outcome == RegistryOutcome::KeyNotFound ||
+           result.outcome == RegistryOutcome::Changed;
+}
+
 bool RemoveRegistryRows(const RowsByKind& rows, const CommandContext& context)
 {
     const locations::DeleteResult result = locations::DeleteRegistryEntries(RegistryRowsOf(rows.wanted));
@@ -52,22 +60,25 @@ bool RemoveRegistryRows(const RowsByKind& rows, const CommandContext& context)
                                      : win::Join(result.deleted, L", ") + L" entries deleted successfully.";
     std::vector<std::wstring> problems;
     bool accessDenied = false;
+    bool stale = !result.deleted.empty();
     for (const locations::RowFailure& failure : result.failed) {
         problems.push_back(ProblemLine(failure.name, kNotDeleted, locations::RegistryOutcomeSentence(failure.result)));
         accessDenied = accessDenied || failure.result.outcome == locations::RegistryOutcome::AccessDenied;
+        stale = stale || IsStaleAfter(failure.result);
     }
     TellOrOfferRestart(context, WithLeftAlone(WithProblems(message, problems), rows.others, RowKind::EnabledEntry),
                        accessDenied);
-    return !result.deleted.empty();
+    return stale;
 }
 
 // Deletes the file of each folder row, the one it names and no other, and tells how many of
-// them went; whether any went.
+// them went; whether the list shows what is no longer there (a file went, or was gone already).
 bool RemoveFolderRows(const RowsByKind& rows, const CommandContext& context)
 {
     int deleted = 0;
     std::vector<std::wstring> problems;
     bool accessDenied = false;
+    bool stale = false;
     for (const entries::Row& row : rows.wanted) {
         const auto& file = std::get<entries::FileRow>(row);
         const DWORD error = folders::DeleteFolderFile(file.path);
@@ -77,12 +88,13 @@ bool RemoveFolderRows(const RowsByKind& rows, const CommandContext& context)
         }
         problems.push_back(ProblemLine(file.name, kNotDeleted, win::SystemErrorText(error)));
         accessDenied = accessDenied || error == ERROR_ACCESS_DENIED;
+        stale = stale || error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
     }
     const std::wstring message =
         win::Format(L"%d outof %d entries deleted successfully.", deleted, static_cast<int>(rows.wanted.size()));
     TellOrOfferRestart(context, WithLeftAlone(WithProblems(message, problems), rows.others, RowKind::FolderFile),
                        accessDenied);
-    return deleted > 0;
+    return deleted > 0 || stale;
 }
 
 // What Execute and Open location do to one row; a problem line when it did not happen.
@@ -186,10 +198,10 @@ void RemoveRows(entries::Rows selected, RowKind kind, const CommandContext& cont
     if (!ConfirmRemove(context, rows.wanted)) {
         return;
     }
-    const bool removed = kind == RowKind::FolderFile ? RemoveFolderRows(rows, context)
+    const bool stale = kind == RowKind::FolderFile ? RemoveFolderRows(rows, context)
                                                      : RemoveRegistryRows(rows, context);
-    // After No, or when nothing went, nothing changed: the view stays as it is.
-    if (removed && context.refresh) {
+    // After No, or when the system refused every row, nothing changed: the view stays as it is.
+    if (stale && context.refresh) {
         context.refresh();
     }
 }
