@@ -262,55 +262,46 @@ TEST(AddEdit, NamesAndCommandsOfAnyLengthAreWrittenWholeAndOpenWhole)
     EXPECT_EQ(seen[0].command, command);
 }
 
-struct PresetCase {
-    const char* name;
-    const wchar_t* root;
-    const wchar_t* key;
-    const wchar_t* view;
-    const wchar_t* shownRoot;  // "" when the list keeps no selection
-    const wchar_t* shownKey;
-    const wchar_t* shownView;
-};
-
-class Presets : public ::testing::TestWithParam<PresetCase> {};
-
-TEST_P(Presets, SelectAsTheListSearchDoes)
+// The lists show the preset location, whichever of the catalogue's it is (Run and not RunOnce,
+// 32Bit and not 64Bit); no preset shows the defaults.
+TEST(AddEdit, PresetsSelectTheirLocationAndNoneSelectsTheDefaults)
 {
-    const PresetCase& c = GetParam();
-    CAddNewStartupEntry dialog;
-    dialog.m_strRoot = c.root;
-    dialog.m_strKey = c.key;
-    dialog.m_strView = c.view;
-    const std::vector<Opened> seen = WhileOpen([&] { dialog.DoModal(); }, Cancel);
-    ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].root, c.shownRoot);
-    EXPECT_EQ(seen[0].key, c.shownKey);
-    EXPECT_EQ(seen[0].view, c.shownView);
+    struct Shown {
+        const locations::RegistryLocation* preset;
+        const wchar_t* root;
+        const wchar_t* key;
+        const wchar_t* view;
+    };
+    std::vector<Shown> cases{{nullptr, L"HKEY_LOCAL_MACHINE", L"Run", L"32Bit"}};
+    for (const locations::RegistryLocation& location : locations::RegistryLocations()) {
+        cases.push_back({&location, location.rootText, location.typeText, location.viewLabel});
+    }
+    for (const Shown& c : cases) {
+        SCOPED_TRACE(win::ToUtf8(std::wstring(c.root) + L"\\" + c.key + L"\\" + c.view));
+        std::optional<AddEditChoice> choice;
+        const std::vector<Opened> seen =
+            WhileOpen([&] { choice = ShowAddEditDialog(nullptr, {AddEditMode::Add, c.preset, L"", L""}); }, Cancel);
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].root, c.root);
+        EXPECT_EQ(seen[0].key, c.key);
+        EXPECT_EQ(seen[0].view, c.view);
+        EXPECT_FALSE(choice.has_value()) << "Cancel chooses nothing";
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AddEdit, Presets,
-    ::testing::Values(
-        PresetCase{"Defaults", L"", L"", L"", L"HKEY_LOCAL_MACHINE", L"Run", L"32Bit"},
-        PresetCase{"Exact", L"HKEY_CURRENT_USER", L"RunOnce", L"64Bit", L"HKEY_CURRENT_USER", L"RunOnce", L"64Bit"},
-        PresetCase{"RunIsNotRunOnce", L"HKEY_LOCAL_MACHINE", L"Run", L"32Bit", L"HKEY_LOCAL_MACHINE", L"Run", L"32Bit"},
-        PresetCase{"LowerCase", L"hkey_current_user", L"run", L"64bit", L"HKEY_CURRENT_USER", L"Run", L"64Bit"},
-        // The search begins after the first item: a beginning that fits both takes the second.
-        PresetCase{"Beginnings", L"HKEY", L"R", L"", L"HKEY_LOCAL_MACHINE", L"Run", L"32Bit"},
-        PresetCase{"NoMatch", L"HKEY_USERS", L"Service", L"128Bit", L"", L"", L""}),
-    [](const ::testing::TestParamInfo<PresetCase>& param) { return std::string(param.param.name); });
-
-TEST(AddEdit, TheTitlePresetBecomesTheCaption)
+TEST(AddEdit, EditModeShowsItsCaptionAndTheFieldsAsGiven)
 {
-    CAddNewStartupEntry dialog;
-    dialog.m_strTitle = L"Edit Selected Entry";
-    dialog.m_strName = L" Name ";
-    dialog.m_strCommand = L"C:\\a.exe, b";
-    const std::vector<Opened> seen = WhileOpen([&] { dialog.DoModal(); }, Cancel);
+    const locations::RegistryLocation* location = locations::FindLocation(L"HKEY_CURRENT_USER", L"RunOnce", L"64Bit");
+    ASSERT_NE(location, nullptr);
+    const AddEditFields fields{AddEditMode::Edit, location, L" Name ", L"C:\\a.exe, b"};
+    const std::vector<Opened> seen = WhileOpen([&] { (void)ShowAddEditDialog(nullptr, fields); }, Cancel);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].caption, L"Edit Selected Entry");
     EXPECT_EQ(seen[0].name, L" Name ");
     EXPECT_EQ(seen[0].command, L"C:\\a.exe, b");
+    EXPECT_EQ(seen[0].root, L"HKEY_CURRENT_USER");
+    EXPECT_EQ(seen[0].key, L"RunOnce");
+    EXPECT_EQ(seen[0].view, L"64Bit");
 }
 
 struct OpenCase {
@@ -347,6 +338,8 @@ TEST_P(EditOpens, WithTheRowsCellsExactlyAsTheyAre)
     EXPECT_EQ(seen[0].view, c.view);
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_EQ(StoredText(key, c.value), c.command) << "Cancel changes nothing";
+    EXPECT_EQ(MainDialogDriver::SelectedRows(driver.Dialog().m_listEntries).size(), 1u)
+        << "nor is the view read again, which would drop the selection";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -461,6 +454,10 @@ TEST_P(FailedWrite, IsReportedWithItsReasonAndWritesNothing)
     EXPECT_EQ(StoredText(key, L"Kept"), L"C:\\kept.exe");
     ASSERT_FALSE(prompts.messages.empty());
     EXPECT_EQ(prompts.LastText(), c.firstLine + std::wstring(L"\n\nThe registry denied access."));
+    if (c.edit) {
+        EXPECT_EQ(MainDialogDriver::SelectedRows(driver.Dialog().m_listEntries).size(), 1u)
+            << "nothing was written, so the view is not read again";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -553,10 +550,7 @@ TEST(AddEdit, EditAsksBeforeItWritesOverAnotherEntryButNotOverItself)
 
 struct UnnamedLocationCase {
     const char* name;
-    const wchar_t* root;
-    const wchar_t* key;
-    const wchar_t* view;
-    INT_PTR result;          // IDCANCEL: the dialog stayed open and was cancelled after
+    int unselected;  // the list left with no selection
     const wchar_t* message;
 };
 
@@ -567,20 +561,17 @@ TEST_P(UnnamedLocation, IsRefusedAndNothingIsOpened)
     const UnnamedLocationCase& c = GetParam();
     RecordingPrompts prompts;
     FaultyRegistry registry; // records every key opened
-    CAddNewStartupEntry dialog;
-    dialog.m_strRoot = c.root;
-    dialog.m_strKey = c.key;
-    dialog.m_strView = c.view;
-    INT_PTR result = 0;
-    WhileOpen([&] { result = dialog.DoModal(); },
-              [](HWND d) {
+    std::optional<AddEditChoice> choice;
+    WhileOpen([&] { choice = ShowAddEditDialog(nullptr, {}); },
+              [&](HWND d) {
+                  win::ComboBox(::GetDlgItem(d, c.unselected)).SetCurSel(-1);
                   Type(d, IDC_EDIT_NAME, L"Nowhere");
                   Type(d, IDC_EDIT_COMMAND, L"C:\\nowhere.exe");
                   ClickOk(d);
                   Cancel(d);
               });
 
-    EXPECT_EQ(result, c.result);
+    EXPECT_FALSE(choice.has_value()) << "the dialog stayed open and was cancelled after";
     EXPECT_TRUE(registry.opens.empty()) << "no key is opened, the hive's root least of all";
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text, c.message);
@@ -589,14 +580,14 @@ TEST_P(UnnamedLocation, IsRefusedAndNothingIsOpened)
 INSTANTIATE_TEST_SUITE_P(
     AddEdit, UnnamedLocation,
     ::testing::Values(
-        UnnamedLocationCase{"NoKey", L"HKEY_CURRENT_USER", L"Other", L"64Bit", IDCANCEL,
+        UnnamedLocationCase{"NoKey", IDC_COMBO_KEY,
                             L"Please choose the key (Run or RunOnce) and the view (32Bit or 64Bit) of the entry's "
                             L"location."},
-        UnnamedLocationCase{"NoView", L"HKEY_CURRENT_USER", L"Run", L"16Bit", IDCANCEL,
+        UnnamedLocationCase{"NoView", IDC_COMBO_VIEW,
                             L"Please choose the key (Run or RunOnce) and the view (32Bit or 64Bit) of the entry's "
                             L"location."},
         // A root the selectors do not offer names no location either.
-        UnnamedLocationCase{"NoRoot", L"HKEY_USERS", L"Run", L"64Bit", IDCANCEL,
+        UnnamedLocationCase{"NoRoot", IDC_COMBO_ROOT,
                             L"Please choose the key (Run or RunOnce) and the view (32Bit or 64Bit) of the entry's "
                             L"location."}),
     [](const ::testing::TestParamInfo<UnnamedLocationCase>& param) { return std::string(param.param.name); });
@@ -695,12 +686,9 @@ TEST_P(Browse, PutsThePathInTheCommandBoxQuotedWhenItHoldsABlank)
     RecordingPrompts prompts;
     prompts.openPath = c.chosen;
     prompts.fileDialogFailure = c.failure;
-    CAddNewStartupEntry dialog;
-    dialog.m_strName = L"Browsed";
-    dialog.m_strCommand = L"C:\\before.exe";
-    dialog.m_strRoot = L"HKEY_CURRENT_USER";
-    dialog.m_strView = L"64Bit";
-    const std::vector<Opened> seen = WhileOpen([&] { dialog.DoModal(); },
+    const AddEditFields fields{AddEditMode::Add, locations::FindLocation(L"HKEY_CURRENT_USER", L"Run", L"64Bit"),
+                               L"Browsed", L"C:\\before.exe"};
+    const std::vector<Opened> seen = WhileOpen([&] { (void)ShowAddEditDialog(nullptr, fields); },
                                                [](HWND d) {
                                                    Click(d, IDC_BTN_BROWSE);
                                                    ClickOk(d);

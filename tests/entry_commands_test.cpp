@@ -313,6 +313,7 @@ struct RemoveCase {
     std::vector<std::wstring> remaining;
     std::wstring question = L"Remove 2 entries? This cannot be undone.";  // empty: none is asked
     int answer = IDYES;
+    bool reread = true;  // the view is read again: only when it no longer shows what is there
 };
 
 void Nothing(FaultyRegistry&, const ScratchKey&) {}
@@ -337,12 +338,12 @@ TEST(RemoveEntries, RegistryRowsAreDeletedAndEveryRowThatStaysSaysWhy)
 {
     const std::wstring denied = L"could not be deleted: The registry denied access.";
     const RemoveCase cases[] = {
-        {"nothing selected", {}, Nothing, kNoneToDelete, {L"Alpha", L"Beta", L"Keep"}, L""},
+        {"nothing selected", {}, Nothing, kNoneToDelete, {L"Alpha", L"Beta", L"Keep"}, L"", IDYES, false},
         {"two deleted", {L"Alpha", L"Beta"}, Nothing, L"Alpha, Beta entries deleted successfully.", {L"Keep"}},
         {"one deleted, named in the question", {L"Beta"}, Nothing, L"Beta entries deleted successfully.",
          {L"Alpha", L"Keep"}, L"Remove \"Beta\"? This cannot be undone."},
         {"the answer No", {L"Alpha", L"Beta"}, Nothing, L"", {L"Alpha", L"Beta", L"Keep"},
-         L"Remove 2 entries? This cannot be undone.", IDNO},
+         L"Remove 2 entries? This cannot be undone.", IDNO, false},
         {"one denied",
          {L"Alpha", L"Beta"},
          [](FaultyRegistry& registry, const ScratchKey&) {
@@ -356,7 +357,10 @@ TEST(RemoveEntries, RegistryRowsAreDeletedAndEveryRowThatStaysSaysWhy)
              registry.Fail(RegistryOp::DeleteValue, ERROR_ACCESS_DENIED, kRunKey);
          },
          L"Unable to delete selected entries.\n\n\"Alpha\" " + denied + L"\n\"Beta\" " + denied,
-         {L"Alpha", L"Beta", L"Keep"}},
+         {L"Alpha", L"Beta", L"Keep"},
+         L"Remove 2 entries? This cannot be undone.",
+         IDYES,
+         false},
         {"changed and gone since they were listed",
          {L"Alpha", L"Beta"},
          [](FaultyRegistry&, const ScratchKey& key) {
@@ -392,6 +396,9 @@ TEST(RemoveEntries, RegistryRowsAreDeletedAndEveryRowThatStaysSaysWhy)
         }
         EXPECT_EQ(ValueNames(key), c.remaining);
         EXPECT_EQ(Names(driver.EntryRows()), c.remaining) << "the view is read again";
+        // A view read again drops the selection; one left alone keeps it.
+        EXPECT_EQ(Names(MainDialogDriver::SelectedRows(driver.Dialog().m_listEntries)),
+                  c.reread ? std::vector<std::wstring>{} : c.selected);
     }
 }
 
@@ -437,6 +444,46 @@ TEST(RemoveEntries, AFolderRowDeletesExactlyTheFileItsPathNames)
     EXPECT_FALSE(Exists(user.Path(L"Tool, Copy.txt")));
     EXPECT_FALSE(Exists(user.Path(L"a.txt")));
     EXPECT_EQ(Names(driver.FileRows()), (std::vector<std::wstring>{L"Tool", L"busy.txt"})) << "the view is read again";
+}
+
+// A view read again drops the selection: after No, or when every file stayed, it is kept.
+TEST(RemoveEntries, AFolderViewIsReadAgainOnlyWhenItNoLongerShowsWhatIsThere)
+{
+    struct Case {
+        const char* what;
+        int answer;
+        bool goneBefore;  // the file is deleted behind the list's back; else it is held open
+        bool reread;
+    };
+    const Case cases[] = {
+        {"the answer No", IDNO, false, false},
+        {"the file is busy", IDYES, false, false},
+        {"the file was gone already", IDYES, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartupFiles user(CSIDL_STARTUP);
+        user.Add(L"file.txt");
+        RecordingPrompts prompts;
+        prompts.answers = {c.answer};
+        MainDialogDriver driver;
+        driver.SelectNode(kCurrentUserFolder);
+        const win::ListView& files = driver.Dialog().m_listFiles;
+        SelectNamed(files, {L"file.txt"});
+        win::UniqueKernelHandle busy;
+        if (c.goneBefore) {
+            ASSERT_TRUE(::DeleteFileW(user.Path(L"file.txt").c_str()));
+        } else {
+            busy.reset(::CreateFileW(user.Path(L"file.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
+                                     nullptr));
+            ASSERT_TRUE(busy);
+        }
+
+        driver.Command(ID_EDIT_REMOVE);
+        busy.reset();
+        EXPECT_EQ(Exists(user.Path(L"file.txt")), !c.goneBefore);
+        EXPECT_EQ(MainDialogDriver::SelectedRows(files).empty(), c.reread);
+    }
 }
 
 // ---- Execute ----
