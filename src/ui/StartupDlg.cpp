@@ -11,13 +11,9 @@
 #include <utility>
 #include <vector>
 
-namespace {
-
-using Entry = win::MessageEntry<CStartupDlg>;
-
-const std::vector<Entry>& MessageTable()
+const std::vector<win::MessageEntry<CStartupDlg>>& CStartupDlg::MessageTable()
 {
-    static const std::vector<Entry> table{
+    static const std::vector<win::MessageEntry<CStartupDlg>> table{
         win::OnMessage(WM_CTLCOLORSTATIC, &CStartupDlg::OnCtlColor),
         win::OnMessage(WM_CTLCOLORBTN, &CStartupDlg::OnCtlColor),
         win::OnMessage(WM_CTLCOLOREDIT, &CStartupDlg::OnCtlColor),
@@ -54,6 +50,8 @@ const std::vector<Entry>& MessageTable()
     };
     return table;
 }
+
+namespace {
 
 constexpr COLORREF kCaptionBand = RGB(255, 160, 122);
 constexpr COLORREF kCaptionText = RGB(255, 255, 255);

@@ -21,7 +21,7 @@ public:
     // `treePathAtStart`: the node to select and show once the dialog is up ("" selects nothing).
     explicit CStartupDlg(HWND owner = nullptr, std::wstring treePathAtStart = {});
 
-    // Controls, bound at initialisation.
+    // Controls, bound at initialisation; the tests read them as a user sees them.
     win::Static m_staticTitle;
     win::TreeView m_treeLocations;
     win::VirtualListView m_listEntries;
@@ -35,6 +35,19 @@ public:
     ListedRows m_entryRows{report::EntryListColumns()};
     ListedRows m_fileRows{report::FolderListColumns()};
 
+    // View refresh: called on every tree selection change and after the commands that change data.
+    void RefreshEnabledView();
+    void RefreshDisabledView();
+    // The view of the selected node, read again: F5 and the tree's selection change.
+    void RefreshSelectedView();
+
+protected:
+    BOOL OnInitDialog() override;
+    bool Dispatch(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
+
+private:
+    static const std::vector<win::MessageEntry<CStartupDlg>>& MessageTable();
+
     // The list the commands act on: the entries list when it is shown, else the folder list
     // when it is shown, else none.
     [[nodiscard]] const win::VirtualListView* ShownList() const;
@@ -44,12 +57,6 @@ public:
     [[nodiscard]] entries::Rows SelectedRows(const win::VirtualListView& list);
     // The tree's selected node; null when nothing is selected.
     [[nodiscard]] const locations::Node* SelectedNode() const;
-
-    // View refresh: called on every tree selection change and after the commands that change data.
-    void RefreshEnabledView();
-    void RefreshDisabledView();
-    // The view of the selected node, read again: F5 and the tree's selection change.
-    void RefreshSelectedView();
 
     // Message handlers.
     INT_PTR OnCtlColor(UINT message, WPARAM wParam, LPARAM lParam);
@@ -84,14 +91,10 @@ public:
     // Tells the user, in a box owned by this dialog with the program's caption.
     int Tell(const std::wstring& text, UINT type = MB_OK) const;
 
-protected:
-    BOOL OnInitDialog() override;
-    bool Dispatch(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
-
-private:
     // What a command needs of the dialog; `refresh` (none: the command changes nothing) reads
     // again the view its rows came from.
     [[nodiscard]] CommandContext CommandsContext(void (CStartupDlg::*refresh)() = nullptr);
+
     void BindControls();
     void CreateCaptionFonts();
     void CreateHeaderFonts();
