@@ -14,6 +14,7 @@
 #include "win/Text.h"
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
