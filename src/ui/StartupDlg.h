@@ -35,6 +35,9 @@ public:
     ListedRows m_entryRows{report::EntryListColumns()};
     ListedRows m_fileRows{report::FolderListColumns()};
 
+    // The selected rows of `list`, completed, in ascending order: what its commands act on.
+    [[nodiscard]] entries::Rows SelectedRows(const win::VirtualListView& list);
+
     // View refresh: called on every tree selection change and after the commands that change data.
     void RefreshEnabledView();
     void RefreshDisabledView();
@@ -53,8 +56,6 @@ private:
     [[nodiscard]] const win::VirtualListView* ShownList() const;
     // The rows behind a list of the dialog.
     [[nodiscard]] ListedRows& RowsOf(const win::VirtualListView& list);
-    // The selected rows of `list`, completed, in ascending order.
-    [[nodiscard]] entries::Rows SelectedRows(const win::VirtualListView& list);
     // The tree's selected node; null when nothing is selected.
     [[nodiscard]] const locations::Node* SelectedNode() const;
 
