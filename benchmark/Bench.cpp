@@ -320,7 +320,7 @@ std::pair<double, double> DisableEnableRows(int runs, int count)
             dialog.m_listEntries.SetSelected(i, true);
         }
         double start = bench::NowMs();
-        dialog.DisableSelectedEntries();
+        ::SendMessageW(dialog.Hwnd(), WM_COMMAND, MAKEWPARAM(ID_EDIT_DISABLE, 0), 0); // as the menu sends it
         disable.push_back((bench::NowMs() - start) / count);
 
         tree.Select(Node(tree, kDisabledRun64));
@@ -329,7 +329,7 @@ std::pair<double, double> DisableEnableRows(int runs, int count)
             dialog.m_listEntries.SetSelected(i, true);
         }
         start = bench::NowMs();
-        dialog.EnableSelectedEntries();
+        ::SendMessageW(dialog.Hwnd(), WM_COMMAND, MAKEWPARAM(ID_EDIT_ENABLE, 0), 0);
         enable.push_back((bench::NowMs() - start) / count);
     }
     if (!moved) {
