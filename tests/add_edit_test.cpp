@@ -6,6 +6,7 @@
 #include "support/AddEditDriver.h"
 #include "support/FaultyRegistry.h"
 #include "support/MainDialogDriver.h"
+#include "support/RecordingElevation.h"
 #include "support/RecordingPrompts.h"
 #include "support/ScratchKey.h"
 #include "support/StoreFile.h"
@@ -302,6 +303,53 @@ TEST(AddEdit, EditModeShowsItsCaptionAndTheFieldsAsGiven)
     EXPECT_EQ(seen[0].root, L"HKEY_CURRENT_USER");
     EXPECT_EQ(seen[0].key, L"RunOnce");
     EXPECT_EQ(seen[0].view, L"64Bit");
+}
+
+// What the dialog returns is what OK wrote, where the lists pointed, and whether the registry
+// took it; a refused write offers the restart, whose answer comes back too.
+TEST(AddEdit, OkReturnsWhatItWroteWhereAndWhetherTheRestartWasChosen)
+{
+    struct Case {
+        const char* what;
+        LSTATUS failure;  // ERROR_SUCCESS: the write goes through
+        int answer;       // to the restart offer
+        bool written;
+        bool restartChosen;
+    };
+    const Case cases[] = {
+        {"written", ERROR_SUCCESS, IDNO, true, false},
+        {"denied, restart refused", ERROR_ACCESS_DENIED, IDNO, false, false},
+        {"denied, restart chosen", ERROR_ACCESS_DENIED, IDYES, false, true},
+    };
+    const locations::RegistryLocation* runOnce = locations::FindLocation(L"HKEY_CURRENT_USER", L"RunOnce", L"64Bit");
+    ASSERT_NE(runOnce, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchKey key(HKEY_CURRENT_USER, kRunOnceKey64);
+        RecordingPrompts prompts;
+        prompts.answers = {c.answer};
+        const RecordingElevation rights(false);
+        FaultyRegistry registry;
+        if (c.failure != ERROR_SUCCESS) {
+            registry.Fail(RegistryOp::SetValue, c.failure);
+        }
+        std::optional<AddEditChoice> choice;
+        WhileOpen([&] { choice = ShowAddEditDialog(nullptr, {}); },
+                  [](HWND d) {
+                      EnterUserRun64(d, L"Chosen", L"C:\\chosen.exe");
+                      Choose(d, IDC_COMBO_KEY, L"RunOnce");
+                      ClickOk(d);
+                  });
+
+        ASSERT_TRUE(choice.has_value());
+        EXPECT_EQ(choice->location, runOnce) << "where the lists pointed, not the preset";
+        EXPECT_EQ(choice->name, L"Chosen");
+        EXPECT_EQ(choice->command, L"C:\\chosen.exe");
+        EXPECT_EQ(choice->written, c.written);
+        EXPECT_EQ(choice->restartChosen, c.restartChosen);
+        EXPECT_EQ(StoredText(key, L"Chosen").has_value(), c.written);
+        EXPECT_TRUE(rights.starts.empty()) << "the restart is the caller's";
+    }
 }
 
 struct OpenCase {
