@@ -14,7 +14,8 @@ inline constexpr wchar_t kEditEntryTitle[] = L"Edit Selected Entry";
 
 enum class AddEditMode {
     Add,   // a new value; OK asks before it replaces one of the same name
-    Edit,  // the value of `location` and `name`, written back without asking
+    Edit,  // the value at `location` and `name`: OK writes it back without asking, another
+           // value it would replace only after asking
 };
 
 // What the dialog opens with.
