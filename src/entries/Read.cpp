@@ -93,9 +93,15 @@ LocationRead ReadStoredEntries(const locations::Node& leaf, const StoreSnapshot&
         read.error = store.Error();
         return read;
     }
-    // The live key is read for its names alone: a key that cannot be read marks nothing.
+    // The live key is read for its names alone: the stored rows are whole without it, so a key
+    // that cannot be read only leaves marks out, and the debug output says so.
     locations::NameDataList live;
-    (void)locations::ReadLocationValues(*leaf.registry, live);
+    if (const LSTATUS error = locations::ReadLocationValues(*leaf.registry, live); error != ERROR_SUCCESS) {
+        const std::wstring line = L"The registry key of " + win::Quoted(leaf.path) +
+                                  L" could not be read for its marks: " +
+                                  win::SystemErrorText(static_cast<DWORD>(error)) + L"\n";
+        ::OutputDebugStringW(line.c_str());
+    }
     read.rows = EntryRows(leaf, store.Section(*leaf.registry), NamesOf(live));
     return read;
 }

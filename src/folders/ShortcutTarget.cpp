@@ -2,6 +2,7 @@
 #include "folders/ShortcutTarget.h"
 
 #include "win/CommandLine.h"
+#include "win/GrowingBuffer.h"
 #include "win/Handles.h"
 #include "win/Text.h"
 
@@ -18,18 +19,19 @@ namespace {
 // GetPath gives no size; the room grows until the path leaves some over.
 std::optional<std::wstring> RawTarget(IShellLinkW& link)
 {
-    for (size_t room = MAX_PATH; room <= 32768; room *= 4) {
+    std::wstring text;
+    const auto attempt = [&link, &text](size_t room) {
         std::vector<wchar_t> path(room, L'\0');
         const HRESULT result = link.GetPath(path.data(), static_cast<int>(room), nullptr, SLGP_RAWPATH);
         if (result != S_OK) {
-            return std::nullopt;  // S_FALSE: no file path; anything else: unreadable
+            return win::Fit::Failed(static_cast<DWORD>(result));  // S_FALSE: no file path
         }
-        const std::wstring text(path.data());
-        if (text.size() + 1 < room) {
-            return text.empty() ? std::nullopt : std::optional<std::wstring>(text);
-        }
-    }
-    return std::nullopt;
+        text = path.data();
+        return text.size() + 1 < room ? win::Fit::Fits() : win::Fit::TooSmall();
+    };
+    const DWORD error =
+        win::GrowUntilItFits({L"folders::ReadShortcutTarget", MAX_PATH, win::kPathRoomBound, 5, 4}, attempt);
+    return error == 0 && !text.empty() ? std::optional<std::wstring>(text) : std::nullopt;
 }
 
 } // namespace
@@ -51,7 +53,11 @@ std::optional<std::wstring> ReadShortcutTarget(const std::wstring& shortcut)
         return std::nullopt;
     }
     const std::optional<std::wstring> raw = RawTarget(*link.get());
-    return raw ? std::optional<std::wstring>(win::ExpandEnvironment(*raw)) : std::nullopt;
+    std::wstring target;
+    if (!raw || win::ExpandEnvironment(*raw, target) != 0) {
+        return std::nullopt;
+    }
+    return target;
 }
 
 } // namespace folders

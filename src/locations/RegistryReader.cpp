@@ -61,29 +61,23 @@ bool HoldsTextAfterZero(std::span<const BYTE> bytes)
 
 namespace {
 
-void AppendValues(HKEY key, NameDataList& values)
+LSTATUS AppendValues(HKEY key, NameDataList& values)
 {
-    win::ForEachValue(key, [&values](const win::ValueView& value) {
+    return win::ForEachValue(key, [&values](const win::ValueView& value) {
         values.push_back({std::wstring(value.name), DataAsText(value.bytes), value.type});
     });
-}
-
-LSTATUS ReadKeyValues(HKEY hive, const std::wstring& keyPath, REGSAM view, NameDataList& values)
-{
-    win::UniqueKey key;
-    const LSTATUS error = win::OpenKey(hive, keyPath, KEY_READ | view, key);
-    if (error == ERROR_SUCCESS) {
-        AppendValues(key.get(), values);
-    }
-    return error;
 }
 
 } // namespace
 
 LSTATUS ReadLocationValues(const RegistryLocation& location, NameDataList& values)
 {
-    const LSTATUS error = ReadKeyValues(location.hive, location.keyPath, ViewFlag(location), values);
-    return error == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : error;
+    win::UniqueKey key;
+    const LSTATUS opened = win::OpenKey(location.hive, location.keyPath, KEY_READ | ViewFlag(location), key);
+    if (opened != ERROR_SUCCESS) {
+        return opened == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : opened;  // no key, no values
+    }
+    return AppendValues(key.get(), values);
 }
 
 ValueRead ReadRegistryValue(const RegistryLocation& location, const std::wstring& name)

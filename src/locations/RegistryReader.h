@@ -37,7 +37,8 @@ struct RegistryLocation;
 
 // The values of a location's key in enumeration order, names and data whole whatever their
 // length, read with KEY_READ in the location's view. Returns 0 when they were read or the key
-// does not exist (no values), else the system's error code.
+// does not exist (no values), else the system's error code: the key could not be opened or
+// listed, or one of its values could not be read whole (`values` then holds the others).
 [[nodiscard]] LSTATUS ReadLocationValues(const RegistryLocation& location, NameDataList& values);
 
 // One value, read with KEY_QUERY_VALUE in the location's view.

@@ -125,17 +125,14 @@ SwitchTable ReadSwitches(const std::optional<SwitchKey>& key)
     if (status != ERROR_SUCCESS) {
         return SwitchTable(SwitchTable::KeyState::Unreadable);
     }
-    // A key whose values cannot be listed says nothing of them: not "On".
-    DWORD count = 0;
-    DWORD longestName = 0;
-    DWORD longestData = 0;
-    if (win::SystemRegistry().QueryInfo(opened.get(), count, longestName, longestData) != ERROR_SUCCESS) {
-        return SwitchTable(SwitchTable::KeyState::Unreadable);
-    }
+    // A key whose values cannot all be listed says nothing of them: not "On".
     SwitchTable table(SwitchTable::KeyState::Present);
-    win::ForEachValue(opened.get(), [&table](const win::ValueView& value) {
+    const LSTATUS listed = win::ForEachValue(opened.get(), [&table](const win::ValueView& value) {
         table.Add(value.name, DecodeSwitch(value.type, value.bytes));
     });
+    if (listed != ERROR_SUCCESS) {
+        return SwitchTable(SwitchTable::KeyState::Unreadable);
+    }
     return table;
 }
 

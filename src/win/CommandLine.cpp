@@ -2,6 +2,7 @@
 #include "win/CommandLine.h"
 
 #include "win/Files.h"
+#include "win/GrowingBuffer.h"
 #include "win/Handles.h"
 #include "win/Text.h"
 
@@ -18,24 +19,26 @@ bool IsCommandBlank(wchar_t c) noexcept
     return c == L' ' || c == L'\t';
 }
 
+// An expanded line gets the room of a long one.
+constexpr size_t kMaxExpandedRoom = size_t{1} << 21;
+
 } // namespace
 
 // Most paths fit the first room, so one call does; a longer one is asked for again.
-std::wstring FullPath(const std::wstring& path)
+std::optional<std::wstring> FullPath(const std::wstring& path)
 {
-    std::wstring full(MAX_PATH, L'\0');
-    for (int tries = 0; tries < 3; ++tries) {
-        const DWORD length = ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-        if (length == 0) {
-            return path;
-        }
-        if (length < full.size()) {
-            full.resize(length);
-            return full;
-        }
-        full.resize(length);  // the room needed, its zero included
+    std::wstring full;
+    DWORD length = 0;
+    const DWORD error = GrowUntilItFits({L"win::FullPath", MAX_PATH, kPathRoomBound}, [&](size_t room) {
+        full.resize(room);
+        length = ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(room), full.data(), nullptr);
+        return LengthAnswer(length, room);
+    });
+    if (error != 0) {
+        return std::nullopt;
     }
-    return path;
+    full.resize(length);
+    return full;
 }
 
 bool HasFolderPart(const std::wstring& name)
@@ -45,26 +48,26 @@ bool HasFolderPart(const std::wstring& name)
 
 namespace {
 
-std::optional<std::wstring> SearchOnPath(const std::wstring& name)
-{
-    std::vector<wchar_t> found(MAX_PATH);
-    for (;;) {
-        const DWORD length =
-            ::SearchPathW(nullptr, name.c_str(), L".exe", static_cast<DWORD>(found.size()), found.data(), nullptr);
-        if (length == 0) {
-            return std::nullopt;
-        }
-        if (length < found.size()) {
-            std::wstring path(found.data(), length);
-            return IsExistingFile(path) ? std::optional<std::wstring>(FullPath(path)) : std::nullopt;
-        }
-        found.resize(length);
-    }
-}
-
 ProgramLookup Looked(std::optional<std::wstring> path)
 {
     return path ? ProgramLookup{ProgramPresence::Found, std::move(*path)} : ProgramLookup{ProgramPresence::Missing, {}};
+}
+
+// A name the search cannot finish (its answer outgrew the bound) was not looked for.
+ProgramLookup SearchOnPath(const std::wstring& name)
+{
+    std::wstring found;
+    DWORD length = 0;
+    const DWORD error = GrowUntilItFits({L"win::SearchOnPath", MAX_PATH, kPathRoomBound}, [&](size_t room) {
+        found.resize(room);
+        length = ::SearchPathW(nullptr, name.c_str(), L".exe", static_cast<DWORD>(room), found.data(), nullptr);
+        return LengthAnswer(length, room);
+    });
+    if (error != 0) {
+        return {error == ERROR_INSUFFICIENT_BUFFER ? ProgramPresence::NotLooked : ProgramPresence::Missing, {}};
+    }
+    found.resize(length);
+    return Looked(IsExistingFile(found) ? FullPath(found) : std::nullopt);
 }
 
 } // namespace
@@ -82,7 +85,7 @@ ProgramLookup FindProgramFile(const std::wstring& name)
         return {};
     }
     if (!HasFolderPart(name)) {
-        return Looked(SearchOnPath(name));
+        return SearchOnPath(name);
     }
     for (const std::wstring& candidate : ProgramCandidates(name)) {
         if (IsExistingFile(candidate)) {
@@ -119,7 +122,10 @@ ProgramLookup FindUnquotedProgram(const std::wstring& line, const CandidateFinde
 
 ProgramLookup FindInCommandLine(const std::wstring& commandLine, const CandidateFinder& find)
 {
-    std::wstring line = commandLine.find(L'%') == std::wstring::npos ? commandLine : ExpandEnvironment(commandLine);
+    std::wstring line = commandLine;
+    if (commandLine.find(L'%') != std::wstring::npos && ExpandEnvironment(commandLine, line) != 0) {
+        return {ProgramPresence::NotLooked, {}};
+    }
     const size_t start = line.find_first_not_of(L" \t");
     if (start == std::wstring::npos) {
         return {ProgramPresence::NotLooked, {}};
@@ -128,21 +134,21 @@ ProgramLookup FindInCommandLine(const std::wstring& commandLine, const Candidate
     return line.front() == L'"' ? FindQuotedProgram(line, find) : FindUnquotedProgram(TrimRight(line), find);
 }
 
-std::wstring ExpandEnvironment(const std::wstring& text)
+DWORD ExpandEnvironment(const std::wstring& text, std::wstring& expanded)
 {
-    std::wstring expanded(text.size() + 1, L'\0');
-    for (;;) {
-        const DWORD needed =
-            ::ExpandEnvironmentStringsW(text.c_str(), expanded.data(), static_cast<DWORD>(expanded.size()));
-        if (needed == 0) {
-            return text;
-        }
-        if (needed <= expanded.size()) {
-            expanded.resize(needed - 1);
-            return expanded;
-        }
-        expanded.resize(needed);
-    }
+    DWORD needed = 0;
+    const DWORD error =
+        GrowUntilItFits({L"win::ExpandEnvironment", text.size() + 1, kMaxExpandedRoom}, [&](size_t room) {
+            expanded.resize(room);
+            needed = ::ExpandEnvironmentStringsW(text.c_str(), expanded.data(), static_cast<DWORD>(room));
+            if (needed == 0) {
+                return Fit::Failed(::GetLastError());
+            }
+            // The count includes the terminating zero, whether it fitted or not.
+            return needed <= room ? Fit::Fits() : Fit::TooSmall(needed);
+        });
+    expanded.resize(error == 0 ? needed - 1 : 0);
+    return error;
 }
 
 std::optional<std::wstring> FindProgramOfCommandLine(const std::wstring& commandLine)
@@ -154,7 +160,10 @@ std::optional<std::wstring> FindProgramOfCommandLine(const std::wstring& command
 DWORD StartCommandLine(const std::wstring& commandLine)
 {
     // CreateProcessW may write into the command line, so it gets a copy of its own.
-    std::wstring line = ExpandEnvironment(commandLine);
+    std::wstring line;
+    if (const DWORD error = ExpandEnvironment(commandLine, line); error != 0) {
+        return error;
+    }
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION started{};

@@ -12,19 +12,22 @@
 namespace win {
 
 // `text` with every %NAME% reference the environment defines replaced (ExpandEnvironmentStringsW);
-// references to names it does not define stay as they are.
-[[nodiscard]] std::wstring ExpandEnvironment(const std::wstring& text);
+// references to names it does not define stay as they are. Returns 0, or the system's error
+// code (ERROR_MORE_DATA when the expansion outgrew its bound); `expanded` is empty then.
+[[nodiscard]] DWORD ExpandEnvironment(const std::wstring& text, std::wstring& expanded);
 
 // The full path of the existing file that `commandLine` starts, found the way CreateProcessW
 // finds it: environment references expanded; a quoted first token as it is; for an unquoted
 // line the shortest blank-separated beginning that names a file, as it is or with ".exe"; a
-// name without a folder searched on the path. Nothing when no such file exists. Folders never count.
+// name without a folder searched on the path. Nothing when no such file exists or the line
+// cannot be expanded. Folders never count.
 [[nodiscard]] std::optional<std::wstring> FindProgramOfCommandLine(const std::wstring& commandLine);
 
 enum class ProgramPresence {
     Missing,    // looked for where it would be, and not there
     Found,
-    NotLooked,  // an empty line, or a path on a drive that is not local and fixed
+    NotLooked,  // an empty line, a path on a drive that is not local and fixed, or a line or
+                // name whose expansion or search outgrew its bound
 };
 
 struct ProgramLookup {
@@ -47,10 +50,11 @@ using CandidateFinder = std::function<ProgramLookup(const std::wstring& name)>;
 [[nodiscard]] std::vector<std::wstring> ProgramCandidates(const std::wstring& name);
 // A name with a folder, a drive or a slash is taken where it points; a bare name is searched.
 [[nodiscard]] bool HasFolderPart(const std::wstring& name);
-// GetFullPathNameW; the path as it is when that fails.
-[[nodiscard]] std::wstring FullPath(const std::wstring& path);
+// GetFullPathNameW; nothing when that fails or the path outgrows the system's longest.
+[[nodiscard]] std::optional<std::wstring> FullPath(const std::wstring& path);
 
-// Starts `commandLine` (environment references expanded) with CreateProcessW and no
+// Starts `commandLine` (environment references expanded; a line that cannot be is not started)
+// with CreateProcessW and no
 // application name, so the system resolves quotes, arguments and blanks; the new process
 // inherits the current directory and is not waited for. Returns 0 or the system's error code.
 [[nodiscard]] DWORD StartCommandLine(const std::wstring& commandLine);

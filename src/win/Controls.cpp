@@ -1,6 +1,8 @@
 // Thin control views: the messages that need more than one line.
 #include "win/Controls.h"
 
+#include "win/GrowingBuffer.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -78,37 +80,39 @@ namespace {
 
 // A control that fills every buffer it is given (a broken or hostile one) stops the growth
 // here; its text is then cut, and the debug output says so.
-constexpr size_t kMaxTextCapacity = size_t{1} << 21;
-
-void ReportCutText(const wchar_t* control)
+constexpr Growth ItemTextGrowth(const wchar_t* control, size_t firstRoom)
 {
-    ::OutputDebugStringW((std::wstring(control) + L": item text cut at its buffer's limit\n").c_str());
+    return {control, firstRoom, size_t{1} << 21, 9, 4};
+}
+
+// A control copies what fits and its zero: a text that leaves no room over may be longer.
+Fit CopiedAnswer(size_t copied, size_t room)
+{
+    return copied + 1 < room ? Fit::Fits() : Fit::TooSmall();
 }
 
 } // namespace
 
+// Tree labels have no length query: the buffer grows until the text fits.
 std::wstring TreeView::ItemText(HTREEITEM item) const
 {
-    // Tree labels have no length query: grow the buffer until the text fits.
-    for (size_t capacity = 256;; capacity *= 4) {
-        std::vector<wchar_t> buffer(capacity, L'\0');
+    std::wstring text;
+    const DWORD error = GrowUntilItFits(ItemTextGrowth(L"win::TreeView::ItemText", 256), [&](size_t room) {
+        std::vector<wchar_t> buffer(room, L'\0');
         TVITEMW tvItem{};
         tvItem.mask = TVIF_TEXT;
         tvItem.hItem = item;
         tvItem.pszText = buffer.data();
-        tvItem.cchTextMax = static_cast<int>(capacity);
+        tvItem.cchTextMax = static_cast<int>(room);
         if (Send(TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&tvItem)) == FALSE) {
-            return {};
+            return Fit::Failed(ERROR_INVALID_PARAMETER);
         }
-        std::wstring text(tvItem.pszText);
-        if (text.size() + 1 < capacity) {
-            return text;
-        }
-        if (capacity >= kMaxTextCapacity) {
-            ReportCutText(L"TreeView");
-            return text;
-        }
-    }
+        // The control may answer with a pointer to its own text instead of a copy.
+        text = tvItem.pszText;
+        return CopiedAnswer(text.size(), room);
+    });
+    // ERROR_MORE_DATA: cut at the bound, which the debug output reports.
+    return error == 0 || error == ERROR_MORE_DATA ? text : std::wstring();
 }
 
 int ListView::InsertColumn(int index, const std::wstring& heading, int width, int format) const noexcept
@@ -140,25 +144,23 @@ std::wstring ListView::ColumnHeading(int index) const
     return column.pszText;
 }
 
+// LVM_GETITEMTEXT returns the number of characters copied; a full buffer may mean more.
 std::wstring ListView::ItemText(int item, int column) const
 {
-    // LVM_GETITEMTEXT returns the number of characters copied; a full buffer may mean more.
-    for (size_t capacity = 512;; capacity *= 4) {
-        std::wstring buffer(capacity, L'\0');
+    std::wstring buffer;
+    size_t copied = 0;
+    static_cast<void>(GrowUntilItFits(ItemTextGrowth(L"win::ListView::ItemText", 512), [&](size_t room) {
+        buffer.assign(room, L'\0');
         LVITEMW cell{};
         cell.iSubItem = column;
         cell.pszText = buffer.data();
-        cell.cchTextMax = static_cast<int>(capacity);
-        const auto copied = static_cast<size_t>(
-            Send(LVM_GETITEMTEXTW, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&cell)));
-        if (copied + 1 < capacity || capacity >= kMaxTextCapacity) {
-            if (copied + 1 >= capacity) {
-                ReportCutText(L"ListView");
-            }
-            buffer.resize(std::min(copied, capacity - 1));
-            return buffer;
-        }
-    }
+        cell.cchTextMax = static_cast<int>(room);
+        copied = static_cast<size_t>(Send(LVM_GETITEMTEXTW, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&cell)));
+        return CopiedAnswer(copied, room);
+    }));
+    // Nothing fails here but the bound: the text is then cut, and the debug output says so.
+    buffer.resize(std::min(copied, buffer.size() - 1));
+    return buffer;
 }
 
 void ListView::SetSelected(int item, bool selected) const noexcept

@@ -1,24 +1,27 @@
 // The running program's own file.
 #include "win/Program.h"
 
+#include "win/GrowingBuffer.h"
+
 #include <windows.h>
 
 namespace win {
 
 std::wstring ProgramPath()
 {
-    // A path is at most 32,767 characters long; the buffer doubles until it fits.
-    for (std::wstring path(MAX_PATH, L'\0'); path.size() <= 65536; path.resize(path.size() * 2)) {
-        const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) {
-            return {};
-        }
-        if (length < path.size()) {
-            path.resize(length);
-            return path;
-        }
+    // The function does not say what it needs: the room doubles until the path fits.
+    std::wstring path;
+    DWORD length = 0;
+    const DWORD error = GrowUntilItFits({L"win::ProgramPath", MAX_PATH, kPathRoomBound, 8}, [&](size_t room) {
+        path.resize(room);
+        length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(room));
+        return LengthAnswer(length, room);
+    });
+    if (error != 0) {
+        return {};
     }
-    return {};
+    path.resize(length);
+    return path;
 }
 
 } // namespace win

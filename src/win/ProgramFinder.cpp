@@ -134,10 +134,11 @@ ProgramLookup ProgramFinder::FindCandidate(const std::wstring& name)
         return {};
     }
     const bool bare = !HasFolderPart(name);
-    const std::wstring full = bare ? name : FullPath(name);
-    if (!bare && !IsOnLocalFixedDrive(full)) {
+    const std::optional<std::wstring> resolved = bare ? name : FullPath(name);
+    if (!resolved || (!bare && !IsOnLocalFixedDrive(*resolved))) {
         return {ProgramPresence::NotLooked, {}};
     }
+    const std::wstring& full = *resolved;
     const Path path = Path::Of(full);
     // A bare name is remembered apart from a path: "app.exe" is searched, ".\app.exe" is not.
     const std::wstring memoryKey = bare ? L"?" + path.lower : path.lower;
@@ -171,12 +172,16 @@ ProgramPresence ProgramFinder::OfFile(const std::wstring& path)
         return ProgramPresence::NotLooked;
     }
     const NoDiskPrompts quiet;
-    const std::wstring full = FullPath(ExpandEnvironment(path));
-    if (!IsOnLocalFixedDrive(full)) {
+    std::wstring expanded;
+    if (ExpandEnvironment(path, expanded) != 0) {
+        return ProgramPresence::NotLooked;
+    }
+    const std::optional<std::wstring> full = FullPath(expanded);
+    if (!full || !IsOnLocalFixedDrive(*full)) {
         return ProgramPresence::NotLooked;
     }
     // A shortcut may point at a folder as well as at a file.
-    const Path target = Path::Of(full);
+    const Path target = Path::Of(*full);
     const bool exists = FolderExists(target.Parent()) && AttributesOf(target).has_value();
     return exists ? ProgramPresence::Found : ProgramPresence::Missing;
 }

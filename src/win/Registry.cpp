@@ -1,6 +1,9 @@
 // The real registry calls, and the helpers that size their buffers.
 #include "win/Registry.h"
 
+#include "win/GrowingBuffer.h"
+
+#include <algorithm>
 #include <limits>
 
 namespace win {
@@ -56,81 +59,114 @@ Registry& Registry::Real()
 
 namespace {
 
-// The registry's own limit for a value name is 16383 characters; a longer one is asked for
-// again with more room, so no limit of ours applies.
+// The registry's own limit for a value name is 16383 characters; a key that asks for more than
+// twice that room is not believed.
 constexpr DWORD kNameRoom = 16384;
+constexpr size_t kMaxNameRoom = 2 * kNameRoom;
+// A value that keeps growing past this while it is read again is given up on; the registry's
+// own values stay far below it.
+constexpr size_t kMaxValueBytes = size_t{64} << 20;
+constexpr int kValueTries = 4;
 
-bool ReadNameAt(HKEY key, DWORD index, std::wstring& buffer, std::wstring& name)
+Fit FitOf(LSTATUS status, size_t needed = 0)
 {
-    for (;;) {
-        DWORD length = static_cast<DWORD>(buffer.size());
-        const LSTATUS status = SystemRegistry().EnumValueName(key, index, buffer.data(), length);
-        if (status == ERROR_MORE_DATA && buffer.size() < std::numeric_limits<DWORD>::max() / 2) {
-            buffer.resize(buffer.size() * 2);
-            continue;
-        }
-        if (status != ERROR_SUCCESS) {
-            return false;
-        }
-        name.assign(buffer.data(), length);
-        return true;
+    if (status == ERROR_MORE_DATA) {
+        return Fit::TooSmall(needed);
     }
+    return status == ERROR_SUCCESS ? Fit::Fits() : Fit::Failed(static_cast<DWORD>(status));
+}
+
+LSTATUS ReadNameAt(HKEY key, DWORD index, std::wstring& buffer, std::wstring& name)
+{
+    DWORD length = 0;
+    const DWORD status = GrowUntilItFits({L"win::ForEachValue, a value name", buffer.size(), kMaxNameRoom},
+                                         [&](size_t room) {
+                                             buffer.resize(std::max(buffer.size(), room));
+                                             length = static_cast<DWORD>(room);
+                                             return FitOf(SystemRegistry().EnumValueName(key, index, buffer.data(),
+                                                                                          length));
+                                         });
+    if (status == ERROR_SUCCESS) {
+        name.assign(buffer.data(), length);
+    }
+    return static_cast<LSTATUS>(status);
+}
+
+// A value removed while the walk went on is no failure of the walk.
+bool Vanished(LSTATUS status) noexcept
+{
+    return status == ERROR_FILE_NOT_FOUND || status == ERROR_NO_MORE_ITEMS;
 }
 
 } // namespace
 
 // Buffers sized by the key's own longest name and data let one call read each value; a value
 // that outgrew them since they were sized is read again on its own.
-void ForEachValue(HKEY key, const std::function<void(const ValueView&)>& visit)
+LSTATUS ForEachValue(HKEY key, const std::function<void(const ValueView&)>& visit)
 {
     DWORD count = 0;
     DWORD longestName = 0;
     DWORD longestData = 0;
-    if (SystemRegistry().QueryInfo(key, count, longestName, longestData) != ERROR_SUCCESS) {
-        return;
+    if (const LSTATUS info = SystemRegistry().QueryInfo(key, count, longestName, longestData);
+        info != ERROR_SUCCESS) {
+        return info;
     }
-    std::wstring nameBuffer(longestName + 1 > kNameRoom ? longestName + 1 : kNameRoom, L'\0');
+    // The key's own claims size the buffers, within the bounds: a value past them is read
+    // again on its own, where the growth is bounded and reported.
+    std::wstring nameBuffer(std::clamp<size_t>(size_t{longestName} + 1, kNameRoom, kMaxNameRoom), L'\0');
     // Never empty: a null data pointer would ask for the size alone.
-    std::vector<BYTE> dataBuffer(longestData + sizeof(wchar_t));
+    std::vector<BYTE> dataBuffer(std::min<size_t>(longestData, kMaxValueBytes) + sizeof(wchar_t));
     std::wstring name;
     RegistryData single;
+    LSTATUS firstError = ERROR_SUCCESS;
     for (DWORD index = 0; index < count; ++index) {
         DWORD nameLength = static_cast<DWORD>(nameBuffer.size());
         DWORD dataBytes = static_cast<DWORD>(dataBuffer.size());
         DWORD type = REG_NONE;
-        const LSTATUS status = SystemRegistry().EnumValue(key, index, nameBuffer.data(), nameLength, type,
-                                                          dataBuffer.data(), dataBytes);
+        LSTATUS status = SystemRegistry().EnumValue(key, index, nameBuffer.data(), nameLength, type,
+                                                    dataBuffer.data(), dataBytes);
         if (status == ERROR_SUCCESS) {
             visit({{nameBuffer.data(), nameLength}, type, {dataBuffer.data(), dataBytes}});
-        } else if (status == ERROR_MORE_DATA && ReadNameAt(key, index, nameBuffer, name) &&
-                   ReadValue(key, name, single) == ERROR_SUCCESS) {
-            visit({name, single.type, single.bytes});
+            continue;
+        }
+        if (status == ERROR_MORE_DATA) {
+            status = ReadNameAt(key, index, nameBuffer, name);
+            if (status == ERROR_SUCCESS) {
+                status = ReadValue(key, name, single);
+            }
+            if (status == ERROR_SUCCESS) {
+                visit({name, single.type, single.bytes});
+                continue;
+            }
+        }
+        // The walk goes on, so one value that cannot be read hides none of the others.
+        if (!Vanished(status) && firstError == ERROR_SUCCESS) {
+            firstError = status;
         }
     }
+    return firstError;
 }
 
 // The size is asked first, so one value costs two calls but never a guess at its size. A value
-// that grows between the two calls every time (rewritten without pause) is given up on after a
+// that grows between the calls every time (rewritten without pause) is given up on after a
 // few rounds, with ERROR_MORE_DATA, rather than holding the window.
 LSTATUS ReadValue(HKEY key, const std::wstring& name, RegistryData& value)
 {
-    constexpr int kTries = 4;
-    for (int attempt = 1;; ++attempt) {
-        DWORD size = 0;
-        LSTATUS status = SystemRegistry().QueryValue(key, name, &value.type, nullptr, size);
-        if (status != ERROR_SUCCESS) {
-            return status;
-        }
-        value.bytes.assign(size, 0);
-        status = SystemRegistry().QueryValue(key, name, &value.type, value.bytes.data(), size);
-        if (status == ERROR_MORE_DATA && attempt < kTries) {
-            continue; // it grew in between
-        }
-        if (status == ERROR_SUCCESS) {
-            value.bytes.resize(size);
-        }
-        return status;
+    DWORD size = 0;
+    if (const LSTATUS sized = SystemRegistry().QueryValue(key, name, &value.type, nullptr, size);
+        sized != ERROR_SUCCESS) {
+        return sized;
     }
+    DWORD read = 0;
+    const DWORD status = GrowUntilItFits({L"win::ReadValue", size, kMaxValueBytes, kValueTries}, [&](size_t room) {
+        // Never a null buffer, which would ask for the size alone.
+        value.bytes.assign(std::max<size_t>(room, 1), 0);
+        read = static_cast<DWORD>(room);
+        const LSTATUS answer = SystemRegistry().QueryValue(key, name, &value.type, value.bytes.data(), read);
+        return FitOf(answer, read);
+    });
+    value.bytes.resize(status == ERROR_SUCCESS ? read : 0);
+    return static_cast<LSTATUS>(status);
 }
 
 LSTATUS WriteStringValue(HKEY key, const std::wstring& name, DWORD type, const std::wstring& text)

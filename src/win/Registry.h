@@ -72,11 +72,13 @@ struct ValueView {
 };
 
 // Visits every value of an open key in enumeration order, names and data whole whatever their
-// length. A value that cannot be read (it vanished during the walk) is left out.
-void ForEachValue(HKEY key, const std::function<void(const ValueView&)>& visit);
+// length. A value that vanished during the walk is left out. Returns the error of a key whose
+// values cannot be listed, or of the first value that could not be read (the others are still
+// visited); ERROR_SUCCESS otherwise.
+[[nodiscard]] LSTATUS ForEachValue(HKEY key, const std::function<void(const ValueView&)>& visit);
 
-// The whole data of one value; retried a few times when it grows between sizing and reading,
-// then ERROR_MORE_DATA.
+// The whole data of one value; read again a few times when it grows between sizing and
+// reading, then ERROR_MORE_DATA.
 [[nodiscard]] LSTATUS ReadValue(HKEY key, const std::wstring& name, RegistryData& value);
 
 // Stores `text` and one terminating zero, nothing more, as a value of a string type.
