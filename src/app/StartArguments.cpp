@@ -1,20 +1,15 @@
 // The command line of the start, read as the system splits it.
 #include "app/StartArguments.h"
 
+#include "win/Handles.h"
 #include "win/Text.h"
 
 #include <windows.h>
 #include <shellapi.h>
 
-#include <memory>
-
 namespace {
 
 constexpr wchar_t kSelectSwitch[] = L"/select";
-
-struct LocalFreeDeleter {
-    void operator()(wchar_t** arguments) const noexcept { ::LocalFree(arguments); }
-};
 
 } // namespace
 
@@ -25,7 +20,7 @@ std::wstring TreePathToSelect(const wchar_t* commandLine)
         return {};
     }
     int count = 0;
-    const std::unique_ptr<wchar_t*, LocalFreeDeleter> arguments(::CommandLineToArgvW(commandLine, &count));
+    const win::UniqueLocalMemory<wchar_t*> arguments(::CommandLineToArgvW(commandLine, &count));
     if (!arguments) {
         return {};
     }

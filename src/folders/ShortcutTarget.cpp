@@ -44,11 +44,11 @@ bool IsShortcutFile(const std::wstring& path)
 std::optional<std::wstring> ReadShortcutTarget(const std::wstring& shortcut)
 {
     win::ComPtr<IShellLinkW> link;
-    if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, link.put()))) {
+    if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(link.put())))) {
         return std::nullopt;
     }
     win::ComPtr<IPersistFile> file;
-    if (FAILED(link->QueryInterface(IID_IPersistFile, file.put())) ||
+    if (FAILED(link->QueryInterface(IID_PPV_ARGS(file.put()))) ||
         FAILED(file->Load(shortcut.c_str(), STGM_READ | STGM_SHARE_DENY_NONE))) {
         return std::nullopt;
     }

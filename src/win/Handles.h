@@ -105,6 +105,26 @@ struct MenuTraits {
     static void Close(Handle h) noexcept { ::DestroyMenu(h); }
 };
 
+// Memory the system allocated for the caller with LocalAlloc (FormatMessageW's buffer,
+// CommandLineToArgvW's array).
+template <class Pointee>
+struct LocalMemoryTraits {
+    using Handle = Pointee*;
+    static Handle Empty() noexcept { return nullptr; }
+    static bool IsValid(Handle h) noexcept { return h != nullptr; }
+    static void Close(Handle h) noexcept { ::LocalFree(h); }
+};
+
+// Memory a COM or shell call allocated for the caller with CoTaskMemAlloc (a known folder's
+// path, a shell item's name).
+template <class Pointee>
+struct CoTaskMemoryTraits {
+    using Handle = Pointee*;
+    static Handle Empty() noexcept { return nullptr; }
+    static bool IsValid(Handle h) noexcept { return h != nullptr; }
+    static void Close(Handle h) noexcept { ::CoTaskMemFree(h); }
+};
+
 using UniqueKey = UniqueHandle<KeyTraits>;
 using UniqueKernelHandle = UniqueHandle<KernelTraits>;
 using UniqueFindHandle = UniqueHandle<FindTraits>;
@@ -114,6 +134,10 @@ using UniqueBitmap = UniqueHandle<GdiTraits<HBITMAP>>;
 using UniqueIcon = UniqueHandle<IconTraits>;
 using UniqueLibrary = UniqueHandle<LibraryTraits>;
 using UniqueMenu = UniqueHandle<MenuTraits>;
+template <class Pointee>
+using UniqueLocalMemory = UniqueHandle<LocalMemoryTraits<Pointee>>;
+template <class Pointee>
+using UniqueCoTaskMemory = UniqueHandle<CoTaskMemoryTraits<Pointee>>;
 
 // CoInitializeEx for the lifetime of the object; CoUninitialize only when it succeeded.
 class ComScope {
@@ -136,31 +160,42 @@ private:
     HRESULT m_hr;
 };
 
-// A COM interface pointer, released when it goes; `put` is for the creating call's out-parameter.
+// A COM interface pointer, released when it goes. `put` is for the creating call's
+// out-parameter and releases what was held first, so a pointer can be filled again.
 template <class Interface>
 class ComPtr {
 public:
     ComPtr() = default;
-    ~ComPtr()
-    {
-        if (m_pointer != nullptr) {
-            m_pointer->Release();
-        }
-    }
+    ~ComPtr() { reset(); }
     ComPtr(const ComPtr&) = delete;
     ComPtr& operator=(const ComPtr&) = delete;
     ComPtr(ComPtr&& other) noexcept : m_pointer(std::exchange(other.m_pointer, nullptr)) {}
     ComPtr& operator=(ComPtr&& other) noexcept
     {
         if (this != &other) {
-            ComPtr gone(std::move(*this));
+            reset();
             m_pointer = std::exchange(other.m_pointer, nullptr);
         }
         return *this;
     }
     Interface* operator->() const noexcept { return m_pointer; }
     [[nodiscard]] Interface* get() const noexcept { return m_pointer; }
-    void** put() noexcept { return reinterpret_cast<void**>(&m_pointer); }
+    [[nodiscard]] explicit operator bool() const noexcept { return m_pointer != nullptr; }
+    // For IID_PPV_ARGS, which takes the interface's own type.
+    [[nodiscard]] Interface** put() noexcept
+    {
+        reset();
+        return &m_pointer;
+    }
+    // For the calls that take an IID and a void**.
+    [[nodiscard]] void** put_void() noexcept { return reinterpret_cast<void**>(put()); }
+
+    void reset() noexcept
+    {
+        if (Interface* held = std::exchange(m_pointer, nullptr); held != nullptr) {
+            held->Release();
+        }
+    }
 
 private:
     Interface* m_pointer = nullptr;

@@ -1,6 +1,7 @@
 // The real message boxes and file dialogs (Vista-style common item dialogs).
 #include "win/Prompts.h"
 
+#include "win/Handles.h"
 #include "win/Placement.h"
 
 #include <shobjidl.h>
@@ -8,26 +9,6 @@
 namespace win {
 
 namespace {
-
-template <class T>
-class ComPtr {
-public:
-    ComPtr() = default;
-    ~ComPtr()
-    {
-        if (m_ptr) {
-            m_ptr->Release();
-        }
-    }
-    ComPtr(const ComPtr&) = delete;
-    ComPtr& operator=(const ComPtr&) = delete;
-    T* operator->() const { return m_ptr; }
-    T** put() { return &m_ptr; }
-    explicit operator bool() const { return m_ptr != nullptr; }
-
-private:
-    T* m_ptr = nullptr;
-};
 
 void ApplyOptions(IFileDialog& dialog, const FileDialogOptions& options, const std::vector<COMDLG_FILTERSPEC>& specs)
 {
@@ -64,7 +45,7 @@ FileChoice RunFileDialog(HWND owner, const FileDialogOptions& options, REFCLSID 
     for (const FileFilter& filter : options.filters) {
         specs.push_back({filter.name.c_str(), filter.pattern.c_str()});
     }
-    ApplyOptions(*dialog.operator->(), options, specs);
+    ApplyOptions(*dialog.get(), options, specs);
     HRESULT shown = E_FAIL;
     {
         const CentreNextWindowOn placement(owner);
@@ -78,13 +59,11 @@ FileChoice RunFileDialog(HWND owner, const FileDialogOptions& options, REFCLSID 
     if (const HRESULT result = dialog->GetResult(item.put()); FAILED(result)) {
         return {std::nullopt, result};
     }
-    wchar_t* path = nullptr;
-    if (const HRESULT named = item->GetDisplayName(SIGDN_FILESYSPATH, &path); FAILED(named)) {
+    UniqueCoTaskMemory<wchar_t> path;
+    if (const HRESULT named = item->GetDisplayName(SIGDN_FILESYSPATH, path.put()); FAILED(named)) {
         return {std::nullopt, named};
     }
-    std::wstring chosen(path);
-    ::CoTaskMemFree(path);
-    FileChoice choice{std::move(chosen), S_OK};
+    FileChoice choice{std::wstring(path.get()), S_OK};
     // One-based; a dialog without filters has none to say.
     if (UINT type = 0; SUCCEEDED(dialog->GetFileTypeIndex(&type)) && type > 0) {
         choice.filter = type - 1;

@@ -1,6 +1,8 @@
 // Wide-string helpers shared by every room.
 #include "win/Text.h"
 
+#include "win/Handles.h"
+
 #include <windows.h>
 
 namespace win {
@@ -195,13 +197,11 @@ std::wstring FromAnsi(std::string_view text)
 
 std::wstring SystemErrorText(unsigned long code)
 {
-    wchar_t* buffer = nullptr;
+    UniqueLocalMemory<wchar_t> buffer;
     const DWORD length = ::FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
-        0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::wstring text = length > 0 ? TrimRight(std::wstring_view(buffer, length)) : Format(L"Error %lu.", code);
-    ::LocalFree(buffer);
-    return text;
+        0, reinterpret_cast<wchar_t*>(buffer.put()), 0, nullptr);
+    return length > 0 ? TrimRight(std::wstring_view(buffer.get(), length)) : Format(L"Error %lu.", code);
 }
 
 } // namespace win
