@@ -59,7 +59,6 @@ public:
 class Button : public Window {
 public:
     using Window::Window;
-    void Click() const noexcept { Send(BM_CLICK); }
 };
 
 class Edit : public Window {
