@@ -58,7 +58,7 @@ constexpr std::array<StoreRule, 6> kStoreRules{{
 
 std::optional<std::wstring> GetDisabledStoreFolder()
 {
-    const auto appData = win::FileSystem().SpecialFolder(CSIDL_APPDATA);
+    const auto appData = win::FileSystem().KnownFolder(FOLDERID_RoamingAppData);
     if (!appData) {
         return std::nullopt;
     }

@@ -26,8 +26,8 @@ const std::array<RegistryLocation, 8>& RegistryLocations()
 const std::array<FolderLocation, 2>& FolderLocations()
 {
     static const std::array<FolderLocation, 2> table{{
-        {L"All Users", CSIDL_COMMON_STARTUP, HKEY_LOCAL_MACHINE},
-        {L"Current User", CSIDL_STARTUP, HKEY_CURRENT_USER},
+        {L"All Users", FOLDERID_CommonStartup, HKEY_LOCAL_MACHINE},
+        {L"Current User", FOLDERID_Startup, HKEY_CURRENT_USER},
     }};
     return table;
 }
@@ -58,7 +58,7 @@ const RegistryLocation* FindLocation(std::wstring_view rootText, std::wstring_vi
 
 std::optional<std::wstring> FolderPath(const FolderLocation& folder)
 {
-    return win::SpecialFolderPath(folder.csidl);
+    return win::KnownFolderPath(folder.shellFolder);
 }
 
 } // namespace locations

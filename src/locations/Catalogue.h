@@ -3,6 +3,7 @@
 #pragma once
 
 #include <windows.h>
+#include <shtypes.h>
 
 #include <array>
 #include <string>
@@ -25,9 +26,9 @@ struct RegistryLocation {
 };
 
 struct FolderLocation {
-    const wchar_t* label;  // "All Users" / "Current User"
-    int csidl;             // the shell's Startup folder
-    HKEY switchHive;       // whose StartupApproved\StartupFolder holds its files' switches
+    const wchar_t* label;       // "All Users" / "Current User"
+    KNOWNFOLDERID shellFolder;  // the shell's Startup folder
+    HKEY switchHive;            // whose StartupApproved\StartupFolder holds its files' switches
 };
 
 inline constexpr wchar_t kRunKey32[] = L"SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Run";
@@ -62,7 +63,8 @@ const std::array<FolderLocation, 2>& FolderLocations();
 [[nodiscard]] const RegistryLocation* FindLocation(std::wstring_view rootText, std::wstring_view type,
                                                    std::wstring_view view) noexcept;
 
-// The Startup folder's path as the shell gives it; nothing when the shell has none.
+// The Startup folder's path as the shell gives it, whether the folder exists or not; nothing
+// when the shell has none.
 [[nodiscard]] std::optional<std::wstring> FolderPath(const FolderLocation& folder);
 
 } // namespace locations

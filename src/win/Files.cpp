@@ -76,18 +76,21 @@ DWORD Files::CreateFolder(const std::wstring& path)
     return ::CreateDirectoryW(path.c_str(), nullptr) ? 0 : ::GetLastError();
 }
 
-std::optional<std::wstring> Files::SpecialFolder(int csidl)
+std::optional<std::wstring> Files::KnownFolder(const KNOWNFOLDERID& folder)
 {
-    return SpecialFolderPath(csidl);
+    return KnownFolderPath(folder);
 }
 
-std::optional<std::wstring> SpecialFolderPath(int csidl)
+std::optional<std::wstring> KnownFolderPath(const KNOWNFOLDERID& folder)
 {
-    wchar_t buffer[MAX_PATH] = {};
-    if (!::SHGetSpecialFolderPathW(nullptr, buffer, csidl, FALSE) || buffer[0] == L'\0') {
+    // A Startup folder that is not there yet is still where its files would be: its path is
+    // asked for without the shell's check that it exists.
+    UniqueCoTaskMemory<wchar_t> path;
+    if (FAILED(::SHGetKnownFolderPath(folder, KF_FLAG_DONT_VERIFY, nullptr, path.put())) || !path ||
+        path.get()[0] == L'\0') {
         return std::nullopt;
     }
-    return std::wstring(buffer);
+    return std::wstring(path.get());
 }
 
 Files& Files::Real()

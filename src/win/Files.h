@@ -6,6 +6,7 @@
 #include "win/Seam.h"
 
 #include <windows.h>
+#include <shtypes.h>
 
 #include <functional>
 #include <optional>
@@ -30,17 +31,18 @@ public:
     virtual DWORD OpenExclusive(const std::wstring& path, UniqueKernelHandle& handle);
     // CreateDirectoryW without security attributes. Returns 0 or the system's error code.
     virtual DWORD CreateFolder(const std::wstring& path);
-    // SHGetSpecialFolderPathW without creating the folder; nullopt when the shell has none.
-    virtual std::optional<std::wstring> SpecialFolder(int csidl);
+    // KnownFolderPath: the shell's path of a known folder; nullopt when the shell has none.
+    virtual std::optional<std::wstring> KnownFolder(const KNOWNFOLDERID& folder);
 
     static Files& Real();
 };
 
 inline Files& FileSystem() { return Seam<Files>::Get(); }
 
-// The shell's path of a special folder, never created; nullopt when the shell has none. Files'
-// default SpecialFolder; the Startup folders are looked up here directly, past the seam.
-[[nodiscard]] std::optional<std::wstring> SpecialFolderPath(int csidl);
+// The shell's path of a known folder (SHGetKnownFolderPath), whether the folder exists or not,
+// never created; nullopt when the shell has none. Files' default KnownFolder; the Startup
+// folders are looked up here directly, past the seam.
+[[nodiscard]] std::optional<std::wstring> KnownFolderPath(const KNOWNFOLDERID& folder);
 
 // Replaces (or creates) the file at `path` with exactly `bytes`: they are written and flushed
 // beside it, as `path` + ".new", and swapped in, so the file is always either the old or the
