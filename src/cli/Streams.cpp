@@ -2,7 +2,7 @@
 // PowerShell and scripts read as such.
 #include "cli/Streams.h"
 
-#include "win/Files.h"
+#include "win/FileAppend.h"
 #include "win/Text.h"
 
 #include <algorithm>
@@ -36,13 +36,6 @@ DWORD WriteToConsole(HANDLE stream, std::wstring_view text)
     return 0;
 }
 
-DWORD WriteBytes(HANDLE stream, std::string_view bytes)
-{
-    return win::WriteAll(bytes, [stream](const char* data, DWORD size, DWORD& written) {
-        return ::WriteFile(stream, data, size, &written, nullptr) ? 0 : ::GetLastError();
-    });
-}
-
 } // namespace
 
 Streams StandardStreams()
@@ -55,7 +48,7 @@ DWORD WriteUtf8(HANDLE stream, std::string_view text)
     if (stream == nullptr || stream == INVALID_HANDLE_VALUE) {
         return ERROR_INVALID_HANDLE;
     }
-    return IsConsole(stream) ? WriteToConsole(stream, win::FromUtf8(text)) : WriteBytes(stream, text);
+    return IsConsole(stream) ? WriteToConsole(stream, win::FromUtf8(text)) : win::WriteToFile(stream, text);
 }
 
 DWORD WriteText(HANDLE stream, std::wstring_view text)

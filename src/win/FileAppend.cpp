@@ -1,7 +1,8 @@
-// Appending to a file: open or create without truncating, write once at the end, and on a
-// failed or short write cut the file back, so no half-written text stays behind.
+// Appending to a file: open or create without truncating, write at the end, and on a failed
+// write cut the file back, so no half-written text stays behind.
 #include "win/FileAppend.h"
 
+#include "win/Files.h"
 #include "win/Handles.h"
 
 namespace win {
@@ -30,11 +31,16 @@ FileWrites& FileWrites::Real()
     return real;
 }
 
+DWORD WriteToFile(HANDLE file, std::string_view bytes)
+{
+    FileWrites& writes = Seam<FileWrites>::Get();
+    return WriteAll(bytes, [file, &writes](const char* data, DWORD size, DWORD& written) {
+        return writes.Write(file, data, size, written);
+    });
+}
+
 DWORD AppendToFile(const std::wstring& path, std::string_view bytes)
 {
-    if (bytes.size() > MAXDWORD) {
-        return ERROR_FILE_TOO_LARGE;
-    }
     UniqueKernelHandle file(::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                                           FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) {
@@ -44,13 +50,7 @@ DWORD AppendToFile(const std::wstring& path, std::string_view bytes)
     if (!::GetFileSizeEx(file.get(), &length) || !::SetFilePointerEx(file.get(), length, nullptr, FILE_BEGIN)) {
         return ::GetLastError();
     }
-    const auto size = static_cast<DWORD>(bytes.size());
-    DWORD written = 0;
-    DWORD error = Seam<FileWrites>::Get().Write(file.get(), bytes.data(), size, written);
-    if (error == 0 && written != size) {
-        error = ERROR_WRITE_FAULT;
-    }
-    if (error != 0) {
+    if (const DWORD error = WriteToFile(file.get(), bytes); error != 0) {
         CutBack(file.get(), length);
         return error;
     }
