@@ -78,7 +78,7 @@ class EndlessRegistry : public win::Registry {
 public:
     explicit EndlessRegistry(std::wstring endless) : m_endless(std::move(endless)), m_scope(*this) {}
 
-    DWORD claimedLongest = 0;  // when not 0, QueryInfo's longest name and data
+    DWORD claimedLongest = 0;  // when not 0, QueryInfo's longest name and data, and every value's size
     int endlessCalls = 0;
 
     LSTATUS QueryInfo(HKEY key, DWORD& valueCount, DWORD& maxNameLength, DWORD& maxDataBytes) override
@@ -112,7 +112,11 @@ public:
             size += 2;
             return ERROR_MORE_DATA;
         }
-        return Real().QueryValue(key, name, type, data, size);
+        const LSTATUS status = Real().QueryValue(key, name, type, data, size);
+        if (status == ERROR_SUCCESS && data == nullptr && claimedLongest != 0) {
+            size = claimedLongest;
+        }
+        return status;
     }
 
 private:
@@ -169,7 +173,7 @@ TEST(RegistryGrowth, AValueThatAlwaysWantsMoreRoomIsGivenUpOnAndReportedAndTheOt
     EXPECT_LE(registry.endlessCalls, 4);
 }
 
-// The key's own claims size the walk's buffers; a claim of gigabytes must not be believed.
+// The key's own claims size the buffers; a claim of gigabytes must not be believed.
 TEST(RegistryGrowth, AKeyClaimingHugeNamesAndDataIsStillReadWithBoundedBuffers)
 {
     const ScratchKey scratch(HKEY_CURRENT_USER, kKeyPath);
@@ -182,6 +186,9 @@ TEST(RegistryGrowth, AKeyClaimingHugeNamesAndDataIsStillReadWithBoundedBuffers)
     LSTATUS status = ERROR_MORE_DATA;
     EXPECT_EQ(VisitedNames(key.get(), status), (std::vector<std::wstring>{L"One", L"Two"}));
     EXPECT_EQ(status, ERROR_SUCCESS);
+    win::RegistryData data;
+    ASSERT_EQ(win::ReadValue(key.get(), L"Two", data), ERROR_SUCCESS);
+    EXPECT_EQ(locations::DataAsText(data.bytes), L"c:\\two.exe");
 }
 
 // Wine enforces the access a key was opened with: without KEY_QUERY_VALUE its values cannot be

@@ -158,7 +158,10 @@ LSTATUS ReadValue(HKEY key, const std::wstring& name, RegistryData& value)
         return sized;
     }
     DWORD read = 0;
-    const DWORD status = GrowUntilItFits({L"win::ReadValue", size, kMaxValueBytes, kValueTries}, [&](size_t room) {
+    // A size past the bound is asked for within it, so it ends as a reported bound, not as an
+    // allocation of whatever the key claims.
+    const size_t firstRoom = std::min<size_t>(size, kMaxValueBytes);
+    const DWORD status = GrowUntilItFits({L"win::ReadValue", firstRoom, kMaxValueBytes, kValueTries}, [&](size_t room) {
         // Never a null buffer, which would ask for the size alone.
         value.bytes.assign(std::max<size_t>(room, 1), 0);
         read = static_cast<DWORD>(room);
