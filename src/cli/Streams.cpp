@@ -3,6 +3,7 @@
 #include "cli/Streams.h"
 
 #include "win/FileAppend.h"
+#include "win/Files.h"
 #include "win/Text.h"
 
 #include <algorithm>
@@ -20,20 +21,21 @@ bool IsConsole(HANDLE stream)
     return ::GetConsoleMode(stream, &mode) != FALSE;
 }
 
+// The characters go through the one write loop as their bytes; the loop only ever moves whole
+// characters, since it starts at an even count and each chunk written is a whole number of them.
 DWORD WriteToConsole(HANDLE stream, std::wstring_view text)
 {
-    while (!text.empty()) {
-        DWORD written = 0;
-        const auto chunk = static_cast<DWORD>(std::min(text.size(), kConsoleChunk));
-        if (!::WriteConsoleW(stream, text.data(), chunk, &written, nullptr)) {
+    const std::string_view bytes(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
+    return win::WriteAll(bytes, [stream](const char* data, DWORD size, DWORD& written) -> DWORD {
+        const auto characters = static_cast<DWORD>(std::min<size_t>(size / sizeof(wchar_t), kConsoleChunk));
+        DWORD writtenCharacters = 0;
+        if (!::WriteConsoleW(stream, reinterpret_cast<const wchar_t*>(data), characters, &writtenCharacters,
+                             nullptr)) {
             return ::GetLastError();
         }
-        if (written == 0 || written > chunk) {
-            return ERROR_WRITE_FAULT;
-        }
-        text.remove_prefix(written);
-    }
-    return 0;
+        written = writtenCharacters * sizeof(wchar_t);
+        return 0;
+    });
 }
 
 } // namespace
