@@ -318,7 +318,7 @@ public:
         const std::vector<BYTE> off = OffSwitch();
         m_switches.Set(L"Denied One", REG_BINARY, off.data(), static_cast<DWORD>(off.size()));
         m_store.WriteText(L"[" + Section() + L"]\r\nStored One=stored1.exe\r\nStored Two=stored2.exe\r\n");
-        const auto folder = win::SpecialFolderPath(CSIDL_COMMON_STARTUP);
+        const auto folder = win::KnownFolderPath(FOLDERID_CommonStartup);
         EXPECT_TRUE(folder);
         m_file = folder.value_or(L"") + L"\\Denied Tool.exe";
         std::ofstream(m_file.c_str(), std::ios::binary) << "x";

@@ -355,14 +355,14 @@ TEST(StartupColumn, FolderFilesShowTheSwitchOfTheirFolderScopeByFileName)
 {
     const NoSwitchKeys clean;
     struct FolderCase {
-        int csidl;
+        KNOWNFOLDERID folder;
         const wchar_t* leaf;
         HKEY hive;
     };
-    for (const FolderCase& c : {FolderCase{CSIDL_STARTUP, L"Current User\\", HKEY_CURRENT_USER},
-                                FolderCase{CSIDL_COMMON_STARTUP, L"All Users\\", HKEY_LOCAL_MACHINE}}) {
+    for (const FolderCase& c : {FolderCase{FOLDERID_Startup, L"Current User\\", HKEY_CURRENT_USER},
+                                FolderCase{FOLDERID_CommonStartup, L"All Users\\", HKEY_LOCAL_MACHINE}}) {
         SCOPED_TRACE(win::ToUtf8(c.leaf));
-        const std::wstring folder = *win::SpecialFolderPath(c.csidl);
+        const std::wstring folder = *win::KnownFolderPath(c.folder);
         const std::wstring off = folder + L"\\Off Tool.lnk";
         const std::wstring on = folder + L"\\On Tool.lnk";
         testing_support::CreateShortcut(off, L"C:\\windows\\notepad.exe");
@@ -599,7 +599,7 @@ TEST(AllowAtWindowsStartup, ActsOnFolderRowsAndNamesRowsWithoutASwitchOrWithAFai
 {
     const NoSwitchKeys clean;
     RecordingPrompts prompts;
-    const std::wstring folder = *win::SpecialFolderPath(CSIDL_STARTUP);
+    const std::wstring folder = *win::KnownFolderPath(FOLDERID_Startup);
     const std::wstring shortcut = folder + L"\\Tool.lnk";
     testing_support::CreateShortcut(shortcut, L"C:\\windows\\notepad.exe");
     const ScratchKey switches(HKEY_CURRENT_USER, kApprovedFolder);
@@ -928,7 +928,7 @@ TEST(MissingPrograms, TheWarningColoursAreReadableInLightAndHighContrastThemes)
 TEST(MissingPrograms, AShortcutWhoseTargetIsGoneIsMarkedAndOneWithoutAFilePathIsNot)
 {
     const NoSwitchKeys clean;
-    const std::wstring folder = *win::SpecialFolderPath(CSIDL_STARTUP);
+    const std::wstring folder = *win::KnownFolderPath(FOLDERID_Startup);
     std::vector<std::wstring> made;
     const auto shortcut = [&folder, &made](const wchar_t* name, const wchar_t* target) {
         made.push_back(folder + L"\\" + name);

@@ -37,9 +37,9 @@ public:
     {
         return folderError != 0 ? folderError : Files::CreateFolder(path);
     }
-    std::optional<std::wstring> SpecialFolder(int csidl) override
+    std::optional<std::wstring> KnownFolder(const KNOWNFOLDERID& folder) override
     {
-        return noAppData ? std::nullopt : Files::SpecialFolder(csidl);
+        return noAppData ? std::nullopt : Files::KnownFolder(folder);
     }
 };
 
