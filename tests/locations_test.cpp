@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <shlobj.h>
+
 #include <functional>
 
 using namespace locations;
@@ -214,7 +216,11 @@ TEST(Nodes, TheLeavesAreTheTreesWithTheirLocations)
         EXPECT_EQ(SelectedNode(tree), leaf);
         EXPECT_EQ(tree.ItemText(tree.Selection()), leaf->label);
         if (leaf->folder != nullptr) {
-            EXPECT_TRUE(FolderPath(*leaf->folder));
+            // The known folder is the one the shell's older lookup names for the same label.
+            const int csidl = leaf->label == L"Current User" ? CSIDL_STARTUP : CSIDL_COMMON_STARTUP;
+            wchar_t shell[MAX_PATH] = {};
+            ASSERT_TRUE(::SHGetSpecialFolderPathW(nullptr, shell, csidl, FALSE));
+            EXPECT_EQ(FolderPath(*leaf->folder), std::optional<std::wstring>(shell));
         }
     }
 }
