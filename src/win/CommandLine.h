@@ -53,10 +53,10 @@ using CandidateFinder = std::function<ProgramLookup(const std::wstring& name)>;
 // GetFullPathNameW; nothing when that fails or the path outgrows the system's longest.
 [[nodiscard]] std::optional<std::wstring> FullPath(const std::wstring& path);
 
-// Starts `commandLine` (environment references expanded; a line that cannot be is not started)
-// with CreateProcessW and no
+// Starts `commandLine` (environment references expanded) with CreateProcessW and no
 // application name, so the system resolves quotes, arguments and blanks; the new process
-// inherits the current directory and is not waited for. Returns 0 or the system's error code.
+// inherits the current directory and is not waited for. Returns 0 or the system's error code;
+// a line whose expansion fails is not started, and its error is returned.
 [[nodiscard]] DWORD StartCommandLine(const std::wstring& commandLine);
 
 } // namespace win
