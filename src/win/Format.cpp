@@ -1,9 +1,10 @@
 // printf-style formatting into a buffer that grows, within a bound, until the text fits.
 #include "win/Format.h"
 
+#include "win/GrowingBuffer.h"
+
 #include <windows.h>
 
-#include <algorithm>
 #include <cwchar>
 
 namespace win {
@@ -11,17 +12,8 @@ namespace win {
 namespace {
 
 constexpr size_t kFirstSize = 256;
-
-// The size to try after `print` answered `length` for `size`; 0 when the bound is reached.
-// The length, where the library tells it, is taken at once; otherwise the buffer doubles.
-size_t NextSize(int length, size_t size) noexcept
-{
-    if (length >= 0) {
-        const size_t needed = static_cast<size_t>(length) + 1;
-        return needed <= kFormatLimit ? needed : 0;
-    }
-    return size < kFormatLimit ? std::min(size * 2, kFormatLimit) : 0;
-}
+// Doubling from the first size reaches the bound in this many tries.
+constexpr int kMostTries = 13;
 
 } // namespace
 
@@ -36,26 +28,32 @@ WidePrinter& WidePrinter::Real()
     return real;
 }
 
+// The length, where the library tells it, is taken at once; otherwise the buffer doubles.
 std::wstring Format(const wchar_t* format, ...)
 {
     WidePrinter& printer = Seam<WidePrinter>::Get();
-    std::wstring text(kFirstSize, L'\0');
-    for (;;) {
-        va_list args;
-        va_start(args, format);
-        const int length = printer.Print(text.data(), text.size(), format, args);
-        va_end(args);
-        if (length >= 0 && static_cast<size_t>(length) < text.size()) {
-            text.resize(static_cast<size_t>(length));
-            return text;
+    std::wstring text;
+    int length = -1;
+    va_list args;
+    va_start(args, format);
+    const DWORD error = GrowUntilItFits({L"win::Format", kFirstSize, kFormatLimit, kMostTries}, [&](size_t room) {
+        text.resize(room);
+        va_list attempt;
+        va_copy(attempt, args);
+        length = printer.Print(text.data(), room, format, attempt);
+        va_end(attempt);
+        if (length >= 0 && static_cast<size_t>(length) < room) {
+            return Fit::Fits();
         }
-        const size_t next = NextSize(length, text.size());
-        if (next == 0) {
-            ::OutputDebugStringW(L"win::Format: the text reaches its bound, or the C library refused the format\n");
-            return {};
-        }
-        text.resize(next);
+        // -1 is also the answer to a format the library refuses, at every size.
+        return Fit::TooSmall(length >= 0 ? static_cast<size_t>(length) + 1 : 0);
+    });
+    va_end(args);
+    if (error != 0) {
+        return {};
     }
+    text.resize(static_cast<size_t>(length));
+    return text;
 }
 
 } // namespace win
