@@ -6,6 +6,8 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <type_traits>
+
 namespace win {
 
 DWORD Shell::Execute(HWND owner, const wchar_t* verb, const std::wstring& file, const std::wstring& parameters, int show)
@@ -23,13 +25,12 @@ DWORD Shell::Execute(HWND owner, const wchar_t* verb, const std::wstring& file, 
 
 HRESULT Shell::OpenFolderAndSelect(const std::wstring& path)
 {
-    PIDLIST_ABSOLUTE item = ::ILCreateFromPathW(path.c_str());
-    if (item == nullptr) {
+    // An item id list is freed with CoTaskMemFree, which is all ILFree does.
+    const UniqueCoTaskMemory<std::remove_pointer_t<PIDLIST_ABSOLUTE>> item(::ILCreateFromPathW(path.c_str()));
+    if (!item) {
         return E_FAIL;
     }
-    const HRESULT result = ::SHOpenFolderAndSelectItems(item, 0, nullptr, 0);
-    ::ILFree(item);
-    return result;
+    return ::SHOpenFolderAndSelectItems(item.get(), 0, nullptr, 0);
 }
 
 DWORD Shell::EnableShutdownPrivilege()
