@@ -13,6 +13,7 @@
 #include "support/Fixtures.h"
 #include "support/FaultyRegistry.h"
 #include "support/ScratchKey.h"
+#include "support/StartupFolderFiles.h"
 #include "support/StoreFile.h"
 #include "win/Files.h"
 #include "win/Handles.h"
@@ -87,23 +88,6 @@ std::wstring ShellFolder(int csidl)
     return path;
 }
 
-// A file put into the user's Startup folder for one test.
-class StartupFile {
-public:
-    explicit StartupFile(const std::wstring& name) : m_path(ShellFolder(CSIDL_STARTUP) + L"\\" + name)
-    {
-        ::CreateDirectoryW(ShellFolder(CSIDL_STARTUP).c_str(), nullptr);
-        EXPECT_TRUE(::CopyFileW(FixturePath(L"version_0409.dll").c_str(), m_path.c_str(), FALSE));
-    }
-    ~StartupFile() { ::DeleteFileW(m_path.c_str()); }
-    StartupFile(const StartupFile&) = delete;
-    StartupFile& operator=(const StartupFile&) = delete;
-    [[nodiscard]] std::wstring ShownPath() const { return win::ReplaceAll(m_path, L"\\", L"/"); }
-
-private:
-    std::wstring m_path;
-};
-
 struct Entry {
     const char* what;
     std::wstring name;
@@ -134,6 +118,7 @@ protected:
         run.SetString(L"Lone \xD800 surrogate", L"lone\xDC00.exe");
         runOnce.SetString(L"Machine once", L"once.exe");
         store.WriteText(L"[HKEY_CURRENT_USER\\" + kRunKey + L"]\r\nStored, one=\"stored.exe\" -x\r\n");
+        startupFolder.CopyFixture(L"version_0409.dll", L"Tool, v2.dll");
     }
 
     // Every row the test made, found in the records with each of its cells.
@@ -165,7 +150,7 @@ protected:
 
         const Record* file = FindRecord(records, kCurrentUserFolder, L"Tool, v2.dll");
         ASSERT_NE(file, nullptr);
-        EXPECT_EQ(file->at("File Path"), U8(startupFile.ShownPath()));
+        EXPECT_EQ(file->at("File Path"), U8(startupFolder.Shown(L"Tool, v2.dll")));
         EXPECT_EQ(file->at("Company Name"), "CompanyName 040904B0");
         EXPECT_EQ(file->at("Legal Trademarks"), "LegalTrademarks 040904B0");
         EXPECT_EQ(file->at("Entry Data (Command)"), "");
@@ -174,7 +159,7 @@ protected:
     ScratchKey run{HKEY_CURRENT_USER, kRunKey};
     ScratchKey runOnce{HKEY_LOCAL_MACHINE, locations::kRunOnceKey32};
     ScopedStoreFile store;
-    StartupFile startupFile{L"Tool, v2.dll"};
+    StartupFolderFiles startupFolder;
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "locations/Catalogue.h"
 #include "locations/RegistryReader.h"
 #include "res/resource.h"
+#include "support/FaultTable.h"
 #include "support/FaultyFiles.h"
 #include "support/FaultyRegistry.h"
 #include "support/MainDialogDriver.h"
@@ -481,45 +482,10 @@ TEST(DisableEnable, WithoutAStoreFolderDisableRefusesAndChangesNothing)
 
 TEST(DisableEnable, AFaultAtAnyStepLeavesEveryEntryInOnePlaceOrTellsTheUserWhereItIs)
 {
-    enum class Place { Registry, Store, Both };
-    const struct {
-        const char* fault;
-        bool enable;
-        std::optional<RegistryOp> registryOp;  // fails on the value "Faulty" with access denied
-        DWORD writeError;
-        DWORD swapError;
-        int swapsBeforeFailing;
-        bool lockStore;
-        Place faulty;
-        Place fine;
-        std::wstring told;  // what is said about "Faulty"
-    } cases[] = {
-        {"disable: the registry delete is denied", false, RegistryOp::DeleteValue, 0, 0, 0, false, Place::Registry,
-         Place::Store, L"the registry denied access. It stays enabled, in the registry."},
-        {"disable: the store cannot be written", false, std::nullopt, ERROR_DISK_FULL, 0, 0, false, Place::Registry,
-         Place::Registry, L"the store of disabled entries could not be written ("},
-        {"disable: the store cannot be swapped in", false, std::nullopt, 0, ERROR_ACCESS_DENIED, 0, false,
-         Place::Registry, Place::Registry, L"the store of disabled entries could not be written ("},
-        {"disable: the store is locked by another program", false, std::nullopt, 0, 0, 0, true, Place::Registry,
-         Place::Registry, L"the store of disabled entries could not be read ("},
-        {"disable: the delete is denied and the store cannot be put back", false, RegistryOp::DeleteValue, 0,
-         ERROR_ACCESS_DENIED, 1, false, Place::Both, Place::Store,
-         L"the registry denied access, and putting it back failed too. "
-         L"It is now both enabled in the registry and disabled in the store."},
-        {"enable: the registry write is denied", true, RegistryOp::SetValue, 0, 0, 0, false, Place::Store,
-         Place::Registry, L"the registry denied access. It stays disabled, in the store."},
-        {"enable: the store cannot be written", true, std::nullopt, ERROR_DISK_FULL, 0, 0, false, Place::Store,
-         Place::Store, L"the store of disabled entries could not be written ("},
-        {"enable: the store cannot be swapped in", true, std::nullopt, 0, ERROR_ACCESS_DENIED, 0, false,
-         Place::Store, Place::Store, L"It stays disabled, in the store."},
-        {"enable: the store is locked by another program", true, std::nullopt, 0, 0, 0, true, Place::Store,
-         Place::Store, L"the store of disabled entries could not be read ("},
-        {"enable: the store cannot be swapped in and the write cannot be undone", true, RegistryOp::DeleteValue, 0,
-         ERROR_ACCESS_DENIED, 0, false, Place::Both, Place::Store,
-         L", and putting it back failed too. It is now both enabled in the registry and disabled in the store."},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.fault);
+    for (const testing_support::MoveFaultCase& c : testing_support::kMoveFaultCases) {
+        SCOPED_TRACE(c.what);
+        using testing_support::EntryEnd;
+        const testing_support::FaultStep& step = c.step;
         ScopedStoreFile file;
         ScratchKey key(HKEY_CURRENT_USER, locations::kRunKey64);
         const Lines entries{{L"Faulty", L"C:\\faulty.exe"}, {L"Fine", L"C:\\fine.exe"}};
@@ -529,7 +495,12 @@ TEST(DisableEnable, AFaultAtAnyStepLeavesEveryEntryInOnePlaceOrTellsTheUserWhere
             for (const auto& [name, command] : entries) {
                 key.SetString(name, command);
             }
-            file.WriteText(L"; kept\r\n");  // a store to lock
+            if (step.folderError != 0) {
+                // The folder is made only when it is missing.
+                ASSERT_TRUE(::RemoveDirectoryW(disabled::GetDisabledStoreFolder().value().c_str()));
+            } else {
+                file.WriteText(L"; kept\r\n");  // a store to lock
+            }
         }
 
         RecordingPrompts prompts;
@@ -538,36 +509,43 @@ TEST(DisableEnable, AFaultAtAnyStepLeavesEveryEntryInOnePlaceOrTellsTheUserWhere
         MainDialogDriver::SelectAllRows(driver.Dialog().m_listEntries);
         {
             FaultyRegistry registry;
-            if (c.registryOp) {
-                registry.Fail(*c.registryOp, ERROR_ACCESS_DENIED, {}, std::wstring(L"Faulty"));
+            if (step.registry) {
+                // A fault of the whole key stays on this key, so that the other keys the command reads still answer.
+                const bool wholeKey = step.everyValue || *step.registry == RegistryOp::Open;
+                registry.Fail(*step.registry, ERROR_ACCESS_DENIED, wholeKey ? locations::kRunKey64 : L"",
+                              wholeKey ? std::nullopt : std::optional<std::wstring>(L"Faulty"));
             }
             FaultyFiles files;
-            files.writeError = c.writeError;
-            files.swapError = c.swapError;
-            files.swapsBeforeFailing = c.swapsBeforeFailing;
+            files.writeError = step.writeError;
+            files.swapError = step.swapError;
+            files.swapsBeforeFailing = step.swapsBeforeFailing;
+            files.folderError = step.folderError;
             win::ScopedSeam<win::Files> seam(files);
             const win::UniqueKernelHandle locked(
-                c.lockStore ? ::CreateFileW(file.Path().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                            FILE_ATTRIBUTE_NORMAL, nullptr)
-                            : INVALID_HANDLE_VALUE);
-            ASSERT_EQ(static_cast<bool>(locked), c.lockStore);
+                step.lockStore ? ::CreateFileW(file.Path().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                               FILE_ATTRIBUTE_NORMAL, nullptr)
+                               : INVALID_HANDLE_VALUE);
+            ASSERT_EQ(static_cast<bool>(locked), step.lockStore);
             driver.Command(c.enable ? ID_EDIT_ENABLE : ID_EDIT_DISABLE);
         }
 
-        for (const auto& [name, place] : {std::pair{L"Faulty", c.faulty}, std::pair{L"Fine", c.fine}}) {
+        for (const auto& [name, end] : {std::pair{L"Faulty", c.faulty}, std::pair{L"Fine", c.other}}) {
             SCOPED_TRACE(win::ToUtf8(name));
             const std::wstring command = name == std::wstring(L"Faulty") ? L"C:\\faulty.exe" : L"C:\\fine.exe";
-            const bool inRegistry = place != Place::Store;
-            const bool inStore = place != Place::Registry;
+            const bool inRegistry = end != EntryEnd::Store;
+            const bool inStore = end != EntryEnd::Registry;
             EXPECT_EQ(RegistryCommand(key, name), inRegistry ? std::optional(command) : std::nullopt);
             EXPECT_EQ(StoredCommand(file, kUserRun64, name), inStore ? std::optional(command) : std::nullopt);
         }
         ASSERT_EQ(prompts.messages.size(), 1u);
         const std::wstring& told = prompts.messages[0].text;
-        EXPECT_TRUE(win::Contains(told, L"\"Faulty\": ")) << win::ToUtf8(told);
         EXPECT_TRUE(win::Contains(told, c.told)) << win::ToUtf8(told);
-        EXPECT_EQ(win::Contains(told, L"\"Fine\": "), c.fine == (c.enable ? Place::Store : Place::Registry))
-            << win::ToUtf8(told);
+        if (!c.refusal) {
+            EXPECT_TRUE(win::Contains(told, L"\"Faulty\": ")) << win::ToUtf8(told);
+            // The other entry is named when it did not get where it was asked to go.
+            EXPECT_EQ(win::Contains(told, L"\"Fine\": "), c.other != (c.enable ? EntryEnd::Registry : EntryEnd::Store))
+                << win::ToUtf8(told);
+        }
     }
 }
 

@@ -3,11 +3,13 @@
 // how it was started); Open location shows the program in its folder and Turn off shuts down,
 // both through the shell seam; and how a command line names its program.
 #include "res/resource.h"
+#include "support/Bytes.h"
 #include "support/FaultyRegistry.h"
 #include "support/Fixtures.h"
 #include "support/MainDialogDriver.h"
 #include "support/RecordingPrompts.h"
 #include "support/ScratchKey.h"
+#include "support/StartupFolderFiles.h"
 #include "win/CommandLine.h"
 #include "win/Handles.h"
 #include "win/Shell.h"
@@ -84,47 +86,6 @@ private:
     std::wstring m_path;
 };
 
-// The current user's Startup folder with files of the test, removed again when it ends.
-class StartupFiles {
-public:
-    explicit StartupFiles(int csidl)
-    {
-        wchar_t folder[MAX_PATH] = {};
-        EXPECT_TRUE(::SHGetSpecialFolderPathW(nullptr, folder, csidl, FALSE));
-        m_folder = folder;
-    }
-    ~StartupFiles()
-    {
-        for (const std::wstring& name : m_names) {
-            ::DeleteFileW(Path(name).c_str());
-        }
-    }
-    StartupFiles(const StartupFiles&) = delete;
-    StartupFiles& operator=(const StartupFiles&) = delete;
-
-    std::wstring Add(const std::wstring& name)
-    {
-        WriteFile(Track(name));
-        return Path(name);
-    }
-    std::wstring AddRecorder(const std::wstring& name)
-    {
-        EXPECT_TRUE(::CopyFileW(FixturePath(L"record_start.exe").c_str(), Track(name).c_str(), FALSE));
-        return Path(name);
-    }
-    [[nodiscard]] std::wstring Path(const std::wstring& name) const { return m_folder + L"\\" + name; }
-
-private:
-    std::wstring Track(const std::wstring& name)
-    {
-        m_names.push_back(name);
-        return Path(name);
-    }
-
-    std::wstring m_folder;
-    std::vector<std::wstring> m_names;
-};
-
 // What one start of the recorder wrote down: the file it writes is named in the environment
 // that the started program inherits.
 class StartRecord {
@@ -149,11 +110,10 @@ public:
         for (int attempt = 0; attempt < 300 && !Exists(m_path); ++attempt) {
             ::Sleep(50);
         }
-        std::ifstream in(fs::path(m_path), std::ios::binary);
-        if (!in) {
+        if (!Exists(m_path)) {
             return std::nullopt;
         }
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string bytes = ReadFileBytes(m_path);
         std::wstring text(bytes.size() / sizeof(wchar_t), L'\0');
         std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(text.size() * sizeof(wchar_t)),
                   reinterpret_cast<char*>(text.data()));
@@ -404,8 +364,8 @@ TEST(RemoveEntries, RegistryRowsAreDeletedAndEveryRowThatStaysSaysWhy)
 
 TEST(RemoveEntries, AFolderRowDeletesExactlyTheFileItsPathNames)
 {
-    StartupFiles user(CSIDL_STARTUP);
-    StartupFiles common(CSIDL_COMMON_STARTUP);
+    StartupFolderFiles user(FOLDERID_Startup);
+    StartupFolderFiles common(FOLDERID_CommonStartup);
     // "Tool" is what the path of "Tool, Copy.txt" reads up to its comma.
     for (const wchar_t* name : {L"Tool", L"Tool, Copy.txt", L"a.txt", L"gone.txt", L"busy.txt"}) {
         user.Add(name);
@@ -549,10 +509,9 @@ TEST(ExecuteEntry, StartsARegistryCommandAsTheLogonDoesInTheCurrentDirectory)
 TEST(ExecuteEntry, OpensAStartupFolderFileThroughTheShellSoShortcutsStartToo)
 {
     ScratchFolder records(L"Nolt Records");
-    StartupFiles user(CSIDL_STARTUP);
-    const std::wstring recorder = user.AddRecorder(L"record start.exe");
-    const std::wstring shortcut = user.Path(L"Recorder.lnk");
-    CreateShortcut(shortcut, recorder, L"--via-shortcut");
+    StartupFolderFiles user(FOLDERID_Startup);
+    const std::wstring recorder = user.CopyFixture(L"record_start.exe", L"record start.exe");
+    user.Shortcut(L"Recorder.lnk", recorder, L"--via-shortcut");
     user.Add(L"gone.txt");
     RecordingPrompts prompts;
     MainDialogDriver driver;
@@ -578,7 +537,6 @@ TEST(ExecuteEntry, OpensAStartupFolderFileThroughTheShellSoShortcutsStartToo)
     SelectNamed(files, {L"gone.txt"});
     driver.Command(ID_TOOLS_EXECUTE);
     EXPECT_EQ(OnlyMessage(prompts, driver), L"\"gone.txt\" could not be started: " + ErrorText(ERROR_FILE_NOT_FOUND));
-    ::DeleteFileW(shortcut.c_str());
 }
 
 // ---- Open location ----
@@ -628,7 +586,7 @@ TEST(OpenEntryLocation, SelectsTheProgramInItsFolderAndHandsOnNothingElse)
 
 TEST(OpenEntryLocation, SelectsAStartupFolderFileAndSaysWhenItOrItsFolderCannotBeShown)
 {
-    StartupFiles user(CSIDL_STARTUP);
+    StartupFolderFiles user(FOLDERID_Startup);
     const std::wstring tool = user.Add(L"Tool, Copy.txt");
     user.Add(L"gone.txt");
     RecordingShell shell;

@@ -6,12 +6,14 @@
 #include "locations/RegistryReader.h"
 #include "res/resource.h"
 #include "support/AddEditDriver.h"
+#include "support/FaultTable.h"
 #include "support/FaultyFiles.h"
 #include "support/FaultyRegistry.h"
 #include "support/MainDialogDriver.h"
 #include "support/RecordingPrompts.h"
 #include "support/ScratchKey.h"
 #include "support/StoreFile.h"
+#include "win/Handles.h"
 #include "win/Text.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +21,7 @@
 #include <windows.h>
 
 #include <iostream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,48 +32,19 @@ namespace {
 
 enum class Command { Disable, Enable, Add, Edit, Remove };
 
-// One failing step: a registry call (on the value "Faulty", or on every value of the key), or
-// a step of the store's file system.
-struct Step {
-    std::optional<RegistryOp> registry;
-    bool everyValue = false;
-    DWORD writeError = 0;
-    DWORD swapError = 0;
-    int swapsBeforeFailing = 0;
-    DWORD folderError = 0;
-};
-
 struct FaultCase {
     const char* what;
     Command command;
-    Step step;
+    FaultStep step;
     const wchar_t* refusal = nullptr;  // a refusal of the whole command, which moves nothing
+    // For Disable and Enable: where the shared table says each entry ends, and what it says of "Faulty".
+    std::optional<EntryEnd> faulty = std::nullopt;
+    std::optional<EntryEnd> other = std::nullopt;
+    const wchar_t* told = nullptr;
 };
 
-constexpr DWORD kDenied = ERROR_ACCESS_DENIED;
-constexpr DWORD kDiskFull = ERROR_DISK_FULL;
-
-const FaultCase kCases[] = {
-    {"disable: key open", Command::Disable, {RegistryOp::Open}},
-    {"disable: value read", Command::Disable, {RegistryOp::QueryValue}},
-    {"disable: value read of every value", Command::Disable, {RegistryOp::QueryValue, true}},
-    {"disable: value delete", Command::Disable, {RegistryOp::DeleteValue}},
-    {"disable: value delete of every value", Command::Disable, {RegistryOp::DeleteValue, true}},
-    {"disable: store write", Command::Disable, {{}, false, kDiskFull}},
-    {"disable: store swap", Command::Disable, {{}, false, 0, kDenied}},
-    {"disable: folder creation", Command::Disable, {{}, false, 0, 0, 0, kDenied},
-     L"for the store of disabled entries could not be made (Access denied)."},
-    {"disable: value delete, then the store put back", Command::Disable, {RegistryOp::DeleteValue, false, 0, kDenied, 1}},
-    {"disable: every delete, then the store put back", Command::Disable, {RegistryOp::DeleteValue, true, 0, kDenied, 1}},
-    {"enable: key open", Command::Enable, {RegistryOp::Open}},
-    {"enable: value read", Command::Enable, {RegistryOp::QueryValue}},
-    {"enable: value write", Command::Enable, {RegistryOp::SetValue}},
-    {"enable: value write of every value", Command::Enable, {RegistryOp::SetValue, true}},
-    {"enable: store write", Command::Enable, {{}, false, kDiskFull}},
-    {"enable: store swap", Command::Enable, {{}, false, 0, kDenied}},
-    {"enable: store swap, then the value taken back", Command::Enable, {RegistryOp::DeleteValue, false, 0, kDenied}},
-    {"enable: store swap, then every value taken back", Command::Enable, {RegistryOp::DeleteValue, true, 0, kDenied}},
-    {"enable: store write and folder creation", Command::Enable, {{}, false, kDiskFull, 0, 0, kDenied}},
+// The faults of Add, Edit and Remove; those of Disable and Enable come from the shared table.
+const FaultCase kOtherCommandCases[] = {
     {"add: key open", Command::Add, {RegistryOp::Open}},
     {"add: value read", Command::Add, {RegistryOp::QueryValue}},
     {"add: value write", Command::Add, {RegistryOp::SetValue}},
@@ -83,7 +57,18 @@ const FaultCase kCases[] = {
     {"remove: value delete of every value", Command::Remove, {RegistryOp::DeleteValue, true}},
 };
 
-const wchar_t kFaulty[] = L"Faulty";
+std::vector<FaultCase> AllCases()
+{
+    std::vector<FaultCase> cases;
+    for (const MoveFaultCase& c : kMoveFaultCases) {
+        cases.push_back({c.what, c.enable ? Command::Enable : Command::Disable, c.step, c.refusal ? c.told : nullptr,
+                         c.faulty, c.other, c.told});
+    }
+    cases.insert(cases.end(), std::begin(kOtherCommandCases), std::end(kOtherCommandCases));
+    return cases;
+}
+
+const wchar_t* const kFaulty = kFaultyName;
 const wchar_t kFine[] = L"Fine, too";
 const wchar_t kOldCommand[] = L"C:\\Tools\\old.exe /start";
 const wchar_t kNewCommand[] = L"\"C:\\Program Files\\New\\new.exe\" -q";
@@ -126,6 +111,14 @@ Journey JourneyOf(Command command, const std::wstring& name)
     }
 }
 
+// Where the shared table has an entry of Disable or Enable end, with the command it started with.
+Place EndOf(EntryEnd end, const Journey& journey)
+{
+    const std::wstring command = journey.from.registry ? *journey.from.registry : journey.from.store.value_or(L"");
+    return {end != EntryEnd::Store ? std::optional(command) : std::nullopt,
+            end != EntryEnd::Registry ? std::optional(command) : std::nullopt};
+}
+
 // The message says that the entry did not get there.
 bool ToldNotMoved(const FaultCase& c, const std::wstring& name, const std::wstring& told)
 {
@@ -146,8 +139,6 @@ bool ToldNotMoved(const FaultCase& c, const std::wstring& name, const std::wstri
         return win::Contains(told, quoted + L" could not be deleted: ");
     }
 }
-
-constexpr wchar_t kBoth[] = L"It is now both enabled in the registry and disabled in the store.";
 
 // Where the entries ended, over the whole table.
 struct Tally {
@@ -191,6 +182,11 @@ public:
             files.swapsBeforeFailing = m_case.step.swapsBeforeFailing;
             files.folderError = m_case.step.folderError;
             win::ScopedSeam<win::Files> seam(files);
+            const win::UniqueKernelHandle locked(m_case.step.lockStore ? ::CreateFileW(m_store.Path().c_str(),
+                                                                                       GENERIC_READ, 0, nullptr,
+                                                                                       OPEN_EXISTING, 0, nullptr)
+                                                                       : INVALID_HANDLE_VALUE);
+            ASSERT_EQ(static_cast<bool>(locked), m_case.step.lockStore);
             Act();
         }
         Check();
@@ -211,6 +207,9 @@ private:
         if (m_case.step.folderError != 0 && m_case.command == Command::Disable) {
             // The folder is made only when it is missing.
             ASSERT_TRUE(::RemoveDirectoryW(disabled::GetDisabledStoreFolder().value().c_str()));
+        }
+        if (m_case.step.lockStore && !m_store.Exists()) {
+            m_store.WriteText(L"; a store to lock\r\n");
         }
         const bool fromStore = m_case.command == Command::Enable;
         m_driver.SelectNode((fromStore ? kDisabledRegistry : kEnabledRegistry) + LeafPath(m_location));
@@ -273,12 +272,18 @@ private:
         ++m_tally.runs;
         const std::wstring told = m_prompts.AllText();
         SCOPED_TRACE("told: " + win::ToUtf8(told));
+        if (m_case.told != nullptr) {
+            EXPECT_TRUE(win::Contains(told, m_case.told)) << "not in the words the shared table has";
+        }
         for (const wchar_t* name : {kFaulty, kFine}) {
             SCOPED_TRACE(win::ToUtf8(name));
             const Journey journey = JourneyOf(m_case.command, name);
             const Place now = PlaceOf(name);
             const Place both{journey.from.registry ? journey.from.registry : journey.to.registry,
                              journey.from.store ? journey.from.store : journey.to.store};
+            if (const auto end = name == std::wstring(kFaulty) ? m_case.faulty : m_case.other) {
+                EXPECT_EQ(now, EndOf(*end, journey)) << "the shared table has it end elsewhere: " << Show(now);
+            }
             if (now == journey.to) {
                 ++m_tally.moved;
                 if (!(journey.from == journey.to)) {
@@ -289,7 +294,7 @@ private:
                 EXPECT_TRUE(ToldNotMoved(m_case, name, told)) << "not moved, and not told";
             } else if (now == both && both.registry && both.store) {
                 ++m_tally.inBoth;
-                EXPECT_TRUE(ToldNotMoved(m_case, name, told) && win::Contains(told, kBoth))
+                EXPECT_TRUE(ToldNotMoved(m_case, name, told) && win::Contains(told, kNowInBoth))
                     << "in both places, and not told";
             } else {
                 ADD_FAILURE() << "lost or changed: " << Show(now) << "; it was " << Show(journey.from)
@@ -313,10 +318,11 @@ private:
 TEST(FaultMatrix, AfterEveryFailingStepEachEntryIsWhereItWasOrWhereItWasToGo)
 {
     const auto& all = locations::RegistryLocations();
+    const std::vector<FaultCase> cases = AllCases();
     Tally tally;
     // The machine's 32-bit key that a fresh system lacks, and the user's own 64-bit one.
     for (const locations::RegistryLocation* location : {&all[6], &all[1]}) {
-        for (const FaultCase& c : kCases) {
+        for (const FaultCase& c : cases) {
             SCOPED_TRACE(std::string(c.what) + " in " + win::ToUtf8(locations::StoreSection(*location)));
             FaultRun(*location, c, tally).Run();
         }
@@ -326,8 +332,8 @@ TEST(FaultMatrix, AfterEveryFailingStepEachEntryIsWhereItWasOrWhereItWasToGo)
               << " are in both places (told)" << std::endl;
     // Every fault fired and came to what it comes to: a fault that stopped firing (the double
     // faults above all) would leave its entries where they were to go and change these.
-    EXPECT_EQ(tally.runs, static_cast<int>(2 * std::size(kCases)));
+    EXPECT_EQ(tally.runs, static_cast<int>(2 * cases.size()));
     EXPECT_EQ(tally.moved, 30);
-    EXPECT_EQ(tally.stayed, 74);
+    EXPECT_EQ(tally.stayed, 82);
     EXPECT_EQ(tally.inBoth, 12);
 }

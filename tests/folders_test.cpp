@@ -6,9 +6,11 @@
 #include "folders/StartupFolder.h"
 #include "report/Columns.h"
 #include "res/resource.h"
+#include "support/Bytes.h"
 #include "support/Fixtures.h"
 #include "support/MainDialogDriver.h"
 #include "support/RecordingPrompts.h"
+#include "support/StartupFolderFiles.h"
 #include "win/Language.h"
 #include "win/Text.h"
 
@@ -21,15 +23,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
 
 using folders::VersionStrings;
-using testing_support::CreateShortcut;
 using testing_support::FixturePath;
 using testing_support::MainDialogDriver;
 using testing_support::RecordingPrompts;
 using testing_support::Row;
+using testing_support::StartupFolderFiles;
 
 namespace {
 
@@ -169,8 +170,7 @@ TEST(VersionStrings, ATruncatedFileGivesWholeStringsOrNone)
 {
     UserLanguage language(0x0409);
     const std::filesystem::path whole(FixturePath(L"version_0409.dll"));
-    std::ifstream in(whole, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bytes = testing_support::ReadFileBytes(whole.wstring());
     const std::string key("V\0S\0_\0V\0E\0R\0S\0I\0O\0N\0_\0I\0N\0F\0O\0", 30);
     const size_t found = bytes.find(key);
     ASSERT_NE(found, std::string::npos);
@@ -232,67 +232,23 @@ TEST(StartupFolder, FilePathsHaveOneSeparatorBeforeTheNameAndShowWithForwardSlas
 
 namespace {
 
-std::wstring ShellFolder(int csidl)
-{
-    wchar_t path[MAX_PATH] = {};
-    EXPECT_TRUE(::SHGetSpecialFolderPathW(nullptr, path, csidl, FALSE)) << "no special folder " << csidl;
-    return path;
-}
-
 bool Exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-// Files a test puts into a real Startup folder, removed again when it ends.
-class StartupFolderFiles {
-public:
-    explicit StartupFolderFiles(int csidl) : m_folder(ShellFolder(csidl)) {}
-    ~StartupFolderFiles()
-    {
-        for (auto it = m_created.rbegin(); it != m_created.rend(); ++it) {
-            if (!::DeleteFileW(it->c_str())) {
-                ::RemoveDirectoryW(it->c_str());
-            }
-        }
-    }
-    StartupFolderFiles(const StartupFolderFiles&) = delete;
-    StartupFolderFiles& operator=(const StartupFolderFiles&) = delete;
+// The shell's own, so that a listing that shows it proves hidden and system files are listed.
+void AddHiddenDesktopIni(StartupFolderFiles& folder)
+{
+    const std::wstring path = folder.Add(L"desktop.ini", "[.ShellClassInfo]\r\n");
+    ASSERT_TRUE(::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+}
 
-    void CopyFixture(const std::wstring& fixture, const std::wstring& name)
-    {
-        ASSERT_TRUE(::CopyFileW(FixturePath(fixture).c_str(), Track(name).c_str(), TRUE));
-    }
-    void Shortcut(const std::wstring& name) { CreateShortcut(Track(name), FixturePath(L"version_0409.dll")); }
-    void HiddenDesktopIni()
-    {
-        const std::wstring path = Track(L"desktop.ini");
-        std::ofstream(std::filesystem::path(path)) << "[.ShellClassInfo]\r\n";
-        ASSERT_TRUE(::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
-    }
-    void SubfolderWithFile()
-    {
-        ASSERT_TRUE(::CreateDirectoryW(Track(L"Sub").c_str(), nullptr));
-        std::ofstream(std::filesystem::path(Track(L"Sub\\inner.txt"))) << "inside";
-    }
-
-    // The row the folder list shows for a file of this folder.
-    [[nodiscard]] Row ExpectedRow(const std::wstring& name, const VersionStrings& strings) const
-    {
-        Row row{name, win::ReplaceAll(m_folder, L"\\", L"/") + L"/" + name};
-        row.insert(row.end(), strings.begin(), strings.begin() + 10);
-        row.emplace_back();  // "Windows Startup": a fresh prefix keeps no switches
-        return row;
-    }
-    [[nodiscard]] const std::wstring& Folder() const { return m_folder; }
-
-private:
-    std::wstring Track(const std::wstring& name)
-    {
-        m_created.push_back(m_folder + L"\\" + name);
-        return m_created.back();
-    }
-
-    std::wstring m_folder;
-    std::vector<std::wstring> m_created;
-};
+// The row the folder list shows for a file of this folder.
+Row ExpectedRow(const StartupFolderFiles& folder, const std::wstring& name, const VersionStrings& strings)
+{
+    Row row{name, folder.Shown(name)};
+    row.insert(row.end(), strings.begin(), strings.begin() + 10);
+    row.emplace_back();  // "Windows Startup": a fresh prefix keeps no switches
+    return row;
+}
 
 // Moves a folder aside for as long as it lives.
 class FolderMovedAway {
@@ -324,29 +280,30 @@ const std::wstring kCurrentUser = testing_support::kStartupFolders + L"Current U
 TEST(FolderView, ListsTheFilesOfEachStartupFolderOneRowPerFile)
 {
     UserLanguage language(0x0409);
-    StartupFolderFiles common(CSIDL_COMMON_STARTUP);
+    StartupFolderFiles common(FOLDERID_CommonStartup);
     common.CopyFixture(L"version_0409.dll", L"Common Tool.dll");
-    common.Shortcut(L"Common Tool.lnk");
-    common.HiddenDesktopIni();
-    StartupFolderFiles user(CSIDL_STARTUP);
+    common.Shortcut(L"Common Tool.lnk", FixturePath(L"version_0409.dll"));
+    AddHiddenDesktopIni(common);
+    StartupFolderFiles user(FOLDERID_Startup);
     user.CopyFixture(L"version_0407_0409.dll", L"User Tool.dll");
-    user.Shortcut(L"User Tool.lnk");
-    user.HiddenDesktopIni();
-    user.SubfolderWithFile();
+    user.Shortcut(L"User Tool.lnk", FixturePath(L"version_0409.dll"));
+    AddHiddenDesktopIni(user);
+    user.Subfolder(L"Sub");
+    user.Add(L"Sub\\inner.txt", "inside");
     RecordingPrompts prompts;
     MainDialogDriver driver;
 
     driver.SelectNode(kAllUsers);
-    EXPECT_EQ(Sorted(driver.FileRows()), Sorted({common.ExpectedRow(L"Common Tool.dll", TableStrings(L"040904B0")),
-                                                 common.ExpectedRow(L"Common Tool.lnk", kNoStrings),
-                                                 common.ExpectedRow(L"desktop.ini", kNoStrings)}));
+    EXPECT_EQ(Sorted(driver.FileRows()), Sorted({ExpectedRow(common, L"Common Tool.dll", TableStrings(L"040904B0")),
+                                                 ExpectedRow(common, L"Common Tool.lnk", kNoStrings),
+                                                 ExpectedRow(common, L"desktop.ini", kNoStrings)}));
 
     // Only the second folder's files: the subfolder and the file in it are not listed.
     driver.SelectNode(kCurrentUser);
     const std::vector<Row> rows = driver.FileRows();
-    EXPECT_EQ(Sorted(rows), Sorted({user.ExpectedRow(L"User Tool.dll", TableStrings(L"040904B0")),
-                                    user.ExpectedRow(L"User Tool.lnk", kNoStrings),
-                                    user.ExpectedRow(L"desktop.ini", kNoStrings)}));
+    EXPECT_EQ(Sorted(rows), Sorted({ExpectedRow(user, L"User Tool.dll", TableStrings(L"040904B0")),
+                                    ExpectedRow(user, L"User Tool.lnk", kNoStrings),
+                                    ExpectedRow(user, L"desktop.ini", kNoStrings)}));
     for (const Row& row : rows) {
         EXPECT_EQ(row.size(), 13u);
         EXPECT_TRUE(win::StartsWith(row[1], L"C:/")) << ::testing::PrintToString(row[1]);
@@ -360,9 +317,10 @@ TEST(FolderView, ListsTheFilesOfEachStartupFolderOneRowPerFile)
 // Both after a folder that had files, so that an empty result also shows the list was emptied.
 TEST(FolderView, AnEmptyOrMissingFolderGivesAnEmptyListAndNoMessage)
 {
-    StartupFolderFiles common(CSIDL_COMMON_STARTUP);
-    common.HiddenDesktopIni();
-    const std::wstring userFolder = ShellFolder(CSIDL_STARTUP);
+    StartupFolderFiles common(FOLDERID_CommonStartup);
+    AddHiddenDesktopIni(common);
+    const StartupFolderFiles user(FOLDERID_Startup);
+    const std::wstring& userFolder = user.Folder();
     RecordingPrompts prompts;
     MainDialogDriver driver;
 

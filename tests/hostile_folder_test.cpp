@@ -5,6 +5,7 @@
 #include "support/Fixtures.h"
 #include "support/MainDialogDriver.h"
 #include "support/RecordingPrompts.h"
+#include "support/StartupFolderFiles.h"
 #include "win/FileFind.h"
 #include "win/Files.h"
 #include "win/Text.h"
@@ -24,50 +25,6 @@
 using namespace testing_support;
 
 namespace {
-
-// The current user's Startup folder, emptied of what a test put there when it ends.
-class StartupFolderFiles {
-public:
-    StartupFolderFiles()
-    {
-        wchar_t buffer[MAX_PATH] = {};
-        EXPECT_TRUE(::SHGetSpecialFolderPathW(nullptr, buffer, CSIDL_STARTUP, FALSE));
-        m_folder = buffer;
-    }
-    ~StartupFolderFiles()
-    {
-        for (const std::wstring& name : m_names) {
-            ::DeleteFileW(Path(name).c_str());
-        }
-    }
-    StartupFolderFiles(const StartupFolderFiles&) = delete;
-    StartupFolderFiles& operator=(const StartupFolderFiles&) = delete;
-
-    [[nodiscard]] const std::wstring& Folder() const { return m_folder; }
-    [[nodiscard]] std::wstring Path(const std::wstring& name) const { return m_folder + L"\\" + name; }
-    // The path as the folder list shows it.
-    [[nodiscard]] std::wstring Shown(const std::wstring& name) const
-    {
-        return win::ReplaceAll(m_folder, L"\\", L"/") + L"/" + name;
-    }
-
-    void Add(const std::wstring& name, std::string_view bytes = {})
-    {
-        const win::UniqueKernelHandle file(::CreateFileW(Path(name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                                         FILE_ATTRIBUTE_NORMAL, nullptr));
-        ASSERT_TRUE(file) << "cannot create " << win::ToUtf8(name) << ": " << ::GetLastError();
-        DWORD written = 0;
-        if (!bytes.empty()) {
-            ASSERT_TRUE(::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
-        }
-        m_names.insert(name);
-    }
-    [[nodiscard]] const std::set<std::wstring>& Names() const { return m_names; }
-
-private:
-    std::wstring m_folder;
-    std::set<std::wstring> m_names;
-};
 
 const std::wstring kCurrentUserFolder = kStartupFolders + L"Current User\\";
 

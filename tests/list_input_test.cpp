@@ -8,15 +8,11 @@
 #include "support/MainDialogDriver.h"
 #include "support/RecordingPrompts.h"
 #include "support/ScratchKey.h"
+#include "support/StartupFolderFiles.h"
 #include "support/StoreFile.h"
 #include "win/Shell.h"
 
 #include <gtest/gtest.h>
-
-#include <shlobj.h>
-
-#include <filesystem>
-#include <fstream>
 
 using namespace testing_support;
 
@@ -134,24 +130,6 @@ public:
 
 private:
     win::ScopedSeam<win::Shell> m_scope;
-};
-
-// A file of the current user's Startup folder for one test.
-class StartupFile {
-public:
-    explicit StartupFile(const std::wstring& name)
-    {
-        wchar_t folder[MAX_PATH]{};
-        ::SHGetSpecialFolderPathW(nullptr, folder, CSIDL_STARTUP, FALSE);
-        m_path = std::wstring(folder) + L"\\" + name;
-        std::ofstream(std::filesystem::path(m_path)) << "x";
-    }
-    ~StartupFile() { ::DeleteFileW(m_path.c_str()); }
-    StartupFile(const StartupFile&) = delete;
-    StartupFile& operator=(const StartupFile&) = delete;
-
-private:
-    std::wstring m_path;
 };
 
 // Four entries whose names hold numbers; Wine lists them by name as text.
@@ -308,7 +286,8 @@ TEST(ListMouse, DoubleClickEditsAnEnabledEntryShowsAFileInItsFolderAndLeavesASto
     key.SetString(L"Live", L"C:\\live.exe");
     ScopedStoreFile store;
     store.WriteText(L"[HKEY_CURRENT_USER\\" + kRunKey + L"]\r\nParked=C:\\p.exe\r\n");
-    StartupFile file(L"Note.txt");
+    StartupFolderFiles folder;
+    folder.Add(L"Note.txt", "x");
     RecordingPrompts prompts;
     RecordingShell shell;
     MainDialogDriver driver;
@@ -354,7 +333,8 @@ TEST(RowMenu, OffersTheCommandsThatApplyToTheSelectedRowsWithTheMenusTexts)
     key.SetString(L"Two", L"C:\\two.exe");
     ScopedStoreFile store;
     store.WriteText(L"[HKEY_CURRENT_USER\\" + kRunKey + L"]\r\nParked=C:\\p.exe\r\n");
-    StartupFile file(L"Note.txt");
+    StartupFolderFiles folder;
+    folder.Add(L"Note.txt", "x");
     struct Case {
         const char* what;
         std::wstring node;

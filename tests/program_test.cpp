@@ -4,6 +4,7 @@
 #include "support/Fixtures.h"
 #include "support/Geometry.h"
 #include "support/ScratchKey.h"
+#include "support/StartupFolderFiles.h"
 #include "support/StoreFile.h"
 
 #include "disabled/DisabledStore.h"
@@ -246,31 +247,14 @@ void Close(const Running& running, HWND dialog)
     EXPECT_EQ(::WaitForSingleObject(running.process.get(), 30000), WAIT_OBJECT_0) << "the program did not end";
 }
 
-// A file put in the user's Startup folder for one test.
-class StartupFile {
-public:
-    StartupFile(const std::wstring& fixture, const std::wstring& name)
-    {
-        wchar_t folder[MAX_PATH] = {};
-        ::SHGetSpecialFolderPathW(nullptr, folder, CSIDL_STARTUP, TRUE);
-        m_path = std::wstring(folder) + L"\\" + name;
-        EXPECT_TRUE(::CopyFileW(FixturePath(fixture).c_str(), m_path.c_str(), TRUE));
-    }
-    ~StartupFile() { ::DeleteFileW(m_path.c_str()); }
-    StartupFile(const StartupFile&) = delete;
-    StartupFile& operator=(const StartupFile&) = delete;
-
-private:
-    std::wstring m_path;
-};
-
 } // namespace
 
 TEST(Program, StartsListsAKeyAndAStartupFolderAndEndsOnCancel)
 {
     ScratchKey run(HKEY_CURRENT_USER, locations::kRunKey64);
     run.SetString(L"Probe Entry", L"C:\\Probe\\probe.exe /quiet");
-    StartupFile tool(L"version_0409.dll", L"Probe Tool.exe");
+    StartupFolderFiles folder;
+    folder.CopyFixture(L"version_0409.dll", L"Probe Tool.exe");
 
     const Running program = Start(PathFromEnvironment(L"NOLT_PROGRAM"));
     ASSERT_TRUE(program.process) << "the program did not start";

@@ -2,8 +2,8 @@
 #include "support/ConsoleProgram.h"
 
 #include "cli/Run.h"
+#include "support/Bytes.h"
 #include "support/Fixtures.h"
-#include "win/Files.h"
 #include "win/Handles.h"
 
 #include <gtest/gtest.h>
@@ -50,8 +50,7 @@ std::wstring TempFileName(const wchar_t* prefix)
 
 std::string TakeFile(const std::wstring& path)
 {
-    std::string bytes;
-    EXPECT_EQ(win::ReadWholeFile(path, bytes), 0u);
+    std::string bytes = ReadFileBytes(path);
     ::DeleteFileW(path.c_str());
     return bytes;
 }

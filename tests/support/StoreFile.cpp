@@ -3,6 +3,7 @@
 
 #include "disabled/DisabledStore.h"
 #include "disabled/StoreText.h"
+#include "support/Bytes.h"
 #include "win/Files.h"
 
 #include <gtest/gtest.h>
@@ -48,9 +49,7 @@ void ScopedStoreFile::WriteText(std::wstring_view text) const
 
 std::string ScopedStoreFile::Bytes() const
 {
-    std::string bytes;
-    EXPECT_EQ(win::ReadWholeFile(m_path, bytes), 0u);
-    return bytes;
+    return ReadFileBytes(m_path);
 }
 
 bool ScopedStoreFile::Exists() const
