@@ -422,7 +422,7 @@ TEST(RemoveEntries, AFolderViewIsReadAgainOnlyWhenItNoLongerShowsWhatIsThere)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        StartupFiles user(CSIDL_STARTUP);
+        StartupFolderFiles user(FOLDERID_Startup);
         user.Add(L"file.txt");
         RecordingPrompts prompts;
         prompts.answers = {c.answer};
