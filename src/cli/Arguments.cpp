@@ -3,7 +3,9 @@
 
 #include "win/Text.h"
 
+#include <algorithm>
 #include <string_view>
+#include <vector>
 
 namespace cli {
 
@@ -26,16 +28,17 @@ struct OptionRule {
     Option option;
     const wchar_t* name;
     bool takesValue;
+    bool repeatable;  // false: a second value is refused, never silently taken over the first
     bool forList;
     bool forChanges;
 };
 
 constexpr OptionRule kOptions[] = {
-    {Option::Format, L"--format", true, true, false},
-    {Option::Out, L"--out", true, true, false},
-    {Option::Location, L"--location", true, true, true},
-    {Option::Name, L"--name", true, false, true},
-    {Option::Yes, L"--yes", false, false, true},
+    {Option::Format, L"--format", true, false, true, false},
+    {Option::Out, L"--out", true, false, true, false},
+    {Option::Location, L"--location", true, false, true, true},
+    {Option::Name, L"--name", true, true, false, true},
+    {Option::Yes, L"--yes", false, true, false, true},
 };
 
 const OptionRule* FindOption(std::wstring_view name)
@@ -64,15 +67,9 @@ std::wstring Apply(Arguments& arguments, const OptionRule& rule, const std::wstr
         }
         return L"--format takes text, csv or json, not " + win::Quoted(value) + L".";
     case Option::Out:
-        if (arguments.out) {
-            return L"--out is given twice.";
-        }
         arguments.out = value;
         return value.empty() ? L"--out needs a file name." : L"";
     case Option::Location:
-        if (arguments.location) {
-            return L"--location is given twice.";
-        }
         arguments.location = value;
         return value.empty() ? L"--location needs a tree path." : L"";
     case Option::Name:
@@ -117,6 +114,7 @@ ParsedArguments ParseArguments(std::span<const std::wstring> given)
     }
     arguments.verb = verb->verb;
     const bool isList = arguments.verb == Verb::List;
+    std::vector<Option> seen;
     for (size_t at = 1; at < given.size(); ++at) {
         const std::wstring& word = given[at];
         const size_t equals = word.find(L'=');
@@ -136,6 +134,10 @@ ParsedArguments ParseArguments(std::span<const std::wstring> given)
         if (!rule->takesValue && equals != std::wstring::npos) {
             return Problem(std::wstring(rule->name) + L" takes no value.");
         }
+        if (!rule->repeatable && std::find(seen.begin(), seen.end(), rule->option) != seen.end()) {
+            return Problem(std::wstring(rule->name) + L" is given twice.");
+        }
+        seen.push_back(rule->option);
         if (std::wstring problem = Apply(arguments, *rule, value); !problem.empty()) {
             return Problem(std::move(problem));
         }

@@ -5,6 +5,7 @@
 #include "cli/Arguments.h"
 #include "cli/Changes.h"
 #include "cli/Listing.h"
+#include "disabled/OwnFiles.h"
 #include "locations/Nodes.h"
 #include "report/Formats.h"
 #include "win/Files.h"
@@ -28,6 +29,12 @@ int Usage(const Streams& streams, const std::wstring& problem)
 
 int List(const Arguments& arguments, const Streams& streams, const std::vector<const locations::Node*>& leaves)
 {
+    if (arguments.out) {
+        if (const std::wstring refusal = disabled::OwnFileRefusal(*arguments.out); !refusal.empty()) {
+            Complain(streams, refusal);
+            return kExitIncomplete;
+        }
+    }
     const Listing listing = ListLocations(leaves);
     int code = kExitDone;
     for (const std::wstring& problem : listing.unreadable) {
@@ -35,7 +42,7 @@ int List(const Arguments& arguments, const Streams& streams, const std::vector<c
         code = kExitIncomplete;
     }
     if (arguments.out) {
-        const DWORD error = win::ReplaceWholeFile(*arguments.out, report::ReportFileBytes(arguments.format, listing.rows));
+        const DWORD error = win::WriteOutputFile(*arguments.out, report::ReportFileBytes(arguments.format, listing.rows));
         if (error != 0) {
             Complain(streams, L"Could not write " + win::Quoted(*arguments.out) + L": " + win::SystemErrorText(error));
             code = kExitIncomplete;

@@ -1,6 +1,7 @@
 // The store of disabled registry entries.
 #include "disabled/DisabledStore.h"
 
+#include "disabled/StoreLock.h"
 #include "win/Files.h"
 #include "win/Text.h"
 
@@ -11,8 +12,6 @@
 namespace disabled {
 
 namespace {
-
-constexpr wchar_t kNewFileSuffix[] = L".new";
 
 bool HoldsLineBreakOrZero(std::wstring_view text)
 {
@@ -37,7 +36,7 @@ struct StoreRule {
 };
 
 // In the order they are checked: the first rule an entry breaks is the one it is told.
-constexpr std::array<StoreRule, 6> kStoreRules{{
+constexpr std::array<StoreRule, 7> kStoreRules{{
     {StoreRefusal::NotAString,
      [](const Candidate& c) { return !locations::IsStringType(c.type); },
      L"its registry type is not a string type, which the store cannot bring back"},
@@ -52,6 +51,10 @@ constexpr std::array<StoreRule, 6> kStoreRules{{
      L"its name begins with \";\" or \"[\""},
     {StoreRefusal::NameHasOuterWhiteSpace, [](const Candidate& c) { return HasOuterWhiteSpace(c.name); },
      L"its name begins or ends with white space"},
+    // A quoted form would not do: the platform's INI reader takes quotes off the data and ours
+    // (and every earlier version of the program) keeps them, so one line would mean two commands.
+    {StoreRefusal::CommandHasOuterWhiteSpace, [](const Candidate& c) { return HasOuterWhiteSpace(c.command); },
+     L"its command begins or ends with white space, which the store would not keep"},
 }};
 
 } // namespace
@@ -150,18 +153,14 @@ const wchar_t* RefusalReason(StoreRefusal refusal)
     return L"";
 }
 
-std::wstring StoredCommand(std::wstring_view command)
-{
-    return win::Trim(command);
-}
-
 DWORD RegistryTypeForStoredCommand(std::wstring_view command)
 {
     return locations::HoldsEnvironmentReference(command) ? REG_EXPAND_SZ : REG_SZ;
 }
 
-DisabledStore::DisabledStore(std::wstring path, StoreText text, std::optional<std::string> diskBytes)
-    : m_path(std::move(path)), m_diskBytes(std::move(diskBytes)), m_original(text), m_current(std::move(text))
+DisabledStore::DisabledStore(std::wstring path, StoreText text, std::optional<std::string> diskBytes, StoreForm form)
+    : m_path(std::move(path)), m_form(form), m_diskBytes(std::move(diskBytes)), m_original(text),
+      m_current(std::move(text))
 {
 }
 
@@ -171,8 +170,10 @@ std::optional<DisabledStore> DisabledStore::Load(const std::wstring& path, DWORD
     if (error != 0) {
         return std::nullopt;
     }
-    StoreText text = StoreText::Parse(DecodeStoreBytes(bytes ? *bytes : std::string()));
-    return DisabledStore(path, std::move(text), std::move(bytes));
+    DecodedStore decoded = DecodeStore(bytes ? *bytes : std::string());
+    StoreText text = StoreText::Parse(decoded.text);
+    decoded.text.clear();
+    return DisabledStore(path, std::move(text), std::move(bytes), {decoded.encoding, decoded.exact});
 }
 
 locations::NameDataList DisabledStore::ReadSection(std::wstring_view section) const
@@ -189,7 +190,7 @@ StoreRefusal DisabledStore::Set(std::wstring_view section, std::wstring_view nam
 {
     const StoreRefusal refusal = CheckStorable(name, command, REG_SZ);
     if (refusal == StoreRefusal::None) {
-        m_current.Set(section, name, StoredCommand(command));
+        m_current.Set(section, name, command);
     }
     return refusal;
 }
@@ -201,7 +202,7 @@ RemoveOutcome DisabledStore::RemoveIfHolds(std::wstring_view section, std::wstri
     if (!stored) {
         return RemoveOutcome::Missing;
     }
-    if (*stored != StoredCommand(command)) {
+    if (*stored != command) {
         return RemoveOutcome::HoldsOtherCommand;
     }
     m_current.Remove(section, name);
@@ -215,37 +216,40 @@ void DisabledStore::RestoreEntry(std::wstring_view section, std::wstring_view na
 
 DWORD DisabledStore::Commit() const
 {
-    return WriteAndSwap(EncodeStoreText(m_current.Text()), nullptr).error;
+    StoreForm form = m_form;
+    return WriteAndSwap(EncodeLike(m_current.Text(), form), nullptr).error;
 }
 
 DisabledStore::CommitResult DisabledStore::CommitIfUnchanged()
 {
-    std::string bytes = EncodeStoreText(m_current.Text());
+    StoreForm form = m_form;
+    std::string bytes = EncodeLike(m_current.Text(), form);
     const CommitResult result = WriteAndSwap(bytes, &m_diskBytes);
     if (result.Ok()) {
         m_diskBytes = std::move(bytes);
+        m_form = form;
     }
     return result;
 }
 
+// One replacement for every file the program writes whole; here it swaps only while the file
+// is still as expected, checked before every try, since a try may wait for a reader.
 DisabledStore::CommitResult DisabledStore::WriteAndSwap(const std::string& bytes,
                                                         const std::optional<std::string>* expected) const
 {
-    const std::wstring newFile = m_path + kNewFileSuffix;
-    win::Files& files = win::FileSystem();
     CommitResult result;
-    result.error = files.WriteNewFile(newFile, bytes);
-    if (result.error == 0 && expected != nullptr) {
-        DWORD readError = 0;
-        const std::optional<std::string> now = ReadStoreBytes(m_path, readError);
-        result.error = readError;
-        result.changedMeanwhile = readError == 0 && now != *expected;
+    win::BeforeSwap unchanged;
+    if (expected != nullptr) {
+        unchanged = [&]() -> DWORD {
+            DWORD readError = 0;
+            const std::optional<std::string> now = ReadStoreBytes(m_path, readError);
+            result.changedMeanwhile = readError == 0 && now != *expected;
+            return readError != 0 ? readError : result.changedMeanwhile ? ERROR_CANCELLED : 0;
+        };
     }
-    if (result.Ok()) {
-        result.error = files.SwapIn(newFile, m_path);
-    }
-    if (!result.Ok()) {
-        ::DeleteFileW(newFile.c_str());
+    result.error = win::ReplaceWholeFile(m_path, bytes, kStoreLockWaitMs, unchanged);
+    if (result.changedMeanwhile) {
+        result.error = 0;
     }
     return result;
 }

@@ -39,13 +39,12 @@ enum class StoreRefusal {
     NameHoldsEquals,                // it would read back cut at its "="
     NameBeginsWithCommentOrSection, // ";" or "[" would turn the line into a comment or a header
     NameHasOuterWhiteSpace,         // lost when the line is read back
+    CommandHasOuterWhiteSpace,      // lost as well: every reader of INI lines trims the data
 };
 
 [[nodiscard]] StoreRefusal CheckStorable(std::wstring_view name, std::wstring_view command, DWORD registryType);
 // The reason for the user, as a phrase: "its name contains \"=\"".
 [[nodiscard]] const wchar_t* RefusalReason(StoreRefusal refusal);
-// The command as the store holds it: trimmed of white space at its ends, otherwise exact.
-[[nodiscard]] std::wstring StoredCommand(std::wstring_view command);
 // The type a stored command goes back into the registry as: REG_EXPAND_SZ when it holds an
 // environment reference (%NAME%), otherwise REG_SZ.
 [[nodiscard]] DWORD RegistryTypeForStoredCommand(std::wstring_view command);
@@ -73,18 +72,19 @@ public:
     // The command of the first line of that name.
     [[nodiscard]] std::optional<std::wstring> Find(std::wstring_view section, std::wstring_view name) const;
 
-    // Stores name=command (the command trimmed): a line of that name is replaced in place,
+    // Stores name=command exactly: a line of that name is replaced in place,
     // a new one goes at the end of its section. Nothing changes when it is refused.
     [[nodiscard]] StoreRefusal Set(std::wstring_view section, std::wstring_view name, std::wstring_view command);
-    // Removes the line of that name only while it still holds `command` (compared trimmed).
+    // Removes the line of that name only while it still holds `command`.
     RemoveOutcome RemoveIfHolds(std::wstring_view section, std::wstring_view name, std::wstring_view command);
     // The line of that name back as it was when `loaded` (this store or an earlier copy) was
     // loaded, byte for byte: its old line, or no line at all.
     void RestoreEntry(std::wstring_view section, std::wstring_view name, const DisabledStore& loaded);
     [[nodiscard]] bool Changed() const { return !(m_current == m_original); }
 
-    // Writes the content in place of the file, as UTF-16LE with a byte-order mark. Returns 0
-    // or the system's error code; on failure the file on disk is as it was.
+    // Writes the content in place of the file, in the file's own encoding while every
+    // character fits it, else as UTF-16LE with a byte-order mark. Returns 0 or the system's
+    // error code; on failure the file on disk is as it was.
     [[nodiscard]] DWORD Commit() const;
 
     struct CommitResult {
@@ -98,9 +98,10 @@ public:
     [[nodiscard]] CommitResult CommitIfUnchanged();
 
 private:
-    DisabledStore(std::wstring path, StoreText text, std::optional<std::string> diskBytes);
+    DisabledStore(std::wstring path, StoreText text, std::optional<std::string> diskBytes, StoreForm form);
 
     std::wstring m_path;
+    StoreForm m_form;
     std::optional<std::string> m_diskBytes;  // the file as it was read; nothing when it was missing
     [[nodiscard]] CommitResult WriteAndSwap(const std::string& bytes, const std::optional<std::string>* expected) const;
     StoreText m_original;

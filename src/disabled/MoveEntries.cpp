@@ -4,6 +4,9 @@
 #include "disabled/SwitchFollowUp.h"
 
 #include "locations/Catalogue.h"
+#include "win/Files.h"
+
+#include <algorithm>
 
 namespace disabled {
 
@@ -29,9 +32,12 @@ public:
         m_failures[row] = std::move(failure);
     }
 
+    void KeyMade(std::wstring key) { m_keysMade.push_back(std::move(key)); }
+
     [[nodiscard]] MoveResult Result() const
     {
         MoveResult result;
+        result.keysMade = m_keysMade;
         for (size_t i = 0; i < m_rows.size(); ++i) {
             if (m_failures[i]) {
                 result.failed.push_back(*m_failures[i]);
@@ -46,6 +52,7 @@ public:
 private:
     const std::vector<RegistryRow>& m_rows;
     std::vector<std::optional<MoveFailure>> m_failures;
+    std::vector<std::wstring> m_keysMade;
 };
 
 MoveFailure Problem(MoveProblem problem, EntryPlace place)
@@ -67,6 +74,11 @@ MoveFailure RegistryProblem(const RegistryResult& result, EntryPlace place)
 
 MoveFailure StoreProblem(MoveProblem problem, DWORD error, EntryPlace place)
 {
+    // A store that others kept open through every try of the swap is busy, as it is while
+    // another writer holds the lock: not a failure of the disk.
+    if (problem == MoveProblem::Store && win::IsBusyError(error)) {
+        problem = MoveProblem::StoreBusy;
+    }
     MoveFailure failure = Problem(problem, place);
     failure.storeError = error;
     return failure;
@@ -139,7 +151,7 @@ std::optional<MoveFailure> CheckLiveForDisable(const RegistryRow& row, const Dis
     if (live.error == ERROR_FILE_NOT_FOUND) {
         // Disabled by another window meanwhile, or removed.
         const auto line = store.Find(locations::StoreSection(*row.location), row.name);
-        const bool stored = line && *line == StoredCommand(row.command);
+        const bool stored = line && *line == row.command;
         return Problem(MoveProblem::ValueGone, stored ? EntryPlace::Store : EntryPlace::Neither);
     }
     if (!live.Ok()) {
@@ -169,7 +181,7 @@ std::optional<MoveFailure> PlanDisableRow(const RegistryRow& row, const Disabled
         return failure;
     }
     planned.section = locations::StoreSection(*row.location);
-    planned.stored = StoredCommand(row.command);
+    planned.stored = row.command;
     if (const auto existing = store.Find(planned.section, row.name); existing && *existing != planned.stored) {
         if (!ask({ReplaceQuestion::Holder::StoreLine, row.name, *existing, planned.stored})) {
             return Problem(MoveProblem::KeptExisting, EntryPlace::Registry);
@@ -267,7 +279,7 @@ std::optional<MoveFailure> PlanEnableRow(const RegistryRow& row, const DisabledS
                                          PlannedRow& planned)
 {
     planned.section = locations::StoreSection(*row.location);
-    planned.stored = StoredCommand(row.command);
+    planned.stored = row.command;
     // A line gone meanwhile still lets the value be written back; a line that now holds
     // another command is another entry, not this row's.
     if (const auto line = store.Find(planned.section, row.name); line && *line != planned.stored) {
@@ -296,7 +308,7 @@ RegistryResult WriteBack(const RegistryRow& row, const PlannedRow& planned)
 {
     const DWORD type = RegistryTypeForStoredCommand(planned.stored);
     if (!planned.agreedValue) {
-        return locations::WriteNewRegistryValue(*row.location, row.name, planned.stored, type);
+        return locations::WriteNewRegistryValueMakingKey(*row.location, row.name, planned.stored, type);
     }
     return locations::ReplaceRegistryValue(*row.location, row.name, planned.agreedValue->data,
                                            planned.stored, type);
@@ -320,6 +332,31 @@ void UndoWriteBack(const RegistryRow& row, const PlannedRow& planned, MoveFailur
     failure.undoFailed = !left;
 }
 
+// Flushes each key written into once. A key that cannot be flushed has its values taken back:
+// the store's line stays their only sure copy. Returns the rows whose values are on the disk.
+std::vector<const PlannedRow*> FlushWritten(const MovePlan& plan, const std::vector<const PlannedRow*>& written,
+                                            Outcomes& outcomes)
+{
+    std::vector<std::pair<const locations::RegistryLocation*, RegistryResult>> flushes;
+    std::vector<const PlannedRow*> safe;
+    for (const PlannedRow* planned : written) {
+        const RegistryRow& row = plan.rows[planned->row];
+        auto flush = std::find_if(flushes.begin(), flushes.end(),
+                                  [&row](const auto& done) { return done.first == row.location; });
+        if (flush == flushes.end()) {
+            flush = flushes.insert(flushes.end(), {row.location, locations::FlushRegistryKey(*row.location)});
+        }
+        if (flush->second.Ok()) {
+            safe.push_back(planned);
+            continue;
+        }
+        MoveFailure failure = RegistryProblem(flush->second, EntryPlace::Store);
+        UndoWriteBack(row, *planned, failure);
+        outcomes.Fail(planned->row, std::move(failure));
+    }
+    return safe;
+}
+
 MoveResult CarryOutEnable(const MovePlan& plan, Outcomes& outcomes)
 {
     DWORD error = 0;
@@ -337,13 +374,22 @@ MoveResult CarryOutEnable(const MovePlan& plan, Outcomes& outcomes)
             outcomes.Fail(planned.row, Problem(MoveProblem::LineChanged, EntryPlace::Store));
             continue;
         }
-        if (const RegistryResult result = WriteBack(row, planned); !result.Ok()) {
+        const RegistryResult result = WriteBack(row, planned);
+        if (result.keyCreated) {
+            outcomes.KeyMade(std::wstring(row.location->rootText) + L"\\" + row.location->keyPath);
+        }
+        if (!result.Ok()) {
             outcomes.Fail(planned.row, RegistryProblem(result, PlaceNow(row, planned, *store)));
             continue;
         }
         written.push_back(&planned);
-        if (line) {
-            writtenWithLine.push_back(&planned);
+    }
+    // The values are on the disk before any line goes: the registry is written lazily, the
+    // store's swap is not.
+    written = FlushWritten(plan, written, outcomes);
+    for (const PlannedRow* planned : written) {
+        if (store->Find(planned->section, plan.rows[planned->row].name)) {
+            writtenWithLine.push_back(planned);
         }
     }
 

@@ -66,6 +66,7 @@ struct MoveResult {
     // One line for every moved entry whose Windows startup switch was left as it was although
     // it should have followed (see SwitchFollowUp); the moves stand whatever became of them.
     std::vector<std::wstring> switchLines;
+    std::vector<std::wstring> keysMade;  // Enable: registry keys that were not there, as "HIVE\path"
 };
 
 // Asked while planning, when the place a row goes to already holds its name with another command.
@@ -103,7 +104,8 @@ struct MovePlan {
                                    const AskReplace& ask);
 // Rows of disabled entries back into the registry, each as REG_EXPAND_SZ when its command
 // names a variable and REG_SZ otherwise: the values are written first, over nothing but what
-// the user was asked about, and the lines removed only while they hold the row's command.
+// the user was asked about (a key that is not there is made), flushed to the disk, and the
+// lines removed only while they hold the row's command.
 // When the store cannot be written, the values are put back as they were.
 [[nodiscard]] MovePlan PlanEnable(std::vector<locations::RegistryRow> rows, const std::wstring& storePath,
                                   const AskReplace& ask);

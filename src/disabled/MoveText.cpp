@@ -41,7 +41,7 @@ constexpr ProblemText kProblemTexts[] = {
     {MoveProblem::LineChanged, L"its line in the store has changed since the list was shown"},
     {MoveProblem::ValueHidesText, L"the registry value of that name holds text after a zero character, which the "
                                   L"question could not show and an undo could not put back"},
-    {MoveProblem::StoreBusy, L"the store of disabled entries is busy: another window is changing it"},
+    {MoveProblem::StoreBusy, L"the store of disabled entries is busy: another window or program is using it"},
 };
 
 std::wstring StoreReason(const wchar_t* what, DWORD error)
@@ -123,11 +123,28 @@ std::wstring MoveFailureText(const MoveFailure& failure, const wchar_t* keptExis
     return text;
 }
 
+std::wstring KeyMadeSentence(const std::wstring& key)
+{
+    return L"The registry key " + win::Quoted(key) + L" was not there and was made, to hold the enabled entries.";
+}
+
+namespace {
+
+std::wstring WithKeysMade(std::wstring message, const MoveResult& result)
+{
+    for (const std::wstring& key : result.keysMade) {
+        message = win::WithParagraph(message, KeyMadeSentence(key));
+    }
+    return message;
+}
+
+} // namespace
+
 std::wstring MoveResultText(const MoveResult& result, MoveDirection direction)
 {
     const DirectionTexts& texts = TextsOf(direction);
     if (result.failed.empty()) {
-        return texts.success != nullptr ? texts.success : L"";
+        return WithKeysMade(texts.success != nullptr ? texts.success : L"", result);
     }
     std::wstring message = texts.notEvery;
     for (const MoveFailure& failure : result.failed) {
@@ -137,7 +154,7 @@ std::wstring MoveResultText(const MoveResult& result, MoveDirection direction)
         message += L"\n\n" + std::to_wstring(moved) + (moved == 1 ? L" other entry is " : L" other entries are ");
         message += texts.othersMoved;
     }
-    return message;
+    return WithKeysMade(std::move(message), result);
 }
 
 StoreTarget FindStoreTarget(MoveDirection direction)

@@ -23,8 +23,11 @@ inline constexpr wchar_t kNoStoreText[] =
 // failed too, and where its entry is now. `keptExisting` words the reason for KeptExisting,
 // which the dialog and the console program each put in their own terms.
 [[nodiscard]] std::wstring MoveFailureText(const MoveFailure& failure, const wchar_t* keptExisting);
+// Enable made the key of its entries, "HIVE\\path", that was not there.
+[[nodiscard]] std::wstring KeyMadeSentence(const std::wstring& key);
 // The one message after a move: every row not moved with its reason and where its entry is,
-// and how many others were moved. Empty when an Enable moved every row (it says nothing then).
+// and how many others were moved, then every key Enable made. Empty when an Enable moved
+// every row into keys that were there (it says nothing then).
 [[nodiscard]] std::wstring MoveResultText(const MoveResult& result, MoveDirection direction);
 
 // Where the store of a move is, or the sentence that says why there is none to use.

@@ -97,40 +97,6 @@ void VisitEntries(const std::vector<StoreText::Line>& lines, std::wstring_view s
     }
 }
 
-std::wstring DecodeUtf16(std::string_view bytes, bool bigEndian)
-{
-    std::wstring text(bytes.size() / 2, L'\0');
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto first = static_cast<unsigned char>(bytes[2 * i]);
-        const auto second = static_cast<unsigned char>(bytes[2 * i + 1]);
-        text[i] = static_cast<wchar_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
-    }
-    return text;
-}
-
-std::wstring DecodeUtf16Le(std::string_view bytes)
-{
-    return DecodeUtf16(bytes, false);
-}
-
-std::wstring DecodeUtf16Be(std::string_view bytes)
-{
-    return DecodeUtf16(bytes, true);
-}
-
-struct ByteOrderMark {
-    std::string_view bytes;
-    std::wstring (*decode)(std::string_view);
-};
-
-constexpr std::array<ByteOrderMark, 3> kByteOrderMarks{{
-    {"\xEF\xBB\xBF", win::FromUtf8},
-    {"\xFF\xFE", DecodeUtf16Le},
-    {"\xFE\xFF", DecodeUtf16Be},
-}};
-
-constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
-
 } // namespace
 
 StoreText StoreText::Parse(std::wstring_view text)
@@ -318,28 +284,6 @@ void StoreText::EraseLine(size_t at, const std::wstring& foldedSection)
     while (end == at && at > 0 && IsBlankLine(m_lines[at - 1].text)) {
         end = --at;
     }
-}
-
-std::wstring DecodeStoreBytes(std::string_view bytes)
-{
-    for (const ByteOrderMark& mark : kByteOrderMarks) {
-        if (bytes.substr(0, mark.bytes.size()) == mark.bytes) {
-            return mark.decode(bytes.substr(mark.bytes.size()));
-        }
-    }
-    return win::FromAnsi(bytes);
-}
-
-std::string EncodeStoreText(std::wstring_view text)
-{
-    std::string bytes(kUtf16LeMark);
-    bytes.reserve(kUtf16LeMark.size() + 2 * text.size());
-    for (const wchar_t c : text) {
-        const auto unit = static_cast<unsigned>(c);
-        bytes.push_back(static_cast<char>(unit & 0xFF));
-        bytes.push_back(static_cast<char>((unit >> 8) & 0xFF));
-    }
-    return bytes;
 }
 
 } // namespace disabled

@@ -1,7 +1,7 @@
-// The text of the store file as lines: read in any of the encodings the platform's INI
-// functions read, edited line by line, written back as UTF-16LE with a byte-order mark.
+// The text of the store file as lines, edited line by line (its encodings: StoreEncoding.h).
 #pragma once
 
+#include "disabled/StoreEncoding.h"
 #include "locations/RegistryReader.h"
 
 #include <optional>
@@ -64,9 +64,5 @@ private:
     mutable std::optional<Index> m_index;
 };
 
-// ANSI (the code page the platform uses), UTF-8 or UTF-16 by their byte-order marks.
-[[nodiscard]] std::wstring DecodeStoreBytes(std::string_view bytes);
-// UTF-16LE with a byte-order mark.
-[[nodiscard]] std::string EncodeStoreText(std::wstring_view text);
 
 } // namespace disabled

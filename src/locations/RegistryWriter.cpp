@@ -57,23 +57,44 @@ RegistryResult CheckValue(HKEY key, const std::wstring& name, Expect expect, con
     return {};
 }
 
+enum class MissingKey { Refuse, Make };
+
+// Opens the key to change it; a key that is not there is made when asked, with no security of
+// its own (it inherits its parent's).
+RegistryResult OpenOrMake(const RegistryLocation& location, REGSAM rights, MissingKey missing, win::UniqueKey& key)
+{
+    RegistryResult opened = OpenForChange(location, rights, key);
+    if (opened.outcome != RegistryOutcome::KeyNotFound || missing == MissingKey::Refuse) {
+        return opened;
+    }
+    RegistryResult made =
+        RegistryResultOf(win::CreateKey(location.hive, location.keyPath, rights | ViewFlag(location), key));
+    made.keyCreated = made.Ok();
+    return made;
+}
+
 RegistryResult Write(const RegistryLocation& location, const std::wstring& name, const std::wstring& command,
-                     DWORD type, const std::optional<Expect>& expect, const std::wstring& expectedCommand)
+                     DWORD type, const std::optional<Expect>& expect, const std::wstring& expectedCommand,
+                     MissingKey missing = MissingKey::Refuse)
 {
     if (!IsStringType(type)) {
         return {RegistryOutcome::Failed, ERROR_INVALID_PARAMETER};
     }
     win::UniqueKey key;
     const REGSAM rights = expect ? KEY_QUERY_VALUE | KEY_SET_VALUE : KEY_SET_VALUE;
-    if (RegistryResult opened = OpenForChange(location, rights, key); !opened.Ok()) {
+    const RegistryResult opened = OpenOrMake(location, rights, missing, key);
+    if (!opened.Ok()) {
         return opened;
     }
     if (expect) {
         if (RegistryResult checked = CheckValue(key.get(), name, *expect, expectedCommand); !checked.Ok()) {
+            checked.keyCreated = opened.keyCreated;
             return checked;
         }
     }
-    return RegistryResultOf(win::WriteStringValue(key.get(), name, type, command));
+    RegistryResult written = RegistryResultOf(win::WriteStringValue(key.get(), name, type, command));
+    written.keyCreated = opened.keyCreated;
+    return written;
 }
 
 } // namespace
@@ -88,6 +109,21 @@ RegistryResult WriteNewRegistryValue(const RegistryLocation& location, const std
                                      const std::wstring& command, DWORD type)
 {
     return Write(location, name, command, type, Expect::Absent, {});
+}
+
+RegistryResult WriteNewRegistryValueMakingKey(const RegistryLocation& location, const std::wstring& name,
+                                              const std::wstring& command, DWORD type)
+{
+    return Write(location, name, command, type, Expect::Absent, {}, MissingKey::Make);
+}
+
+RegistryResult FlushRegistryKey(const RegistryLocation& location)
+{
+    win::UniqueKey key;
+    if (RegistryResult opened = OpenForChange(location, KEY_SET_VALUE, key); !opened.Ok()) {
+        return opened;
+    }
+    return RegistryResultOf(win::SystemRegistry().FlushKey(key.get()));
 }
 
 RegistryResult ReplaceRegistryValue(const RegistryLocation& location, const std::wstring& name,

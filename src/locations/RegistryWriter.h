@@ -28,6 +28,7 @@ enum class RegistryOutcome {
 struct RegistryResult {
     RegistryOutcome outcome = RegistryOutcome::Done;
     LSTATUS error = ERROR_SUCCESS;  // the system's code behind the outcome (for its text)
+    bool keyCreated = false;        // the key was not there and was made
     [[nodiscard]] bool Ok() const noexcept { return outcome == RegistryOutcome::Done; }
 };
 
@@ -45,6 +46,15 @@ struct RegistryResult {
 // so an entry already in the registry is never overwritten. KEY_QUERY_VALUE | KEY_SET_VALUE.
 [[nodiscard]] RegistryResult WriteNewRegistryValue(const RegistryLocation& location, const std::wstring& name,
                                                    const std::wstring& command, DWORD type = REG_SZ);
+// As WriteNewRegistryValue, making the key (and missing parents) with the security it inherits
+// when it is not there; the result then says keyCreated. A Run or RunOnce key that Windows or a
+// cleaner removed must not keep a disabled entry from coming back.
+[[nodiscard]] RegistryResult WriteNewRegistryValueMakingKey(const RegistryLocation& location,
+                                                            const std::wstring& name, const std::wstring& command,
+                                                            DWORD type = REG_SZ);
+// Returns once what was written into the key is on the disk (RegFlushKey): Windows writes the
+// registry lazily, so a value is only safe from a power cut after this.
+[[nodiscard]] RegistryResult FlushRegistryKey(const RegistryLocation& location);
 
 // As WriteRegistryValue, but only while the value still shows `expectedCommand` (DataAsText):
 // NotFound when it is gone, Changed when it holds something else. KEY_QUERY_VALUE | KEY_SET_VALUE.

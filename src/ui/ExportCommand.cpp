@@ -2,6 +2,7 @@
 // blocks), CSV or JSON (the file replaced, after asking when it exists).
 #include "ui/ExportCommand.h"
 
+#include "disabled/OwnFiles.h"
 #include "report/Formats.h"
 #include "report/TextReport.h"
 #include "win/FileAppend.h"
@@ -97,6 +98,10 @@ void ExportRows(const entries::Rows& selected, const CommandContext& context)
         return;
     }
     const ExportTarget target{*choice.path, FormatOf(*choice.path, choice.filter)};
+    if (const std::wstring refusal = disabled::OwnFileRefusal(target.path); !refusal.empty()) {
+        Tell(context, refusal);
+        return;
+    }
     if (!MayReplace(context, target)) {
         return;
     }

@@ -1,6 +1,7 @@
 // The real file-system calls.
 #include "win/Files.h"
 
+#include "win/CommandLine.h"
 #include "win/Handles.h"
 
 #include <shlobj.h>
@@ -55,11 +56,40 @@ DWORD WriteAll(std::string_view bytes, const std::function<DWORD(const char*, DW
     return 0;
 }
 
+namespace {
+
+// Whether a file we may replace is held open by another handle: a handle asking to delete it,
+// shared with everyone, opens unless the rights refuse it (access denied) or another handle
+// shares no deleting (a sharing violation).
+bool HeldOpenElsewhere(const std::wstring& path)
+{
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return false;
+    }
+    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        return false;
+    }
+    const UniqueKernelHandle probe(::CreateFileW(path.c_str(), DELETE,
+                                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return probe || ::GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
+} // namespace
+
+// Windows and Wine both answer "access denied" for a rename over a file that another handle
+// holds open with delete sharing (docs/FILES.md); that is told apart from a refusal of rights.
 DWORD Files::SwapIn(const std::wstring& replacement, const std::wstring& target)
 {
-    return ::MoveFileExW(replacement.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-               ? 0
-               : ::GetLastError();
+    if (::MoveFileExW(replacement.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return 0;
+    }
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_ACCESS_DENIED && (HeldOpenElsewhere(target) || HeldOpenElsewhere(replacement))) {
+        return ERROR_SHARING_VIOLATION;
+    }
+    return error;
 }
 
 DWORD Files::OpenExclusive(const std::wstring& path, UniqueKernelHandle& handle)
@@ -99,18 +129,111 @@ Files& Files::Real()
     return real;
 }
 
-DWORD ReplaceWholeFile(const std::wstring& path, std::string_view bytes)
+namespace {
+
+constexpr DWORD kSwapRetryPauseMs = 25;
+
+// Swaps `newFile` in, trying again while another handle holds the file, at most `waitMs`.
+DWORD SwapInWaiting(const std::wstring& newFile, const std::wstring& path, DWORD waitMs, const BeforeSwap& beforeSwap)
 {
-    const std::wstring newFile = path + L".new";
-    Files& files = FileSystem();
-    DWORD error = files.WriteNewFile(newFile, bytes);
+    const ULONGLONG deadline = ::GetTickCount64() + waitMs;
+    for (;;) {
+        if (beforeSwap) {
+            if (const DWORD refused = beforeSwap(); refused != 0) {
+                return refused;
+            }
+        }
+        const DWORD error = FileSystem().SwapIn(newFile, path);
+        if (!IsBusyError(error)) {
+            return error;
+        }
+        if (::GetTickCount64() >= deadline) {
+            return ERROR_SHARING_VIOLATION;
+        }
+        ::Sleep(kSwapRetryPauseMs);
+    }
+}
+
+} // namespace
+
+DWORD ReplaceWholeFile(const std::wstring& path, std::string_view bytes, DWORD waitMs, const BeforeSwap& beforeSwap)
+{
+    const std::wstring newFile = path + kReplacementSuffix;
+    DWORD error = FileSystem().WriteNewFile(newFile, bytes);
     if (error == 0) {
-        error = files.SwapIn(newFile, path);
+        error = SwapInWaiting(newFile, path, waitMs, beforeSwap);
     }
     if (error != 0) {
         ::DeleteFileW(newFile.c_str());
     }
     return error;
+}
+
+bool IsBusyError(DWORD error) noexcept
+{
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
+
+bool IsDevicePath(const std::wstring& path)
+{
+    return FullPath(path).starts_with(L"\\\\.\\");
+}
+
+DWORD WriteOutputFile(const std::wstring& path, std::string_view bytes)
+{
+    if (!IsDevicePath(path)) {
+        return ReplaceWholeFile(path, bytes);
+    }
+    const UniqueKernelHandle device =
+        OpenFile(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
+    if (!device) {
+        return ::GetLastError();
+    }
+    return WriteAll(bytes, [&device](const char* data, DWORD size, DWORD& written) {
+        return ::WriteFile(device.get(), data, size, &written, nullptr) ? 0 : ::GetLastError();
+    });
+}
+
+namespace {
+
+// No access asked for: enough to ask what the file is, and it opens beside any other handle.
+// Folders open only with backup semantics.
+UniqueKernelHandle OpenToIdentify(const std::wstring& path)
+{
+    return UniqueKernelHandle(::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+}
+
+} // namespace
+
+std::optional<FileIdentity> IdentityOf(const std::wstring& path)
+{
+    const UniqueKernelHandle file = OpenToIdentify(path);
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!file || !::GetFileInformationByHandle(file.get(), &information)) {
+        return std::nullopt;
+    }
+    return FileIdentity{information.dwVolumeSerialNumber,
+                        (static_cast<ULONGLONG>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
+}
+
+std::optional<std::wstring> ResolvedPath(const std::wstring& path)
+{
+    const UniqueKernelHandle file = OpenToIdentify(path);
+    if (!file) {
+        return std::nullopt;
+    }
+    const DWORD size = ::GetFinalPathNameByHandleW(file.get(), nullptr, 0, FILE_NAME_NORMALIZED);
+    if (size == 0) {
+        return std::nullopt;
+    }
+    std::wstring resolved(size, L'\0');
+    const DWORD length = ::GetFinalPathNameByHandleW(file.get(), resolved.data(), size, FILE_NAME_NORMALIZED);
+    if (length == 0 || length >= size) {
+        return std::nullopt;
+    }
+    resolved.resize(length);
+    return resolved;
 }
 
 DWORD ReadWholeFile(const std::wstring& path, std::string& bytes)

@@ -22,7 +22,10 @@ public:
     // Returns 0 or the system's error code.
     virtual DWORD WriteNewFile(const std::wstring& path, std::string_view bytes);
     // Puts `replacement` in the place of `target` in one step, replacing a target that exists;
-    // until that step succeeds the target stays as it was. Returns 0 or the system's error code.
+    // until that step succeeds the target stays as it was. Returns 0 or the system's error code:
+    // ERROR_SHARING_VIOLATION when another handle holds either file open (the system itself
+    // says "access denied" for a target open with delete sharing), ERROR_ACCESS_DENIED only
+    // when the rights or a read-only mark refuse it.
     virtual DWORD SwapIn(const std::wstring& replacement, const std::wstring& target);
     // Opens `path` for reading with no sharing at all, creating it when it is missing, so that
     // no other handle to it can be opened while `handle` lives; the file is deleted when the
@@ -44,10 +47,42 @@ inline Files& FileSystem() { return Seam<Files>::Get(); }
 // folders are looked up here directly, past the seam.
 [[nodiscard]] std::optional<std::wstring> KnownFolderPath(const KNOWNFOLDERID& folder);
 
+// How long a replacement waits for other handles on the file to close before it gives up.
+inline constexpr DWORD kReplaceWaitMs = 3000;
+// The suffix of the file a replacement is written to before it is swapped in.
+inline constexpr wchar_t kReplacementSuffix[] = L".new";
+
+// Called after the new file is written and before each try to swap it in; anything but 0 ends
+// the replacement with that code and leaves the file as it is.
+using BeforeSwap = std::function<DWORD()>;
+
 // Replaces (or creates) the file at `path` with exactly `bytes`: they are written and flushed
 // beside it, as `path` + ".new", and swapped in, so the file is always either the old or the
-// new one. Returns 0 or the system's error code; on failure nothing is left beside it.
-[[nodiscard]] DWORD ReplaceWholeFile(const std::wstring& path, std::string_view bytes);
+// new one. A swap refused because another program holds the file open is tried again until
+// `waitMs` has passed, then ERROR_SHARING_VIOLATION. Returns 0 or the system's error code; on
+// failure nothing is left beside it.
+[[nodiscard]] DWORD ReplaceWholeFile(const std::wstring& path, std::string_view bytes, DWORD waitMs = kReplaceWaitMs,
+                                     const BeforeSwap& beforeSwap = {});
+// Another handle holds the file: it may pass.
+[[nodiscard]] bool IsBusyError(DWORD error) noexcept;
+
+// A device such as NUL or CON (its full path begins with "\\.\"): nothing to swap there.
+[[nodiscard]] bool IsDevicePath(const std::wstring& path);
+// Writes `bytes` to a device directly, or else replaces the file as ReplaceWholeFile does.
+[[nodiscard]] DWORD WriteOutputFile(const std::wstring& path, std::string_view bytes);
+
+// Which file a path names, whatever its spelling: case, slashes, links and short names are
+// resolved by the file system through an open handle.
+struct FileIdentity {
+    DWORD volume = 0;
+    ULONGLONG index = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+// The identity of an existing file or folder; nothing when it cannot be opened.
+[[nodiscard]] std::optional<FileIdentity> IdentityOf(const std::wstring& path);
+// The path the file system resolves an existing file or folder to (links followed, long
+// names); nothing when it cannot be opened.
+[[nodiscard]] std::optional<std::wstring> ResolvedPath(const std::wstring& path);
 
 // Hands `bytes` to `writeChunk` (which writes at most its size, says how much it wrote, and
 // returns 0 or the system's error code) until all are written. A chunk that writes nothing

@@ -51,6 +51,11 @@ LSTATUS Registry::DeleteValue(HKEY key, const std::wstring& name)
     return ::RegDeleteValueW(key, name.c_str());
 }
 
+LSTATUS Registry::FlushKey(HKEY key)
+{
+    return ::RegFlushKey(key);
+}
+
 Registry& Registry::Real()
 {
     static Registry real;

@@ -40,6 +40,8 @@ public:
     virtual LSTATUS SetValue(HKEY key, const std::wstring& name, DWORD type, const BYTE* data, DWORD size);
     // RegDeleteValueW.
     virtual LSTATUS DeleteValue(HKEY key, const std::wstring& name);
+    // RegFlushKey: returns once the key's changes are on the disk.
+    virtual LSTATUS FlushKey(HKEY key);
 
     static Registry& Real();
 };

@@ -1,0 +1,231 @@
+// The store file's encodings.
+#include "disabled/StoreEncoding.h"
+
+#include "win/Text.h"
+
+#include <windows.h>
+
+#include <array>
+#include <limits>
+
+namespace disabled {
+
+namespace {
+
+struct ByteOrderMark {
+    std::string_view bytes;
+    StoreEncoding encoding;
+};
+
+constexpr std::array<ByteOrderMark, 3> kByteOrderMarks{{
+    {"\xEF\xBB\xBF", StoreEncoding::Utf8Mark},
+    {"\xFF\xFE", StoreEncoding::Utf16LeMark},
+    {"\xFE\xFF", StoreEncoding::Utf16BeMark},
+}};
+
+std::string_view MarkOf(StoreEncoding encoding)
+{
+    for (const ByteOrderMark& mark : kByteOrderMarks) {
+        if (mark.encoding == encoding) {
+            return mark.bytes;
+        }
+    }
+    return {};
+}
+
+bool IsUtf16(StoreEncoding encoding)
+{
+    return encoding == StoreEncoding::Utf16Le || encoding == StoreEncoding::Utf16LeMark ||
+           encoding == StoreEncoding::Utf16Be || encoding == StoreEncoding::Utf16BeMark;
+}
+
+bool IsBigEndian(StoreEncoding encoding)
+{
+    return encoding == StoreEncoding::Utf16Be || encoding == StoreEncoding::Utf16BeMark;
+}
+
+UINT CodePageOf(StoreEncoding encoding)
+{
+    return encoding == StoreEncoding::Ansi ? CP_ACP : CP_UTF8;
+}
+
+std::wstring DecodeUtf16(std::string_view bytes, bool bigEndian)
+{
+    std::wstring text(bytes.size() / 2, L'\0');
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto first = static_cast<unsigned char>(bytes[2 * i]);
+        const auto second = static_cast<unsigned char>(bytes[2 * i + 1]);
+        text[i] = static_cast<wchar_t>(bigEndian ? (first << 8) | second : (second << 8) | first);
+    }
+    return text;
+}
+
+std::string EncodeUtf16(std::wstring_view text, bool bigEndian)
+{
+    std::string bytes(2 * text.size(), '\0');
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto unit = static_cast<unsigned>(text[i]);
+        const auto low = static_cast<char>(unit & 0xFF);
+        const auto high = static_cast<char>((unit >> 8) & 0xFF);
+        bytes[2 * i] = bigEndian ? high : low;
+        bytes[2 * i + 1] = bigEndian ? low : high;
+    }
+    return bytes;
+}
+
+std::string WithMark(std::string_view mark, std::string_view body)
+{
+    std::string bytes;
+    bytes.reserve(mark.size() + body.size());
+    for (const char byte : mark) {
+        bytes.push_back(byte);
+    }
+    bytes.append(body.data(), body.size());
+    return bytes;
+}
+
+// Strict: nothing when the bytes are not valid in the code page.
+std::optional<std::wstring> DecodeStrictly(std::string_view bytes, UINT codePage)
+{
+    if (bytes.empty()) {
+        return std::wstring();
+    }
+    if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
+        return std::nullopt;
+    }
+    const int size = static_cast<int>(bytes.size());
+    const int length = ::MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);
+    if (length == 0) {
+        return std::nullopt;
+    }
+    std::wstring text(static_cast<size_t>(length), L'\0');
+    ::MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), size, text.data(), length);
+    return text;
+}
+
+// Nothing when a character has no form in the code page (it would be written as "?").
+std::optional<std::string> EncodeStrictly(std::wstring_view text, UINT codePage)
+{
+    if (text.empty()) {
+        return std::string();
+    }
+    if (text.size() > static_cast<size_t>(std::numeric_limits<int>::max() / 4)) {
+        return std::nullopt;
+    }
+    const int size = static_cast<int>(text.size());
+    BOOL usedDefault = FALSE;
+    // UTF-8 takes neither flag nor default character; it fails on a lone surrogate instead.
+    const DWORD flags = codePage == CP_UTF8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
+    BOOL* defaultUsed = codePage == CP_UTF8 ? nullptr : &usedDefault;
+    const int length = ::WideCharToMultiByte(codePage, flags, text.data(), size, nullptr, 0, nullptr, defaultUsed);
+    if (length == 0 || usedDefault) {
+        return std::nullopt;
+    }
+    std::string bytes(static_cast<size_t>(length), '\0');
+    ::WideCharToMultiByte(codePage, flags, text.data(), size, bytes.data(), length, nullptr, defaultUsed);
+    return bytes;
+}
+
+// Headers and names are ASCII, so a UTF-16 file has many zero bytes, all on one side of its
+// pairs; ANSI and UTF-8 text has none.
+std::optional<StoreEncoding> Utf16ByItsZeros(std::string_view bytes)
+{
+    size_t evenZeros = 0;
+    size_t oddZeros = 0;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\0') {
+            ++((i % 2 == 0) ? evenZeros : oddZeros);
+        }
+    }
+    if (bytes.size() % 2 != 0 || evenZeros + oddZeros == 0) {
+        return std::nullopt;
+    }
+    if (oddZeros > 4 * evenZeros) {
+        return StoreEncoding::Utf16Le;
+    }
+    if (evenZeros > 4 * oddZeros) {
+        return StoreEncoding::Utf16Be;
+    }
+    return std::nullopt;
+}
+
+bool HoldsByteAbove127(std::string_view bytes)
+{
+    for (const char byte : bytes) {
+        if (static_cast<unsigned char>(byte) > 127) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+DecodedStore DecodeStore(std::string_view bytes)
+{
+    if (bytes.empty()) {
+        return {};
+    }
+    for (const ByteOrderMark& mark : kByteOrderMarks) {
+        if (bytes.starts_with(mark.bytes)) {
+            const std::string_view body = bytes.substr(mark.bytes.size());
+            if (IsUtf16(mark.encoding)) {
+                return {DecodeUtf16(body, IsBigEndian(mark.encoding)), mark.encoding, body.size() % 2 == 0};
+            }
+            if (auto text = DecodeStrictly(body, CP_UTF8)) {
+                return {std::move(*text), mark.encoding, true};
+            }
+            return {win::FromUtf8(body), mark.encoding, false};
+        }
+    }
+    if (const auto utf16 = Utf16ByItsZeros(bytes)) {
+        return {DecodeUtf16(bytes, IsBigEndian(*utf16)), *utf16, true};
+    }
+    if (HoldsByteAbove127(bytes)) {
+        if (auto text = DecodeStrictly(bytes, CP_UTF8)) {
+            return {std::move(*text), StoreEncoding::Utf8, true};
+        }
+    }
+    DecodedStore read{win::FromAnsi(bytes), StoreEncoding::Ansi, true};
+    // A code page of several bytes a character may have sequences that do not come back.
+    read.exact = EncodeStrictly(read.text, CP_ACP) == std::string(bytes);
+    return read;
+}
+
+std::optional<std::string> EncodeIn(std::wstring_view text, StoreEncoding encoding)
+{
+    std::optional<std::string> body =
+        IsUtf16(encoding) ? EncodeUtf16(text, IsBigEndian(encoding)) : EncodeStrictly(text, CodePageOf(encoding));
+    if (!body) {
+        return std::nullopt;
+    }
+    // A plain ANSI or UTF-8 file that came to hold zero bytes would read back as UTF-16.
+    const std::string_view mark = MarkOf(encoding);
+    if (!IsUtf16(encoding) && mark.empty() && body->find('\0') != std::string::npos) {
+        return std::nullopt;
+    }
+    return WithMark(mark, *body);
+}
+
+std::string EncodeLike(std::wstring_view text, StoreForm& form)
+{
+    if (form.exact) {
+        if (auto bytes = EncodeIn(text, form.encoding)) {
+            return std::move(*bytes);
+        }
+    }
+    form = StoreForm{};
+    return EncodeStoreText(text);
+}
+
+std::wstring DecodeStoreBytes(std::string_view bytes)
+{
+    return DecodeStore(bytes).text;
+}
+
+std::string EncodeStoreText(std::wstring_view text)
+{
+    return WithMark(MarkOf(StoreEncoding::Utf16LeMark), EncodeUtf16(text, false));
+}
+
+} // namespace disabled
