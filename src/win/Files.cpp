@@ -58,38 +58,39 @@ DWORD WriteAll(std::string_view bytes, const std::function<DWORD(const char*, DW
 
 namespace {
 
-// Whether a file we may replace is held open by another handle: a handle asking to delete it,
-// shared with everyone, opens unless the rights refuse it (access denied) or another handle
-// shares no deleting (a sharing violation).
+// Whether another handle holds the file open: one asking to delete it and sharing nothing
+// opens only when no other handle is open (or the rights refuse it: then it is not held).
 bool HeldOpenElsewhere(const std::wstring& path)
 {
-    const DWORD attributes = ::GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        return false;
-    }
-    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-        return false;
-    }
-    const UniqueKernelHandle probe(::CreateFileW(path.c_str(), DELETE,
-                                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    return probe || ::GetLastError() == ERROR_SHARING_VIOLATION;
+    const UniqueKernelHandle probe(
+        ::CreateFileW(path.c_str(), DELETE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return !probe && ::GetLastError() == ERROR_SHARING_VIOLATION;
 }
 
 } // namespace
 
-// Windows and Wine both answer "access denied" for a rename over a file that another handle
-// holds open with delete sharing (docs/FILES.md); that is told apart from a refusal of rights.
+// A rename over a file that another handle holds open, even one sharing deletion, is refused
+// with "access denied" by Windows and Wine alike (docs/STORE.md). That is told apart from a
+// refusal of rights by asking whether either file is held; one that was held and closed just
+// before the question is tried once more.
 DWORD Files::SwapIn(const std::wstring& replacement, const std::wstring& target)
 {
-    if (::MoveFileExW(replacement.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        return 0;
+    constexpr int kTries = 2;
+    for (int attempt = 1;; ++attempt) {
+        if (::MoveFileExW(replacement.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            return 0;
+        }
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_ACCESS_DENIED) {
+            return error;
+        }
+        if (HeldOpenElsewhere(target) || HeldOpenElsewhere(replacement)) {
+            return ERROR_SHARING_VIOLATION;
+        }
+        if (attempt == kTries) {
+            return error;
+        }
     }
-    const DWORD error = ::GetLastError();
-    if (error == ERROR_ACCESS_DENIED && (HeldOpenElsewhere(target) || HeldOpenElsewhere(replacement))) {
-        return ERROR_SHARING_VIOLATION;
-    }
-    return error;
 }
 
 DWORD Files::OpenExclusive(const std::wstring& path, UniqueKernelHandle& handle)
