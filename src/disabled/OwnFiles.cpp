@@ -65,7 +65,7 @@ std::optional<std::wstring> RoleByIdentity(const std::wstring& storeFolder, cons
 std::optional<std::wstring> OwnFileRole(const std::wstring& target)
 {
     const std::optional<std::wstring> storeFolder = GetDisabledStoreFolder();
-    if (!storeFolder) {
+    if (!storeFolder || win::IsDevicePath(target)) {
         return std::nullopt;
     }
     const std::optional<win::FileIdentity> folderIdentity = win::IdentityOf(*storeFolder);
@@ -95,8 +95,8 @@ std::wstring OwnFileRefusal(const std::wstring& target)
     if (!role) {
         return {};
     }
-    return win::Quoted(target) + L" is " + *role +
-           L" of this program: writing there would destroy it. Nothing was written; choose another file.";
+    return win::Quoted(target) + L" is not written: it is " + *role +
+           L", one of this program's own files. Choose another file.";
 }
 
 } // namespace disabled
