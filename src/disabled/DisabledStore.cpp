@@ -87,13 +87,31 @@ DWORD EnsureDisabledStoreFolder(const std::wstring& folder)
 
 namespace {
 
+std::wstring ParentFolder(std::wstring_view path)
+{
+    while (!path.empty() && (path.back() == L'/' || path.back() == L'\\')) {
+        path.remove_suffix(1);
+    }
+    const size_t slash = path.find_last_of(L"/\\");
+    return std::wstring(path.substr(0, slash == std::wstring_view::npos ? 0 : slash + 1));
+}
+
+// A store that was never written lives in a folder that may not be made yet, but inside one
+// that is there: without it (a drive that is gone, a profile that is not mounted) the entries
+// disabled there cannot be read, which is not the same as there being none.
+bool MayBeUnwritten(const std::wstring& path)
+{
+    const std::wstring folder = ParentFolder(path);
+    return win::IsDirectory(folder) || win::IsDirectory(ParentFolder(folder));
+}
+
 // The store file's bytes; nothing when there is no file yet (error 0) or it cannot be read.
 std::optional<std::string> ReadStoreBytes(const std::wstring& path, DWORD& error)
 {
     std::string bytes;
     error = win::ReadWholeFile(path, bytes);
     if (win::IsMissingFileError(error)) {
-        error = 0;
+        error = MayBeUnwritten(path) ? 0 : ERROR_PATH_NOT_FOUND;
         return std::nullopt;
     }
     if (error != 0) {
@@ -214,42 +232,26 @@ void DisabledStore::RestoreEntry(std::wstring_view section, std::wstring_view na
     m_current.Restore(loaded.m_original, section, name);
 }
 
-DWORD DisabledStore::Commit() const
-{
-    StoreForm form = m_form;
-    return WriteAndSwap(EncodeLike(m_current.Text(), form), nullptr).error;
-}
-
+// The one file replacement of the program, checking before each try of the swap (a try may
+// wait for a reader) that the file is still as this copy knows it.
 DisabledStore::CommitResult DisabledStore::CommitIfUnchanged()
 {
     StoreForm form = m_form;
     std::string bytes = EncodeLike(m_current.Text(), form);
-    const CommitResult result = WriteAndSwap(bytes, &m_diskBytes);
-    if (result.Ok()) {
-        m_diskBytes = std::move(bytes);
-        m_form = form;
-    }
-    return result;
-}
-
-// One replacement for every file the program writes whole; here it swaps only while the file
-// is still as expected, checked before every try, since a try may wait for a reader.
-DisabledStore::CommitResult DisabledStore::WriteAndSwap(const std::string& bytes,
-                                                        const std::optional<std::string>* expected) const
-{
     CommitResult result;
-    win::BeforeSwap unchanged;
-    if (expected != nullptr) {
-        unchanged = [&]() -> DWORD {
-            DWORD readError = 0;
-            const std::optional<std::string> now = ReadStoreBytes(m_path, readError);
-            result.changedMeanwhile = readError == 0 && now != *expected;
-            return readError != 0 ? readError : result.changedMeanwhile ? ERROR_CANCELLED : 0;
-        };
-    }
+    const auto unchanged = [&]() -> DWORD {
+        DWORD readError = 0;
+        const std::optional<std::string> now = ReadStoreBytes(m_path, readError);
+        result.changedMeanwhile = readError == 0 && now != m_diskBytes;
+        return readError != 0 ? readError : result.changedMeanwhile ? ERROR_CANCELLED : 0;
+    };
     result.error = win::ReplaceWholeFile(m_path, bytes, kStoreLockWaitMs, unchanged);
     if (result.changedMeanwhile) {
         result.error = 0;
+    }
+    if (result.Ok()) {
+        m_diskBytes = std::move(bytes);
+        m_form = form;
     }
     return result;
 }

@@ -55,15 +55,16 @@ enum class RemoveOutcome {
     HoldsOtherCommand,  // the line of that name holds another command; it stays
 };
 
-// One loaded copy of the store, edited in memory and put in place by Commit: the new file
+// One loaded copy of the store, edited in memory and put in place by CommitIfUnchanged: the new file
 // is written beside the store, flushed, and swapped in, so the store on disk is always either
 // the old or the new one. The content as loaded stays available (RestoreEntry) to put things
 // back after a later step fails; commits do not change it.
 class DisabledStore {
 public:
-    // The store as it is on disk now; a missing file or folder loads as an empty store.
+    // The store as it is on disk now; a missing file or store folder loads as an empty store.
     // nullopt, with the system's error code in `error`, when the file is there but cannot be
-    // read: nothing may then be written over it.
+    // read (nothing may then be written over it), or when not even the folder above the store's
+    // folder is there (ERROR_PATH_NOT_FOUND: a drive that is gone).
     [[nodiscard]] static std::optional<DisabledStore> Load(const std::wstring& path, DWORD& error);
 
     [[nodiscard]] const std::wstring& Path() const noexcept { return m_path; }
@@ -82,19 +83,18 @@ public:
     void RestoreEntry(std::wstring_view section, std::wstring_view name, const DisabledStore& loaded);
     [[nodiscard]] bool Changed() const { return !(m_current == m_original); }
 
-    // Writes the content in place of the file, in the file's own encoding while every
-    // character fits it, else as UTF-16LE with a byte-order mark. Returns 0 or the system's
-    // error code; on failure the file on disk is as it was.
-    [[nodiscard]] DWORD Commit() const;
-
     struct CommitResult {
         DWORD error = 0;
         bool changedMeanwhile = false;  // nothing was written: the file is not as loaded
         [[nodiscard]] bool Ok() const noexcept { return error == 0 && !changedMeanwhile; }
     };
-    // As Commit, but only while the file on disk is still the one this copy was loaded from
-    // (or last committed as), checked after the new file is written, just before the swap.
-    // Windows of ours hold the store's lock while they write; this catches a hand edit.
+    // Writes the content in place of the file, in the file's own encoding while every
+    // character fits it, else as UTF-16LE with a byte-order mark; on failure the file on disk
+    // is as it was. Only while the file on disk is still the one this copy was loaded from (or
+    // last committed as), checked after the new file is written, before each try of the swap.
+    // Windows of ours hold the store's lock while they write; this catches a hand edit. A swap
+    // refused because another program holds the file open is tried again for up to the
+    // lock's wait, then fails with ERROR_SHARING_VIOLATION.
     [[nodiscard]] CommitResult CommitIfUnchanged();
 
 private:
@@ -103,7 +103,6 @@ private:
     std::wstring m_path;
     StoreForm m_form;
     std::optional<std::string> m_diskBytes;  // the file as it was read; nothing when it was missing
-    [[nodiscard]] CommitResult WriteAndSwap(const std::string& bytes, const std::optional<std::string>* expected) const;
     StoreText m_original;
     StoreText m_current;
 };

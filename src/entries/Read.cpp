@@ -15,7 +15,8 @@ StoreSnapshot StoreSnapshot::Read()
 {
     const auto path = disabled::GetDisabledStorePath();
     if (!path) {
-        return {};
+        // Entries disabled before may be there all the same: they are not there to be read.
+        return Of(std::nullopt, ERROR_PATH_NOT_FOUND);
     }
     DWORD error = 0;
     std::optional<disabled::DisabledStore> store = disabled::DisabledStore::Load(*path, error);

@@ -17,8 +17,8 @@ namespace entries {
 // of its sections shown.
 class StoreSnapshot {
 public:
-    // Reads the user's store; without an application-data folder there is no store, so
-    // nothing is disabled.
+    // Reads the user's store; without an application-data folder it cannot be read
+    // (ERROR_PATH_NOT_FOUND).
     [[nodiscard]] static StoreSnapshot Read();
     [[nodiscard]] static StoreSnapshot Of(std::optional<disabled::DisabledStore> store, DWORD error);
 
