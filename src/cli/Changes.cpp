@@ -6,6 +6,7 @@
 #include "cli/Run.h"
 #include "disabled/MoveEntries.h"
 #include "disabled/MoveText.h"
+#include "disabled/StoreTarget.h"
 #include "disabled/SwitchFollowUp.h"
 #include "folders/StartupFolder.h"
 #include "locations/RegistryOutcomeText.h"
@@ -109,6 +110,9 @@ void Move(Verb verb, const Rows& rows, const locations::Node& leaf, bool yes, Ou
     for (const std::wstring& name : result.moved) {
         outcome.done.push_back(Line(name, std::wstring(VerbName(verb)) + L", now in " +
                                               win::Quoted(Counterpart(leaf).path) + L"."));
+    }
+    for (const std::wstring& key : result.keysMade) {
+        outcome.done.push_back(disabled::KeyMadeSentence(key));
     }
     const wchar_t* keptExisting = disable ? L"a disabled entry of that name is already stored (--yes replaces it)"
                                           : L"the registry already holds a value of that name (--yes replaces it)";

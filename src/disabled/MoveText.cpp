@@ -157,19 +157,4 @@ std::wstring MoveResultText(const MoveResult& result, MoveDirection direction)
     return WithKeysMade(std::move(message), result);
 }
 
-StoreTarget FindStoreTarget(MoveDirection direction)
-{
-    const std::optional<std::wstring> folder = GetDisabledStoreFolder();
-    if (!folder) {
-        return {std::nullopt, kNoStoreText};
-    }
-    StoreTarget target{*folder + kStoreFileName, {}};
-    if (direction == MoveDirection::Disable) {
-        if (const DWORD error = EnsureDisabledStoreFolder(*folder); error != 0) {
-            target.trouble = StoreFolderTroubleText(*folder, error);
-        }
-    }
-    return target;
-}
-
 } // namespace disabled

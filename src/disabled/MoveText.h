@@ -30,14 +30,4 @@ inline constexpr wchar_t kNoStoreText[] =
 // every row into keys that were there (it says nothing then).
 [[nodiscard]] std::wstring MoveResultText(const MoveResult& result, MoveDirection direction);
 
-// Where the store of a move is, or the sentence that says why there is none to use.
-struct StoreTarget {
-    std::optional<std::wstring> path;
-    std::wstring trouble;  // empty when `path` can be used
-};
-
-// The store's path for a move. Disable makes the store's folder first when it is missing, so
-// that the store can be written (the dialog does this whatever is selected).
-[[nodiscard]] StoreTarget FindStoreTarget(MoveDirection direction);
-
 } // namespace disabled

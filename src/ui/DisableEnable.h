@@ -2,7 +2,7 @@
 // the store.
 #pragma once
 
-#include "disabled/MoveText.h"
+#include "disabled/StoreTarget.h"
 #include "entries/Rows.h"
 #include "ui/CommandContext.h"
 
