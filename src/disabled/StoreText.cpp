@@ -66,14 +66,10 @@ bool IsBlankLine(std::wstring_view text)
     return SkipBlanks(text).empty();
 }
 
-// Upper case, as the platform's case-blind ordinal comparison folds.
+// As every name of the program is compared (win::EqualsNoCase).
 std::wstring FoldKey(std::wstring_view text)
 {
-    std::wstring folded(text);
-    if (!folded.empty()) {
-        ::CharUpperBuffW(folded.data(), static_cast<DWORD>(folded.size()));
-    }
-    return folded;
+    return win::FoldCase(text);
 }
 
 std::wstring EntryKey(const std::wstring& foldedSection, std::wstring_view name)

@@ -96,10 +96,10 @@ StartupSwitch SwitchTable::Of(std::wstring_view name) const
     if (!m_folded) {
         m_folded.emplace();
         for (const auto& [stored, value] : m_values) {
-            m_folded->emplace(win::ToLower(stored), value);
+            m_folded->emplace(win::FoldCase(stored), value);
         }
     }
-    const auto found = m_folded->find(win::ToLower(name));
+    const auto found = m_folded->find(win::FoldCase(name));
     return found == m_folded->end() ? StartupSwitch{SwitchState::On, {}} : found->second;
 }
 

@@ -18,12 +18,12 @@ std::wstring SwitchLeftUnchanged(LSTATUS error)
 
 void NameSet::Add(std::wstring_view name)
 {
-    m_names.insert(win::ToLower(name));
+    m_names.insert(win::FoldCase(name));
 }
 
 bool NameSet::Has(std::wstring_view name) const
 {
-    return !m_names.empty() && m_names.count(win::ToLower(name)) > 0;
+    return !m_names.empty() && m_names.count(win::FoldCase(name)) > 0;
 }
 
 } // namespace locations

@@ -67,6 +67,19 @@ bool StartsWithNoCase(std::wstring_view text, std::wstring_view prefix) noexcept
     return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
 }
 
+// The invariant locale's upper case without linguistic rules is the table the ordinal
+// comparison folds by (no Turkish dotless i, no sharp s turned into two letters).
+std::wstring FoldCase(std::wstring_view text)
+{
+    std::wstring folded(text);
+    if (!folded.empty()) {
+        const int length = static_cast<int>(folded.size());
+        ::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, text.data(), length, folded.data(), length, nullptr,
+                        nullptr, 0);
+    }
+    return folded;
+}
+
 std::wstring ToLower(std::wstring_view text)
 {
     std::wstring lower(text);

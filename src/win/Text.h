@@ -18,7 +18,11 @@ namespace win {
 
 [[nodiscard]] bool Contains(std::wstring_view text, std::wstring_view part) noexcept;
 [[nodiscard]] bool StartsWith(std::wstring_view text, std::wstring_view prefix) noexcept;
+// The one case-blind rule for names (the store, the marks, the switches, the console): the
+// platform's ordinal comparison, which folds each character by its upper-case table.
 [[nodiscard]] bool EqualsNoCase(std::wstring_view a, std::wstring_view b) noexcept;
+// `text` folded by the same table, as a key of names that EqualsNoCase holds equal.
+[[nodiscard]] std::wstring FoldCase(std::wstring_view text);
 [[nodiscard]] bool StartsWithNoCase(std::wstring_view text, std::wstring_view prefix) noexcept;
 [[nodiscard]] std::wstring ToLower(std::wstring_view text);
 // Bytes that order texts as the file browser orders names (numbers by their value, any case)
