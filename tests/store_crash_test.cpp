@@ -1,0 +1,435 @@
+// Disable and Enable cut off at every step, and the store shared with other processes: every
+// entry stays in the registry or the store with its command, the lock is free afterwards, and a
+// reader holding the store open is waited for, then named as busy.
+#include "disabled/DisabledStore.h"
+#include "disabled/MoveEntries.h"
+#include "disabled/StoreLock.h"
+#include "locations/Catalogue.h"
+#include "locations/RegistryReader.h"
+#include "support/ConsoleProgram.h"
+#include "support/FaultyFiles.h"
+#include "support/Fixtures.h"
+#include "support/ScratchKey.h"
+#include "support/StoreFile.h"
+#include "win/Files.h"
+#include "win/Handles.h"
+#include "win/Registry.h"
+#include "win/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <atomic>
+#include <thread>
+
+using testing_support::ConsoleRun;
+using testing_support::RunConsoleInProcess;
+using testing_support::RunConsoleProgram;
+using testing_support::ScopedStoreFile;
+using testing_support::ScratchKey;
+
+namespace {
+
+const std::wstring kSection = L"HKEY_CURRENT_USER\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
+const std::wstring kEnabledLeaf = L"Startup Entries\\Enabled Entries\\Registry\\CurrentUser\\Run\\64Bit";
+const std::wstring kDisabledLeaf = L"Startup Entries\\Disabled Entries\\Registry\\CurrentUser\\Run\\64Bit";
+
+struct Entry {
+    const wchar_t* name;
+    const wchar_t* command;
+};
+
+constexpr Entry kEntries[] = {
+    {L"First", L"C:\\first.exe /a"},
+    {L"Second", L"%TEMP%\\second.exe"},
+    {L"Third", L"C:\\third.exe"},
+};
+
+const locations::RegistryLocation& UserRun64()
+{
+    for (const auto& location : locations::RegistryLocations()) {
+        if (location.hive == HKEY_CURRENT_USER && std::wstring(location.keyPath) == locations::kRunKey64) {
+            return location;
+        }
+    }
+    throw std::logic_error("no such location");
+}
+
+std::vector<locations::RegistryRow> Rows()
+{
+    std::vector<locations::RegistryRow> rows;
+    for (const Entry& entry : kEntries) {
+        rows.push_back({&UserRun64(), entry.name, entry.command});
+    }
+    return rows;
+}
+
+std::optional<std::wstring> RegistryCommand(const ScratchKey& key, const std::wstring& name)
+{
+    const auto data = key.Get(name);
+    return data ? std::optional<std::wstring>(locations::DataAsText(data->bytes)) : std::nullopt;
+}
+
+std::optional<std::wstring> StoredCommand(const std::wstring& storePath, const std::wstring& name)
+{
+    DWORD error = 0;
+    const auto store = disabled::DisabledStore::Load(storePath, error);
+    EXPECT_TRUE(store) << "the store cannot be read: " << error;
+    return store ? store->Find(kSection, name) : std::nullopt;
+}
+
+// The invariant every cut must keep: each entry in the registry or in the store with its own
+// command, nowhere with another; and no writer's lock left behind.
+void ExpectEveryEntryKept(const ScratchKey& key, const std::wstring& storePath)
+{
+    for (const Entry& entry : kEntries) {
+        SCOPED_TRACE(win::ToUtf8(entry.name));
+        const auto live = RegistryCommand(key, entry.name);
+        const auto stored = StoredCommand(storePath, entry.name);
+        EXPECT_TRUE(live || stored) << "lost";
+        if (live) {
+            EXPECT_EQ(*live, entry.command);
+        }
+        if (stored) {
+            EXPECT_EQ(*stored, entry.command);
+        }
+    }
+    EXPECT_TRUE(disabled::StoreLock::Acquire(storePath, 0).Held()) << "the lock is left behind";
+}
+
+// The process ends at the chosen step: the step is not taken (or, `after`, taken and then the
+// end). Thrown, the way out closes our handles as the system closes those of a killed process.
+struct Cut {};
+
+class Steps {
+public:
+    int cutAt = 0;      // 1-based; 0 never
+    bool after = false;
+    int taken = 0;
+
+    template <class Step>
+    auto Take(Step step)
+    {
+        const bool cut = ++taken == cutAt;
+        if (cut && !after) {
+            throw Cut{};
+        }
+        auto result = step();
+        if (cut) {
+            throw Cut{};
+        }
+        return result;
+    }
+};
+
+class CuttingRegistry : public win::Registry {
+public:
+    explicit CuttingRegistry(Steps& steps) : m_steps(steps), m_scope(*this) {}
+    LSTATUS CreateKey(HKEY parent, const std::wstring& path, REGSAM access, win::UniqueKey& key) override
+    {
+        return m_steps.Take([&] { return Registry::CreateKey(parent, path, access, key); });
+    }
+    LSTATUS SetValue(HKEY key, const std::wstring& name, DWORD type, const BYTE* data, DWORD size) override
+    {
+        return m_steps.Take([&] { return Registry::SetValue(key, name, type, data, size); });
+    }
+    LSTATUS DeleteValue(HKEY key, const std::wstring& name) override
+    {
+        return m_steps.Take([&] { return Registry::DeleteValue(key, name); });
+    }
+    LSTATUS FlushKey(HKEY key) override
+    {
+        return m_steps.Take([&] { return Registry::FlushKey(key); });
+    }
+
+private:
+    Steps& m_steps;
+    win::ScopedSeam<win::Registry> m_scope;
+};
+
+class CuttingFiles : public win::Files {
+public:
+    explicit CuttingFiles(Steps& steps) : m_steps(steps), m_scope(*this) {}
+    DWORD WriteNewFile(const std::wstring& path, std::string_view bytes) override
+    {
+        return m_steps.Take([&] { return Files::WriteNewFile(path, bytes); });
+    }
+    DWORD SwapIn(const std::wstring& replacement, const std::wstring& target) override
+    {
+        return m_steps.Take([&] { return Files::SwapIn(replacement, target); });
+    }
+    DWORD OpenExclusive(const std::wstring& path, win::UniqueKernelHandle& handle) override
+    {
+        return m_steps.Take([&] { return Files::OpenExclusive(path, handle); });
+    }
+
+private:
+    Steps& m_steps;
+    win::ScopedSeam<win::Files> m_scope;
+};
+
+// Runs the move cut at each step in turn, before and after it, from the same start each
+// time, until a run is no longer cut; returns the number of steps of a whole run.
+template <class Prepare, class Move>
+int CutAtEveryStep(const ScratchKey& key, const ScopedStoreFile& store, Prepare prepare, Move move)
+{
+    for (int at = 1;; ++at) {
+        for (const bool after : {false, true}) {
+            SCOPED_TRACE("cut " + std::string(after ? "after" : "before") + " step " + std::to_string(at));
+            prepare();
+            Steps steps;
+            steps.cutAt = at;
+            steps.after = after;
+            bool cut = false;
+            {
+                CuttingRegistry registry(steps);
+                CuttingFiles files(steps);
+                try {
+                    (void)move();
+                } catch (const Cut&) {
+                    cut = true;
+                }
+            }
+            ExpectEveryEntryKept(key, store.Path());
+            if (!cut) {
+                return steps.taken;
+            }
+        }
+    }
+}
+
+void PutInRegistry(const ScratchKey& key, ScopedStoreFile& store)
+{
+    store.Remove();
+    ::DeleteFileW((store.Path() + L".new").c_str());
+    for (const Entry& entry : kEntries) {
+        key.SetString(entry.name, entry.command, win::Contains(entry.command, L"%") ? REG_EXPAND_SZ : REG_SZ);
+    }
+}
+
+void PutInStore(const ScratchKey& key, ScopedStoreFile& store)
+{
+    std::wstring text = L"; kept as it is\r\n[" + kSection + L"]\r\n";
+    for (const Entry& entry : kEntries) {
+        ::RegDeleteKeyValueW(HKEY_CURRENT_USER, locations::kRunKey64, entry.name);
+        text += std::wstring(entry.name) + L"=" + entry.command + L"\r\n";
+    }
+    (void)key;
+    ::DeleteFileW((store.Path() + L".new").c_str());
+    store.WriteText(text);
+}
+
+} // namespace
+
+TEST(CutOff, DisableAndEnableKeepEveryEntryWhereverTheyAreCut)
+{
+    ScopedStoreFile store;
+    ScratchKey key(HKEY_CURRENT_USER, locations::kRunKey64);
+    const auto never = [](const disabled::ReplaceQuestion&) { return false; };
+
+    const int disableSteps = CutAtEveryStep(
+        key, store, [&] { PutInRegistry(key, store); },
+        [&] { return disabled::DisableEntries(Rows(), store.Path(), never); });
+    // The lock, the new file, its swap, three deletes, and the switches turned off.
+    EXPECT_GE(disableSteps, 6);
+    for (const Entry& entry : kEntries) {
+        EXPECT_FALSE(RegistryCommand(key, entry.name)) << "a whole run moves them all";
+    }
+
+    const int enableSteps = CutAtEveryStep(
+        key, store, [&] { PutInStore(key, store); },
+        [&] { return disabled::EnableEntries(Rows(), store.Path(), never); });
+    // The lock, three values, one flush, the new file and its swap.
+    EXPECT_GE(enableSteps, 7);
+    for (const Entry& entry : kEntries) {
+        EXPECT_FALSE(StoredCommand(store.Path(), entry.name)) << "a whole run moves them all";
+    }
+}
+
+namespace {
+
+win::UniqueKernelHandle StartMove(bool disable)
+{
+    const std::wstring program = testing_support::PathFromEnvironment(L"NOLT_CLI");
+    std::wstring line = L"\"" + program + L"\" " + (disable ? L"disable" : L"enable") + L" --location \"" +
+                        (disable ? kEnabledLeaf : kDisabledLeaf) + L"\"";
+    for (const Entry& entry : kEntries) {
+        line += std::wstring(L" --name ") + entry.name;
+    }
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info{};
+    if (!::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                          &startup, &info)) {
+        ADD_FAILURE() << "the console program did not start: " << ::GetLastError();
+        return {};
+    }
+    ::CloseHandle(info.hThread);
+    return win::UniqueKernelHandle(info.hProcess);
+}
+
+} // namespace
+
+// The program itself killed at moments spread evenly from its start to the end of its work, a
+// bounded number of times in each direction.
+TEST(CutOff, TheConsoleProgramKilledAtAnyMomentKeepsEveryEntry)
+{
+    ScopedStoreFile store;
+    ScratchKey key(HKEY_CURRENT_USER, locations::kRunKey64);
+    constexpr int kKills = 12;
+    for (const bool disable : {true, false}) {
+        const auto prepare = [&] { disable ? PutInRegistry(key, store) : PutInStore(key, store); };
+        prepare();
+        const ULONGLONG start = ::GetTickCount64();
+        const win::UniqueKernelHandle whole = StartMove(disable);
+        ASSERT_EQ(::WaitForSingleObject(whole.get(), 30000), WAIT_OBJECT_0);
+        const auto duration = static_cast<DWORD>(::GetTickCount64() - start);
+        int killed = 0;
+        for (int kill = 0; kill < kKills; ++kill) {
+            SCOPED_TRACE(std::string(disable ? "disable" : "enable") + " killed at " + std::to_string(kill) + "/" +
+                         std::to_string(kKills - 1) + " of " + std::to_string(duration) + " ms");
+            prepare();
+            const win::UniqueKernelHandle process = StartMove(disable);
+            if (::WaitForSingleObject(process.get(), duration * static_cast<DWORD>(kill) / (kKills - 1)) ==
+                WAIT_TIMEOUT) {
+                ::TerminateProcess(process.get(), 9);
+                ++killed;
+            }
+            ASSERT_EQ(::WaitForSingleObject(process.get(), 30000), WAIT_OBJECT_0);
+            ExpectEveryEntryKept(key, store.Path());
+        }
+        EXPECT_GT(killed, kKills / 2) << "most runs are cut";
+    }
+}
+
+// ---- Readers of the store ----
+
+namespace {
+
+// Another program reading the store: its handle shares reading, writing and deleting.
+win::UniqueKernelHandle OpenAsReader(const std::wstring& path)
+{
+    return win::UniqueKernelHandle(::CreateFileW(path.c_str(), GENERIC_READ,
+                                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+} // namespace
+
+TEST(StoreReaders, AReaderThatLetsGoWithinTheWaitIsWaitedForAndOneThatHoldsOnIsNamedAsBusy)
+{
+    ScopedStoreFile store;
+    ScratchKey key(HKEY_CURRENT_USER, locations::kRunKey64);
+    store.WriteText(L"[" + kSection + L"]\r\nStored=C:\\stored.exe\r\n");
+    key.SetString(L"Live", L"C:\\live.exe");
+
+    {
+        SCOPED_TRACE("a reader that lets go after a second");
+        win::UniqueKernelHandle reader = OpenAsReader(store.Path());
+        ASSERT_TRUE(reader);
+        std::thread letGo([&reader] {
+            ::Sleep(1000);
+            reader.reset();
+        });
+        const ConsoleRun run = RunConsoleProgram({L"disable", L"--location", kEnabledLeaf, L"--name", L"Live"});
+        letGo.join();
+        EXPECT_EQ(run.exitCode, 0) << run.error;
+        EXPECT_FALSE(RegistryCommand(key, L"Live"));
+        EXPECT_EQ(StoredCommand(store.Path(), L"Live"), L"C:\\live.exe");
+    }
+
+    const std::string before = store.Bytes();
+    const win::UniqueKernelHandle reader = OpenAsReader(store.Path());
+    ASSERT_TRUE(reader);
+    const struct {
+        const wchar_t* verb;
+        const std::wstring& leaf;
+        const wchar_t* name;
+        const wchar_t* said;
+    } cases[] = {
+        {L"enable", kDisabledLeaf, L"Stored",
+         L"\"Stored\": not enabled: the store of disabled entries is busy: another window or program is using it. "
+         L"It stays disabled, in the store.\n"},
+        {L"disable", kEnabledLeaf, L"Held",
+         L"\"Held\": not disabled: the store of disabled entries is busy: another window or program is using it. "
+         L"It stays enabled, in the registry.\n"},
+    };
+    key.SetString(L"Held", L"C:\\held.exe");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(win::ToUtf8(c.verb) + std::string(" while a reader holds on"));
+        const ULONGLONG start = ::GetTickCount64();
+        const ConsoleRun run = RunConsoleProgram({c.verb, L"--location", c.leaf, L"--name", c.name});
+        const ULONGLONG took = ::GetTickCount64() - start;
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(win::FromUtf8(run.error), c.said);
+        EXPECT_GE(took, 2900u) << "the wait the README promises";
+        EXPECT_LT(took, 20000u);
+        EXPECT_EQ(store.Bytes(), before);
+    }
+    EXPECT_FALSE(RegistryCommand(key, L"Stored")) << "the value written is taken back";
+    EXPECT_EQ(RegistryCommand(key, L"Held"), L"C:\\held.exe");
+}
+
+TEST(StoreReaders, AccessDeniedIsSaidOnlyForARefusalOfRights)
+{
+    ScopedStoreFile store;
+    ScratchKey key(HKEY_CURRENT_USER, locations::kRunKey64);
+    store.Remove();
+    key.SetString(L"Live", L"C:\\live.exe");
+    testing_support::FaultyFiles files;
+    files.swapError = ERROR_ACCESS_DENIED;
+    win::ScopedSeam<win::Files> scope(files);
+    const ULONGLONG start = ::GetTickCount64();
+    const ConsoleRun run = RunConsoleInProcess({L"disable", L"--location", kEnabledLeaf, L"--name", L"Live"});
+    EXPECT_LT(::GetTickCount64() - start, 2000u) << "a refusal of rights is not waited on";
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(win::FromUtf8(run.error).find(L"\"Live\": not disabled: the store of disabled entries could not be "
+                                            L"written (" +
+                                            win::SystemErrorPhrase(ERROR_ACCESS_DENIED) + L")."),
+              std::wstring::npos)
+        << run.error;
+    EXPECT_EQ(RegistryCommand(key, L"Live"), L"C:\\live.exe");
+}
+
+// Our own listings in another process read the store without its lock, over and over, while
+// this one disables and enables: no write is ever refused.
+TEST(StoreReaders, ListingsInAnotherProcessNeverBreakAWriter)
+{
+    ScopedStoreFile store;
+    ScratchKey key(HKEY_CURRENT_USER, locations::kRunKey64);
+    PutInRegistry(key, store);
+    std::atomic<bool> stop{false};
+    std::atomic<int> listings{0};
+    std::atomic<int> failedListings{0};
+    std::thread reader([&] {
+        while (!stop) {
+            const ConsoleRun run = RunConsoleProgram({L"list", L"--location", L"Startup Entries\\Disabled Entries"});
+            ++listings;
+            failedListings += run.exitCode == 0 ? 0 : 1;
+        }
+    });
+    std::vector<std::wstring> disable{L"disable", L"--location", kEnabledLeaf};
+    std::vector<std::wstring> enable{L"enable", L"--location", kDisabledLeaf};
+    for (const Entry& entry : kEntries) {
+        for (auto* arguments : {&disable, &enable}) {
+            arguments->push_back(L"--name");
+            arguments->push_back(entry.name);
+        }
+    }
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const ConsoleRun disabled = RunConsoleProgram(disable);
+        EXPECT_EQ(disabled.exitCode, 0) << disabled.error;
+        const ConsoleRun enabled = RunConsoleProgram(enable);
+        EXPECT_EQ(enabled.exitCode, 0) << enabled.error;
+    }
+    stop = true;
+    reader.join();
+    EXPECT_GT(listings.load(), 3);
+    EXPECT_EQ(failedListings.load(), 0);
+    ExpectEveryEntryKept(key, store.Path());
+    for (const Entry& entry : kEntries) {
+        EXPECT_EQ(RegistryCommand(key, entry.name), entry.command);
+    }
+}
