@@ -9,6 +9,7 @@
 #include "res/resource.h"
 #include "support/ConsoleProgram.h"
 #include "support/FaultyFiles.h"
+#include "support/FaultyRegistry.h"
 #include "support/MainDialogDriver.h"
 #include "support/RecordingPrompts.h"
 #include "support/ScratchKey.h"
@@ -632,4 +633,49 @@ TEST(ConsoleOptions, AnOptionOfOneValueGivenTwiceIsRefusedAndADeviceIsWrittenToD
     }
     EXPECT_TRUE(fs::is_empty(temp.File(L""))) << "nothing is left beside it";
     ::SetCurrentDirectoryW(L"C:\\");
+}
+
+// The loaded store is not kept twice in memory; what a failed delete puts back is still the
+// line as it was loaded, byte for byte.
+TEST(Durability, ADeleteThatFailsPutsTheLineBackAsItWasLoaded)
+{
+    ScopedStoreFile store;
+    const std::wstring before = L"; by hand\r\n" + kHeader + L"Replaced = C:\\old.exe\r\nOther=C:\\other.exe\n";
+    store.WriteText(before);
+    const std::string bytes = store.Bytes();
+    ScratchKey key(HKEY_CURRENT_USER, locations::kRunKey64);
+    key.SetString(L"Replaced", L"C:\\new.exe");
+    key.SetString(L"Added", L"C:\\added.exe");
+    testing_support::FaultyRegistry registry;
+    registry.Fail(testing_support::RegistryOp::DeleteValue, ERROR_ACCESS_DENIED);
+    const auto yes = [](const disabled::ReplaceQuestion&) { return true; };
+    const disabled::MoveResult result = disabled::DisableEntries(
+        {{&UserRun64(), L"Replaced", L"C:\\new.exe"}, {&UserRun64(), L"Added", L"C:\\added.exe"}}, store.Path(), yes);
+    ASSERT_EQ(result.failed.size(), 2u);
+    EXPECT_EQ(result.failed[0].place, disabled::EntryPlace::Registry);
+    EXPECT_FALSE(result.failed[0].undoFailed);
+    EXPECT_EQ(store.Bytes(), bytes) << "both lines back as they were: the old one, and none";
+    EXPECT_EQ(RegistryCommand(key, L"Replaced"), L"C:\\new.exe");
+}
+
+// The store's index, the "(also disabled here)" marks and the console's names fold alike: a
+// name one of them holds equal to another, every other does.
+TEST(CaseFolding, TheFoldedKeyOfEveryCharacterIsEqualToItWithoutRegardToCase)
+{
+    int mismatches = 0;
+    for (unsigned code = 1; code < 0x10000; ++code) {
+        if (code >= 0xD800 && code < 0xE000) {
+            continue;
+        }
+        const std::wstring one(1, static_cast<wchar_t>(code));
+        const std::wstring folded = win::FoldCase(one);
+        if (!win::EqualsNoCase(one, folded) || win::FoldCase(folded) != folded) {
+            ADD_FAILURE() << "U+" << std::hex << code << " folds to U+" << static_cast<unsigned>(folded[0]);
+            if (++mismatches == 5) {
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(win::FoldCase(L"\u00e4rger \u0436uk"), L"\u00c4RGER \u0416UK");
+    EXPECT_TRUE(win::EqualsNoCase(L"\u00e4rger", L"\u00c4RGER"));
 }

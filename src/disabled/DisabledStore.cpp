@@ -8,6 +8,7 @@
 #include <shlobj.h>
 
 #include <array>
+#include <utility>
 
 namespace disabled {
 
@@ -176,8 +177,21 @@ DWORD RegistryTypeForStoredCommand(std::wstring_view command)
     return locations::HoldsEnvironmentReference(command) ? REG_EXPAND_SZ : REG_SZ;
 }
 
-DisabledStore::DisabledStore(std::wstring path, StoreText text, std::optional<std::string> diskBytes, StoreForm form)
-    : m_path(std::move(path)), m_form(form), m_diskBytes(std::move(diskBytes)), m_original(text),
+namespace {
+
+// The text and form of bytes as read; the decoded characters are let go once they are lines.
+StoreText ParseStoreBytes(const std::optional<std::string>& bytes, StoreForm& form)
+{
+    DecodedStore decoded = DecodeStore(bytes ? *bytes : std::string());
+    form = {decoded.encoding, decoded.exact};
+    return StoreText::Parse(std::exchange(decoded.text, {}));
+}
+
+} // namespace
+
+DisabledStore::DisabledStore(std::wstring path, StoreText text, std::shared_ptr<const std::optional<std::string>> bytes,
+                             StoreForm form)
+    : m_path(std::move(path)), m_form(form), m_loadedBytes(bytes), m_diskBytes(std::move(bytes)),
       m_current(std::move(text))
 {
 }
@@ -188,10 +202,10 @@ std::optional<DisabledStore> DisabledStore::Load(const std::wstring& path, DWORD
     if (error != 0) {
         return std::nullopt;
     }
-    DecodedStore decoded = DecodeStore(bytes ? *bytes : std::string());
-    StoreText text = StoreText::Parse(decoded.text);
-    decoded.text.clear();
-    return DisabledStore(path, std::move(text), std::move(bytes), {decoded.encoding, decoded.exact});
+    StoreForm form;
+    StoreText text = ParseStoreBytes(bytes, form);
+    return DisabledStore(path, std::move(text), std::make_shared<const std::optional<std::string>>(std::move(bytes)),
+                         form);
 }
 
 locations::NameDataList DisabledStore::ReadSection(std::wstring_view section) const
@@ -208,7 +222,7 @@ StoreRefusal DisabledStore::Set(std::wstring_view section, std::wstring_view nam
 {
     const StoreRefusal refusal = CheckStorable(name, command, REG_SZ);
     if (refusal == StoreRefusal::None) {
-        m_current.Set(section, name, command);
+        m_changed = m_current.Set(section, name, command) || m_changed;
     }
     return refusal;
 }
@@ -223,13 +237,19 @@ RemoveOutcome DisabledStore::RemoveIfHolds(std::wstring_view section, std::wstri
     if (*stored != command) {
         return RemoveOutcome::HoldsOtherCommand;
     }
-    m_current.Remove(section, name);
+    m_changed = m_current.Remove(section, name) || m_changed;
     return RemoveOutcome::Removed;
 }
 
+// The loaded text is parsed again only here, on the way back from a failure: a store of many
+// megabytes is not kept twice in memory for it.
 void DisabledStore::RestoreEntry(std::wstring_view section, std::wstring_view name, const DisabledStore& loaded)
 {
-    m_current.Restore(loaded.m_original, section, name);
+    if (!loaded.m_originalText) {
+        StoreForm form;
+        loaded.m_originalText = ParseStoreBytes(*loaded.m_loadedBytes, form);
+    }
+    m_changed = m_current.Restore(*loaded.m_originalText, section, name) || m_changed;
 }
 
 // The one file replacement of the program, checking before each try of the swap (a try may
@@ -242,7 +262,7 @@ DisabledStore::CommitResult DisabledStore::CommitIfUnchanged()
     const auto unchanged = [&]() -> DWORD {
         DWORD readError = 0;
         const std::optional<std::string> now = ReadStoreBytes(m_path, readError);
-        result.changedMeanwhile = readError == 0 && now != m_diskBytes;
+        result.changedMeanwhile = readError == 0 && now != *m_diskBytes;
         return readError != 0 ? readError : result.changedMeanwhile ? ERROR_CANCELLED : 0;
     };
     result.error = win::ReplaceWholeFile(m_path, bytes, kStoreLockWaitMs, unchanged);
@@ -250,7 +270,7 @@ DisabledStore::CommitResult DisabledStore::CommitIfUnchanged()
         result.error = 0;
     }
     if (result.Ok()) {
-        m_diskBytes = std::move(bytes);
+        m_diskBytes = std::make_shared<const std::optional<std::string>>(std::move(bytes));
         m_form = form;
     }
     return result;

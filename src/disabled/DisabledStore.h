@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -81,7 +82,8 @@ public:
     // The line of that name back as it was when `loaded` (this store or an earlier copy) was
     // loaded, byte for byte: its old line, or no line at all.
     void RestoreEntry(std::wstring_view section, std::wstring_view name, const DisabledStore& loaded);
-    [[nodiscard]] bool Changed() const { return !(m_current == m_original); }
+    // Whether an edit changed the text since it was loaded.
+    [[nodiscard]] bool Changed() const noexcept { return m_changed; }
 
     struct CommitResult {
         DWORD error = 0;
@@ -98,13 +100,18 @@ public:
     [[nodiscard]] CommitResult CommitIfUnchanged();
 
 private:
-    DisabledStore(std::wstring path, StoreText text, std::optional<std::string> diskBytes, StoreForm form);
+    DisabledStore(std::wstring path, StoreText text, std::shared_ptr<const std::optional<std::string>> bytes,
+                  StoreForm form);
 
     std::wstring m_path;
     StoreForm m_form;
-    std::optional<std::string> m_diskBytes;  // the file as it was read; nothing when it was missing
-    StoreText m_original;
+    // The file as it was loaded, and as it is on disk since (the same until a commit); nothing
+    // when it was missing. Shared, so that a store of many megabytes is held once.
+    std::shared_ptr<const std::optional<std::string>> m_loadedBytes;
+    std::shared_ptr<const std::optional<std::string>> m_diskBytes;
+    mutable std::optional<StoreText> m_originalText;  // m_loadedBytes as lines, made when first needed
     StoreText m_current;
+    bool m_changed = false;
 };
 
 } // namespace disabled

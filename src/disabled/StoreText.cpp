@@ -183,26 +183,32 @@ std::optional<std::wstring> StoreText::Find(std::wstring_view section, std::wstr
 
 // A line replaced in place keeps its own spelling of the name, as the platform's INI
 // functions keep it.
-void StoreText::Set(std::wstring_view section, std::wstring_view name, std::wstring_view data)
+bool StoreText::Set(std::wstring_view section, std::wstring_view name, std::wstring_view data)
 {
     if (const auto at = FindLine(section, name)) {
-        m_lines[*at].text = std::wstring(ParseEntry(m_lines[*at].text)->name) + L"=" + std::wstring(data);
-        return;
+        std::wstring text = std::wstring(ParseEntry(m_lines[*at].text)->name) + L"=" + std::wstring(data);
+        const bool changed = text != m_lines[*at].text;
+        m_lines[*at].text = std::move(text);
+        return changed;
     }
     InsertLine(EndOfSection(section), std::wstring(name) + L"=" + std::wstring(data), FoldKey(section));
+    return true;
 }
 
-void StoreText::Restore(const StoreText& original, std::wstring_view section, std::wstring_view name)
+bool StoreText::Restore(const StoreText& original, std::wstring_view section, std::wstring_view name)
 {
     const auto from = original.FindLine(section, name);
     const auto at = FindLine(section, name);
     if (!from) {
-        Remove(section, name);
-    } else if (at) {
-        m_lines[*at].text = original.m_lines[*from].text;
-    } else {
-        InsertLine(EndOfSection(section), original.m_lines[*from].text, FoldKey(section));
+        return Remove(section, name);
     }
+    if (at) {
+        const bool changed = m_lines[*at].text != original.m_lines[*from].text;
+        m_lines[*at].text = original.m_lines[*from].text;
+        return changed;
+    }
+    InsertLine(EndOfSection(section), original.m_lines[*from].text, FoldKey(section));
+    return true;
 }
 
 bool StoreText::Remove(std::wstring_view section, std::wstring_view name)

@@ -34,12 +34,13 @@ public:
     [[nodiscard]] std::optional<std::wstring> Find(std::wstring_view section, std::wstring_view name) const;
     // Replaces the data of the first line of that name in place (the line keeps its spelling
     // of the name), or appends name=data after the last line of the section, adding the
-    // section at the end of the file when it is missing.
-    void Set(std::wstring_view section, std::wstring_view name, std::wstring_view data);
+    // section at the end of the file when it is missing. False when the text stays as it was.
+    bool Set(std::wstring_view section, std::wstring_view name, std::wstring_view data);
     // Removes the first line of that name; false when there is none. The header stays.
     bool Remove(std::wstring_view section, std::wstring_view name);
     // The first line of that name as it stands in `original`, or no such line when it has none.
-    void Restore(const StoreText& original, std::wstring_view section, std::wstring_view name);
+    // False when the text stays as it was.
+    bool Restore(const StoreText& original, std::wstring_view section, std::wstring_view name);
 
     bool operator==(const StoreText& other) const { return m_lines == other.m_lines; }
 
