@@ -3,6 +3,7 @@
 #include "cli/Changes.h"
 
 #include "cli/Listing.h"
+#include "entries/Read.h"
 #include "cli/Run.h"
 #include "disabled/MoveEntries.h"
 #include "disabled/MoveText.h"
@@ -180,7 +181,14 @@ std::wstring CheckChangeLocation(Verb verb, const locations::Node& leaf)
 int Change(const Arguments& arguments, const locations::Node& leaf, const Streams& streams)
 {
     Outcome outcome;
-    const Listing listing = ListLocations({&leaf});
+    // Read without the late look-ups of the rows' programs: a change needs names and commands,
+    // and a store of many thousand lines would look up every program for the few named.
+    entries::Reading reading = entries::ReadLocations({&leaf});
+    Listing listing;
+    listing.rows = std::move(reading.rows);
+    for (const entries::LocationError& error : reading.errors) {
+        listing.unreadable.push_back(entries::ErrorText(error));
+    }
     outcome.failed = listing.unreadable;
     const Rows rows = NamedRows(listing, arguments.names, leaf, outcome);
     if (!rows.empty()) {

@@ -72,9 +72,15 @@ std::wstring FoldKey(std::wstring_view text)
     return win::FoldCase(text);
 }
 
+// One allocation a key: the index holds one for every line of a store of any size.
 std::wstring EntryKey(const std::wstring& foldedSection, std::wstring_view name)
 {
-    return foldedSection + L'\n' + FoldKey(name);
+    std::wstring key;
+    key.reserve(foldedSection.size() + 1 + name.size());
+    key += foldedSection;
+    key += L'\n';
+    key += FoldKey(name);
+    return key;
 }
 
 // Calls visit(entry) for each entry line of the section, in file order. Sections and names
@@ -127,6 +133,7 @@ locations::NameDataList StoreText::ReadSection(std::wstring_view section) const
 {
     locations::NameDataList pairs;
     std::unordered_set<std::wstring> seen;
+    seen.reserve(m_lines.size());
     VisitEntries(m_lines, section, [&](const Entry& entry) {
         if (seen.insert(FoldKey(entry.name)).second) {
             pairs.push_back({std::wstring(entry.name), std::wstring(entry.data)});
@@ -141,11 +148,14 @@ StoreText::Index& StoreText::Lookup() const
         return *m_index;
     }
     Index index;
+    index.entries.reserve(m_lines.size());
     std::optional<std::wstring> section;
+    size_t* end = nullptr;  // the section's entry in `ends`: nodes stay where they are
     for (size_t i = 0; i < m_lines.size(); ++i) {
         if (const auto header = HeaderName(m_lines[i].text)) {
             section = FoldKey(*header);
-            index.ends[*section] = i + 1;
+            end = &index.ends[*section];
+            *end = i + 1;
             continue;
         }
         if (!section) {
@@ -155,7 +165,7 @@ StoreText::Index& StoreText::Lookup() const
             index.entries[EntryKey(*section, entry->name)].push_back(i);
         }
         if (!IsBlankLine(m_lines[i].text)) {
-            index.ends[*section] = i + 1;
+            *end = i + 1;
         }
     }
     m_index = std::move(index);
