@@ -188,7 +188,8 @@ DecodedStore DecodeStore(std::string_view bytes)
     }
     DecodedStore read{win::FromAnsi(bytes), StoreEncoding::Ansi, true};
     // A code page of several bytes a character may have sequences that do not come back.
-    read.exact = EncodeStrictly(read.text, CP_ACP) == std::string(bytes);
+    const std::optional<std::string> again = EncodeStrictly(read.text, CP_ACP);
+    read.exact = again && std::string_view(*again) == bytes;
     return read;
 }
 
