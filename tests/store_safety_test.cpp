@@ -4,6 +4,7 @@
 // cannot be read, and command lines that say one thing twice.
 #include "disabled/DisabledStore.h"
 #include "disabled/MoveEntries.h"
+#include "disabled/StoreText.h"
 #include "locations/Catalogue.h"
 #include "locations/RegistryReader.h"
 #include "res/resource.h"
@@ -678,4 +679,40 @@ TEST(CaseFolding, TheFoldedKeyOfEveryCharacterIsEqualToItWithoutRegardToCase)
     }
     EXPECT_EQ(win::FoldCase(L"\u00e4rger \u0436uk"), L"\u00c4RGER \u0416UK");
     EXPECT_TRUE(win::EqualsNoCase(L"\u00e4rger", L"\u00c4RGER"));
+}
+
+// A store asked about a few times scans its lines; one asked about often builds an index. Both
+// must find, add and remove the same lines.
+TEST(StoreLookups, ScanningAndTheIndexEditAlike)
+{
+    const std::wstring text = L"; head\r\n[A]\r\nx=1\r\nX=2\r\n\r\n[b]\r\n y = 3 \n[a]\r\nz=4\r\n\r\n\r\n[C]\r\nw=5";
+    disabled::StoreText scanned = disabled::StoreText::Parse(text);
+    disabled::StoreText indexed = disabled::StoreText::Parse(text);
+    for (int i = 0; i < 9; ++i) {
+        (void)indexed.Find(L"A", L"none");  // past the scans: it builds its index
+    }
+    const auto both = [&](const auto& edit) {
+        edit(scanned);
+        edit(indexed);
+        EXPECT_EQ(scanned.Text(), indexed.Text());
+    };
+    const wchar_t* names[] = {L"x", L"X", L"y", L"Z", L"w", L"new", L"none"};
+    for (const wchar_t* section : {L"a", L"B", L"c", L"D"}) {
+        for (const wchar_t* name : names) {
+            SCOPED_TRACE(Narrow(std::wstring(section) + L"/" + name));
+            EXPECT_EQ(scanned.Find(section, name), indexed.Find(section, name));
+        }
+    }
+    both([](disabled::StoreText& t) { EXPECT_TRUE(t.Set(L"a", L"added", L"6")); });
+    both([](disabled::StoreText& t) { EXPECT_FALSE(t.Set(L"A", L"X", L"1")) << "the first x holds 1 already"; });
+    both([](disabled::StoreText& t) { EXPECT_TRUE(t.Set(L"b", L"Y", L"7")); });
+    both([](disabled::StoreText& t) { EXPECT_TRUE(t.Remove(L"a", L"z")); });
+    both([](disabled::StoreText& t) { EXPECT_TRUE(t.Set(L"a", L"after", L"8")); });
+    both([](disabled::StoreText& t) { EXPECT_TRUE(t.Set(L"c", L"v", L"9")); });
+    both([](disabled::StoreText& t) { EXPECT_TRUE(t.Set(L"New", L"n", L"10")); });
+    both([](disabled::StoreText& t) { EXPECT_TRUE(t.Remove(L"new", L"N")); });
+    both([](disabled::StoreText& t) { EXPECT_TRUE(t.Set(L"new", L"m", L"11")); });
+    both([](disabled::StoreText& t) { EXPECT_FALSE(t.Remove(L"b", L"none")); });
+    EXPECT_EQ(scanned.Text(), L"; head\r\n[A]\r\nx=1\r\nX=2\r\n\r\n[b]\r\ny=7\n[a]\r\nadded=6\r\nafter=8\r\n\r\n\r\n"
+                              L"[C]\r\nw=5\r\nv=9\r\n\r\n[New]\r\nm=11\r\n");
 }

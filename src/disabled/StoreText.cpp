@@ -42,8 +42,11 @@ std::wstring_view TrimView(std::wstring_view text)
 std::optional<std::wstring_view> HeaderName(std::wstring_view text)
 {
     const std::wstring_view body = SkipBlanks(text);
+    if (body.empty() || body.front() != L'[') {
+        return std::nullopt;
+    }
     const size_t close = body.rfind(L']');
-    if (body.empty() || body.front() != L'[' || close == std::wstring_view::npos) {
+    if (close == std::wstring_view::npos) {
         return std::nullopt;
     }
     return TrimView(body.substr(1, close - 1));
@@ -172,8 +175,41 @@ StoreText::Index& StoreText::Lookup() const
     return *m_index;
 }
 
+std::optional<size_t> StoreText::ScanFor(std::wstring_view section, std::wstring_view name) const
+{
+    bool inside = false;
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        if (const auto header = HeaderName(m_lines[i].text)) {
+            inside = win::EqualsNoCase(*header, section);
+        } else if (const auto entry = inside ? ParseEntry(m_lines[i].text) : std::nullopt;
+                   entry && win::EqualsNoCase(entry->name, name)) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<size_t> StoreText::ScanEndOf(std::wstring_view section) const
+{
+    std::optional<size_t> end;
+    bool inside = false;
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        if (const auto header = HeaderName(m_lines[i].text)) {
+            inside = win::EqualsNoCase(*header, section);
+            end = inside ? std::optional<size_t>(i + 1) : end;
+        } else if (inside && !IsBlankLine(m_lines[i].text)) {
+            end = i + 1;
+        }
+    }
+    return end;
+}
+
 std::optional<size_t> StoreText::FindLine(std::wstring_view section, std::wstring_view name) const
 {
+    if (!m_index && m_scans < kScansBeforeIndex) {
+        ++m_scans;
+        return ScanFor(section, name);
+    }
     const Index& index = Lookup();
     const auto found = index.entries.find(EntryKey(FoldKey(section), name));
     if (found == index.entries.end() || found->second.empty()) {
@@ -236,8 +272,12 @@ bool StoreText::Remove(std::wstring_view section, std::wstring_view name)
 size_t StoreText::EndOfSection(std::wstring_view section)
 {
     const std::wstring folded = FoldKey(section);
-    if (const auto end = Lookup().ends.find(folded); end != Lookup().ends.end()) {
-        return end->second;
+    if (m_index) {
+        if (const auto end = m_index->ends.find(folded); end != m_index->ends.end()) {
+            return end->second;
+        }
+    } else if (const auto end = ScanEndOf(section)) {
+        return *end;
     }
     if (!m_lines.empty() && !IsBlankLine(m_lines.back().text)) {
         InsertLine(m_lines.size(), L"", folded);
@@ -250,7 +290,18 @@ size_t StoreText::EndOfSection(std::wstring_view section)
 // line belongs to that section and no other section ends there.
 void StoreText::InsertLine(size_t at, std::wstring text, const std::wstring& foldedSection)
 {
-    Index& index = Lookup();
+    if (m_index) {
+        UpdateIndexForInsert(*m_index, at, text, foldedSection);
+    }
+    if (at > 0 && m_lines[at - 1].ending.empty()) {
+        m_lines[at - 1].ending = kNewLineEnding;
+    }
+    m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(at), Line{std::move(text), kNewLineEnding});
+}
+
+void StoreText::UpdateIndexForInsert(Index& index, size_t at, const std::wstring& text,
+                                     const std::wstring& foldedSection)
+{
     for (auto& [key, lines] : index.entries) {
         for (size_t& line : lines) {
             line += line >= at ? 1 : 0;
@@ -266,17 +317,16 @@ void StoreText::InsertLine(size_t at, std::wstring text, const std::wstring& fol
     if (!IsBlankLine(text)) {
         index.ends[foldedSection] = at + 1;
     }
-
-    if (at > 0 && m_lines[at - 1].ending.empty()) {
-        m_lines[at - 1].ending = kNewLineEnding;
-    }
-    m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(at), Line{std::move(text), kNewLineEnding});
 }
 
 // Erases an entry line of `foldedSection`.
 void StoreText::EraseLine(size_t at, const std::wstring& foldedSection)
 {
-    Index& index = Lookup();
+    if (!m_index) {
+        m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(at));
+        return;
+    }
+    Index& index = *m_index;
     if (const auto entry = ParseEntry(m_lines[at].text)) {
         auto& lines = index.entries[EntryKey(foldedSection, entry->name)];
         lines.erase(std::remove(lines.begin(), lines.end(), at), lines.end());

@@ -47,7 +47,9 @@ public:
 private:
     // Where each entry and each section's end stand, so that finding a line costs no scan of
     // the file. An inserted or removed line still renumbers the index (one pass over it per
-    // edit). Built on first use and kept up to date by every edit.
+    // edit). Built once a few look-ups have scanned the lines (a scan allocates nothing, so a
+    // command of one or two entries in a store of a million lines never pays for an index),
+    // and kept up to date by every edit from then on.
     struct Index {
         // Folded section and name -> the entry lines of that name, in file order.
         std::unordered_map<std::wstring, std::vector<size_t>> entries;
@@ -56,13 +58,19 @@ private:
     };
 
     [[nodiscard]] Index& Lookup() const;
+    [[nodiscard]] std::optional<size_t> ScanFor(std::wstring_view section, std::wstring_view name) const;
+    [[nodiscard]] std::optional<size_t> ScanEndOf(std::wstring_view section) const;
+    static void UpdateIndexForInsert(Index& index, size_t at, const std::wstring& text,
+                                     const std::wstring& foldedSection);
     [[nodiscard]] std::optional<size_t> FindLine(std::wstring_view section, std::wstring_view name) const;
     [[nodiscard]] size_t EndOfSection(std::wstring_view section);
     void InsertLine(size_t at, std::wstring text, const std::wstring& foldedSection);
     void EraseLine(size_t at, const std::wstring& foldedSection);
 
     std::vector<Line> m_lines;
+    static constexpr int kScansBeforeIndex = 8;
     mutable std::optional<Index> m_index;
+    mutable int m_scans = 0;
 };
 
 
