@@ -82,7 +82,7 @@ void Store(const ScopedStoreFile& file, const std::wstring& section, const Lines
     for (const auto& [name, command] : lines) {
         ASSERT_EQ(store->Set(section, name, command), disabled::StoreRefusal::None);
     }
-    ASSERT_EQ(store->Commit(), 0u);
+    ASSERT_TRUE(store->CommitIfUnchanged().Ok());
 }
 
 std::optional<std::wstring> RegistryCommand(const ScratchKey& key, const std::wstring& name)

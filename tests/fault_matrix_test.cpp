@@ -199,7 +199,7 @@ private:
         auto store = disabled::DisabledStore::Load(m_store.Path(), error);
         ASSERT_TRUE(store);
         ASSERT_EQ(store->Set(m_section, name, command), disabled::StoreRefusal::None);
-        ASSERT_EQ(store->Commit(), 0u);
+        ASSERT_TRUE(store->CommitIfUnchanged().Ok());
     }
 
     void Prepare()

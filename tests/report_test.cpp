@@ -276,7 +276,7 @@ TEST(ReportStartupCell, ARowReadFromTheRegistryCarriesItsSwitchAndItsStoredTwin)
     auto store = disabled::DisabledStore::Load(storeFile.Path(), error);
     ASSERT_TRUE(store) << error;
     ASSERT_EQ(store->Set(locations::StoreSection(UserRun64()), L"Switched", L"old.exe"), disabled::StoreRefusal::None);
-    ASSERT_EQ(store->Commit(), 0u);
+    ASSERT_TRUE(store->CommitIfUnchanged().Ok());
 
     entries::LocationRead read =
         entries::ReadLiveEntries(locations::LeafOf(UserRun64(), Side::Enabled), entries::StoreSnapshot::Read());

@@ -343,7 +343,7 @@ TEST(StartupColumn, EachLocationShowsTheSwitchesOfItsOwnKey)
         ASSERT_EQ(stored->Set(locations::StoreSection(*c.location), L"Elsewhere", kPresent),
                   disabled::StoreRefusal::None);
         ASSERT_EQ(stored->Set(locations::StoreSection(*c.location), L"OFF", kPresent), disabled::StoreRefusal::None);
-        ASSERT_EQ(stored->Commit(), 0u);
+        ASSERT_TRUE(stored->CommitIfUnchanged().Ok());
         driver.SelectNode(kDisabledRegistry + LeafPath(*c.location));
         const std::vector<Row> disabledRows = driver.EntryRows();
         EXPECT_EQ(CellOf(disabledRows, L"Elsewhere"), L"On");

@@ -185,7 +185,7 @@ TEST(StoreReading, ASectionOfAnySizeReadsWhole)
         ASSERT_EQ(store.Set(kRun64, name, command), StoreRefusal::None);
         expected.emplace_back(name, command, REG_SZ);
     }
-    ASSERT_EQ(store.Commit(), 0u);
+    ASSERT_TRUE(store.CommitIfUnchanged().Ok());
     EXPECT_EQ(Pairs(disabled::ReadDisabledSection(file.Path(), kRun64)), expected);
 }
 
@@ -263,7 +263,7 @@ TEST(StoreEditing, ChangesOnlyTheLinesItEditsAndKeepsEveryOtherByteForByte)
     ASSERT_EQ(store.Set(L"Last", L"z", L"3"), StoreRefusal::None);
     ASSERT_EQ(store.Set(L"New Section", L"n", L"v"), StoreRefusal::None);
     EXPECT_TRUE(store.Changed());
-    ASSERT_EQ(store.Commit(), 0u);
+    ASSERT_TRUE(store.CommitIfUnchanged().Ok());
 
     EXPECT_EQ(file.Bytes(), disabled::EncodeStoreText(after));
     EXPECT_FALSE(FileExists(file.Path() + L".new"));
@@ -307,15 +307,15 @@ TEST(StoreEditing, RemovesALineOnlyWhileItHoldsTheCommandAndPutsEntriesBackAsLoa
               (std::vector<Pair>{{L"Keep", L"C:\\keep.exe", REG_SZ}, {L"Changed", L"C:\\old.exe", REG_SZ}}));
     store.RestoreEntry(L"S", L"Gone", store);
     EXPECT_EQ(store.Find(L"S", L"Gone"), L"C:\\gone.exe");
-    ASSERT_EQ(store.Commit(), 0u);
+    ASSERT_TRUE(store.CommitIfUnchanged().Ok());
     EXPECT_EQ(file.Bytes(), disabled::EncodeStoreText(before)) << "everything back as it was";
 
     // An entry back as loaded, after a commit of it.
     ASSERT_EQ(store.Set(L"S", L"Other", L"C:\\other.exe"), StoreRefusal::None);
-    ASSERT_EQ(store.Commit(), 0u);
+    ASSERT_TRUE(store.CommitIfUnchanged().Ok());
     store.RestoreEntry(L"S", L"Other", store);
-    EXPECT_FALSE(store.Changed());
-    ASSERT_EQ(store.Commit(), 0u);
+    EXPECT_EQ(store.Find(L"S", L"Other"), std::nullopt) << "not there when loaded";
+    ASSERT_TRUE(store.CommitIfUnchanged().Ok());
     EXPECT_EQ(file.Bytes(), disabled::EncodeStoreText(before));
 }
 
@@ -344,7 +344,7 @@ TEST(StorePlatform, AStoreOfThePrivateProfileApiIsReadAndRewrittenAsUtf16ThatThe
     DisabledStore store = LoadStore(file.Path());
     const std::wstring foreign = L"\u0418\u043c\u044f";
     ASSERT_EQ(store.Set(kRunOnce32Machine, foreign, L"C:\\" + foreign + L".exe"), StoreRefusal::None);
-    ASSERT_EQ(store.Commit(), 0u);
+    ASSERT_TRUE(store.CommitIfUnchanged().Ok());
     expected.emplace_back(foreign, L"C:\\" + foreign + L".exe", REG_SZ);
 
     EXPECT_EQ(file.Bytes().substr(0, 2), std::string("\xFF\xFE"));
@@ -451,7 +451,7 @@ TEST(StoreCommit, AFailedWriteOrSwapLeavesTheOldStoreAndIsReported)
             failing.writeError = c.writeError;
             failing.swapError = c.swapError;
             win::ScopedSeam<win::Files> seam(failing);
-            EXPECT_EQ(store.Commit(), c.writeError + c.swapError);
+            EXPECT_EQ(store.CommitIfUnchanged().error, c.writeError + c.swapError);
             EXPECT_EQ(file.Exists(), storeExists);
             if (storeExists) {
                 EXPECT_EQ(file.Bytes(), before);
@@ -473,7 +473,7 @@ TEST(DisabledView, ListsTheStoredLinesOfTheSelectedLocationAsDisabled)
         ASSERT_EQ(store.Set(kRunOnce32Machine, L"Updater", L"C:\\up.exe /level=3"), StoreRefusal::None);
         ASSERT_EQ(store.Set(kRunOnce32Machine, L"", L"C:\\default.exe"), StoreRefusal::None);
         ASSERT_EQ(store.Set(kRunOnce64Machine, L"Other", L"C:\\other.exe"), StoreRefusal::None);
-        ASSERT_EQ(store.Commit(), 0u);
+        ASSERT_TRUE(store.CommitIfUnchanged().Ok());
     }
     testing_support::MainDialogDriver driver;
     driver.SelectNode(kDisabledRegistry + L"LocalUser\\RunOnce\\32Bit\\");
@@ -506,7 +506,7 @@ TEST(DisabledView, ShowsNothingWithoutAnApplicationDataFolder)
     {
         DisabledStore store = LoadStore(file.Path());
         ASSERT_EQ(store.Set(kRun64, L"Tool", L"C:\\tool.exe"), StoreRefusal::None);
-        ASSERT_EQ(store.Commit(), 0u);
+        ASSERT_TRUE(store.CommitIfUnchanged().Ok());
     }
     testing_support::MainDialogDriver driver;
     driver.SelectNode(testing_support::kDisabledRegistry + L"CurrentUser\\Run\\64Bit\\");
