@@ -128,7 +128,6 @@ TEST(DisableEnable, AnEntryGoesIntoItsLocationsSectionAndBackIntoItsOwnKeyAndVie
          REG_SZ},
         {L"", L"C:\\default.exe", REG_SZ, L"C:\\default.exe", REG_SZ},
         {L"Switch", L"C:\\a.exe /level=3", REG_SZ, L"C:\\a.exe /level=3", REG_SZ},
-        {L"Padded", L"  C:\\padded.exe  ", REG_SZ, L"C:\\padded.exe", REG_SZ},
         {L"Expand", L"%SystemRoot%\\x.exe", REG_EXPAND_SZ, L"%SystemRoot%\\x.exe", REG_EXPAND_SZ},
         {L"Variable", L"%TEMP%\\y.exe", REG_SZ, L"%TEMP%\\y.exe", REG_EXPAND_SZ},
         {L"Percent", L"C:\\z.exe 100%", REG_EXPAND_SZ, L"C:\\z.exe 100%", REG_SZ},
@@ -161,9 +160,9 @@ TEST(DisableEnable, AnEntryGoesIntoItsLocationsSectionAndBackIntoItsOwnKeyAndVie
     EXPECT_TRUE(driver.EntryRows().empty()) << "the view is rebuilt";
     Lines expected;
     for (const auto& row : shown) {
-        expected.emplace_back(row[0], win::Trim(row[1]));
+        expected.emplace_back(row[0], row[1]);
     }
-    EXPECT_EQ(StoredLines(file.Path(), section), expected) << "in list order, commands trimmed";
+    EXPECT_EQ(StoredLines(file.Path(), section), expected) << "in list order";
     EXPECT_EQ(files.swaps, 1) << "one store write for the whole command";
 
     prompts.messages.clear();
@@ -207,7 +206,10 @@ TEST(DisableEnable, AStoreOfThePrivateProfileApiIsReadAndAfterTheFirstChangeHold
 
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_EQ(RegistryCommand(key, L"Alpha"), L"C:\\alpha.exe");
-    EXPECT_EQ(file.Bytes().substr(0, 2), "\xFF\xFE");
+    // Every character fits the code page it was written in: it stays so, the lines it did not
+    // change byte for byte.
+    EXPECT_NE(file.Bytes().substr(0, 2), "\xFF\xFE");
+    EXPECT_EQ(file.Bytes().find('\0'), std::string::npos);
     // The platform reads what is left exactly as it wrote it.
     wchar_t buffer[512] = {};
     DWORD length = ::GetPrivateProfileSectionW(kUserRun64.c_str(), buffer, 512, file.Path().c_str());
@@ -279,6 +281,8 @@ TEST(DisableEnable, WhatTheStoreCannotHoldOrWhatChangedMeanwhileStaysEnabledAndI
         {L"a=b", L"its name contains \"=\""},
         {L";Comment", L"its name begins with \";\" or \"[\""},
         {L" Spaced", L"its name begins or ends with white space"},
+        {L"Padded", L"its command begins or ends with white space, which the store would not keep"},
+        {L"Tabbed", L"its command begins or ends with white space, which the store would not keep"},
         {L"Forged", L"its command holds a line break or a zero character"},
         {L"Hidden", L"its command holds a line break or a zero character"},
         {L"Changed", L"its registry value has changed since the list was shown"},
@@ -290,6 +294,8 @@ TEST(DisableEnable, WhatTheStoreCannotHoldOrWhatChangedMeanwhileStaysEnabledAndI
     for (const wchar_t* name : {L"a=b", L";Comment", L" Spaced", L"Changed", L"Gone"}) {
         key.SetString(name, L"C:\\x.exe");
     }
+    key.SetString(L"Padded", L"  C:\\spaced.exe /x  ");
+    key.SetString(L"Tabbed", L"C:\\tabbed.exe\t\t");
     key.SetString(L"Forged", L"C:\\x.exe\r\n[HKEY_LOCAL_MACHINE\\Other]");
     // Shown as "C:\x.exe": a copy of what is shown would lose the text after the zero.
     const wchar_t hidden[] = L"C:\\x.exe\0 /more";
@@ -304,6 +310,8 @@ TEST(DisableEnable, WhatTheStoreCannotHoldOrWhatChangedMeanwhileStaysEnabledAndI
     driver.Command(ID_EDIT_DISABLE);
 
     EXPECT_EQ(StoredLines(file.Path(), kUserRun64), (Lines{{L"Good", L"C:\\good.exe"}}));
+    EXPECT_EQ(RegistryCommand(key, L"Padded"), L"  C:\\spaced.exe /x  ") << "left exactly as it was";
+    EXPECT_EQ(RegistryCommand(key, L"Tabbed"), L"C:\\tabbed.exe\t\t");
     ASSERT_EQ(prompts.messages.size(), 1u);
     const std::wstring& told = prompts.messages[0].text;
     EXPECT_TRUE(win::StartsWith(told, L"Not every selected entry could be disabled:\n")) << win::ToUtf8(told);
@@ -346,16 +354,28 @@ TEST(DisableEnable, AStoredRowThatCannotGoBackStaysDisabledAndIsNamedWithItsReas
                                         L"It stays disabled, in the store.\n\n"
                                         L"1 other entry is enabled."});
 
-    // The registry key is missing, and the program never creates keys.
+    // The registry key is missing: it is made, with the security it inherits, and the message
+    // says so.
     prompts.messages.clear();
     driver.SelectNode(kDisabledRegistry + L"LocalUser\\Run\\32Bit\\");
     MainDialogDriver::SelectAllRows(driver.Dialog().m_listEntries);
     driver.Command(ID_EDIT_ENABLE);
-    EXPECT_EQ(Texts(prompts), std::vector<std::wstring>{L"Not every selected entry could be enabled:\n"
-                                                        L"\"NoKey\": its registry key is not there. "
-                                                        L"It stays disabled, in the store."});
-    EXPECT_EQ(StoredLines(file.Path(), machineRun32), (Lines{{L"NoKey", L"C:\\nokey.exe"}}));
-    EXPECT_FALSE(testing_support::KeyExists(HKEY_LOCAL_MACHINE, locations::kRunKey32));
+    EXPECT_EQ(Texts(prompts),
+              std::vector<std::wstring>{L"The registry key "
+                                        L"\"HKEY_LOCAL_MACHINE\\SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Run\" "
+                                        L"was not there and was made, to hold the enabled entries."});
+    EXPECT_EQ(StoredLines(file.Path(), machineRun32), Lines{});
+    ASSERT_TRUE(testing_support::KeyExists(HKEY_LOCAL_MACHINE, locations::kRunKey32));
+    {
+        win::UniqueKey made;
+        ASSERT_EQ(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, locations::kRunKey32, 0, KEY_QUERY_VALUE | KEY_WOW64_32KEY,
+                                  made.put()),
+                  ERROR_SUCCESS);
+        win::RegistryData data;
+        ASSERT_EQ(win::ReadValue(made.get(), L"NoKey", data), ERROR_SUCCESS);
+        EXPECT_EQ(locations::DataAsText(data.bytes), L"C:\\nokey.exe");
+    }
+    ASSERT_EQ(::RegDeleteKeyExW(HKEY_LOCAL_MACHINE, locations::kRunKey32, KEY_WOW64_32KEY, 0), ERROR_SUCCESS);
 }
 
 // A line removed by hand after the list was shown still lets its value be written back; when
@@ -618,7 +638,7 @@ TEST(DisableEnable, WithoutTheStoresLockNothingMovesAndTheUserIsToldWhy)
     } cases[] = {
         {"another window holds the lock", true,
          L"Not every selected entry could be disabled:\n\"Live\": the store of disabled entries is busy: another "
-         L"window is changing it. It stays enabled, in the registry."},
+         L"window or program is using it. It stays enabled, in the registry."},
         {"the lock file cannot be made", false,
          L"Not every selected entry could be disabled:\n\"Live\": the store of disabled entries could not be "
          L"locked ("},

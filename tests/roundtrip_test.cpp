@@ -209,11 +209,13 @@ bool MustMove(const Entry& entry)
     const auto breaksLine = [](const std::wstring& text) {
         return text.find_first_of(L"\r\n") != std::wstring::npos;
     };
-    const bool outerBlank =
-        !entry.name.empty() && (win::IsBlank(entry.name.front()) || win::IsBlank(entry.name.back()));
+    const auto outerBlank = [](const std::wstring& text) {
+        return !text.empty() && (win::IsBlank(text.front()) || win::IsBlank(text.back()));
+    };
     const bool startsLikeLine = !entry.name.empty() && (entry.name.front() == L';' || entry.name.front() == L'[');
     return entry.IsText() && entry.bytes == TextBytes(command) && !breaksLine(entry.name) && !breaksLine(command) &&
-           entry.name.find(L'=') == std::wstring::npos && !startsLikeLine && !outerBlank;
+           entry.name.find(L'=') == std::wstring::npos && !startsLikeLine && !outerBlank(entry.name) &&
+           !outerBlank(command);
 }
 
 std::string Describe(const Entry& entry)
@@ -324,7 +326,7 @@ private:
             const auto stored = StoredCommand(m_store.Path(), m_section, entry.name);
             if (MustMove(entry)) {
                 EXPECT_FALSE(live) << "still in the registry";
-                EXPECT_EQ(stored, win::Trim(entry.Shown()));
+                EXPECT_EQ(stored, entry.Shown()) << "stored exactly";
                 m_disabled.push_back(&entry);
             } else {
                 ASSERT_TRUE(live) << "refused, but gone from the registry";
@@ -359,8 +361,8 @@ private:
             const auto live = m_key.Get(entry->name);
             ASSERT_TRUE(live) << "not back in the registry";
             EXPECT_TRUE(live->type == REG_SZ || live->type == REG_EXPAND_SZ);
-            EXPECT_EQ(locations::DataAsText(live->bytes), win::Trim(entry->Shown()));
-            EXPECT_TRUE(live->bytes == TextBytes(win::Trim(entry->Shown()))) << "not exactly the text and one zero";
+            EXPECT_EQ(locations::DataAsText(live->bytes), entry->Shown());
+            EXPECT_TRUE(live->bytes == TextBytes(entry->Shown())) << "not exactly the text and one zero";
             EXPECT_FALSE(StoredCommand(m_store.Path(), m_section, entry->name)) << "still in the store";
         }
         EXPECT_TRUE(m_driver.EntryRows().empty());

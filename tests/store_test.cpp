@@ -257,8 +257,11 @@ TEST(StoreEditing, ChangesOnlyTheLinesItEditsAndKeepsEveryOtherByteForByte)
     file.WriteText(before);
     DisabledStore store = LoadStore(file.Path());
     EXPECT_FALSE(store.Changed());
-    // Names and sections are matched without regard to case; the command is trimmed.
-    ASSERT_EQ(store.Set(L"s", L"CHANGE", L"  C:\\new.exe /x=1 \t"), StoreRefusal::None);
+    // Names and sections are matched without regard to case; a command with blanks around it
+    // is refused, not trimmed.
+    ASSERT_EQ(store.Set(L"s", L"CHANGE", L"  C:\\new.exe /x=1 \t"), StoreRefusal::CommandHasOuterWhiteSpace);
+    EXPECT_FALSE(store.Changed());
+    ASSERT_EQ(store.Set(L"s", L"CHANGE", L"C:\\new.exe /x=1"), StoreRefusal::None);
     ASSERT_EQ(store.Set(L"S", L"Added", L"C:\\\u0418\u043c\u044f\\added.exe"), StoreRefusal::None);
     ASSERT_EQ(store.Set(L"Last", L"z", L"3"), StoreRefusal::None);
     ASSERT_EQ(store.Set(L"New Section", L"n", L"v"), StoreRefusal::None);
@@ -285,7 +288,8 @@ TEST(StoreEditing, RemovesALineOnlyWhileItHoldsTheCommandAndPutsEntriesBackAsLoa
         const wchar_t* command;
         RemoveOutcome outcome;
     } removals[] = {
-        {L"gone", L" C:\\gone.exe ", RemoveOutcome::Removed},
+        {L"gone", L" C:\\gone.exe ", RemoveOutcome::HoldsOtherCommand},
+        {L"gone", L"C:\\gone.exe", RemoveOutcome::Removed},
         {L"Gone", L"C:\\gone.exe", RemoveOutcome::Missing},
         {L"Keep", L"C:\\other.exe", RemoveOutcome::HoldsOtherCommand},
     };
@@ -365,7 +369,11 @@ TEST(StoreRefusals, WhatTheStoreCannotHoldIsRefusedWithItsReasonAndNothingChange
     } cases[] = {
         {L"Tool", L"C:\\tool.exe /a=b;[c]", REG_SZ, StoreRefusal::None},
         {L"", L"C:\\default value.exe", REG_SZ, StoreRefusal::None},
-        {L"Tool", L"  %SystemRoot%\\tool.exe  ", REG_EXPAND_SZ, StoreRefusal::None},
+        {L"Tool", L"  %SystemRoot%\\tool.exe  ", REG_EXPAND_SZ, StoreRefusal::CommandHasOuterWhiteSpace},
+        {L"Tool", L"C:\\tool.exe /x\t", REG_SZ, StoreRefusal::CommandHasOuterWhiteSpace},
+        {L"Tool", L" C:\\tool.exe", REG_SZ, StoreRefusal::CommandHasOuterWhiteSpace},
+        {L" Tool", L" C:\\tool.exe", REG_SZ, StoreRefusal::NameHasOuterWhiteSpace},
+        {L"Tool", L"C:\\a b\\tool.exe /x", REG_SZ, StoreRefusal::None},
         {L"Mid;dle [x]", L"", REG_SZ, StoreRefusal::None},
         {L"Tool", L"1", REG_DWORD, StoreRefusal::NotAString},
         {L"Tool", L"1", REG_QWORD, StoreRefusal::NotAString},
@@ -394,7 +402,7 @@ TEST(StoreRefusals, WhatTheStoreCannotHoldIsRefusedWithItsReasonAndNothingChange
         }
         EXPECT_EQ(store.Set(kRun64, c.name, c.command), c.refusal);
         if (c.refusal == StoreRefusal::None) {
-            EXPECT_EQ(store.Find(kRun64, c.name), win::Trim(c.command));
+            EXPECT_EQ(store.Find(kRun64, c.name), c.command) << "stored exactly";
         } else {
             EXPECT_FALSE(store.Changed());
             EXPECT_FALSE(std::wstring(disabled::RefusalReason(c.refusal)).empty());
