@@ -186,7 +186,7 @@ TEST(DisableEnable, AnEntryGoesIntoItsLocationsSectionAndBackIntoItsOwnKeyAndVie
     EXPECT_TRUE(other.empty());
 }
 
-TEST(DisableEnable, AStoreOfThePrivateProfileApiIsReadAndAfterTheFirstChangeHoldsTheSameEntriesInUtf16)
+TEST(DisableEnable, AStoreOfThePrivateProfileApiIsReadAndAfterAChangeStaysInItsCodePageWithTheSameEntries)
 {
     const std::wstring runOnce =
         locations::StoreSection(Location(locations::kRootCurrentUser, L"RunOnce", L"64Bit"));

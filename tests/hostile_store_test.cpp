@@ -97,9 +97,10 @@ std::vector<HostileStore> HostileStores()
          [] { return RandomBytes(4096, 8) + Ansi(L"\r\n" + kHeader + L"A=C:\\a.exe\r\n[Next]\r\n") + RandomBytes(4096, 9); },
          Pairs{{L"A", L"C:\\a.exe"}}},
         {"zero bytes", [] { return std::string(1000, '\0'); }, Pairs{}},
-        // Read as ANSI, as the platform's INI functions read it: nothing of it is a line.
+        // Its zero bytes show UTF-16, though the platform's INI functions would read it as ANSI.
         {"UTF-16 without a byte-order mark",
-         [] { return Utf16WithoutMark(kHeader + L"Имя=C:\\Автозапуск.exe\r\n"); }, Pairs{}},
+         [] { return Utf16WithoutMark(kHeader + L"Имя=C:\\Автозапуск.exe\r\n"); },
+         Pairs{{L"Имя", L"C:\\Автозапуск.exe"}}},
         {"UTF-16 with a byte-order mark and an odd last byte",
          [] { return disabled::EncodeStoreText(kHeader + L"A=C:\\a.exe\r\n") + "\x41"; }, Pairs{{L"A", L"C:\\a.exe"}}},
         {"UTF-8 with a byte-order mark and bytes that are not UTF-8",
