@@ -12,6 +12,7 @@
 #include "support/FaultyFiles.h"
 #include "support/FaultyRegistry.h"
 #include "support/MainDialogDriver.h"
+#include "support/RecordingElevation.h"
 #include "support/RecordingPrompts.h"
 #include "support/ScratchKey.h"
 #include "support/StoreFile.h"
@@ -715,4 +716,36 @@ TEST(StoreLookups, ScanningAndTheIndexEditAlike)
     both([](disabled::StoreText& t) { EXPECT_FALSE(t.Remove(L"b", L"none")); });
     EXPECT_EQ(scanned.Text(), L"; head\r\n[A]\r\nx=1\r\nX=2\r\n\r\n[b]\r\ny=7\n[a]\r\nadded=6\r\nafter=8\r\n\r\n\r\n"
                               L"[C]\r\nw=5\r\nv=9\r\n\r\n[New]\r\nm=11\r\n");
+}
+
+// A refusal of rights on the store offers the restart as administrator, as one on the registry
+// does; a store that another program holds is busy and offers nothing.
+TEST(StoreRights, AStoreThatDeniesAccessOffersTheRestartAndABusyOneDoesNot)
+{
+    ScopedStoreFile store;
+    store.Remove();
+    ScratchKey key(HKEY_CURRENT_USER, locations::kRunKey64);
+    key.SetString(L"Live", L"C:\\live.exe");
+    testing_support::RecordingElevation elevation(false);
+    testing_support::RecordingPrompts prompts;
+    prompts.answers = {IDNO, IDNO};
+    MainDialogDriver driver;
+    const struct {
+        DWORD swapError;
+        bool offered;
+    } cases[] = {{ERROR_ACCESS_DENIED, true}, {ERROR_SHARING_VIOLATION, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.swapError);
+        testing_support::FaultyFiles files;
+        files.swapError = c.swapError;
+        win::ScopedSeam<win::Files> scope(files);
+        prompts.messages.clear();
+        driver.SelectNode(kEnabledLeaf + L"\\");
+        MainDialogDriver::SelectAllRows(driver.Dialog().m_listEntries);
+        driver.Command(ID_EDIT_DISABLE);
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_EQ(win::Contains(prompts.messages[0].text, L"as administrator"), c.offered) << Narrow(prompts.messages[0].text);
+        EXPECT_EQ(RegistryCommand(key, L"Live"), L"C:\\live.exe");
+    }
+    EXPECT_TRUE(elevation.starts.empty()) << "No was the answer";
 }

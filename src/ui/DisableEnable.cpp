@@ -19,12 +19,19 @@ RowKind KindMoved(MoveDirection direction)
     return direction == MoveDirection::Disable ? RowKind::EnabledEntry : RowKind::DisabledEntry;
 }
 
-// Whether the registry refused a row for want of rights: administrator rights may change it.
+// Whether the registry or the store refused a row for want of rights: administrator rights may
+// change it (the elevated program of the same user uses the same store, and an access list
+// may grant administrators what it denies the user). A store another program holds is busy,
+// never denied.
 bool AnyAccessDenied(const disabled::MoveResult& result)
 {
     for (const disabled::MoveFailure& failure : result.failed) {
-        if (failure.problem == disabled::MoveProblem::Registry &&
-            failure.registry.outcome == locations::RegistryOutcome::AccessDenied) {
+        const bool registry = failure.problem == disabled::MoveProblem::Registry &&
+                              failure.registry.outcome == locations::RegistryOutcome::AccessDenied;
+        const bool store = (failure.problem == disabled::MoveProblem::Store ||
+                            failure.problem == disabled::MoveProblem::StoreUnreadable) &&
+                           failure.storeError == ERROR_ACCESS_DENIED;
+        if (registry || store) {
             return true;
         }
     }
