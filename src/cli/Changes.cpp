@@ -12,6 +12,7 @@
 #include "folders/StartupFolder.h"
 #include "locations/RegistryOutcomeText.h"
 #include "locations/RegistryWriter.h"
+#include "locations/SwitchCleanup.h"
 #include "win/Text.h"
 
 #include <algorithm>
@@ -138,24 +139,34 @@ void Remove(const Rows& rows, const locations::Node& leaf, bool yes, Outcome& ou
         }
         return;
     }
+    // Each entry's switch goes after the entry itself; one that stays behind is named.
     if (leaf.folder != nullptr) {
+        std::vector<std::wstring> removed;
         for (const entries::Row& row : rows) {
             const auto& file = std::get<entries::FileRow>(row);
             if (const DWORD error = folders::DeleteFolderFile(file.path); error == 0) {
                 outcome.done.push_back(Line(file.name, L"removed from " + win::Quoted(leaf.path) + L"."));
+                removed.push_back(file.name);
             } else {
                 outcome.failed.push_back(Line(file.name, L"not removed: " + win::SystemErrorText(error) + StaysIn(leaf)));
             }
         }
+        for (std::wstring& line : locations::ForgetSwitchesOf(*leaf.folder, removed)) {
+            outcome.failed.push_back(std::move(line));
+        }
         return;
     }
-    const locations::DeleteResult result = locations::DeleteRegistryEntries(RegistryRowsOf(rows));
+    const std::vector<locations::RegistryRow> registryRows = RegistryRowsOf(rows);
+    const locations::DeleteResult result = locations::DeleteRegistryEntries(registryRows);
     for (const std::wstring& name : result.deleted) {
         outcome.done.push_back(Line(name, L"removed from " + win::Quoted(leaf.path) + L"."));
     }
     for (const locations::RowFailure& failure : result.failed) {
         outcome.failed.push_back(Line(failure.name, L"not removed: " + locations::RegistryOutcomeSentence(failure.result) +
                                                         StaysIn(leaf)));
+    }
+    for (std::wstring& line : locations::ForgetSwitchesOf(locations::DeletedRows(registryRows, result))) {
+        outcome.failed.push_back(std::move(line));
     }
 }
 

@@ -191,6 +191,31 @@ SwitchChange TurnSwitchOff(const SwitchKey& key, const std::wstring& name, const
     return Write(opened.get(), name, true, now);
 }
 
+SwitchChange ForgetSwitch(const SwitchKey& key, const std::wstring& name)
+{
+    win::UniqueKey opened;
+    const LSTATUS status = OpenSwitchKey(key, kChangeRights, opened);
+    if (status == ERROR_FILE_NOT_FOUND || status == ERROR_PATH_NOT_FOUND) {
+        return {SwitchOutcome::AlreadySo, ERROR_SUCCESS};
+    }
+    if (status != ERROR_SUCCESS) {
+        return Failed(status);
+    }
+    win::RegistryData value;
+    const LSTATUS read = win::ReadValue(opened.get(), name, value);
+    if (read == ERROR_FILE_NOT_FOUND) {
+        return {SwitchOutcome::AlreadySo, ERROR_SUCCESS};
+    }
+    if (read != ERROR_SUCCESS) {
+        return Failed(read);
+    }
+    if (DecodeSwitch(value.type, value.bytes).state == SwitchState::Unknown) {
+        return {SwitchOutcome::Unknown, ERROR_SUCCESS};
+    }
+    const LSTATUS deleted = win::DeleteValue(opened.get(), name);
+    return deleted == ERROR_SUCCESS ? SwitchChange{} : Failed(deleted);
+}
+
 SwitchChange TurnSwitchOn(const SwitchKey& key, const std::wstring& name)
 {
     win::UniqueKey opened;

@@ -85,6 +85,10 @@ struct SwitchChange {
 // Turns an off switch on; never creates a key or a value, never deletes one.
 [[nodiscard]] SwitchChange TurnSwitchOn(const SwitchKey& key, const std::wstring& name);
 
+// After its entry is gone: the entry's own switch deleted, while it holds a value we understand
+// (an Unknown one is left as it is). No key or no value: AlreadySo.
+[[nodiscard]] SwitchChange ForgetSwitch(const SwitchKey& key, const std::wstring& name);
+
 // What became of the switch of one entry that was moved.
 struct RowSwitch {
     std::optional<SwitchKey> key;  // nothing: Windows keeps no switch for it

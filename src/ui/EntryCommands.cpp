@@ -4,6 +4,7 @@
 #include "folders/StartupFolder.h"
 #include "locations/RegistryOutcomeText.h"
 #include "locations/RegistryWriter.h"
+#include "locations/SwitchCleanup.h"
 #include "win/CommandLine.h"
 #include "win/Files.h"
 #include "win/Shell.h"
@@ -54,7 +55,8 @@ bool IsStaleAfter(const locations::RegistryResult& result)
 
 bool RemoveRegistryRows(const RowsByKind& rows, const CommandContext& context)
 {
-    const locations::DeleteResult result = locations::DeleteRegistryEntries(RegistryRowsOf(rows.wanted));
+    const std::vector<locations::RegistryRow> registryRows = RegistryRowsOf(rows.wanted);
+    const locations::DeleteResult result = locations::DeleteRegistryEntries(registryRows);
     const std::wstring message = result.deleted.empty()
                                      ? std::wstring(L"Unable to delete selected entries.")
                                      : win::Join(result.deleted, L", ") + L" entries deleted successfully.";
@@ -65,6 +67,10 @@ bool RemoveRegistryRows(const RowsByKind& rows, const CommandContext& context)
         problems.push_back(ProblemLine(failure.name, kNotDeleted, locations::RegistryOutcomeSentence(failure.result)));
         accessDenied = accessDenied || failure.result.outcome == locations::RegistryOutcome::AccessDenied;
         stale = stale || IsStaleAfter(failure.result);
+    }
+    // Each entry's switch goes after the entry itself; one that stays behind is named.
+    for (std::wstring& line : locations::ForgetSwitchesOf(locations::DeletedRows(registryRows, result))) {
+        problems.push_back(std::move(line));
     }
     TellOrOfferRestart(context, WithLeftAlone(WithProblems(message, problems), rows.others, RowKind::EnabledEntry),
                        accessDenied);
@@ -84,6 +90,9 @@ bool RemoveFolderRows(const RowsByKind& rows, const CommandContext& context)
         const DWORD error = folders::DeleteFolderFile(file.path);
         if (error == 0) {
             ++deleted;
+            for (std::wstring& line : locations::ForgetSwitchesOf(*file.location->folder, {file.name})) {
+                problems.push_back(std::move(line));
+            }
             continue;
         }
         problems.push_back(ProblemLine(file.name, kNotDeleted, win::SystemErrorText(error)));
