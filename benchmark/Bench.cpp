@@ -341,13 +341,13 @@ void HugeStoreRows(int runs)
         tree.Select(Node(tree, kEnabledRun64));
         dialog.m_listEntries.SetSelected(0, true);
         double start = bench::NowMs();
-        dialog.DisableSelectedEntries();
+        ::SendMessageW(dialog.Hwnd(), WM_COMMAND, MAKEWPARAM(ID_EDIT_DISABLE, 0), 0);
         disable.push_back(bench::NowMs() - start);
         tree.Select(Node(tree, kDisabledRun64));
         // Added at the end of its section.
         dialog.m_listEntries.SetSelected(dialog.m_listEntries.ItemCount() - 1, true);
         start = bench::NowMs();
-        dialog.EnableSelectedEntries();
+        ::SendMessageW(dialog.Hwnd(), WM_COMMAND, MAKEWPARAM(ID_EDIT_ENABLE, 0), 0);
         enable.push_back(bench::NowMs() - start);
     }
     bench::PrintRow(win::Format(L"store of %.0f MB shown (%d lines)", megabytes, kLines), shown, read);

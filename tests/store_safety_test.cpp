@@ -550,7 +550,7 @@ namespace {
 class FilesElsewhere : public win::Files {
 public:
     explicit FilesElsewhere(std::wstring appData) : m_appData(std::move(appData)), m_scope(*this) {}
-    std::optional<std::wstring> SpecialFolder(int) override { return m_appData; }
+    std::optional<std::wstring> KnownFolder(const KNOWNFOLDERID&) override { return m_appData; }
 
 private:
     std::wstring m_appData;

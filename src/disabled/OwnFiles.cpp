@@ -74,7 +74,7 @@ std::optional<std::wstring> OwnFileRole(const std::wstring& target)
     }
     // An existing target is taken where the file system resolves it (links, short names);
     // one that is not there yet by the folder it would go into and its name.
-    std::wstring path = win::FullPath(target);
+    std::wstring path = win::FullPath(target).value_or(target);
     if (const auto identity = win::IdentityOf(path)) {
         if (auto role = RoleByIdentity(*storeFolder, *identity)) {
             return role;

@@ -4,6 +4,7 @@
 
 #include "disabled/DisabledStore.h"
 #include "disabled/MoveEntries.h"
+#include "disabled/MoveText.h"
 #include "disabled/SwitchFollowUp.h"
 #include "ui/RowKinds.h"
 

@@ -177,7 +177,8 @@ bool IsBusyError(DWORD error) noexcept
 
 bool IsDevicePath(const std::wstring& path)
 {
-    return FullPath(path).starts_with(L"\\\\.\\");
+    const std::optional<std::wstring> full = FullPath(path);
+    return full && full->starts_with(L"\\\\.\\");
 }
 
 DWORD WriteOutputFile(const std::wstring& path, std::string_view bytes)
