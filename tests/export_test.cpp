@@ -9,6 +9,7 @@
 #include "support/CsvReader.h"
 #include "support/RecordingPrompts.h"
 #include "support/ScratchKey.h"
+#include "support/TempFolder.h"
 #include "locations/StartupSwitch.h"
 #include "win/Clock.h"
 #include "win/FileAppend.h"
@@ -29,6 +30,7 @@ using testing_support::kEnabledRegistry;
 using testing_support::kStartupFolders;
 using testing_support::MainDialogDriver;
 using testing_support::ReadFileBytes;
+using testing_support::TempFolder;
 using testing_support::RecordingPrompts;
 using locations::Side;
 using locations::SwitchState;
@@ -39,28 +41,6 @@ namespace {
 
 const std::string kSeparator = "=============================================================\r\n";
 const std::wstring kRunKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
-
-// A folder of its own under the temporary folder, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder()
-    {
-        m_path = fs::temp_directory_path() / ("nolt-export-" + std::to_string(::GetCurrentProcessId()));
-        fs::create_directories(m_path);
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    [[nodiscard]] std::wstring File(const wchar_t* name) const { return (m_path / name).wstring(); }
-    [[nodiscard]] std::wstring Path() const { return m_path.wstring(); }
-
-private:
-    fs::path m_path;
-};
 
 void WriteBytes(const std::wstring& path, const std::string& bytes)
 {
@@ -128,7 +108,7 @@ protected:
 
     MainDialogDriver driver;
     RecordingPrompts prompts;
-    TempFolder folder;
+    TempFolder folder{"nolt-export-"};
     win::VirtualListView& entries = driver.Dialog().m_listEntries;
     const win::VirtualListView& files = driver.Dialog().m_listFiles;
 };

@@ -16,6 +16,7 @@
 #include "support/RecordingPrompts.h"
 #include "support/ScratchKey.h"
 #include "support/StoreFile.h"
+#include "support/TempFolder.h"
 #include "win/Files.h"
 #include "win/Registry.h"
 #include "win/Text.h"
@@ -31,6 +32,7 @@
 using testing_support::ConsoleRun;
 using testing_support::MainDialogDriver;
 using testing_support::RunConsoleInProcess;
+using testing_support::TempFolder;
 using testing_support::RunConsoleProgram;
 using testing_support::ScopedStoreFile;
 using testing_support::ScratchKey;
@@ -83,25 +85,6 @@ std::wstring StoreFolder()
     return win::ReplaceAll(disabled::GetDisabledStoreFolder().value(), L"/", L"\\");
 }
 
-class TempFolder {
-public:
-    TempFolder() : m_path(fs::temp_directory_path() / ("nolt-store-" + std::to_string(::GetCurrentProcessId())))
-    {
-        fs::create_directories(m_path);
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    [[nodiscard]] std::wstring File(const wchar_t* name) const { return (m_path / name).wstring(); }
-
-private:
-    fs::path m_path;
-};
-
 } // namespace
 
 // ---- Output onto the program's own files ----
@@ -112,7 +95,7 @@ TEST(OwnFiles, ListingOutOntoAnyOfThemIsRefusedWhateverItsSpellingAndNothingIsWr
     store.WriteText(kHeader + L"Kept=C:\\kept.exe\r\n");
     const std::string before = store.Bytes();
     const std::wstring folder = StoreFolder();
-    TempFolder temp;
+    TempFolder temp("nolt-store-");
     const std::wstring link = temp.File(L"link-to-store.ini");
     ASSERT_TRUE(::CreateHardLinkW(link.c_str(), store.Path().c_str(), nullptr)) << ::GetLastError();
     std::wstring shortFolder(MAX_PATH, L'\0');
@@ -625,7 +608,7 @@ TEST(ConsoleOptions, AnOptionOfOneValueGivenTwiceIsRefusedAndADeviceIsWrittenToD
                                                  L"--name", L"y", L"--yes"});
     EXPECT_NE(both.exitCode, 2) << "--name may be given more than once";
 
-    TempFolder temp;
+    TempFolder temp("nolt-store-");
     ASSERT_TRUE(::SetCurrentDirectoryW(temp.File(L"").c_str()));
     for (const wchar_t* device : {L"NUL", L"nul", L"\\\\.\\NUL"}) {
         SCOPED_TRACE(Narrow(device));
