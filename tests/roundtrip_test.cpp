@@ -5,6 +5,7 @@
 #include "disabled/DisabledStore.h"
 #include "locations/Catalogue.h"
 #include "locations/RegistryReader.h"
+#include "locations/ValueText.h"
 #include "res/resource.h"
 #include "support/AddEditDriver.h"
 #include "support/Bytes.h"
@@ -69,7 +70,7 @@ struct Entry {
 
     [[nodiscard]] bool IsText() const { return type == REG_SZ || type == REG_EXPAND_SZ; }
     // What the list shows in the command cell.
-    [[nodiscard]] std::wstring Shown() const { return locations::DataAsText(bytes); }
+    [[nodiscard]] std::wstring Shown() const { return locations::ValueAsText(type, bytes); }
 };
 
 std::vector<BYTE> TextBytes(const std::wstring& text)

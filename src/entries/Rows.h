@@ -27,7 +27,7 @@ enum class Program {
 struct EntryRow {
     const locations::Node* location = nullptr;  // a registry leaf: its side says live or stored
     std::wstring name;                          // empty for the key's default value
-    std::wstring command;                       // the data as text (locations::DataAsText)
+    std::wstring command;                       // the data as text (locations::ValueAsText)
     DWORD type = REG_SZ;                        // the registry type; REG_SZ for stored lines
     locations::StartupSwitch startupSwitch;     // Windows' switch of its name
     bool alsoOnOtherSide = false;               // the same name is live and stored at once
