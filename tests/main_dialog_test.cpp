@@ -142,7 +142,8 @@ struct EndingCase {
 
 class ModalEnding : public ::testing::TestWithParam<EndingCase> {};
 
-// The real modal dialog, ended by what the user does once it runs.
+// The real modal dialog, ended by what the user does once it runs (Enter and Esc do not end
+// it: see main_window_keys_test).
 TEST_P(ModalEnding, EndsTheDialog)
 {
     const EndingCase& c = GetParam();
@@ -153,23 +154,15 @@ TEST_P(ModalEnding, EndsTheDialog)
     EXPECT_EQ(result, c.result);
 }
 
-void PostKeyToTree(HWND dialog, WPARAM key)
-{
-    const HWND tree = ::GetDlgItem(dialog, IDC_TREE_LOCATIONS);
-    ::PostMessageW(tree, WM_KEYDOWN, key, 1);
-    ::PostMessageW(tree, WM_KEYUP, key, 0xC0000001);
-}
-
 INSTANTIATE_TEST_SUITE_P(
     MainDialog, ModalEnding,
     ::testing::Values(
-        EndingCase{"EnterOnTheTree", [](HWND d) { PostKeyToTree(d, VK_RETURN); }, IDOK},
-        EndingCase{"Escape", [](HWND d) { PostKeyToTree(d, VK_ESCAPE); }, IDCANCEL},
         EndingCase{"CancelButton",
                    [](HWND d) { ::PostMessageW(::GetDlgItem(d, IDC_BTN_CANCEL), BM_CLICK, 0, 0); }, IDCANCEL},
         EndingCase{"FileExit", [](HWND d) { ::PostMessageW(d, WM_COMMAND, MAKEWPARAM(ID_FILE_EXIT, 0), 0); },
                    IDCANCEL},
-        EndingCase{"CloseBox", [](HWND d) { ::PostMessageW(d, WM_SYSCOMMAND, SC_CLOSE, 0); }, IDCANCEL}),
+        EndingCase{"CloseBox", [](HWND d) { ::PostMessageW(d, WM_SYSCOMMAND, SC_CLOSE, 0); }, IDCANCEL},
+        EndingCase{"AltF4", [](HWND d) { ::PostMessageW(d, WM_SYSKEYDOWN, VK_F4, 0x20000001); }, IDCANCEL}),
     [](const ::testing::TestParamInfo<EndingCase>& param) { return std::string(param.param.name); });
 
 namespace {

@@ -73,6 +73,9 @@ private:
     LRESULT OnListNotify(NMHDR& header);
     INT_PTR OnContextMenu(UINT message, WPARAM wParam, LPARAM lParam);
     void OnCancelButton();
+    void OnEnterKey();
+    void OnEscapeKey();
+    INT_PTR OnClose(UINT message, WPARAM wParam, LPARAM lParam);
     void OnAddNewEntry();
     void OnEditEntry();
     void OnAllowAtWindowsStartup();
