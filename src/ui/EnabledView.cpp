@@ -57,6 +57,7 @@ void CStartupDlg::ShowRows(win::VirtualListView& list, const locations::Node& no
     if (&node != shown) {
         shown = &node;
         list.ShowSortArrow(-1, true);
+        list.ScrollToLeft();
     } else if (arrow) {
         list.SortBy(arrow->column, arrow->ascending);
     }
