@@ -45,6 +45,7 @@
 #define ID_HELP_ABOUT               32785
 #define ID_EDIT_ALLOW               32786
 #define ID_FILE_RESTART_ADMIN       32787
+#define ID_VIEW_REFRESH             32790
 
 #ifndef IDC_STATIC
 #define IDC_STATIC                  (-1)

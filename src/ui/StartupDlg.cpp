@@ -36,6 +36,7 @@ const std::vector<win::MessageEntry<CStartupDlg>>& CStartupDlg::MessageTable()
         win::OnCommand(ID_EDIT_ENABLE, &CStartupDlg::EnableSelectedEntries),
         win::OnCommand(ID_EDIT_EDIT, &CStartupDlg::OnEditEntry),
         win::OnCommand(ID_EDIT_ALLOW, &CStartupDlg::OnAllowAtWindowsStartup),
+        win::OnCommand(ID_VIEW_REFRESH, &CStartupDlg::RefreshSelectedView),
         win::OnCommand(ID_TOOLS_EXECUTE, &CStartupDlg::OnExecuteEntry),
         win::OnCommand(ID_TOOLS_EXPORT, &CStartupDlg::OnExportToTextFile),
         win::OnCommand(ID_TOOLS_OPENLOCATION, &CStartupDlg::OnOpenEntryLocation),

@@ -132,6 +132,7 @@ private:
     const locations::Node* m_entriesNode = nullptr;
     const locations::Node* m_filesNode = nullptr;
     win::UniqueBitmap m_bitmapShield;  // beside the restart item of the File menu
+    bool m_shieldGreyed = false;       // drawn for the greyed item
     std::wstring m_treePathAtStart;
 
     // The DPI the dialog is drawn at; every size of ours is given at 96 DPI and scaled to it.
