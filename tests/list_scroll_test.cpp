@@ -4,13 +4,9 @@
 #include "support/MainDialogDriver.h"
 #include "support/RecordingPrompts.h"
 #include "support/ScratchKey.h"
+#include "support/StartupFolderFiles.h"
 
 #include <gtest/gtest.h>
-
-#include <shlobj.h>
-
-#include <filesystem>
-#include <fstream>
 
 using namespace testing_support;
 
@@ -20,27 +16,6 @@ const std::wstring kRunLeaf = kEnabledRegistry + L"CurrentUser\\Run\\64Bit\\";
 const std::wstring kRunOnceLeaf = kEnabledRegistry + L"CurrentUser\\RunOnce\\64Bit\\";
 const std::wstring kUserFolder = kStartupFolders + L"Current User\\";
 const std::wstring kCommonFolder = kStartupFolders + L"All Users\\";
-
-std::wstring ShellFolder(int csidl)
-{
-    wchar_t path[MAX_PATH]{};
-    EXPECT_TRUE(::SHGetSpecialFolderPathW(nullptr, path, csidl, TRUE));
-    return path;
-}
-
-class FolderFile {
-public:
-    FolderFile(int csidl, const wchar_t* name) : m_path(ShellFolder(csidl) + L"\\" + name)
-    {
-        std::ofstream(std::filesystem::path(m_path)) << "x";
-    }
-    ~FolderFile() { ::DeleteFileW(m_path.c_str()); }
-    FolderFile(const FolderFile&) = delete;
-    FolderFile& operator=(const FolderFile&) = delete;
-
-private:
-    std::wstring m_path;
-};
 
 // Where the list is scrolled to, as its scroll bar and its header (which moves with the
 // columns) say.
@@ -81,8 +56,10 @@ TEST(ListScroll, EveryLocationStartsAtTheFirstColumn)
     ScratchKey runOnce(HKEY_CURRENT_USER, locations::kRunOnceKey64);
     run.SetString(L"Run entry", L"C:\\run.exe");
     runOnce.SetString(L"Once entry", L"C:\\once.exe");
-    const FolderFile user(CSIDL_STARTUP, L"user file.txt");
-    const FolderFile common(CSIDL_COMMON_STARTUP, L"common file.txt");
+    StartupFolderFiles user(FOLDERID_Startup);
+    StartupFolderFiles common(FOLDERID_CommonStartup);
+    user.Add(L"user file.txt", "x");
+    common.Add(L"common file.txt", "x");
     RecordingPrompts prompts;
     MainDialogDriver driver;
     const win::ListView& entries = driver.Dialog().m_listEntries;

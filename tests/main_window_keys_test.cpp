@@ -8,16 +8,13 @@
 #include "support/MainDialogDriver.h"
 #include "support/RecordingPrompts.h"
 #include "support/ScratchKey.h"
+#include "support/StartupFolderFiles.h"
 #include "ui/StartupDlg.h"
 #include "win/Shell.h"
 #include "win/Text.h"
 
 #include <gtest/gtest.h>
 
-#include <shlobj.h>
-
-#include <filesystem>
-#include <fstream>
 #include <optional>
 
 using namespace testing_support;
@@ -38,13 +35,6 @@ private:
     win::ScopedSeam<win::Shell> m_scope;
 };
 
-std::wstring UserStartupFolder()
-{
-    wchar_t folder[MAX_PATH]{};
-    ::SHGetSpecialFolderPathW(nullptr, folder, CSIDL_STARTUP, TRUE);
-    return folder;
-}
-
 enum class Focus { Tree, Entries, Files };
 
 struct KeyCase {
@@ -54,7 +44,7 @@ struct KeyCase {
     WPARAM key;
     bool rowSelected = true;  // the focused row is selected too
     std::optional<std::wstring> edited;    // the Add/Edit dialog opened on this name
-    std::optional<std::wstring> revealed;  // the shell was asked to show this file
+    std::optional<std::wstring> revealed;  // the shell was asked to show this file of the folder
 };
 
 // What one run saw; reached from the timer, which cannot capture.
@@ -111,16 +101,13 @@ protected:
     Keys()
     {
         run.SetString(L"Keyed", L"C:\\windows\\notepad.exe");
-        std::ofstream(std::filesystem::path(m_file)) << "x";
+        folder.Add(L"keyed.txt", "x");
     }
-    ~Keys() override { ::DeleteFileW(m_file.c_str()); }
-    Keys(const Keys&) = delete;
-    Keys& operator=(const Keys&) = delete;
 
     ScratchKey run{HKEY_CURRENT_USER, locations::kRunKey64};
+    StartupFolderFiles folder;
     RecordingPrompts prompts;
     RecordingShell shell;
-    std::wstring m_file = UserStartupFolder() + L"\\keyed.txt";
 };
 
 TEST_P(Keys, DoWhatADoubleClickDoesAndNeverEndTheWindow)
@@ -151,7 +138,7 @@ TEST_P(Keys, DoWhatADoubleClickDoesAndNeverEndTheWindow)
     EXPECT_TRUE(seen.openAfterKey) << "the key ended the window";
     EXPECT_EQ(result, IDCANCEL) << "ended otherwise than by the close box";
     EXPECT_EQ(seen.editedNames, c.edited ? std::vector<std::wstring>{*c.edited} : std::vector<std::wstring>{});
-    EXPECT_EQ(shell.selected, c.revealed ? std::vector<std::wstring>{*c.revealed} : std::vector<std::wstring>{});
+    EXPECT_EQ(shell.selected, c.revealed ? std::vector<std::wstring>{folder.Path(*c.revealed)} : std::vector<std::wstring>{});
     EXPECT_TRUE(prompts.messages.empty()) << win::ToUtf8(prompts.AllText());
 }
 
@@ -163,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         KeyCase{"EnterOnAnEntryEditsIt", kRunLeaf, Focus::Entries, VK_RETURN, true, L"Keyed", std::nullopt},
         KeyCase{"EnterOnAFileShowsItInItsFolder", kUserFolder, Focus::Files, VK_RETURN, true, std::nullopt,
-                UserStartupFolder() + L"\\keyed.txt"},
+                L"keyed.txt"},
         KeyCase{"EnterOnAFocusedRowNotSelected", kRunLeaf, Focus::Entries, VK_RETURN, false, {}, {}},
         KeyCase{"EnterOnTheTree", kRunLeaf, Focus::Tree, VK_RETURN, true, {}, {}},
         KeyCase{"EscapeInTheList", kRunLeaf, Focus::Entries, VK_ESCAPE, true, {}, {}},

@@ -7,18 +7,15 @@
 #include "support/RecordingElevation.h"
 #include "support/RecordingPrompts.h"
 #include "support/ScratchKey.h"
+#include "support/StartupFolderFiles.h"
 #include "support/StoreFile.h"
 #include "win/Text.h"
 
 #include <gtest/gtest.h>
 
-#include <shlobj.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cwctype>
-#include <filesystem>
-#include <fstream>
 #include <set>
 
 using namespace testing_support;
@@ -84,27 +81,6 @@ void ExpectMnemonicsUnique(const std::vector<std::wstring>& items)
     }
 }
 
-std::wstring ShellFolder(int csidl)
-{
-    wchar_t path[MAX_PATH]{};
-    EXPECT_TRUE(::SHGetSpecialFolderPathW(nullptr, path, csidl, TRUE));
-    return path;
-}
-
-class StartupFile {
-public:
-    explicit StartupFile(const wchar_t* name) : m_path(ShellFolder(CSIDL_STARTUP) + L"\\" + name)
-    {
-        std::ofstream(std::filesystem::path(m_path)) << "x";
-    }
-    ~StartupFile() { ::DeleteFileW(m_path.c_str()); }
-    StartupFile(const StartupFile&) = delete;
-    StartupFile& operator=(const StartupFile&) = delete;
-
-private:
-    std::wstring m_path;
-};
-
 void SelectNamed(const win::ListView& list, const std::vector<std::wstring>& names)
 {
     for (int item = 0; item < list.ItemCount(); ++item) {
@@ -127,6 +103,7 @@ protected:
         key.SetString(L"One", L"C:\\one.exe");
         key.SetString(L"Two", L"C:\\two.exe");
         store.WriteText(L"[HKEY_CURRENT_USER\\" + kRunKey + L"]\r\nParked=C:\\p.exe\r\n");
+        folder.Add(L"Note.txt", "x");
     }
 
     struct Case {
@@ -159,7 +136,7 @@ protected:
 
     ScratchKey key{HKEY_CURRENT_USER, kRunKey};
     ScopedStoreFile store;
-    StartupFile file{L"Note.txt"};
+    StartupFolderFiles folder;
     RecordingPrompts prompts;
     MainDialogDriver driver;
 };
