@@ -9,6 +9,7 @@
 #include "support/RecordingPrompts.h"
 #include "support/ScratchKey.h"
 #include "support/StartupFolderFiles.h"
+#include "support/StoreFile.h"
 #include "ui/StartupDlg.h"
 #include "win/Shell.h"
 #include "win/Text.h"
@@ -53,6 +54,7 @@ struct KeyRun {
     CStartupDlg* dialog = nullptr;
     int step = 0;
     bool openAfterKey = false;
+    LRESULT rowsInList = 0;  // in the focused list when the key was pressed
     std::vector<std::wstring> editedNames;
 };
 KeyRun* g_run = nullptr;
@@ -86,6 +88,7 @@ void CALLBACK Step(HWND hwnd, UINT /*message*/, UINT_PTR /*id*/, DWORD /*time*/)
             state.stateMask = LVIS_FOCUSED | LVIS_SELECTED;
             state.state = LVIS_FOCUSED | (run.scenario->rowSelected ? LVIS_SELECTED : 0);
             ::SendMessageW(target, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&state));
+            run.rowsInList = ::SendMessageW(target, LVM_GETITEMCOUNT, 0, 0);
         }
         ::PostMessageW(target, WM_KEYDOWN, run.scenario->key, 1);
         ::PostMessageW(target, WM_KEYUP, run.scenario->key, 0xC0000001);
@@ -102,10 +105,12 @@ protected:
     {
         run.SetString(L"Keyed", L"C:\\windows\\notepad.exe");
         folder.Add(L"keyed.txt", "x");
+        store.WriteText(L"[HKEY_CURRENT_USER\\" + std::wstring(locations::kRunKey64) + L"]\r\nParked=C:\\p.exe\r\n");
     }
 
     ScratchKey run{HKEY_CURRENT_USER, locations::kRunKey64};
     StartupFolderFiles folder;
+    ScopedStoreFile store;
     RecordingPrompts prompts;
     RecordingShell shell;
 };
@@ -136,6 +141,9 @@ TEST_P(Keys, DoWhatADoubleClickDoesAndNeverEndTheWindow)
     g_run = nullptr;
 
     EXPECT_TRUE(seen.openAfterKey) << "the key ended the window";
+    if (c.focus != Focus::Tree) {
+        EXPECT_EQ(seen.rowsInList, 1) << "the key met no row";
+    }
     EXPECT_EQ(result, IDCANCEL) << "ended otherwise than by the close box";
     EXPECT_EQ(seen.editedNames, c.edited ? std::vector<std::wstring>{*c.edited} : std::vector<std::wstring>{});
     EXPECT_EQ(shell.selected, c.revealed ? std::vector<std::wstring>{folder.Path(*c.revealed)} : std::vector<std::wstring>{});
@@ -151,6 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"EnterOnAnEntryEditsIt", kRunLeaf, Focus::Entries, VK_RETURN, true, L"Keyed", std::nullopt},
         KeyCase{"EnterOnAFileShowsItInItsFolder", kUserFolder, Focus::Files, VK_RETURN, true, std::nullopt,
                 L"keyed.txt"},
+        KeyCase{"EnterOnAStoredEntryDoesNothing", kDisabledRegistry + L"CurrentUser\\Run\\64Bit\\", Focus::Entries,
+                VK_RETURN, true, {}, {}},
         KeyCase{"EnterOnAFocusedRowNotSelected", kRunLeaf, Focus::Entries, VK_RETURN, false, {}, {}},
         KeyCase{"EnterOnTheTree", kRunLeaf, Focus::Tree, VK_RETURN, true, {}, {}},
         KeyCase{"EscapeInTheList", kRunLeaf, Focus::Entries, VK_ESCAPE, true, {}, {}},
