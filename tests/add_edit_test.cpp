@@ -140,7 +140,8 @@ int RowOf(const MainDialogDriver& driver, const std::wstring& name)
 {
     const std::vector<Row> rows = driver.EntryRows();
     for (size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i][0] == name) {
+        // A list of several locations names the row after its "Location".
+        if (rows[i][0] == name || (rows[i].size() > 1 && rows[i][1] == name)) {
             return static_cast<int>(i);
         }
     }
@@ -820,8 +821,7 @@ INSTANTIATE_TEST_SUITE_P(
                       L"Please select only one entry at a time to edit.", false},
         SelectionCase{"DisabledRow",
                       [](MainDialogDriver& d) {
-                          d.SelectNode(kDisabledRegistry + L"CurrentUser\\Run\\64Bit");
-                          d.SelectNode(kEnabled); // the list keeps the disabled rows
+                          d.SelectNode(L"Startup Entries"); // every entry, the disabled ones too
                           MainDialogDriver::SelectRows(d.Dialog().m_listEntries, {RowOf(d, L"Parked")});
                       },
                       L"You have selected no entry/entries to edit.\n\nLeft alone, as they are not enabled registry "

@@ -421,19 +421,22 @@ TEST(DisableEnable, EachCommandActsOnlyOnRowsOfItsKindAndOnlyOnTheEntriesList)
         bool selectAll;
         UINT command;
         std::vector<std::wstring> told;
+        const wchar_t* selectNamed = nullptr;  // the one row selected, by its "Entry Name" beside "Location"
     } cases[] = {
         {"disable with nothing selected", {kEnabledRegistry + kUserRun64Leaf}, false, ID_EDIT_DISABLE,
          {L"You have selected no entry/entries to disable."}},
         {"enable with nothing selected", {kDisabledRegistry + kUserRun64Leaf}, false, ID_EDIT_ENABLE,
          {L"You have selected no entry/entries to enable."}},
-        {"enable on enabled rows left by an intermediate node",
-         {kEnabledRegistry + kUserRun64Leaf, kDisabledRegistry + L"CurrentUser\\Run\\"}, true, ID_EDIT_ENABLE,
+        {"enable on the enabled row of every entry",
+         {L"Startup Entries\\"}, false, ID_EDIT_ENABLE,
          {L"You have selected no entry/entries to enable.\n\n"
-          L"Left alone, as they are not disabled registry entries: \"Live\"."}},
-        {"disable on disabled rows left by an intermediate node",
-         {kDisabledRegistry + kUserRun64Leaf, kEnabledRegistry + L"CurrentUser\\Run\\"}, true, ID_EDIT_DISABLE,
+          L"Left alone, as they are not disabled registry entries: \"Live\"."},
+         L"Live"},
+        {"disable on the disabled row of every entry",
+         {L"Startup Entries\\"}, false, ID_EDIT_DISABLE,
          {L"You have selected no entry/entries to disable.\n\n"
-          L"Left alone, as they are not enabled registry entries: \"Kept\"."}},
+          L"Left alone, as they are not enabled registry entries: \"Kept\"."},
+         L"Kept"},
         {"disable on the Startup-folder list", {testing_support::kStartupFolders + L"Current User\\"}, true,
          ID_EDIT_DISABLE, {}},
         {"enable on the Startup-folder list", {testing_support::kStartupFolders + L"Current User\\"}, true,
@@ -448,6 +451,14 @@ TEST(DisableEnable, EachCommandActsOnlyOnRowsOfItsKindAndOnlyOnTheEntriesList)
         }
         if (c.selectAll) {
             MainDialogDriver::SelectAllRows(driver.Dialog().m_listEntries);
+        }
+        if (c.selectNamed != nullptr) {
+            const auto rows = driver.EntryRows();
+            const auto named = std::find_if(rows.begin(), rows.end(), [&c](const auto& row) {
+                return row.size() > 1 && row[1] == c.selectNamed;
+            });
+            ASSERT_NE(named, rows.end());
+            MainDialogDriver::SelectRows(driver.Dialog().m_listEntries, {static_cast<int>(named - rows.begin())});
         }
         driver.Command(c.command);
         EXPECT_EQ(Texts(prompts), c.told);

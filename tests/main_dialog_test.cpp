@@ -48,6 +48,17 @@ TEST(MainDialog, ListsHaveTheirColumnsStylesAndColours)
     const auto& entries = driver.Dialog().m_listEntries;
     const auto& files = driver.Dialog().m_listFiles;
 
+    // "Startup Entries": every location's rows, the registry's columns then the folders' others.
+    EXPECT_EQ(Headings(entries),
+              (std::vector<std::wstring>{L"Location", L"Entry Name", L"Entry Data (Command)", L"Root", L"Type",
+                                         L"Status", L"Full Path", L"Windows Startup", L"File Path", L"Company Name",
+                                         L"File Description", L"File Version", L"Internal Name", L"Legal Copyright",
+                                         L"Original File Name", L"Product Name", L"Product Version", L"Comments",
+                                         L"Legal Trademarks"}));
+    EXPECT_EQ(Widths(entries),
+              (std::vector<int>{250, 100, 160, 150, 50, 60, 300, 150, 200, 130, 130, 130, 130, 130, 130, 130, 130, 130, 130}));
+    // A leaf: its own columns, as they always were.
+    driver.SelectNode(testing_support::kEnabledRegistry + L"CurrentUser\\Run\\64Bit\\");
     EXPECT_EQ(Headings(entries), (std::vector<std::wstring>{L"Entry Name", L"Entry Data (Command)", L"Root", L"Type",
                                                              L"Status", L"Full Path", L"Windows Startup"}));
     EXPECT_EQ(Widths(entries), (std::vector<int>{100, 160, 150, 50, 60, 300, 150}));
@@ -78,12 +89,12 @@ TEST(MainDialog, ListsHaveTheirColumnsStylesAndColours)
     }
 }
 
-TEST(MainDialog, StartsWithBothListsShownAndEveryCommandAvailable)
+TEST(MainDialog, StartsOnEveryEntryWithEveryCommandAvailable)
 {
     const RecordingElevation notElevated(false);
     MainDialogDriver driver;
     EXPECT_TRUE(driver.IsShown(IDC_LIST_ENTRIES));
-    EXPECT_TRUE(driver.IsShown(IDC_LIST_FILES));
+    EXPECT_FALSE(driver.IsShown(IDC_LIST_FILES));
     RECT entries{};
     RECT files{};
     ::GetWindowRect(driver.Dialog().m_listEntries.Hwnd(), &entries);

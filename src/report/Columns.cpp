@@ -3,6 +3,7 @@
 
 #include "win/Clock.h"
 
+#include <algorithm>
 #include <array>
 
 namespace report {
@@ -204,6 +205,28 @@ std::span<const ListColumn> EntryListColumns()
 std::span<const ListColumn> FolderListColumns()
 {
     return kFolderListColumns;
+}
+
+std::vector<ListColumn> ListColumnsFor(bool severalLocations, bool anyEntries, bool anyFiles)
+{
+    constexpr ListColumn kLocation{ColumnId::Location, 250};
+    std::vector<ListColumn> columns;
+    if (severalLocations) {
+        columns.push_back(kLocation);
+    }
+    const std::span<const ListColumn> first = anyEntries ? EntryListColumns() : FolderListColumns();
+    columns.insert(columns.end(), first.begin(), first.end());
+    if (anyEntries && anyFiles) {
+        for (const ListColumn& column : FolderListColumns()) {
+            const bool shared = std::find_if(first.begin(), first.end(), [&column](const ListColumn& shown) {
+                                    return shown.id == column.id;
+                                }) != first.end();
+            if (!shared) {
+                columns.push_back(column);
+            }
+        }
+    }
+    return columns;
 }
 
 std::span<const ListColumn> ListColumnsOf(const Row& row)

@@ -7,6 +7,7 @@
 
 #include <span>
 #include <string>
+#include <vector>
 
 namespace report {
 
@@ -39,6 +40,8 @@ enum class ColumnId {
 struct ListColumn {
     ColumnId id;
     int width;  // at 96 DPI
+
+    bool operator==(const ListColumn&) const = default;
 };
 
 [[nodiscard]] const wchar_t* Heading(ColumnId id);
@@ -51,6 +54,10 @@ struct ListColumn {
 // The entries list's columns (registry values, live or stored) and the folder list's.
 [[nodiscard]] std::span<const ListColumn> EntryListColumns();
 [[nodiscard]] std::span<const ListColumn> FolderListColumns();
+// The columns of one list over rows of several locations: "Location" first when there is more
+// than one; registry and folder rows together show the entries list's columns, then the folder
+// list's others (as CSV and JSON do), a registry row's cells empty under them.
+[[nodiscard]] std::vector<ListColumn> ListColumnsFor(bool severalLocations, bool anyEntries, bool anyFiles);
 // The columns of the list that shows rows of the row's kind.
 [[nodiscard]] std::span<const ListColumn> ListColumnsOf(const entries::Row& row);
 // The columns of CSV and JSON: "Location", the entries list's, then the folder list's others.

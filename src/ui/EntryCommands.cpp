@@ -53,9 +53,16 @@ bool IsStaleAfter(const locations::RegistryResult& result)
            result.outcome == RegistryOutcome::Changed;
 }
 
-bool RemoveRegistryRows(const RowsByKind& rows, const CommandContext& context)
+// What one kind of row's removal tells, and whether the list shows what is no longer there.
+struct Removal {
+    std::wstring message;
+    bool accessDenied = false;
+    bool stale = false;
+};
+
+Removal RemoveRegistryRows(const entries::Rows& wanted)
 {
-    const std::vector<locations::RegistryRow> registryRows = RegistryRowsOf(rows.wanted);
+    const std::vector<locations::RegistryRow> registryRows = RegistryRowsOf(wanted);
     const locations::DeleteResult result = locations::DeleteRegistryEntries(registryRows);
     const std::wstring message = result.deleted.empty()
                                      ? std::wstring(L"Unable to delete selected entries.")
@@ -72,20 +79,18 @@ bool RemoveRegistryRows(const RowsByKind& rows, const CommandContext& context)
     for (std::wstring& line : locations::ForgetSwitchesOf(locations::DeletedRows(registryRows, result))) {
         problems.push_back(std::move(line));
     }
-    TellOrOfferRestart(context, WithLeftAlone(WithProblems(message, problems), rows.others, RowKind::EnabledEntry),
-                       accessDenied);
-    return stale;
+    return {WithProblems(message, problems), accessDenied, stale};
 }
 
 // Deletes the file of each folder row, the one it names and no other, and tells how many of
 // them went; whether the list shows what is no longer there (a file went, or was gone already).
-bool RemoveFolderRows(const RowsByKind& rows, const CommandContext& context)
+Removal RemoveFolderRows(const entries::Rows& wanted)
 {
     int deleted = 0;
     std::vector<std::wstring> problems;
     bool accessDenied = false;
     bool stale = false;
-    for (const entries::Row& row : rows.wanted) {
+    for (const entries::Row& row : wanted) {
         const auto& file = std::get<entries::FileRow>(row);
         const DWORD error = folders::DeleteFolderFile(file.path);
         if (error == 0) {
@@ -100,10 +105,24 @@ bool RemoveFolderRows(const RowsByKind& rows, const CommandContext& context)
         stale = stale || error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
     }
     const std::wstring message =
-        win::Format(L"%d outof %d entries deleted successfully.", deleted, static_cast<int>(rows.wanted.size()));
-    TellOrOfferRestart(context, WithLeftAlone(WithProblems(message, problems), rows.others, RowKind::FolderFile),
-                       accessDenied);
-    return deleted > 0 || stale;
+        win::Format(L"%d outof %d entries deleted successfully.", deleted, static_cast<int>(wanted.size()));
+    return {WithProblems(message, problems), accessDenied, deleted > 0 || stale};
+}
+
+// Registry rows and folder rows each go their own way; a list of both tells both in one box.
+Removal RemoveRowsOfKind(const RowsByKind& rows, RowKind kind)
+{
+    if (kind != RowKind::EnabledEntryOrFile) {
+        return kind == RowKind::FolderFile ? RemoveFolderRows(rows.wanted) : RemoveRegistryRows(rows.wanted);
+    }
+    RowsByKind split = SplitRowsByKind(rows.wanted, RowKind::FolderFile);
+    if (split.wanted.empty() || split.others.empty()) {
+        return split.others.empty() ? RemoveFolderRows(split.wanted) : RemoveRegistryRows(split.others);
+    }
+    const Removal registry = RemoveRegistryRows(split.others);
+    const Removal files = RemoveFolderRows(split.wanted);
+    return {win::WithParagraph(registry.message, files.message), registry.accessDenied || files.accessDenied,
+            registry.stale || files.stale};
 }
 
 // What Execute and Open location do to one row; a problem line when it did not happen.
@@ -207,10 +226,10 @@ void RemoveRows(entries::Rows selected, RowKind kind, const CommandContext& cont
     if (!ConfirmRemove(context, rows.wanted)) {
         return;
     }
-    const bool stale = kind == RowKind::FolderFile ? RemoveFolderRows(rows, context)
-                                                     : RemoveRegistryRows(rows, context);
+    const Removal removal = RemoveRowsOfKind(rows, kind);
+    TellOrOfferRestart(context, WithLeftAlone(removal.message, rows.others, kind), removal.accessDenied);
     // After No, or when the system refused every row, nothing changed: the view stays as it is.
-    if (stale && context.refresh) {
+    if (removal.stale && context.refresh) {
         context.refresh();
     }
 }

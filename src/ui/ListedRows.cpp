@@ -1,9 +1,15 @@
 // Drawing typed rows into a list's cells.
 #include "ui/ListedRows.h"
 
+#include <algorithm>
 #include <cassert>
 
-ListedRows::ListedRows(std::span<const report::ListColumn> columns) : m_columns(columns) {}
+ListedRows::ListedRows(std::span<const report::ListColumn> columns) : m_columns(columns.begin(), columns.end()) {}
+
+void ListedRows::SetColumns(std::vector<report::ListColumn> columns)
+{
+    m_columns = std::move(columns);
+}
 
 void ListedRows::Replace(entries::Rows rows)
 {
@@ -12,6 +18,11 @@ void ListedRows::Replace(entries::Rows rows)
     m_rows.clear();
     m_rows = std::move(rows);
     m_completer = std::make_unique<entries::Completer>();
+}
+
+bool ListedRows::AnyFileRows() const
+{
+    return std::any_of(m_rows.begin(), m_rows.end(), [](const entries::Row& row) { return entries::IsFile(row); });
 }
 
 const entries::Row& ListedRows::At(size_t row)

@@ -19,6 +19,8 @@ class ListedRows : public win::ListSource {
 public:
     explicit ListedRows(std::span<const report::ListColumn> columns);
 
+    // The columns drawn from now on; the list's own columns are the caller's to match.
+    void SetColumns(std::vector<report::ListColumn> columns);
     // Replaces every row; what is left for later is done as the new rows are read.
     void Replace(entries::Rows rows);
     [[nodiscard]] std::span<const report::ListColumn> Columns() const noexcept { return m_columns; }
@@ -28,13 +30,16 @@ public:
     // The rows at these indices, completed, in the order given; indices past the rows are skipped.
     [[nodiscard]] entries::Rows At(const std::vector<size_t>& rows);
 
+    // Whether any row is a Startup folder's file.
+    [[nodiscard]] bool AnyFileRows() const;
+
     [[nodiscard]] size_t RowCount() const override { return m_rows.size(); }
     [[nodiscard]] std::wstring CellText(size_t row, size_t column) override;
     [[nodiscard]] std::uint32_t RowFlags(size_t row) override;
     void Reorder(const std::vector<size_t>& order) override;
 
 private:
-    std::span<const report::ListColumn> m_columns;
+    std::vector<report::ListColumn> m_columns;
     entries::Rows m_rows;
     std::unique_ptr<entries::Completer> m_completer = std::make_unique<entries::Completer>();
 };

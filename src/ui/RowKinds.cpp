@@ -14,6 +14,7 @@ constexpr KindText kKinds[] = {
     {RowKind::EnabledEntry, L"not enabled registry entries"},
     {RowKind::DisabledEntry, L"not disabled registry entries"},
     {RowKind::FolderFile, L"not Startup-folder files"},
+    {RowKind::EnabledEntryOrFile, L"neither enabled registry entries nor Startup-folder files"},
 };
 
 const KindText& TextOf(RowKind kind)
@@ -38,7 +39,11 @@ RowKind KindOf(const entries::Row& row)
 
 bool IsRowOfKind(const entries::Row& row, RowKind kind)
 {
-    return KindOf(row) == kind;
+    const RowKind own = KindOf(row);
+    if (kind == RowKind::EnabledEntryOrFile) {
+        return own == RowKind::EnabledEntry || own == RowKind::FolderFile;
+    }
+    return own == kind;
 }
 
 RowsByKind SplitRowsByKind(entries::Rows rows, RowKind kind)

@@ -287,11 +287,12 @@ void CStartupDlg::OnCancelButton()
     End(IDCANCEL);
 }
 
-void CStartupDlg::SetCommandState(bool enabledView) const
+void CStartupDlg::SetCommandState(locations::Side side) const
 {
     HMENU menu = ::GetMenu(Hwnd());
+    const bool enabledView = side != locations::Side::Disabled;
     const UINT onEnabled = enabledView ? MF_ENABLED : MF_GRAYED;
-    const UINT onDisabled = enabledView ? MF_GRAYED : MF_ENABLED;
+    const UINT onDisabled = side != locations::Side::Enabled ? MF_ENABLED : MF_GRAYED;
     ::EnableMenuItem(menu, ID_EDIT_DISABLE, MF_BYCOMMAND | onEnabled);
     ::EnableMenuItem(menu, ID_EDIT_ENABLE, MF_BYCOMMAND | onDisabled);
     ::EnableMenuItem(menu, ID_EDIT_REMOVE, MF_BYCOMMAND | onEnabled);

@@ -12,9 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace locations {
-struct Node;
-}
+#include "locations/Nodes.h"
 
 class CStartupDlg : public win::DialogBase {
 public:
@@ -106,8 +104,10 @@ private:
     void InitFolderListColumns();
     // The dialog's own font at the present DPI, for every control but the caption band.
     void GiveDialogFont();
-    // Which menu items and buttons the enabled and the disabled view offer.
-    void SetCommandState(bool enabledView) const;
+    // Which menu items and buttons a node of this side offers; a node of both sides offers all.
+    void SetCommandState(locations::Side side) const;
+    // Shows the rows of every leaf at or below `node` in the list and columns that fit them.
+    void ShowNode(const locations::Node& node);
     // Shows `list` (and hides the other) with the rows of the node's leaves, read afresh, or in
     // its place why they could not be read. Read again, the same node keeps the order the user
     // sorted it in; another one starts in the order read.
