@@ -18,6 +18,8 @@
 #define IDC_LIST_ENTRIES            1023
 #define IDC_LIST_FILES              1024
 #define IDC_STATIC_UNREADABLE       1030
+#define IDC_EDIT_SEARCH             1031
+#define IDC_STATIC_SEARCHCOUNT      1032
 
 // Add/Edit dialog
 #define IDC_BTN_BROWSE              1012

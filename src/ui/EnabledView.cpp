@@ -40,6 +40,7 @@ void CStartupDlg::ShowNode(const locations::Node& node)
         ReplaceListColumns(list, listing.columns, m_dpi);
     }
     ShowRows(list, node);
+    ShowSearchCount();
 }
 
 void CStartupDlg::ShowList(const win::VirtualListView& list)

@@ -130,8 +130,11 @@ win::VirtualListView* CStartupDlg::ListOf(HWND hwnd)
 
 LRESULT CStartupDlg::OnTreeKeyDown(NMHDR& header)
 {
-    if (reinterpret_cast<NMTVKEYDOWN&>(header).wVKey == VK_F5) {
+    const WORD key = reinterpret_cast<NMTVKEYDOWN&>(header).wVKey;
+    if (key == VK_F5) {
         RefreshSelectedView();
+    } else if (key == 'F' && ControlDown()) {
+        FocusSearch();
     }
     return 0;
 }
@@ -180,6 +183,11 @@ void CStartupDlg::OnListKeyDown(win::VirtualListView& list, const NMLVKEYDOWN& k
         // What the Remove button does, where the view offers it.
         if (m_btnRemove.IsEnabled()) {
             OnRemoveEntry();
+        }
+        break;
+    case 'F':
+        if (ControlDown()) {
+            FocusSearch();
         }
         break;
     case 'A':

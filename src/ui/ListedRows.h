@@ -33,13 +33,25 @@ public:
     // Whether any row is a Startup folder's file.
     [[nodiscard]] bool AnyFileRows() const;
 
-    [[nodiscard]] size_t RowCount() const override { return m_rows.size(); }
+    // Keeps only the rows one of whose cells holds `text`, ignoring case; empty keeps every row.
+    void Filter(const std::wstring& text);
+    // Every row, also those the filter hides.
+    [[nodiscard]] size_t AllRowCount() const noexcept { return m_rows.size(); }
+
+    [[nodiscard]] size_t RowCount() const override { return m_shown.size(); }
     [[nodiscard]] std::wstring CellText(size_t row, size_t column) override;
     [[nodiscard]] std::uint32_t RowFlags(size_t row) override;
     void Reorder(const std::vector<size_t>& order) override;
 
 private:
     std::vector<report::ListColumn> m_columns;
+    // The text a filter looks in, made the first time one asks: every cell of the row, folded.
+    [[nodiscard]] const std::wstring& SearchText(size_t row);
+    void ShowEveryRow();
+
     entries::Rows m_rows;
+    std::vector<size_t> m_shown;  // the rows the filter keeps, in the order shown
+    std::vector<std::wstring> m_searchText;
+    std::wstring m_filter;
     std::unique_ptr<entries::Completer> m_completer = std::make_unique<entries::Completer>();
 };

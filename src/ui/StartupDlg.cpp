@@ -51,6 +51,7 @@ const std::vector<win::MessageEntry<CStartupDlg>>& CStartupDlg::MessageTable()
         win::OnNotify(IDC_LIST_ENTRIES, win::kAnyCode, &CStartupDlg::OnListNotify),
         win::OnNotify(IDC_LIST_FILES, win::kAnyCode, &CStartupDlg::OnListNotify),
         win::OnMessage(WM_CONTEXTMENU, &CStartupDlg::OnContextMenu),
+        win::OnCommand(IDC_EDIT_SEARCH, &CStartupDlg::OnSearchChange, EN_CHANGE),
     };
     return table;
 }
@@ -136,6 +137,7 @@ bool CStartupDlg::Dispatch(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& 
 BOOL CStartupDlg::OnInitDialog()
 {
     BindControls();
+    SetUpSearch();
     m_dpi = win::DpiOf(Hwnd());
     m_layout.Capture(Hwnd(), m_dpi);
     m_templateFont = reinterpret_cast<HFONT>(::SendMessageW(Hwnd(), WM_GETFONT, 0, 0));

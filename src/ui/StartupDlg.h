@@ -28,6 +28,9 @@ public:
     win::Button m_btnAddNew;
     // Shown in the lists' place when the selected location could not be read.
     win::Static m_staticUnreadable;
+    // The search above the lists, and "N of M entries" beside it.
+    win::Edit m_editSearch;
+    win::Static m_staticSearchCount;
 
     // The typed rows each list shows.
     ListedRows m_entryRows{report::EntryListColumns()};
@@ -41,6 +44,12 @@ public:
     void RefreshDisabledView();
     // The view of the selected node, read again: F5 and the tree's selection change.
     void RefreshSelectedView();
+
+    // Ctrl+F: the search box focused, its text selected.
+    void FocusSearch();
+    [[nodiscard]] bool SearchHasText() const;
+    // Empties the search box: every row is shown again.
+    void ClearSearch();
 
 protected:
     BOOL OnInitDialog() override;
@@ -98,6 +107,10 @@ private:
     [[nodiscard]] CommandContext CommandsContext(void (CStartupDlg::*refresh)() = nullptr);
 
     void BindControls();
+    void SetUpSearch();
+    // The search box's text changed: both lists keep the rows that hold it.
+    void OnSearchChange();
+    void ShowSearchCount() const;
     void CreateCaptionFonts();
     void CreateHeaderFonts();
     void InitEntryListColumns();
