@@ -63,6 +63,13 @@ const std::wstring& ListedRows::SearchText(size_t row)
     return text;
 }
 
+void ListedRows::PrepareSearch()
+{
+    for (size_t row = 0; row < m_rows.size(); ++row) {
+        static_cast<void>(SearchText(row));
+    }
+}
+
 void ListedRows::Filter(const std::wstring& text)
 {
     m_filter = text;

@@ -35,6 +35,8 @@ public:
 
     // Keeps only the rows one of whose cells holds `text`, ignoring case; empty keeps every row.
     void Filter(const std::wstring& text);
+    // Reads every row's cells for the search now, so that no keystroke waits for it.
+    void PrepareSearch();
     // Every row, also those the filter hides.
     [[nodiscard]] size_t AllRowCount() const noexcept { return m_rows.size(); }
 

@@ -36,6 +36,14 @@ void CStartupDlg::ClearSearch()
     m_editSearch.SetText(L"");
 }
 
+// The cells are read as the box takes the focus, before the first key: a search of 10,000
+// rows then only compares.
+void CStartupDlg::OnSearchFocus()
+{
+    m_entryRows.PrepareSearch();
+    m_fileRows.PrepareSearch();
+}
+
 void CStartupDlg::OnSearchChange()
 {
     const std::wstring text = m_editSearch.Text();

@@ -52,6 +52,7 @@ const std::vector<win::MessageEntry<CStartupDlg>>& CStartupDlg::MessageTable()
         win::OnNotify(IDC_LIST_FILES, win::kAnyCode, &CStartupDlg::OnListNotify),
         win::OnMessage(WM_CONTEXTMENU, &CStartupDlg::OnContextMenu),
         win::OnCommand(IDC_EDIT_SEARCH, &CStartupDlg::OnSearchChange, EN_CHANGE),
+        win::OnCommand(IDC_EDIT_SEARCH, &CStartupDlg::OnSearchFocus, EN_SETFOCUS),
     };
     return table;
 }

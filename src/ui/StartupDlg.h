@@ -110,6 +110,7 @@ private:
     void SetUpSearch();
     // The search box's text changed: both lists keep the rows that hold it.
     void OnSearchChange();
+    void OnSearchFocus();
     void ShowSearchCount() const;
     void CreateCaptionFonts();
     void CreateHeaderFonts();
