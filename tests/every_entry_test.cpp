@@ -296,6 +296,25 @@ TEST_F(EveryEntry, ASortedListKeepsItsOrderThroughASearchAndCtrlFFocusesTheBox)
                                                              L"Folder Tool.txt"}))
         << "the hidden row keeps its place; the shown ones their new order";
 
+    // Above the list, across its width, and moved with it as the window grows.
+    for (const int grow : {0, 300}) {
+        RECT window{};
+        ::GetWindowRect(driver.Hwnd(), &window);
+        ::SetWindowPos(driver.Hwnd(), nullptr, 0, 0, window.right - window.left + grow, window.bottom - window.top + grow,
+                       SWP_NOMOVE | SWP_NOZORDER);
+        RECT box{};
+        RECT count{};
+        RECT list{};
+        ::GetWindowRect(dialog.m_editSearch.Hwnd(), &box);
+        ::GetWindowRect(dialog.m_staticSearchCount.Hwnd(), &count);
+        ::GetWindowRect(dialog.m_listEntries.Hwnd(), &list);
+        EXPECT_LE(box.bottom, list.top);
+        EXPECT_EQ(box.left, list.left);
+        EXPECT_LE(box.right, count.left);
+        EXPECT_LE(count.right, list.right);
+        EXPECT_GE(count.right, list.right - 2);
+    }
+
     wchar_t cue[128]{};
     ::SendMessageW(dialog.m_editSearch.Hwnd(), EM_GETCUEBANNER, reinterpret_cast<WPARAM>(cue), 128);
     EXPECT_STREQ(cue, L"Search names, commands, paths and every column shown");
