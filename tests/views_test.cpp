@@ -389,6 +389,15 @@ TEST(ViewsUnreadable, AMissingKeyShowsAnEmptyListAndADeniedOneSaysWhyInTheListsP
                   L"Could not read \"" + denied + L"\": " + win::SystemErrorText(ERROR_ACCESS_DENIED));
         EXPECT_TRUE(driver.EntryRows().empty()) << "nothing of the key is shown";
 
+        // Under a parent, the other locations stay listed and the count names the one denied.
+        driver.SelectNode(kEnabledRegistry);
+        EXPECT_TRUE(driver.IsShown(IDC_LIST_ENTRIES));
+        EXPECT_FALSE(driver.IsShown(IDC_STATIC_UNREADABLE));
+        ASSERT_EQ(driver.EntryRows().size(), 1u);
+        EXPECT_TRUE(win::Contains(driver.EntryRows()[0][0] + driver.EntryRows()[0][1], L"Listed"));
+        EXPECT_EQ(ShownText(driver, IDC_STATIC_SEARCHCOUNT),
+                  L"1 of 1 entries. Could not read \"" + denied + L"\": " + win::SystemErrorText(ERROR_ACCESS_DENIED));
+
         // Another location takes the list's place back.
         driver.SelectNode(readable);
         EXPECT_TRUE(driver.IsShown(IDC_LIST_ENTRIES));

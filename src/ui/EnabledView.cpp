@@ -67,16 +67,26 @@ void CStartupDlg::ShowRows(win::VirtualListView& list, const locations::Node& no
         list.SortBy(arrow->column, arrow->ascending);
     }
     ShowList(list);
-    if (!reading.errors.empty()) {
-        std::wstring text;
-        for (const entries::LocationError& error : reading.errors) {
-            const std::wstring line = entries::ErrorText(error);
-            text += (text.empty() ? L"" : L"\r\n") + line;
-            ::OutputDebugStringW((line + L"\n").c_str());
-        }
+    m_unreadableBelow.clear();
+    if (reading.errors.empty()) {
+        return;
+    }
+    std::wstring text;
+    for (const entries::LocationError& error : reading.errors) {
+        const std::wstring line = entries::ErrorText(error);
+        text += (text.empty() ? L"" : L"\r\n") + line;
+        ::OutputDebugStringW((line + L"\n").c_str());
+    }
+    // Where no location could be read there is nothing to list: the reasons take the list's place.
+    if (reading.errors.size() == locations::LeavesUnder(node).size()) {
         m_staticUnreadable.SetText(text);
         list.Show(false);
         m_staticUnreadable.Show(true);
+        return;
+    }
+    m_unreadableBelow = entries::ErrorText(reading.errors.front());
+    if (reading.errors.size() > 1) {
+        m_unreadableBelow += L" (and " + std::to_wstring(reading.errors.size() - 1) + L" more)";
     }
 }
 

@@ -63,6 +63,9 @@ void CStartupDlg::ShowSearchCount() const
         return;
     }
     const ListedRows& rows = list == &m_listFiles ? m_fileRows : m_entryRows;
-    m_staticSearchCount.SetText(std::to_wstring(rows.RowCount()) + L" of " + std::to_wstring(rows.AllRowCount()) +
-                                L" entries");
+    std::wstring count = std::to_wstring(rows.RowCount()) + L" of " + std::to_wstring(rows.AllRowCount()) + L" entries";
+    if (!m_unreadableBelow.empty()) {
+        count += L". " + m_unreadableBelow;
+    }
+    m_staticSearchCount.SetText(count);
 }

@@ -142,6 +142,9 @@ private:
     win::UniqueFont m_fontSubtitle;
     win::UniqueFont m_fontEntryHeader;
     win::UniqueFont m_fontFilesHeader;
+    // The locations below the shown node that could not be read while others could: said beside
+    // the count, so that one unreadable key does not hide every other location's rows.
+    std::wstring m_unreadableBelow;
     // The node whose rows each list shows.
     const locations::Node* m_entriesNode = nullptr;
     const locations::Node* m_filesNode = nullptr;
