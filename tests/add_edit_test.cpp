@@ -180,7 +180,7 @@ void PrintTo(const Case& c, std::ostream* out)
 
 class AddNew : public ::testing::TestWithParam<UINT> {};
 
-TEST_P(AddNew, WithTheDefaultListsWritesIntoTheMachine32BitRunKey)
+TEST_P(AddNew, OnTheSelectedMachine32BitRunKeyWritesThere)
 {
     ScratchKey key(HKEY_LOCAL_MACHINE, kRunKey32);
     RecordingPrompts prompts;
@@ -222,6 +222,102 @@ INSTANTIATE_TEST_SUITE_P(AddEdit, AddNew, ::testing::Values(IDC_BTN_ADDNEW, ID_F
                          [](const ::testing::TestParamInfo<UINT>& param) {
                              return param.param == IDC_BTN_ADDNEW ? std::string("Button") : std::string("Menu");
                          });
+
+// Add New proposes the location the selected node names: every part its registry leaves share,
+// the current user's 64-bit Run key for the rest.
+TEST(AddEdit, AddOpensOnTheLocationTheSelectedNodeNames)
+{
+    struct NodeCase {
+        std::wstring node;  // empty: nothing is selected
+        const wchar_t* root;
+        const wchar_t* key;
+        const wchar_t* view;
+    };
+    const std::vector<NodeCase> cases{
+        {L"", L"HKEY_CURRENT_USER", L"Run", L"64Bit"},
+        {L"Startup Entries", L"HKEY_CURRENT_USER", L"Run", L"64Bit"},
+        {kEnabled, L"HKEY_CURRENT_USER", L"Run", L"64Bit"},
+        {kEnabledRegistry, L"HKEY_CURRENT_USER", L"Run", L"64Bit"},
+        {kEnabledRegistry + L"LocalUser", L"HKEY_LOCAL_MACHINE", L"Run", L"64Bit"},
+        {kEnabledRegistry + L"LocalUser\\RunOnce", L"HKEY_LOCAL_MACHINE", L"RunOnce", L"64Bit"},
+        {kEnabledRegistry + L"CurrentUser\\RunOnce\\32Bit", L"HKEY_CURRENT_USER", L"RunOnce", L"32Bit"},
+        {kEnabledRegistry + L"LocalUser\\Run\\32Bit", L"HKEY_LOCAL_MACHINE", L"Run", L"32Bit"},
+        {kDisabledRegistry + L"LocalUser\\RunOnce\\32Bit", L"HKEY_LOCAL_MACHINE", L"RunOnce", L"32Bit"},
+        {kDisabledRegistry + L"CurrentUser\\Run", L"HKEY_CURRENT_USER", L"Run", L"64Bit"},
+        {kStartupFolders, L"HKEY_CURRENT_USER", L"Run", L"64Bit"},
+        {kStartupFolders + L"All Users", L"HKEY_CURRENT_USER", L"Run", L"64Bit"},
+    };
+    RecordingPrompts prompts;
+    MainDialogDriver driver;
+    for (const NodeCase& c : cases) {
+        SCOPED_TRACE(win::ToUtf8(c.node.empty() ? L"(nothing selected)" : c.node));
+        if (c.node.empty()) {
+            driver.ClearTreeSelection();
+        } else {
+            driver.SelectNode(c.node);
+        }
+        const std::vector<Opened> seen = WhileOpen([&] { driver.Command(IDC_BTN_ADDNEW); }, Cancel);
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].root, c.root);
+        EXPECT_EQ(seen[0].key, c.key);
+        EXPECT_EQ(seen[0].view, c.view);
+    }
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+// A blank name would be the key's default value: Add refuses it, and so does an Edit that blanks
+// a name, and the dialog stays open; the default value that exists can still be edited.
+TEST(AddEdit, ABlankNameIsRefusedAndTheDialogStaysOpen)
+{
+    const locations::RegistryLocation* userRun64 = locations::FindLocation(L"HKEY_CURRENT_USER", L"Run", L"64Bit");
+    ASSERT_NE(userRun64, nullptr);
+    struct BlankCase {
+        const char* name;
+        AddEditMode mode;
+        const wchar_t* opened;  // the name the dialog opens with
+        const wchar_t* typed;
+    };
+    const BlankCase cases[] = {
+        {"AddEmpty", AddEditMode::Add, L"", L""},
+        {"AddBlanks", AddEditMode::Add, L"", L" \t "},
+        {"EditBlanked", AddEditMode::Edit, L"Kept", L"  "},
+        {"EditEmptied", AddEditMode::Edit, L"Kept", L""},
+    };
+    for (const BlankCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchKey user(HKEY_CURRENT_USER, kRunKey64);
+        user.SetString(L"Kept", L"C:\\kept.exe");
+        RecordingPrompts prompts;
+        std::optional<AddEditChoice> choice;
+        const std::vector<Opened> seen = WhileOpen(
+            [&] { choice = ShowAddEditDialog(nullptr, {c.mode, userRun64, c.opened, L"C:\\kept.exe"}); },
+            [&](HWND d) {
+                Type(d, IDC_EDIT_NAME, c.typed);
+                Type(d, IDC_EDIT_COMMAND, L"C:\\typed.exe");
+                ClickOk(d);
+                Cancel(d);
+            });
+        ASSERT_EQ(seen.size(), 1u);
+        ASSERT_EQ(prompts.messages.size(), 1u) << "refused once, then cancelled";
+        EXPECT_EQ(prompts.messages[0].text, L"Please enter the name of the entry: it cannot be empty or blank.");
+        EXPECT_EQ(prompts.messages[0].owner, seen[0].dialog);
+        EXPECT_FALSE(choice.has_value()) << "OK did not end the dialog: Cancel did";
+        EXPECT_EQ(user.StringValues(),
+                  (std::vector<std::pair<std::wstring, std::wstring>>{{L"Kept", L"C:\\kept.exe"}}));
+    }
+
+    ScratchKey user(HKEY_CURRENT_USER, kRunKey64);
+    user.SetString(L"", L"C:\\default.exe");
+    RecordingPrompts prompts;
+    MainDialogDriver driver;
+    EditEntry(driver, L"CurrentUser\\Run\\64Bit", L"", [](HWND d) {
+        Type(d, IDC_EDIT_COMMAND, L"C:\\default2.exe");
+        ClickOk(d);
+    });
+    EXPECT_EQ(StoredText(user, L""), L"C:\\default2.exe");
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, L"\"\"" + kUpdated);
+}
 
 TEST(AddEdit, AddThatIsCancelledWritesNothingAndLeavesTheViewAsItWas)
 {
@@ -274,7 +370,7 @@ TEST(AddEdit, PresetsSelectTheirLocationAndNoneSelectsTheDefaults)
         const wchar_t* key;
         const wchar_t* view;
     };
-    std::vector<Shown> cases{{nullptr, L"HKEY_LOCAL_MACHINE", L"Run", L"32Bit"}};
+    std::vector<Shown> cases{{nullptr, L"HKEY_CURRENT_USER", L"Run", L"64Bit"}};
     for (const locations::RegistryLocation& location : locations::RegistryLocations()) {
         cases.push_back({&location, location.rootText, location.typeText, location.viewLabel});
     }
@@ -458,6 +554,7 @@ TEST(AddEdit, AFailedAddSaysWhyAndWritesNothing)
     ASSERT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kRunKey32));
     RecordingPrompts prompts;
     MainDialogDriver driver;
+    driver.SelectNode(kEnabledRegistry + L"LocalUser\\Run\\32Bit");
     WhileOpen([&] { driver.Command(IDC_BTN_ADDNEW); },
               [](HWND d) {
                   Type(d, IDC_EDIT_NAME, L"Nolt");
@@ -549,7 +646,7 @@ TEST_P(AddReplacing, AsksFirstAndNoReturnsToTheDialogWithWhatWasTyped)
     EXPECT_EQ(StoredText(key, L"Existing"), c.stored);
     size_t asked = 0;
     for (const ShownMessage& message : prompts.messages) {
-        if (message.type == static_cast<UINT>(MB_YESNO)) {
+        if (message.type == static_cast<UINT>(MB_YESNO | MB_DEFBUTTON2)) {  // No is the default
             ++asked;
             EXPECT_EQ(message.text,
                       L"A startup entry named \"EXISTING\" already exists in this location. Do you want to replace it?");
@@ -593,7 +690,7 @@ TEST(AddEdit, EditAsksBeforeItWritesOverAnotherEntryButNotOverItself)
         Cancel(d);
     });
     ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(prompts.messages[0].type, static_cast<UINT>(MB_YESNO));
+    EXPECT_EQ(prompts.messages[0].type, static_cast<UINT>(MB_YESNO | MB_DEFBUTTON2));
     EXPECT_EQ(StoredText(key, L"Other"), L"C:\\other.exe");
 }
 
@@ -832,8 +929,9 @@ INSTANTIATE_TEST_SUITE_P(
                       false}),
     [](const ::testing::TestParamInfo<SelectionCase>& param) { return std::string(param.param.name); });
 
-// Add opens in the name field, so Enter on the untouched dialog reaches OK with nothing typed;
-// OK refuses a command that is empty or blank, in Add and in Edit, and the dialog stays open.
+// Add opens in the name field, so Enter on the untouched dialog reaches OK with nothing typed
+// and is refused for its name; OK refuses a command that is empty or blank, in Add and in Edit,
+// and the dialog stays open.
 struct BlankCommandCase {
     const char* name;
     bool edit;
@@ -845,7 +943,7 @@ class BlankCommand : public ::testing::TestWithParam<BlankCommandCase> {};
 TEST_P(BlankCommand, IsRefusedAndTheDialogStaysOpen)
 {
     const BlankCommandCase& c = GetParam();
-    ScratchKey machine(HKEY_LOCAL_MACHINE, kRunKey32);  // where the untouched Add would write
+    ScratchKey machine(HKEY_LOCAL_MACHINE, kRunKey32);
     ScratchKey user(HKEY_CURRENT_USER, kRunKey64);
     user.SetString(L"Kept", L"C:\\kept.exe");
     RecordingPrompts prompts;
@@ -858,6 +956,9 @@ TEST_P(BlankCommand, IsRefusedAndTheDialogStaysOpen)
         if (c.command == nullptr) {
             ::PostMessageW(focusAtOpen, WM_KEYDOWN, VK_RETURN, 1);
         } else {
+            if (!c.edit) {
+                Type(d, IDC_EDIT_NAME, L"Named");
+            }
             Type(d, IDC_EDIT_COMMAND, c.command);
             ClickOk(d);
         }
@@ -871,7 +972,9 @@ TEST_P(BlankCommand, IsRefusedAndTheDialogStaysOpen)
         EXPECT_EQ(focusAtOpen, nameField) << "Add opens in the name field";
     }
     ASSERT_EQ(prompts.messages.size(), 1u) << "refused once, then cancelled";
-    EXPECT_EQ(prompts.messages[0].text, L"Please enter the command of the entry: it cannot be empty.");
+    EXPECT_EQ(prompts.messages[0].text, c.command == nullptr
+                                            ? L"Please enter the name of the entry: it cannot be empty or blank."
+                                            : L"Please enter the command of the entry: it cannot be empty.");
     EXPECT_EQ(prompts.messages[0].owner, seen[0].dialog);
     EXPECT_TRUE(machine.StringValues().empty()) << "nothing is written into the machine's key";
     EXPECT_EQ(user.StringValues(), (std::vector<std::pair<std::wstring, std::wstring>>{{L"Kept", L"C:\\kept.exe"}}));

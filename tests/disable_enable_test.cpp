@@ -254,7 +254,7 @@ TEST(DisableEnable, WhatAlreadyHoldsTheNameIsReplacedOnlyWhenTheUserSaysYes)
 
         ASSERT_GE(prompts.messages.size(), 1u);
         const auto& question = prompts.messages[0];
-        EXPECT_EQ(question.type & MB_TYPEMASK, static_cast<UINT>(MB_YESNO));
+        EXPECT_EQ(question.type, static_cast<UINT>(MB_YESNO | MB_DEFBUTTON2)) << "No is the default";
         EXPECT_TRUE(win::Contains(question.text, L"C:\\live.exe") && win::Contains(question.text, L"C:\\stored.exe"))
             << win::ToUtf8(question.text);
         EXPECT_EQ(prompts.messages.size(), c.told.empty() ? 1u : 2u);

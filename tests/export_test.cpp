@@ -446,7 +446,7 @@ TEST_F(Export, AnExistingFileIsReplacedOnlyWhenTheUserSaysYes)
         EXPECT_EQ(ReadFileBytes(path), "earlier");
         ASSERT_EQ(prompts.messages.size(), 1u) << "no success after No";
         EXPECT_EQ(prompts.messages[0].text, L"\"" + path + L"\" already exists.\nDo you want to replace it?");
-        EXPECT_EQ(prompts.messages[0].type, static_cast<UINT>(MB_YESNO));
+        EXPECT_EQ(prompts.messages[0].type, static_cast<UINT>(MB_YESNO | MB_DEFBUTTON2)) << "No is the default";
         EXPECT_EQ(prompts.messages[0].owner, driver.Hwnd());
 
         prompts.answers = {IDYES};

@@ -541,7 +541,7 @@ TEST_F(UserRunMoves, AValueWrittenBackWhileDisabledIsMarkedInBothViews)
     ASSERT_GE(prompts.messages.size(), 1u);
     EXPECT_TRUE(win::StartsWith(prompts.messages[0].text,
                                 L"The registry already holds a value named \"Updater\" in this key"));
-    EXPECT_EQ(prompts.messages[0].type, static_cast<UINT>(MB_YESNO));
+    EXPECT_EQ(prompts.messages[0].type, static_cast<UINT>(MB_YESNO | MB_DEFBUTTON2));
     const auto kept = run.Get(L"Updater");
     ASSERT_TRUE(kept);
     EXPECT_EQ(locations::DataAsText(kept->bytes), L"C:\\windows\\notepad.exe /update /v2");

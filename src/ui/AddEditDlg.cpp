@@ -74,9 +74,9 @@ constexpr ListItem kRootItems[] = {{0, locations::kRootCurrentUser}, {1, locatio
 constexpr ListItem kKeyItems[] = {{0, L"Run"}, {0, L"RunOnce"}};
 constexpr ListItem kViewItems[] = {{0, L"32Bit"}, {0, L"64Bit"}};
 
-constexpr wchar_t kDefaultRoot[] = L"HKEY_LOCAL_MACHINE";
+constexpr wchar_t kDefaultRoot[] = L"HKEY_CURRENT_USER";
 constexpr wchar_t kDefaultKey[] = L"Run";
-constexpr wchar_t kDefaultView[] = L"32Bit";
+constexpr wchar_t kDefaultView[] = L"64Bit";
 
 template <size_t N>
 void Fill(const win::ComboBox& list, const ListItem (&items)[N])
@@ -205,6 +205,12 @@ void CAddNewStartupEntry::OnBnClickedOk()
     // The name and command are taken as typed, blanks and all.
     const std::wstring name = m_editName.Text();
     const std::wstring command = m_editCommand.Text();
+    // A blank name would be the key's default value; one that exists already may still be edited.
+    if (win::Trim(name).empty() && !(location != nullptr && IsEditedValue(*location, name))) {
+        Say(L"Please enter the name of the entry: it cannot be empty or blank.");
+        m_editName.Focus();
+        return;
+    }
     if (win::Trim(command).empty()) {
         // The logon would start nothing: such a value is a mistake, not an entry.
         Say(L"Please enter the command of the entry: it cannot be empty.");
@@ -223,7 +229,8 @@ void CAddNewStartupEntry::OnBnClickedOk()
     if (existing && !IsEditedValue(*location, name)) {
         const std::wstring question = L"A startup entry named " + win::Quoted(name) +
                                       L" already exists in this location. Do you want to replace it?";
-        if (Say(question, MB_YESNO) != IDYES) {
+        // Enter must not replace what is there: No is the default.
+        if (Say(question, MB_YESNO | MB_DEFBUTTON2) != IDYES) {
             return; // back to the dialog, with what was typed
         }
     }

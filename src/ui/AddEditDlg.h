@@ -21,7 +21,7 @@ enum class AddEditMode {
 // What the dialog opens with.
 struct AddEditFields {
     AddEditMode mode = AddEditMode::Add;
-    // The location its lists show; nullptr: HKEY_LOCAL_MACHINE, Run, 32Bit.
+    // The location its lists show; nullptr: HKEY_CURRENT_USER, Run, 64Bit.
     const locations::RegistryLocation* location = nullptr;
     std::wstring name;
     std::wstring command;

@@ -35,7 +35,7 @@ CommandContext CStartupDlg::CommandsContext(void (CStartupDlg::*refresh)())
 
 void CStartupDlg::OnAddNewEntry()
 {
-    AddNewEntry(CommandsContext(&CStartupDlg::RefreshEnabledView));
+    AddNewEntry(SelectedNode(), CommandsContext(&CStartupDlg::RefreshEnabledView));
 }
 
 void CStartupDlg::OnEditEntry()

@@ -78,7 +78,8 @@ bool MayReplace(const CommandContext& context, const ExportTarget& target)
     if (target.format == report::Format::Text || !win::IsExistingFile(target.path)) {
         return true;
     }
-    return Tell(context, win::Quoted(target.path) + L" already exists.\nDo you want to replace it?", MB_YESNO) == IDYES;
+    return Tell(context, win::Quoted(target.path) + L" already exists.\nDo you want to replace it?",
+                MB_YESNO | MB_DEFBUTTON2) == IDYES;
 }
 
 } // namespace
