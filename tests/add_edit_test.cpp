@@ -921,8 +921,8 @@ INSTANTIATE_TEST_SUITE_P(
                           d.SelectNode(L"Startup Entries"); // every entry, the disabled ones too
                           MainDialogDriver::SelectRows(d.Dialog().m_listEntries, {RowOf(d, L"Parked")});
                       },
-                      L"You have selected no entry/entries to edit.\n\nLeft alone, as they are not enabled registry "
-                      L"entries: \"Parked\".",
+                      L"You have selected no entry/entries to edit.\n\nLeft alone, as it is not an enabled registry "
+                      L"entry: \"Parked\".",
                       false},
         SelectionCase{"FolderList",
                       [](MainDialogDriver& d) { d.SelectNode(kStartupFolders + L"Current User"); }, nullptr,

@@ -51,7 +51,7 @@ const locations::RegistryLocation& Location(std::wstring_view root, std::wstring
     return *location;
 }
 
-constexpr wchar_t kSuccess[] = L"Selected items are disabled file successfully.";
+constexpr wchar_t kSuccess[] = L"Selected items are disabled successfully.";
 const std::wstring kUserRun64 = locations::StoreSection(Location(locations::kRootCurrentUser, L"Run", L"64Bit"));
 const std::wstring kUserRun64Leaf = L"CurrentUser\\Run\\64Bit\\";
 
@@ -430,12 +430,12 @@ TEST(DisableEnable, EachCommandActsOnlyOnRowsOfItsKindAndOnlyOnTheEntriesList)
         {"enable on the enabled row of every entry",
          {L"Startup Entries\\"}, false, ID_EDIT_ENABLE,
          {L"You have selected no entry/entries to enable.\n\n"
-          L"Left alone, as they are not disabled registry entries: \"Live\"."},
+          L"Left alone, as it is not a disabled registry entry: \"Live\"."},
          L"Live"},
         {"disable on the disabled row of every entry",
          {L"Startup Entries\\"}, false, ID_EDIT_DISABLE,
          {L"You have selected no entry/entries to disable.\n\n"
-          L"Left alone, as they are not enabled registry entries: \"Kept\"."},
+          L"Left alone, as it is not an enabled registry entry: \"Kept\"."},
          L"Kept"},
         {"disable on the Startup-folder list", {testing_support::kStartupFolders + L"Current User\\"}, true,
          ID_EDIT_DISABLE, {}},

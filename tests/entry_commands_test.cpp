@@ -38,7 +38,7 @@ const std::wstring kCurrentUserFolder = kStartupFolders + L"Current User\\";
 
 const std::wstring kNoneToDelete = L"You have selected no entry/entries to delete.";
 const std::wstring kNoneToExecute = L"You have selected no entry/entries to execute.";
-const std::wstring kNoneToOpen = L"You have selected no entry/entries to open its location.";
+const std::wstring kNoneToOpen = L"You have selected no entry/entries to open the location of.";
 
 std::wstring ErrorText(DWORD error) { return win::SystemErrorText(error); }
 
@@ -299,8 +299,8 @@ TEST(RemoveEntries, RegistryRowsAreDeletedAndEveryRowThatStaysSaysWhy)
     const std::wstring denied = L"could not be deleted: The registry denied access.";
     const RemoveCase cases[] = {
         {"nothing selected", {}, Nothing, kNoneToDelete, {L"Alpha", L"Beta", L"Keep"}, L"", IDYES, false},
-        {"two deleted", {L"Alpha", L"Beta"}, Nothing, L"Alpha, Beta entries deleted successfully.", {L"Keep"}},
-        {"one deleted, named in the question", {L"Beta"}, Nothing, L"Beta entries deleted successfully.",
+        {"two deleted", {L"Alpha", L"Beta"}, Nothing, L"2 entries deleted successfully: \"Alpha\", \"Beta\".", {L"Keep"}},
+        {"one deleted, named in the question", {L"Beta"}, Nothing, L"1 entry deleted successfully: \"Beta\".",
          {L"Alpha", L"Keep"}, L"Remove \"Beta\"? This cannot be undone."},
         {"the answer No", {L"Alpha", L"Beta"}, Nothing, L"", {L"Alpha", L"Beta", L"Keep"},
          L"Remove 2 entries? This cannot be undone.", IDNO, false},
@@ -309,7 +309,7 @@ TEST(RemoveEntries, RegistryRowsAreDeletedAndEveryRowThatStaysSaysWhy)
          [](FaultyRegistry& registry, const ScratchKey&) {
              registry.Fail(RegistryOp::DeleteValue, ERROR_ACCESS_DENIED, kRunKey, L"Beta");
          },
-         L"Alpha entries deleted successfully.\n\n\"Beta\" " + denied,
+         L"1 entry deleted successfully: \"Alpha\".\n\n\"Beta\" " + denied,
          {L"Beta", L"Keep"}},
         {"all denied",
          {L"Alpha", L"Beta"},
@@ -388,7 +388,7 @@ TEST(RemoveEntries, AFolderRowDeletesExactlyTheFileItsPathNames)
     // The reasons follow the rows in the order the list shows them.
     const std::map<std::wstring, std::wstring> reasons{{L"gone.txt", ErrorText(ERROR_FILE_NOT_FOUND)},
                                                        {L"busy.txt", ErrorText(ERROR_SHARING_VIOLATION)}};
-    std::wstring expected = L"2 outof 4 entries deleted successfully.\n";
+    std::wstring expected = L"2 of 4 entries deleted successfully.\n";
     for (const Row& row : driver.FileRows()) {
         if (const auto reason = reasons.find(row[0]); reason != reasons.end()) {
             expected += L"\n\"" + row[0] + L"\" could not be deleted: " + reason->second;
@@ -694,7 +694,7 @@ TEST(TurnOffComputer, AsksAndThenShutsDownWithoutForceForAPlannedReason)
         driver.Command(ID_TOOLS_TURNOFF);
         ASSERT_FALSE(prompts.messages.empty());
         const ShownMessage& question = prompts.messages.front();
-        EXPECT_EQ(question.text, L"Do you really want to shutdown the system?");
+        EXPECT_EQ(question.text, L"Do you really want to shut down the system?");
         EXPECT_EQ(question.caption, L"Startup Manager");
         EXPECT_EQ(question.type, static_cast<UINT>(MB_YESNO | MB_DEFBUTTON2)) << "No is the default";
         EXPECT_EQ(question.owner, driver.Hwnd());

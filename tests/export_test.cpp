@@ -103,7 +103,7 @@ protected:
     }
     [[nodiscard]] std::wstring Success(const std::wstring& path) const
     {
-        return L"Selected items are exported to \"" + path + L"\" file successfully.";
+        return L"Selected items are exported to the file \"" + path + L"\" successfully.";
     }
 
     MainDialogDriver driver;
@@ -301,7 +301,7 @@ TEST_F(Export, AFolderAsTheFileIsReportedWithItsPathAndNoSuccess)
 
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_TRUE(win::StartsWith(prompts.messages[0].text,
-                                L"Selected items could not be exported to \"" + folder.Path() + L"\" file: "))
+                                L"Selected items could not be exported to the file \"" + folder.Path() + L"\": "))
         << win::ToUtf8(prompts.messages[0].text);
     EXPECT_TRUE(fs::is_directory(folder.Path()));
 }
@@ -338,7 +338,7 @@ TEST_F(Export, AFailedWriteLeavesTheFileAsItWasAndIsReported)
     EXPECT_EQ(ReadFileBytes(path), earlier);
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text,
-              L"Selected items could not be exported to \"" + path + L"\" file: " + win::SystemErrorText(ERROR_DISK_FULL));
+              L"Selected items could not be exported to the file \"" + path + L"\": " + win::SystemErrorText(ERROR_DISK_FULL));
 }
 
 namespace {

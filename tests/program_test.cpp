@@ -341,14 +341,14 @@ TEST(Program, TwoRunningWindowsDisablingAtOnceKeepEachOthersLines)
     ::PostMessageW(dialogB, WM_COMMAND, MAKEWPARAM(ID_EDIT_DISABLE, 0), 0);
     const HWND doneB = WaitForMessageBox(b);
     ASSERT_NE(doneB, nullptr);
-    EXPECT_EQ(BoxText(doneB), L"Selected items are disabled file successfully.");
+    EXPECT_EQ(BoxText(doneB), L"Selected items are disabled successfully.");
     Press(doneB, IDOK);
     EXPECT_FALSE(run.Get(L"Y").has_value());
 
     Press(question, IDYES);
     const HWND doneA = WaitForMessageBox(a, question);
     ASSERT_NE(doneA, nullptr);
-    EXPECT_EQ(BoxText(doneA), L"Selected items are disabled file successfully.");
+    EXPECT_EQ(BoxText(doneA), L"Selected items are disabled successfully.");
     Press(doneA, IDOK);
 
     DWORD error = 0;

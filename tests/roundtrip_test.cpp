@@ -309,7 +309,7 @@ private:
         m_prompts.savePath = exportPath;
         MainDialogDriver::SelectAllRows(m_driver.Dialog().m_listEntries);
         m_driver.Command(ID_TOOLS_EXPORT);
-        EXPECT_EQ(m_prompts.LastText(), L"Selected items are exported to \"" + exportPath + L"\" file successfully.");
+        EXPECT_EQ(m_prompts.LastText(), L"Selected items are exported to the file \"" + exportPath + L"\" successfully.");
         EXPECT_TRUE(ReadFileBytes(exportPath) == win::ToUtf8(ExportOf(rows))) << "the export does not hold the cells";
         ::DeleteFileW(exportPath.c_str());
         m_prompts.messages.clear();
@@ -337,7 +337,7 @@ private:
             }
         }
         if (m_disabled.size() == m_entries.size()) {
-            EXPECT_EQ(told, L"Selected items are disabled file successfully.\n");
+            EXPECT_EQ(told, L"Selected items are disabled successfully.\n");
         }
         m_tally.entries += m_entries.size();
         m_tally.moved += m_disabled.size();

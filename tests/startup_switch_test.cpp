@@ -57,7 +57,7 @@ const std::wstring kApprovedRun = kApproved + L"\\Run";
 const std::wstring kApprovedRun32 = kApproved + L"\\Run32";
 const std::wstring kApprovedFolder = kApproved + L"\\StartupFolder";
 constexpr wchar_t kNotFound[] = L"\u2014 program not found";
-constexpr wchar_t kDisabledOk[] = L"Selected items are disabled file successfully.";
+constexpr wchar_t kDisabledOk[] = L"Selected items are disabled successfully.";
 // A program every prefix has, so that a row is not marked for its program.
 constexpr wchar_t kPresent[] = L"C:\\windows\\notepad.exe /x";
 
@@ -615,7 +615,7 @@ TEST(AllowAtWindowsStartup, ActsOnFolderRowsAndNamesRowsWithoutASwitchOrWithAFai
             registry.Fail(RegistryOp::SetValue, ERROR_ACCESS_DENIED, kApprovedFolder);
             driver.Command(ID_EDIT_ALLOW);
         }
-        EXPECT_EQ(prompts.LastText(), L"0 entries are now allowed at Windows startup.\n\n"
+        EXPECT_EQ(prompts.LastText(), L"No entry was allowed at Windows startup.\n\n"
                                       L"\"Tool.lnk\" could not be allowed at Windows startup: the registry denied access.");
         EXPECT_EQ(switches.Get(L"Tool.lnk")->bytes, off);
         MainDialogDriver::SelectAllRows(driver.Dialog().m_listFiles);  // the refresh chose none
@@ -633,7 +633,7 @@ TEST(AllowAtWindowsStartup, ActsOnFolderRowsAndNamesRowsWithoutASwitchOrWithAFai
     driver.SelectNode(kEnabledRegistry + LeafPath(runOnce));
     MainDialogDriver::SelectAllRows(driver.Dialog().m_listEntries);
     driver.Command(ID_EDIT_ALLOW);
-    EXPECT_EQ(prompts.LastText(), L"0 entries are now allowed at Windows startup.\n\n"
+    EXPECT_EQ(prompts.LastText(), L"No entry was allowed at Windows startup.\n\n"
                                   L"\"Once\" was left alone: Windows keeps no startup switch for it.");
     driver.Dialog().m_listEntries.SetSelected(0, false);
     driver.Command(ID_EDIT_ALLOW);
@@ -693,7 +693,7 @@ TEST(SwitchFaults, AFailedSwitchNeverLosesTheEntryAndIsNamed)
         EXPECT_EQ(storedTool(), 1u);
         if (touched) {
             EXPECT_EQ(prompts.LastText(), std::wstring(kDisabledOk) +
-                                              L"\n\nThe entries were moved, but Windows will see it differently:\n"
+                                              L"\n\nThe entry was moved, but Windows will see it differently:\n"
                                               L"\"Tool\": its Windows startup switch \"Tool\" in " +
                                               keyText + L" was left unchanged: " + fault.told + L".");
             EXPECT_FALSE(switches.Get(L"Tool")) << "nothing half-written";
@@ -715,7 +715,7 @@ TEST(SwitchFaults, AFailedSwitchNeverLosesTheEntryAndIsNamed)
         EXPECT_EQ(storedTool(), 0u);
         if (enableTouched) {
             ASSERT_EQ(prompts.messages.size(), 1u);
-            EXPECT_EQ(prompts.LastText(), L"The entries were moved, but Windows will see it differently:\n"
+            EXPECT_EQ(prompts.LastText(), L"The entry was moved, but Windows will see it differently:\n"
                                           L"\"Tool\": its Windows startup switch \"Tool\" in " +
                                               keyText + L" was left unchanged: " + fault.told + L".");
             EXPECT_EQ(switches.Get(L"Tool")->bytes, off) << "left as it was";

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <memory>
 #include <stdexcept>
+#include <tuple>
 
 using namespace testing_support;
 using locations::RegistryLocation;
@@ -469,6 +470,18 @@ TEST(RowKinds, ACommandActsOnRowsOfItsKindAndNamesTheOthers)
         EXPECT_EQ(WithLeftAlone(L"Done.", split.others, c.kind), c.message);
     }
     EXPECT_EQ(WithLeftAlone(L"Done.", {}, RowKind::EnabledEntry), L"Done.");
+    // One row left alone is told of in the singular.
+    const std::vector<std::tuple<RowKind, entries::Row, const wchar_t*>> one{
+        {RowKind::EnabledEntry, FolderRowOf(L"app.lnk"),
+         L"Done.\n\nLeft alone, as it is not an enabled registry entry: \"app.lnk\"."},
+        {RowKind::DisabledEntry, EntryRowOf(L"On", Side::Enabled),
+         L"Done.\n\nLeft alone, as it is not a disabled registry entry: \"On\"."},
+        {RowKind::FolderFile, EntryRowOf(L"Off", Side::Disabled),
+         L"Done.\n\nLeft alone, as it is not a Startup-folder file: \"Off\"."},
+    };
+    for (const auto& [kind, row, message] : one) {
+        EXPECT_EQ(WithLeftAlone(L"Done.", {row}, kind), message);
+    }
     // The registry writer is given the entry rows only, each with its own location.
     const auto registryRows = RegistryRowsOf(selected);
     ASSERT_EQ(registryRows.size(), 3u);

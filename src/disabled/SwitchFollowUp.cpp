@@ -33,7 +33,8 @@ std::wstring WithSwitchLines(std::wstring message, const std::vector<std::wstrin
     if (lines.empty()) {
         return message;
     }
-    return win::WithParagraph(std::move(message), L"The entries were moved, but Windows will see it differently:\n" +
+    const wchar_t* moved = lines.size() == 1 ? L"The entry was moved" : L"The entries were moved";
+    return win::WithParagraph(std::move(message), std::wstring(moved) + L", but Windows will see it differently:\n" +
                                                       win::Join(lines, L"\n"));
 }
 

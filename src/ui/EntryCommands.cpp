@@ -28,7 +28,7 @@ std::wstring WithProblems(std::wstring message, const std::vector<std::wstring>&
 
 constexpr wchar_t kNoneToDelete[] = L"You have selected no entry/entries to delete.";
 constexpr wchar_t kNoneToExecute[] = L"You have selected no entry/entries to execute.";
-constexpr wchar_t kNoneToOpen[] = L"You have selected no entry/entries to open its location.";
+constexpr wchar_t kNoneToOpen[] = L"You have selected no entry/entries to open the location of.";
 constexpr wchar_t kNotDeleted[] = L"could not be deleted";
 constexpr wchar_t kNotStarted[] = L"could not be started";
 constexpr wchar_t kNotOpened[] = L"could not be shown in its folder";
@@ -42,6 +42,30 @@ bool ConfirmRemove(const CommandContext& context, const entries::Rows& rows)
     const std::wstring what = rows.size() == 1 ? win::Quoted(entries::NameOf(rows.front()))
                                                : win::Format(L"%d entries", static_cast<int>(rows.size()));
     return Tell(context, L"Remove " + what + L"? This cannot be undone.", MB_YESNO | MB_DEFBUTTON2) == IDYES;
+}
+
+// What Remove says when it deleted nothing of the `selected` rows: the reasons follow.
+std::wstring NoneDeletedText(size_t selected)
+{
+    return selected == 1 ? L"Unable to delete the selected entry." : L"Unable to delete selected entries.";
+}
+
+// The entries deleted, counted and named.
+std::wstring DeletedText(const std::vector<std::wstring>& names)
+{
+    std::vector<std::wstring> quoted;
+    for (const std::wstring& name : names) {
+        quoted.push_back(win::Quoted(name));
+    }
+    const std::wstring count = names.size() == 1 ? L"1 entry" : std::to_wstring(names.size()) + L" entries";
+    return count + L" deleted successfully: " + win::Join(quoted, L", ") + L".";
+}
+
+// How many of the selected entries went, the noun agreeing with the number selected.
+std::wstring DeletedOfText(int deleted, size_t selected)
+{
+    return win::Format(selected == 1 ? L"%d of %d entry deleted successfully." : L"%d of %d entries deleted successfully.",
+                       deleted, static_cast<int>(selected));
 }
 
 // Whether the list shows what the registry holds no more: a value went, or one was found gone
@@ -64,9 +88,8 @@ Removal RemoveRegistryRows(const entries::Rows& wanted)
 {
     const std::vector<locations::RegistryRow> registryRows = RegistryRowsOf(wanted);
     const locations::DeleteResult result = locations::DeleteRegistryEntries(registryRows);
-    const std::wstring message = result.deleted.empty()
-                                     ? std::wstring(L"Unable to delete selected entries.")
-                                     : win::Join(result.deleted, L", ") + L" entries deleted successfully.";
+    const std::wstring message = result.deleted.empty() ? NoneDeletedText(registryRows.size())
+                                                        : DeletedText(result.deleted);
     std::vector<std::wstring> problems;
     bool accessDenied = false;
     bool stale = !result.deleted.empty();
@@ -104,8 +127,7 @@ Removal RemoveFolderRows(const entries::Rows& wanted)
         accessDenied = accessDenied || error == ERROR_ACCESS_DENIED;
         stale = stale || error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
     }
-    const std::wstring message =
-        win::Format(L"%d outof %d entries deleted successfully.", deleted, static_cast<int>(wanted.size()));
+    const std::wstring message = deleted == 0 ? NoneDeletedText(wanted.size()) : DeletedOfText(deleted, wanted.size());
     return {WithProblems(message, problems), accessDenied, deleted > 0 || stale};
 }
 
@@ -246,7 +268,7 @@ void OpenRowLocations(const entries::Rows& selected, const CommandContext& conte
 
 void TurnOffComputer(const CommandContext& context)
 {
-    if (Tell(context, L"Do you really want to shutdown the system?", MB_YESNO | MB_DEFBUTTON2) != IDYES) {
+    if (Tell(context, L"Do you really want to shut down the system?", MB_YESNO | MB_DEFBUTTON2) != IDYES) {
         return;
     }
     if (const DWORD error = win::ShutdownComputer(); error != 0) {

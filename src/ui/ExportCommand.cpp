@@ -108,9 +108,9 @@ void ExportRows(const entries::Rows& selected, const CommandContext& context)
     }
     const DWORD error = WriteExport(target, selected);
     if (error != 0) {
-        Tell(context, L"Selected items could not be exported to \"" + target.path + L"\" file: " +
+        Tell(context, L"Selected items could not be exported to the file \"" + target.path + L"\": " +
                           win::SystemErrorText(error));
         return;
     }
-    Tell(context, L"Selected items are exported to \"" + target.path + L"\" file successfully.");
+    Tell(context, L"Selected items are exported to the file \"" + target.path + L"\" successfully.");
 }
