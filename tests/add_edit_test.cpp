@@ -5,6 +5,7 @@
 #include "res/resource.h"
 #include "support/AddEditDriver.h"
 #include "support/FaultyRegistry.h"
+#include "support/Geometry.h"
 #include "support/MainDialogDriver.h"
 #include "support/RecordingElevation.h"
 #include "support/RecordingPrompts.h"
@@ -317,6 +318,138 @@ TEST(AddEdit, ABlankNameIsRefusedAndTheDialogStaysOpen)
     EXPECT_EQ(StoredText(user, L""), L"C:\\default2.exe");
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text, L"\"\"" + kUpdated);
+}
+
+// What the dialog's children are, in the order Tab and the mnemonics follow.
+struct Child {
+    std::wstring text;  // a control of an id is named by it instead
+    int id;
+};
+
+std::vector<Child> ChildrenInOrder(HWND dialog)
+{
+    std::vector<Child> children;
+    for (HWND child = ::GetWindow(dialog, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        const int id = ::GetDlgCtrlID(child);
+        children.push_back({id == static_cast<int>(IDC_STATIC) ? TextOf(child) : std::wstring(), id});
+    }
+    return children;
+}
+
+bool operator==(const Child& a, const Child& b)
+{
+    return a.text == b.text && a.id == b.id;
+}
+
+void PrintTo(const Child& child, std::ostream* out)
+{
+    *out << (child.text.empty() ? std::to_string(child.id) : win::ToUtf8(child.text));
+}
+
+// Alt and the letter, as the dialog's message loop hands it on.
+HWND FocusAfterMnemonic(HWND dialog, wchar_t letter)
+{
+    MSG message{::GetFocus(), WM_SYSCHAR, static_cast<WPARAM>(letter), LPARAM{1} << 29, 0, {}};
+    ::IsDialogMessageW(dialog, &message);
+    return ::GetFocus();
+}
+
+// Every field and location box has a label with a mnemonic just before it; Tab goes Name,
+// Command, "...", the location boxes, OK, Cancel; Add starts in the name, Edit in the command.
+TEST(AddEdit, LabelsMnemonicsTabOrderAndFirstFocus)
+{
+    const locations::RegistryLocation* userRun64 = locations::FindLocation(L"HKEY_CURRENT_USER", L"Run", L"64Bit");
+    ASSERT_NE(userRun64, nullptr);
+    for (const AddEditMode mode : {AddEditMode::Add, AddEditMode::Edit}) {
+        SCOPED_TRACE(mode == AddEditMode::Add ? "Add" : "Edit");
+        WhileOpen([&] { (void)ShowAddEditDialog(nullptr, {mode, userRun64, L"Name", L"C:\\a.exe"}); },
+                  [&](HWND d) {
+                      EXPECT_EQ(::GetFocus(), ::GetDlgItem(d, mode == AddEditMode::Add ? IDC_EDIT_NAME : IDC_EDIT_COMMAND));
+                      const std::vector<Child> expected{
+                          {L"&Name", IDC_STATIC}, {L"", IDC_EDIT_NAME},     {L"&Command", IDC_STATIC},
+                          {L"", IDC_EDIT_COMMAND}, {L"", IDC_BTN_BROWSE},   {L"Location", IDC_STATIC},
+                          {L"&Hive", IDC_STATIC},  {L"", IDC_COMBO_ROOT},   {L"&Key", IDC_STATIC},
+                          {L"", IDC_COMBO_KEY},    {L"&View", IDC_STATIC},  {L"", IDC_COMBO_VIEW},
+                          {L"", IDOK},             {L"", IDCANCEL},
+                      };
+                      EXPECT_EQ(ChildrenInOrder(d), expected);
+
+                      const int tabOrder[] = {IDC_EDIT_NAME,  IDC_EDIT_COMMAND, IDC_BTN_BROWSE, IDC_COMBO_ROOT,
+                                              IDC_COMBO_KEY,  IDC_COMBO_VIEW,   IDOK,           IDCANCEL,
+                                              IDC_EDIT_NAME};
+                      for (size_t i = 0; i + 1 < std::size(tabOrder); ++i) {
+                          EXPECT_EQ(::GetNextDlgTabItem(d, ::GetDlgItem(d, tabOrder[i]), FALSE),
+                                    ::GetDlgItem(d, tabOrder[i + 1]))
+                              << "Tab after control " << tabOrder[i];
+                      }
+
+                      const std::pair<wchar_t, int> mnemonics[] = {{L'h', IDC_COMBO_ROOT},  {L'k', IDC_COMBO_KEY},
+                                                                   {L'v', IDC_COMBO_VIEW},  {L'n', IDC_EDIT_NAME},
+                                                                   {L'c', IDC_EDIT_COMMAND}};
+                      for (const auto& [letter, id] : mnemonics) {
+                          EXPECT_EQ(FocusAfterMnemonic(d, letter), ::GetDlgItem(d, id))
+                              << "Alt+" << static_cast<char>(letter);
+                      }
+                      Cancel(d);
+                  });
+    }
+}
+
+// At 96 DPI the controls the dialog always had stay where they were, the buttons and fields
+// at their sizes too; each label lies inside the dialog beside its box and covers no control.
+TEST(AddEdit, TheExistingControlsKeepTheirPlacesAndTheLabelsCoverNone)
+{
+    struct Place {
+        int id;
+        RECT units;  // left, top, width, height in dialog units; a height of 0: only the place counts
+    };
+    const Place places[] = {
+        {IDC_EDIT_NAME, {13, 14, 289, 14}},  {IDC_EDIT_COMMAND, {13, 50, 263, 14}}, {IDC_BTN_BROWSE, {282, 50, 20, 14}},
+        {IDC_COMBO_ROOT, {13, 85, 0, 0}},    {IDC_COMBO_KEY, {13, 104, 0, 0}},      {IDC_COMBO_VIEW, {158, 104, 0, 0}},
+        {IDOK, {106, 130, 50, 14}},          {IDCANCEL, {160, 130, 50, 14}},
+    };
+    WhileOpen([&] { (void)ShowAddEditDialog(nullptr, {}); },
+              [&](HWND d) {
+                  for (const Place& place : places) {
+                      SCOPED_TRACE(place.id);
+                      // The template's place and size are converted each on its own, as the
+                      // dialog manager does.
+                      RECT expected = place.units;
+                      ASSERT_TRUE(::MapDialogRect(d, &expected));
+                      const RECT shown = PlaceOf(::GetDlgItem(d, place.id));
+                      EXPECT_EQ(shown.left, expected.left);
+                      EXPECT_EQ(shown.top, expected.top);
+                      if (place.units.bottom != 0) {
+                          EXPECT_EQ(WidthOf(shown), expected.right);
+                          EXPECT_EQ(HeightOf(shown), expected.bottom);
+                      }
+                  }
+                  RECT client{};
+                  ::GetClientRect(d, &client);
+                  const std::pair<const wchar_t*, int> labels[] = {
+                      {L"&Hive", IDC_COMBO_ROOT}, {L"&Key", IDC_COMBO_KEY}, {L"&View", IDC_COMBO_VIEW}};
+                  for (HWND child = ::GetWindow(d, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+                      for (const auto& [text, box] : labels) {
+                          if (TextOf(child) != text) {
+                              continue;
+                          }
+                          SCOPED_TRACE(win::ToUtf8(text));
+                          const RECT label = PlaceOf(child);
+                          const RECT boxPlace = PlaceOf(::GetDlgItem(d, box));
+                          RECT inside{};
+                          EXPECT_TRUE(::IntersectRect(&inside, &label, &client) && ::EqualRect(&inside, &label));
+                          EXPECT_EQ(label.left >= boxPlace.right && label.top >= boxPlace.top &&
+                                        label.bottom <= boxPlace.bottom,
+                                    true)
+                              << "the label follows its box on its line";
+                          for (const Place& place : places) {
+                              const RECT other = PlaceOf(::GetDlgItem(d, place.id));
+                              EXPECT_FALSE(::IntersectRect(&inside, &label, &other)) << "covers control " << place.id;
+                          }
+                      }
+                  }
+                  Cancel(d);
+              });
 }
 
 TEST(AddEdit, AddThatIsCancelledWritesNothingAndLeavesTheViewAsItWas)

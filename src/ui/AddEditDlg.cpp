@@ -155,11 +155,9 @@ BOOL CAddNewStartupEntry::OnInitDialog()
     m_editName.SetText(m_fields.name);
     m_editCommand.SetText(m_fields.command);
     SelectPresets();
-    if (InEditMode()) {
-        return TRUE; // the first control, OK
-    }
-    // A new entry starts with its name; Enter on the untouched dialog then writes nothing.
-    ::SetFocus(m_editName.Hwnd());
+    // A new entry starts with its name, an edit with the command it most often changes; Enter
+    // on an untouched Add then writes nothing.
+    ::SetFocus(InEditMode() ? m_editCommand.Hwnd() : m_editName.Hwnd());
     return FALSE;
 }
 
