@@ -311,6 +311,16 @@ TEST(RemoveEntries, RegistryRowsAreDeletedAndEveryRowThatStaysSaysWhy)
          },
          L"1 entry deleted successfully: \"Alpha\".\n\n\"Beta\" " + denied,
          {L"Beta", L"Keep"}},
+        {"one selected and denied",
+         {L"Beta"},
+         [](FaultyRegistry& registry, const ScratchKey&) {
+             registry.Fail(RegistryOp::DeleteValue, ERROR_ACCESS_DENIED, kRunKey);
+         },
+         L"Unable to delete the selected entry.\n\n\"Beta\" " + denied,
+         {L"Alpha", L"Beta", L"Keep"},
+         L"Remove \"Beta\"? This cannot be undone.",
+         IDYES,
+         false},
         {"all denied",
          {L"Alpha", L"Beta"},
          [](FaultyRegistry& registry, const ScratchKey&) {
@@ -404,6 +414,23 @@ TEST(RemoveEntries, AFolderRowDeletesExactlyTheFileItsPathNames)
     EXPECT_FALSE(Exists(user.Path(L"Tool, Copy.txt")));
     EXPECT_FALSE(Exists(user.Path(L"a.txt")));
     EXPECT_EQ(Names(driver.FileRows()), (std::vector<std::wstring>{L"Tool", L"busy.txt"})) << "the view is read again";
+
+    // One file, deleted or not, is counted in the singular.
+    std::optional<win::UniqueKernelHandle> held(std::in_place, ::CreateFileW(user.Path(L"Tool").c_str(), GENERIC_READ,
+                                                                           0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(*held);
+    prompts.messages.clear();
+    SelectNamed(files, {L"Tool"});
+    driver.Command(ID_EDIT_REMOVE);
+    ExpectRemoveQuestion(prompts, L"Remove \"Tool\"? This cannot be undone.");
+    EXPECT_EQ(OnlyMessage(prompts, driver), L"Unable to delete the selected entry.\n\n\"Tool\" could not be deleted: " +
+                                                ErrorText(ERROR_SHARING_VIOLATION));
+    held.reset();
+    prompts.messages.clear();
+    SelectNamed(files, {L"busy.txt"});
+    driver.Command(ID_EDIT_REMOVE);
+    ExpectRemoveQuestion(prompts, L"Remove \"busy.txt\"? This cannot be undone.");
+    EXPECT_EQ(OnlyMessage(prompts, driver), L"1 of 1 entry deleted successfully.");
 }
 
 // A view read again drops the selection: after No, or when every file stayed, it is kept.
