@@ -346,6 +346,19 @@ void PrintTo(const Child& child, std::ostream* out)
     *out << (child.text.empty() ? std::to_string(child.id) : win::ToUtf8(child.text));
 }
 
+// How wide `text` is drawn in the font of `window`, in pixels.
+LONG TextWidthIn(HWND window, const std::wstring& text)
+{
+    HDC dc = ::GetDC(window);
+    const auto font = reinterpret_cast<HFONT>(::SendMessageW(window, WM_GETFONT, 0, 0));
+    const HGDIOBJ previous = ::SelectObject(dc, font);
+    SIZE size{};
+    ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    ::SelectObject(dc, previous);
+    ::ReleaseDC(window, dc);
+    return size.cx;
+}
+
 // Alt and the letter, as the dialog's message loop hands it on.
 HWND FocusAfterMnemonic(HWND dialog, wchar_t letter)
 {
@@ -422,6 +435,25 @@ TEST(AddEdit, TheExistingControlsKeepTheirPlacesAndTheLabelsCoverNone)
                       if (place.units.bottom != 0) {
                           EXPECT_EQ(WidthOf(shown), expected.right);
                           EXPECT_EQ(HeightOf(shown), expected.bottom);
+                      }
+                  }
+                  // The narrowed boxes still show each item whole, and each label its text.
+                  for (const int box : {IDC_COMBO_ROOT, IDC_COMBO_KEY, IDC_COMBO_VIEW}) {
+                      HWND combo = ::GetDlgItem(d, box);
+                      COMBOBOXINFO info{};
+                      info.cbSize = sizeof(info);
+                      ASSERT_TRUE(::GetComboBoxInfo(combo, &info));
+                      for (const std::wstring& item : Items(combo)) {
+                          EXPECT_LE(TextWidthIn(combo, item), WidthOf(info.rcItem)) << win::ToUtf8(item);
+                      }
+                  }
+                  for (HWND child = ::GetWindow(d, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+                      wchar_t className[16]{};
+                      ::GetClassNameW(child, className, 16);
+                      if (std::wstring(className) == L"Static") {
+                          std::wstring text = TextOf(child);
+                          text.erase(text.find(L'&'), 1);
+                          EXPECT_LE(TextWidthIn(child, text), WidthOf(PlaceOf(child))) << win::ToUtf8(text);
                       }
                   }
                   RECT client{};
