@@ -12,7 +12,7 @@ constexpr wchar_t kDefaultRoot[] = L"HKEY_CURRENT_USER";
 constexpr wchar_t kDefaultKey[] = L"Run";
 constexpr wchar_t kDefaultView[] = L"64Bit";
 
-// The part all locations share, compared as the catalogue's own constants; the default otherwise.
+// The part every one of `locations` shares; the fallback when they differ or there are none.
 template <class Part>
 const wchar_t* Shared(const std::vector<const RegistryLocation*>& locations, Part part, const wchar_t* fallback)
 {

@@ -1,6 +1,7 @@
 // The Add/Edit entry dialog: message table, the lists and their presets, writing on OK, Browse.
 #include "ui/AddEditDlg.h"
 
+#include "locations/AddLocation.h"
 #include "locations/Catalogue.h"
 #include "locations/RegistryOutcomeText.h"
 #include "locations/RegistryReader.h"
@@ -73,10 +74,6 @@ struct ListItem {
 constexpr ListItem kRootItems[] = {{0, locations::kRootCurrentUser}, {1, locations::kRootLocalMachine}};
 constexpr ListItem kKeyItems[] = {{0, L"Run"}, {0, L"RunOnce"}};
 constexpr ListItem kViewItems[] = {{0, L"32Bit"}, {0, L"64Bit"}};
-
-constexpr wchar_t kDefaultRoot[] = L"HKEY_CURRENT_USER";
-constexpr wchar_t kDefaultKey[] = L"Run";
-constexpr wchar_t kDefaultView[] = L"64Bit";
 
 template <size_t N>
 void Fill(const win::ComboBox& list, const ListItem (&items)[N])
@@ -179,10 +176,11 @@ void CAddNewStartupEntry::FillLists() const
 
 void CAddNewStartupEntry::SelectPresets() const
 {
-    const locations::RegistryLocation* preset = m_fields.location;
-    SelectPreset(m_comboRoot, preset != nullptr ? preset->rootText : kDefaultRoot);
-    SelectPreset(m_comboKey, preset != nullptr ? preset->typeText : kDefaultKey);
-    SelectPreset(m_comboView, preset != nullptr ? preset->viewLabel : kDefaultView);
+    const locations::RegistryLocation& preset =
+        m_fields.location != nullptr ? *m_fields.location : locations::AddLocationFor(nullptr);
+    SelectPreset(m_comboRoot, preset.rootText);
+    SelectPreset(m_comboKey, preset.typeText);
+    SelectPreset(m_comboView, preset.viewLabel);
 }
 
 bool CAddNewStartupEntry::IsEditedValue(const locations::RegistryLocation& location, const std::wstring& name) const
