@@ -196,10 +196,10 @@ TEST_F(EveryEntry, RemoveOnTheRootRemovesValuesAndFilesByTheirOwnLocationsInOneQ
 
     ASSERT_EQ(prompts.messages.size(), 2u) << win::ToUtf8(prompts.AllText());
     EXPECT_EQ(prompts.messages[0].text, L"Remove 3 entries? This cannot be undone.");
-    EXPECT_EQ(prompts.messages[1].text, L"Live Tool, Other Tool entries deleted successfully.\n\n"
-                                        L"1 outof 1 entries deleted successfully.\n\n"
-                                        L"Left alone, as they are neither enabled registry entries nor "
-                                        L"Startup-folder files: \"Parked Tool\".");
+    EXPECT_EQ(prompts.messages[1].text, L"2 entries deleted successfully: \"Live Tool\", \"Other Tool\".\n\n"
+                                        L"1 of 1 entry deleted successfully.\n\n"
+                                        L"Left alone, as it is neither an enabled registry entry nor a "
+                                        L"Startup-folder file: \"Parked Tool\".");
     EXPECT_TRUE(m_key.StringValues().empty());
     EXPECT_FALSE(m_file.Exists());
     EXPECT_EQ(NamesShown(driver), std::vector<std::wstring>{L"Parked Tool"}) << "the root is read again";
