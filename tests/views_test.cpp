@@ -397,7 +397,7 @@ TEST(ViewsUnreadable, AMissingKeyShowsAnEmptyListAndADeniedOneSaysWhyInTheListsP
         ASSERT_EQ(driver.EntryRows().size(), 1u);
         EXPECT_TRUE(win::Contains(driver.EntryRows()[0][0] + driver.EntryRows()[0][1], L"Listed"));
         EXPECT_EQ(ShownText(driver, IDC_STATIC_SEARCHCOUNT),
-                  L"1 of 1 entries. Could not read \"" + denied + L"\": " + win::SystemErrorText(ERROR_ACCESS_DENIED));
+                  L"1 of 1 entry. Could not read \"" + denied + L"\": " + win::SystemErrorText(ERROR_ACCESS_DENIED));
 
         // Another location takes the list's place back.
         driver.SelectNode(readable);

@@ -63,7 +63,8 @@ void CStartupDlg::ShowSearchCount() const
         return;
     }
     const ListedRows& rows = list == &m_listFiles ? m_fileRows : m_entryRows;
-    std::wstring count = std::to_wstring(rows.RowCount()) + L" of " + std::to_wstring(rows.AllRowCount()) + L" entries";
+    std::wstring count = std::to_wstring(rows.RowCount()) + L" of " + std::to_wstring(rows.AllRowCount()) +
+                         (rows.AllRowCount() == 1 ? L" entry" : L" entries");
     if (!m_unreadableBelow.empty()) {
         count += L". " + m_unreadableBelow;
     }
