@@ -1,11 +1,14 @@
 // Disable and Enable cut off at every step, and the store shared with other processes: every
-// entry stays in the registry or the store with its command, the lock is free afterwards, and a
+// entry stays in the registry or the store with its command and its Windows startup switch as it
+// was or recorded, the lock is free afterwards, and a
 // reader holding the store open is waited for, then named as busy.
 #include "disabled/DisabledStore.h"
 #include "disabled/MoveEntries.h"
 #include "disabled/StoreLock.h"
+#include "disabled/SwitchRecords.h"
 #include "locations/Catalogue.h"
 #include "locations/RegistryReader.h"
+#include "locations/StartupSwitch.h"
 #include "support/ConsoleProgram.h"
 #include "support/FaultyFiles.h"
 #include "support/Fixtures.h"
@@ -65,6 +68,48 @@ std::vector<locations::RegistryRow> Rows()
     return rows;
 }
 
+const std::wstring kSwitchKey = std::wstring(locations::kStartupApprovedKey) + L"\\Run";
+
+// Each entry's switch before anything moved: off since a moment, on with bytes of its own, none.
+std::optional<locations::RawSwitch> OriginalSwitch(const Entry& entry)
+{
+    const std::wstring name = entry.name;
+    if (name == L"First") {
+        return locations::RawSwitch{true, REG_BINARY, {0x07, 0x11, 0x22, 0x33, 0x00, 0x80, 0x3E, 0xD5, 0xDE, 0xB1, 0x9D, 0x01}};
+    }
+    if (name == L"Second") {
+        return locations::RawSwitch{true, REG_BINARY, {0x06, 0xAB, 0xCD, 0xEF, 0, 0, 0, 0, 0, 0, 0, 0}};
+    }
+    return locations::RawSwitch{};
+}
+
+locations::RawSwitch SwitchNow(const Entry& entry)
+{
+    win::UniqueKey key;
+    if (::RegOpenKeyExW(HKEY_CURRENT_USER, kSwitchKey.c_str(), 0, KEY_READ | KEY_WOW64_64KEY, key.put()) !=
+        ERROR_SUCCESS) {
+        return {};
+    }
+    win::RegistryData data;
+    if (win::ReadValue(key.get(), entry.name, data) != ERROR_SUCCESS) {
+        return {};
+    }
+    return {true, data.type, data.bytes};
+}
+
+void PutOriginalSwitches()
+{
+    for (const Entry& entry : kEntries) {
+        const auto original = OriginalSwitch(entry);
+        if (original->present) {
+            ::RegSetKeyValueW(HKEY_CURRENT_USER, kSwitchKey.c_str(), entry.name, original->type, original->bytes.data(),
+                              static_cast<DWORD>(original->bytes.size()));
+        } else {
+            ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kSwitchKey.c_str(), entry.name);
+        }
+    }
+}
+
 std::optional<std::wstring> RegistryCommand(const ScratchKey& key, const std::wstring& name)
 {
     const auto data = key.Get(name);
@@ -94,6 +139,13 @@ void ExpectEveryEntryKept(const ScratchKey& key, const std::wstring& storePath)
         if (stored) {
             EXPECT_EQ(*stored, entry.command);
         }
+        // Its switch as it was, or recorded as it was for the entry's command.
+        DWORD recordError = 0;
+        const auto records = disabled::SwitchRecords::Load(storePath, recordError);
+        ASSERT_TRUE(records) << "the switch records cannot be read: " << recordError;
+        const bool asItWas = SwitchNow(entry) == OriginalSwitch(entry);
+        const bool recorded = records->Of({&UserRun64(), entry.name, entry.command}) == OriginalSwitch(entry);
+        EXPECT_TRUE(asItWas || recorded) << "its switch is lost";
     }
     EXPECT_TRUE(disabled::StoreLock::Acquire(storePath, 0).Held()) << "the lock is left behind";
 }
@@ -203,21 +255,20 @@ void PutInRegistry(const ScratchKey& key, ScopedStoreFile& store)
 {
     store.Remove();
     ::DeleteFileW((store.Path() + L".new").c_str());
+    PutOriginalSwitches();
     for (const Entry& entry : kEntries) {
         key.SetString(entry.name, entry.command, win::Contains(entry.command, L"%") ? REG_EXPAND_SZ : REG_SZ);
     }
 }
 
+// As a whole Disable leaves them: lines in the store, switches off and recorded.
 void PutInStore(const ScratchKey& key, ScopedStoreFile& store)
 {
-    std::wstring text = L"; kept as it is\r\n[" + kSection + L"]\r\n";
-    for (const Entry& entry : kEntries) {
-        ::RegDeleteKeyValueW(HKEY_CURRENT_USER, locations::kRunKey64, entry.name);
-        text += std::wstring(entry.name) + L"=" + entry.command + L"\r\n";
-    }
-    (void)key;
+    PutInRegistry(key, store);
+    const auto never = [](const disabled::ReplaceQuestion&) { return false; };
+    const disabled::MoveResult result = disabled::DisableEntries(Rows(), store.Path(), never);
+    ASSERT_EQ(result.moved.size(), std::size(kEntries));
     ::DeleteFileW((store.Path() + L".new").c_str());
-    store.WriteText(text);
 }
 
 } // namespace
@@ -226,13 +277,15 @@ TEST(CutOff, DisableAndEnableKeepEveryEntryWhereverTheyAreCut)
 {
     ScopedStoreFile store;
     ScratchKey key(HKEY_CURRENT_USER, locations::kRunKey64);
+    ScratchKey switches(HKEY_CURRENT_USER, kSwitchKey);
     const auto never = [](const disabled::ReplaceQuestion&) { return false; };
 
     const int disableSteps = CutAtEveryStep(
         key, store, [&] { PutInRegistry(key, store); },
         [&] { return disabled::DisableEntries(Rows(), store.Path(), never); });
-    // The lock, the new file, its swap, three deletes, and the switches turned off.
-    EXPECT_GE(disableSteps, 6);
+    // The lock, the switch record and its swap, the new file, its swap, three deletes, and the
+    // switches turned off.
+    EXPECT_GE(disableSteps, 10);
     for (const Entry& entry : kEntries) {
         EXPECT_FALSE(RegistryCommand(key, entry.name)) << "a whole run moves them all";
     }
@@ -240,10 +293,12 @@ TEST(CutOff, DisableAndEnableKeepEveryEntryWhereverTheyAreCut)
     const int enableSteps = CutAtEveryStep(
         key, store, [&] { PutInStore(key, store); },
         [&] { return disabled::EnableEntries(Rows(), store.Path(), never); });
-    // The lock, three values, one flush, the new file and its swap.
-    EXPECT_GE(enableSteps, 7);
+    // The lock, three values, one flush, the new file and its swap, the switches put back, and
+    // the switch record without them.
+    EXPECT_GE(enableSteps, 10);
     for (const Entry& entry : kEntries) {
         EXPECT_FALSE(StoredCommand(store.Path(), entry.name)) << "a whole run moves them all";
+        EXPECT_EQ(SwitchNow(entry), OriginalSwitch(entry)) << "a whole run puts every switch back";
     }
 }
 
@@ -277,6 +332,7 @@ TEST(CutOff, TheConsoleProgramKilledAtAnyMomentKeepsEveryEntry)
 {
     ScopedStoreFile store;
     ScratchKey key(HKEY_CURRENT_USER, locations::kRunKey64);
+    ScratchKey switches(HKEY_CURRENT_USER, kSwitchKey);
     constexpr int kKills = 12;
     for (const bool disable : {true, false}) {
         const auto prepare = [&] { disable ? PutInRegistry(key, store) : PutInStore(key, store); };
@@ -400,6 +456,7 @@ TEST(StoreReaders, ListingsInAnotherProcessNeverBreakAWriter)
 {
     ScopedStoreFile store;
     ScratchKey key(HKEY_CURRENT_USER, locations::kRunKey64);
+    ScratchKey switches(HKEY_CURRENT_USER, kSwitchKey);
     PutInRegistry(key, store);
     std::atomic<bool> stop{false};
     std::atomic<int> listings{0};

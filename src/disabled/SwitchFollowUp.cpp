@@ -9,14 +9,17 @@
 namespace disabled {
 
 std::vector<std::wstring> FollowSwitchesOfMovedRows(const std::vector<locations::RegistryRow>& rows,
-                                                    const std::vector<size_t>& movedRows, MoveDirection direction)
+                                                    const std::vector<size_t>& movedRows, MoveDirection direction,
+                                                    const SwitchRecords* records)
 {
     const FILETIME now = win::Now();
     std::vector<std::wstring> lines;
     for (const size_t i : movedRows) {
         const locations::RegistryRow& row = rows[i];
+        const auto recorded = records && direction == MoveDirection::Enable ? records->Of(row) : std::nullopt;
         const locations::RowSwitch result = direction == MoveDirection::Disable ? locations::SwitchRowOff(row, now)
-                                                                                : locations::SwitchRowOn(row);
+                                            : recorded ? locations::PutRowSwitchBack(row, *recorded)
+                                                       : locations::SwitchRowOn(row);
         if (!result.key || result.change.Ok()) {
             continue;
         }
