@@ -2,6 +2,7 @@
 // through its messages, writing into Wine's real registry.
 #include "locations/Catalogue.h"
 #include "locations/RegistryReader.h"
+#include "locations/StartupSwitch.h"
 #include "res/resource.h"
 #include "support/AddEditDriver.h"
 #include "support/FaultyRegistry.h"
@@ -682,6 +683,10 @@ TEST_P(EditWrites, AtTheNameAndLocationShown)
     ScratchKey runOnce(HKEY_CURRENT_USER, kRunOnceKey64);
     run.SetString(L"Edited", L"C:\\old.exe");
     RecordingPrompts prompts;
+    const bool moving = c.newName != nullptr || c.newKey != nullptr;
+    if (moving) {
+        prompts.answers = {IDNO};  // keeps both: the moves themselves are tested below
+    }
     MainDialogDriver driver;
 
     const std::vector<Opened> seen = EditEntry(driver, L"CurrentUser\\Run\\64Bit", L"Edited", [&](HWND d) {
@@ -700,9 +705,9 @@ TEST_P(EditWrites, AtTheNameAndLocationShown)
     const ScratchKey& target = c.newKey != nullptr ? runOnce : run;
     EXPECT_EQ(StoredText(target, writtenName), c.newCommand);
     EXPECT_EQ(StoredText(run, L"Edited"), c.firstKept ? L"C:\\old.exe" : c.newCommand);
-    ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(prompts.messages[0].text, L"\"" + writtenName + L"\"" + kUpdated);
-    EXPECT_EQ(prompts.messages[0].owner, seen[0].dialog);
+    ASSERT_EQ(prompts.messages.size(), moving ? 2u : 1u);
+    EXPECT_EQ(prompts.LastText(), L"\"" + writtenName + L"\"" + kUpdated);
+    EXPECT_EQ(prompts.messages.back().owner, seen[0].dialog);
     EXPECT_EQ(ListShows(driver, L"Edited", c.newCommand), !c.firstKept) << "the view is rebuilt";
 }
 
@@ -848,16 +853,115 @@ TEST(AddEdit, EditAsksBeforeItWritesOverAnotherEntryButNotOverItself)
     EXPECT_EQ(StoredText(key, L"Edited"), L"C:\\edited2.exe");
 
     prompts.messages.clear();
-    prompts.answers = {IDNO};
+    prompts.answers = {IDNO, IDNO};  // keep both, then do not replace "Other"
     EditEntry(driver, L"CurrentUser\\Run\\64Bit", L"Edited", [](HWND d) {
         Type(d, IDC_EDIT_NAME, L"Other");
         ClickOk(d);
         Cancel(d);
     });
-    ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(prompts.messages[0].type, static_cast<UINT>(MB_YESNO | MB_DEFBUTTON2));
+    ASSERT_EQ(prompts.messages.size(), 2u);
+    EXPECT_EQ(prompts.messages[1].type, static_cast<UINT>(MB_YESNO | MB_DEFBUTTON2));
     EXPECT_EQ(StoredText(key, L"Other"), L"C:\\other.exe");
 }
+
+// ---- An Edit that renames or moves ----
+
+struct RenameCase {
+    const char* what;
+    std::vector<int> answers;
+    const wchar_t* newKey;      // nullptr: the same Run key
+    bool deleteDenied = false;  // the old value cannot be deleted
+    bool oldStays;
+    bool newWritten;
+    const wchar_t* told;        // the last message; nullptr: only the question was asked
+};
+
+const std::wstring kSwitchRun = std::wstring(locations::kStartupApprovedKey) + L"\\Run";
+// Off since a moment, as Windows' settings leave it.
+const std::vector<BYTE> kOffSwitch{0x07, 0x11, 0x22, 0x33, 0x00, 0x80, 0x3E, 0xD5, 0xDE, 0xB1, 0x9D, 0x01};
+
+class EditRenames : public ::testing::TestWithParam<RenameCase> {};
+
+TEST_P(EditRenames, AsksToMoveAndDoesWhatTheAnswerSays)
+{
+    const RenameCase& c = GetParam();
+    ScratchKey run(HKEY_CURRENT_USER, kRunKey64);
+    ScratchKey runOnce(HKEY_CURRENT_USER, kRunOnceKey64);
+    ScratchKey switches(HKEY_CURRENT_USER, kSwitchRun);
+    run.SetString(L"Spotify", L"C:\\spotify.exe /min");
+    switches.Set(L"Spotify", REG_BINARY, kOffSwitch.data(), static_cast<DWORD>(kOffSwitch.size()));
+    RecordingPrompts prompts;
+    prompts.answers.assign(c.answers.begin(), c.answers.end());
+    MainDialogDriver driver;
+    bool stayedOpen = false;
+    FaultyRegistry registry;
+    if (c.deleteDenied) {
+        registry.Fail(RegistryOp::DeleteValue, ERROR_ACCESS_DENIED, kRunKey64, L"Spotify");
+    }
+
+    EditEntry(driver, L"CurrentUser\\Run\\64Bit", L"Spotify", [&](HWND d) {
+        Type(d, IDC_EDIT_NAME, L"Spotify Renamed");
+        if (c.newKey != nullptr) {
+            Choose(d, IDC_COMBO_KEY, c.newKey);
+        }
+        ClickOk(d);
+        stayedOpen = ::IsWindow(d) != FALSE;
+        if (stayedOpen) {
+            Cancel(d);
+        }
+    });
+
+    ASSERT_GE(prompts.messages.size(), 1u);
+    const std::wstring question =
+        c.newKey == nullptr
+            ? std::wstring(L"Move \"Spotify\" to \"Spotify Renamed\"? Choose No to keep both entries.")
+            : L"Move \"HKEY_CURRENT_USER\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run\\Spotify\" to "
+              L"\"HKEY_CURRENT_USER\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce\\Spotify Renamed\"? "
+              L"Choose No to keep both entries.";
+    EXPECT_EQ(prompts.messages[0].text, question);
+    EXPECT_EQ(prompts.messages[0].type, static_cast<UINT>(MB_YESNOCANCEL | MB_DEFBUTTON1)) << "Yes is the default";
+    if (c.told == nullptr) {
+        EXPECT_EQ(prompts.messages.size(), 1u);
+        EXPECT_TRUE(stayedOpen) << "Cancel returns to the dialog";
+    } else {
+        EXPECT_EQ(prompts.LastText(), c.told);
+    }
+
+    const ScratchKey& target = c.newKey != nullptr ? runOnce : run;
+    EXPECT_EQ(StoredText(run, L"Spotify"), c.oldStays ? std::optional<std::wstring>(L"C:\\spotify.exe /min") : std::nullopt);
+    EXPECT_EQ(StoredText(target, L"Spotify Renamed"),
+              c.newWritten ? std::optional<std::wstring>(L"C:\\spotify.exe /min") : std::nullopt);
+
+    const auto oldSwitch = switches.Get(L"Spotify");
+    const auto newSwitch = switches.Get(L"Spotify Renamed");
+    if (c.oldStays) {
+        ASSERT_TRUE(oldSwitch) << "the entry that stays keeps its switch";
+        EXPECT_EQ(oldSwitch->bytes, kOffSwitch);
+    } else {
+        EXPECT_FALSE(oldSwitch) << "the old switch goes with its entry";
+    }
+    const bool carried = c.newWritten && c.newKey == nullptr && c.answers.front() == IDYES;
+    if (carried) {
+        ASSERT_TRUE(newSwitch) << "the moved entry keeps the switch the user set";
+        EXPECT_EQ(newSwitch->type, static_cast<DWORD>(REG_BINARY));
+        EXPECT_EQ(newSwitch->bytes, kOffSwitch);
+    } else {
+        EXPECT_FALSE(newSwitch);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AddEdit, EditRenames,
+    ::testing::Values(
+        RenameCase{"Yes", {IDYES}, nullptr, false, false, true, L"\"Spotify Renamed\", startup entry is updated successfully."},
+        RenameCase{"No", {IDNO}, nullptr, false, true, true, L"\"Spotify Renamed\", startup entry is updated successfully."},
+        RenameCase{"Cancel", {IDCANCEL}, nullptr, false, true, false, nullptr},
+        RenameCase{"YesToAnotherKey", {IDYES}, L"RunOnce", false, false, true,
+                   L"\"Spotify Renamed\", startup entry is updated successfully."},
+        RenameCase{"YesButTheOldCannotBeDeleted", {IDYES}, nullptr, true, true, true,
+                   L"\"Spotify Renamed\", startup entry is updated successfully.\n\n\"Spotify\" could not be removed from "
+                   L"its old place: the registry denied access. The entry is now in both places."}),
+    [](const ::testing::TestParamInfo<RenameCase>& param) { return std::string(param.param.what); });
 
 struct UnnamedLocationCase {
     const char* name;

@@ -6,9 +6,11 @@
 #include "locations/RegistryOutcomeText.h"
 #include "locations/RegistryReader.h"
 #include "locations/RegistryWriter.h"
+#include "locations/ValueMove.h"
 #include "res/resource.h"
 #include "ui/AdminRestart.h"
 #include "ui/CommandContext.h"
+#include "ui/EditMoveText.h"
 #include "win/Controls.h"
 #include "win/Dialog.h"
 #include "win/Prompts.h"
@@ -43,6 +45,9 @@ private:
     // write replaces the entry being edited and no other.
     [[nodiscard]] bool IsEditedValue(const locations::RegistryLocation& location, const std::wstring& name) const;
     int Say(const std::wstring& text, UINT type = MB_OK) const;
+    // The edited entry moved to `name` at `location`, told, and the dialog ended.
+    void Move(const locations::RegistryLocation& location, const std::wstring& name, const std::wstring& command,
+              DWORD type);
 
     win::Edit m_editName;
     win::Edit m_editCommand;
@@ -218,6 +223,16 @@ void CAddNewStartupEntry::OnBnClickedOk()
         Say(L"Please choose the key (Run or RunOnce) and the view (32Bit or 64Bit) of the entry's location.");
         return;
     }
+    // An Edit to another name or location is a move unless the user keeps both.
+    bool move = false;
+    if (InEditMode() && m_fields.location != nullptr && !IsEditedValue(*location, name)) {
+        const int answer = Say(MoveQuestion(*m_fields.location, m_fields.name, *location, name),
+                               MB_YESNOCANCEL | MB_DEFBUTTON1);
+        if (answer == IDCANCEL) {
+            return; // back to the dialog, nothing written
+        }
+        move = answer == IDYES;
+    }
     std::optional<locations::NameData> existing;
     if (const locations::ValueRead read = locations::ReadRegistryValue(*location, name); read.Ok()) {
         existing = read.value;
@@ -230,6 +245,10 @@ void CAddNewStartupEntry::OnBnClickedOk()
             return; // back to the dialog, with what was typed
         }
     }
+    if (move) {
+        Move(*location, name, command, WriteType(existing, command));
+        return;
+    }
     const bool editMode = InEditMode();
     const locations::RegistryResult result =
         locations::WriteRegistryValue(*location, name, command, WriteType(existing, command));
@@ -240,6 +259,19 @@ void CAddNewStartupEntry::OnBnClickedOk()
     const bool restart = TellOfferingRestart(win::UserPrompts(), Hwnd(), text,
                                              result.outcome == locations::RegistryOutcome::AccessDenied);
     m_choice = AddEditChoice{location, name, command, result.Ok(), restart};
+    End(IDOK);
+}
+
+void CAddNewStartupEntry::Move(const locations::RegistryLocation& location, const std::wstring& name,
+                               const std::wstring& command, DWORD type)
+{
+    const locations::ValueMove moved =
+        locations::MoveRegistryValue({m_fields.location, m_fields.name, m_fields.command}, location, name, command, type);
+    const bool denied = moved.written.outcome == locations::RegistryOutcome::AccessDenied ||
+                        moved.oldDeleted.outcome == locations::RegistryOutcome::AccessDenied;
+    const bool restart = TellOfferingRestart(win::UserPrompts(), Hwnd(),
+                                             MoveOutcomeText(moved, location, m_fields.name, name), denied);
+    m_choice = AddEditChoice{&location, name, command, moved.written.Ok(), restart};
     End(IDOK);
 }
 
