@@ -1,4 +1,4 @@
-// Disable and Enable cut off at every step, and the store shared with other processes: every
+// Disable, Enable and a moving Edit cut off at every step, and the store shared with other processes: every
 // entry stays in the registry or the store with its command and its Windows startup switch as it
 // was or recorded, the lock is free afterwards, and a
 // reader holding the store open is waited for, then named as busy.
@@ -9,6 +9,7 @@
 #include "locations/Catalogue.h"
 #include "locations/RegistryReader.h"
 #include "locations/StartupSwitch.h"
+#include "locations/ValueMove.h"
 #include "support/ConsoleProgram.h"
 #include "support/FaultyFiles.h"
 #include "support/Fixtures.h"
@@ -299,6 +300,61 @@ TEST(CutOff, DisableAndEnableKeepEveryEntryWhereverTheyAreCut)
     for (const Entry& entry : kEntries) {
         EXPECT_FALSE(StoredCommand(store.Path(), entry.name)) << "a whole run moves them all";
         EXPECT_EQ(SwitchNow(entry), OriginalSwitch(entry)) << "a whole run puts every switch back";
+    }
+}
+
+// An Edit that moves "Spotify" to "Spotify Renamed", cut before and after each registry step: the
+// entry is under its old name with its switch as it was, or under its new name with that switch.
+TEST(CutOff, AMovingEditKeepsTheEntryAndItsSwitchWhereverItIsCut)
+{
+    ScratchKey key(HKEY_CURRENT_USER, locations::kRunKey64);
+    ScratchKey switches(HKEY_CURRENT_USER, kSwitchKey);
+    const std::wstring command = L"C:\\spotify.exe /min";
+    const locations::RawSwitch off = *OriginalSwitch(kEntries[0]);
+    const auto switchOf = [&switches](const wchar_t* name) {
+        const auto value = switches.Get(name);
+        return value ? locations::RawSwitch{true, value->type, value->bytes} : locations::RawSwitch{};
+    };
+    for (int at = 1;; ++at) {
+        bool cut = false;
+        for (const bool after : {false, true}) {
+            SCOPED_TRACE("cut " + std::string(after ? "after" : "before") + " step " + std::to_string(at));
+            key.SetString(L"Spotify", command);
+            ::RegDeleteKeyValueW(HKEY_CURRENT_USER, locations::kRunKey64, L"Spotify Renamed");
+            switches.Set(L"Spotify", off.type, off.bytes.data(), static_cast<DWORD>(off.bytes.size()));
+            ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kSwitchKey.c_str(), L"Spotify Renamed");
+            Steps steps;
+            steps.cutAt = at;
+            steps.after = after;
+            cut = false;
+            {
+                CuttingRegistry registry(steps);
+                try {
+                    (void)locations::MoveRegistryValue({&UserRun64(), L"Spotify", command}, UserRun64(),
+                                                       L"Spotify Renamed", command, REG_SZ);
+                } catch (const Cut&) {
+                    cut = true;
+                }
+            }
+            const bool oldThere = RegistryCommand(key, L"Spotify") == command;
+            const bool newThere = RegistryCommand(key, L"Spotify Renamed") == command;
+            EXPECT_TRUE(oldThere || newThere) << "lost";
+            if (oldThere) {
+                EXPECT_EQ(switchOf(L"Spotify"), off) << "the old entry's switch goes only after the entry";
+            } else {
+                EXPECT_EQ(switchOf(L"Spotify Renamed"), off) << "the moved entry has the switch the user set";
+            }
+            if (!cut) {
+                EXPECT_FALSE(oldThere) << "a whole run moves it";
+                EXPECT_EQ(switchOf(L"Spotify"), locations::RawSwitch{}) << "and the old switch goes";
+                break;
+            }
+        }
+        if (!cut) {
+            // The new value, the switch key and its value, the old value, the old switch.
+            EXPECT_GE(at, 5);
+            break;
+        }
     }
 }
 
