@@ -1,7 +1,7 @@
-// Disable, Enable and a moving Edit cut off at every step, and the store shared with other processes: every
-// entry stays in the registry or the store with its command and its Windows startup switch as it
-// was or recorded, the lock is free afterwards, and a
-// reader holding the store open is waited for, then named as busy.
+// Disable, Enable and a moving Edit cut off at every step, and the store shared with other
+// processes: every entry stays in the registry or the store with its command and its Windows
+// startup switch as it was or recorded, the lock is free afterwards, and a reader holding the
+// store open is waited for, then named as busy.
 #include "disabled/DisabledStore.h"
 #include "disabled/MoveEntries.h"
 #include "disabled/StoreLock.h"
