@@ -117,7 +117,9 @@ std::optional<RawSwitch> ParseRecord(std::wstring_view text, std::wstring_view c
     const std::wstring_view form = text.substr(0, typeAt);
     const std::wstring_view type = text.substr(typeAt + 1, bytesAt - typeAt - 1);
     const auto bytes = FromHex(text.substr(bytesAt + 1, commandAt - bytesAt - 1));
-    if (!bytes || type.empty() || type.size() > 10 || type.find_first_not_of(L"0123456789") != std::wstring_view::npos) {
+    const bool typeIsNumber = !type.empty() && type.size() <= 10 &&
+                              type.find_first_not_of(L"0123456789") == std::wstring_view::npos;
+    if (!bytes || !typeIsNumber) {
         return std::nullopt;
     }
     if (form == L"absent") {

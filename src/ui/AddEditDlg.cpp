@@ -265,8 +265,8 @@ void CAddNewStartupEntry::OnBnClickedOk()
 void CAddNewStartupEntry::Move(const locations::RegistryLocation& location, const std::wstring& name,
                                const std::wstring& command, DWORD type)
 {
-    const locations::ValueMove moved =
-        locations::MoveRegistryValue({m_fields.location, m_fields.name, m_fields.command}, location, name, command, type);
+    const locations::RegistryRow edited{m_fields.location, m_fields.name, m_fields.command};
+    const locations::ValueMove moved = locations::MoveRegistryValue(edited, location, name, command, type);
     const bool denied = moved.written.outcome == locations::RegistryOutcome::AccessDenied ||
                         moved.oldDeleted.outcome == locations::RegistryOutcome::AccessDenied;
     const bool restart = TellOfferingRestart(win::UserPrompts(), Hwnd(),

@@ -34,12 +34,14 @@ std::wstring MoveOutcomeText(const locations::ValueMove& move, const locations::
     }
     std::wstring text = win::Quoted(toName) + L", startup entry is updated successfully.";
     if (!move.OldGone()) {
-        text = win::WithParagraph(std::move(text), win::Quoted(fromName) + L" could not be removed from its old place: " +
+        text = win::WithParagraph(std::move(text), win::Quoted(fromName) +
+                                                       L" could not be removed from its old place: " +
                                                        locations::RegistryOutcomePhrase(move.oldDeleted) +
                                                        L". The entry is now in both places.");
     }
     if (!move.switchLines.empty()) {
-        text = win::WithParagraph(std::move(text), L"Windows will see it differently:\n" + win::Join(move.switchLines, L"\n"));
+        text = win::WithParagraph(std::move(text),
+                                  L"Windows will see it differently:\n" + win::Join(move.switchLines, L"\n"));
     }
     return text;
 }
