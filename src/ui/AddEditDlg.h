@@ -14,8 +14,9 @@ inline constexpr wchar_t kEditEntryTitle[] = L"Edit Selected Entry";
 
 enum class AddEditMode {
     Add,   // a new value; OK asks before it replaces one of the same name
-    Edit,  // the value at `location` and `name`: OK writes it back without asking, another
-           // value it would replace only after asking
+    Edit,  // the value at `location` and `name`: OK writes it back without asking; a new name or
+           // location first asks whether to move the entry or keep both, and another value it
+           // would replace only after asking
 };
 
 // What the dialog opens with.
