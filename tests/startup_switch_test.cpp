@@ -496,6 +496,32 @@ TEST(SwitchFollowsTheMove, DisableTurnsItOffAndEnablePutsBackExactlyWhatWasThere
     }
 }
 
+// A record is its entry's only: one made for another command, or a line that is not a record,
+// gives nothing, and Enable then turns the switch on as for a line without one.
+TEST(SwitchRecords, EachFormReadsBackForItsOwnCommandOnly)
+{
+    const std::wstring command = L"\"C:\\a b\\tool.exe\" /x:1 /y:2";
+    const std::vector<locations::RawSwitch> forms{
+        {},
+        {true, REG_BINARY, SwitchValue({0x02})},
+        {true, REG_BINARY, SwitchValue({0x07, 0x11, 0x22, 0x33}, kTurnedOff)},
+        {true, REG_DWORD, {3, 0, 0, 0}},
+        {true, REG_BINARY, {}},
+    };
+    for (const locations::RawSwitch& form : forms) {
+        const std::wstring text = disabled::RecordText(form, command);
+        SCOPED_TRACE(win::ToUtf8(text));
+        EXPECT_EQ(disabled::ParseRecord(text, command), std::optional(form));
+        EXPECT_FALSE(disabled::ParseRecord(text, L"C:\\other.exe"));
+    }
+    for (const wchar_t* notARecord : {L"", L"off", L"off:3:0700:", L"off:x:07:C:\\t.exe", L"off:3:070:C:\\t.exe",
+                                      L"off:3:0G:C:\\t.exe", L"off:9999999999:07:C:\\t.exe",
+                                      L"off:99999999999:07:C:\\t.exe"}) {
+        SCOPED_TRACE(win::ToUtf8(notARecord));
+        EXPECT_FALSE(disabled::ParseRecord(notARecord, L"C:\\t.exe"));
+    }
+}
+
 // One Run key of the user, the store and the dialog, for moves of its rows.
 class UserRunMoves : public ::testing::Test {
 protected:

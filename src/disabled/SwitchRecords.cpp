@@ -4,7 +4,7 @@
 #include "locations/Catalogue.h"
 #include "win/Text.h"
 
-#include <array>
+#include <cstdint>
 
 namespace disabled {
 
@@ -55,6 +55,25 @@ std::optional<std::vector<BYTE>> FromHex(std::wstring_view hex)
         bytes.push_back(static_cast<BYTE>(high * 16 + low));
     }
     return bytes;
+}
+
+// A registry type in decimal; a line edited by hand may hold anything there.
+std::optional<DWORD> TypeNumber(std::wstring_view digits)
+{
+    if (digits.empty() || digits.size() > 10) {
+        return std::nullopt;
+    }
+    std::uint64_t number = 0;
+    for (const wchar_t c : digits) {
+        if (c < L'0' || c > L'9') {
+            return std::nullopt;
+        }
+        number = number * 10 + static_cast<std::uint64_t>(c - L'0');
+    }
+    if (number > MAXDWORD) {
+        return std::nullopt;
+    }
+    return static_cast<DWORD>(number);
 }
 
 // Loads the records, lets `edit` change them and writes them while the file is as read.
@@ -117,15 +136,14 @@ std::optional<RawSwitch> ParseRecord(std::wstring_view text, std::wstring_view c
     const std::wstring_view form = text.substr(0, typeAt);
     const std::wstring_view type = text.substr(typeAt + 1, bytesAt - typeAt - 1);
     const auto bytes = FromHex(text.substr(bytesAt + 1, commandAt - bytesAt - 1));
-    const bool typeIsNumber = !type.empty() && type.size() <= 10 &&
-                              type.find_first_not_of(L"0123456789") == std::wstring_view::npos;
-    if (!bytes || !typeIsNumber) {
+    const auto typeNumber = TypeNumber(type);
+    if (!bytes || !typeNumber) {
         return std::nullopt;
     }
     if (form == L"absent") {
         return RawSwitch{};
     }
-    return RawSwitch{true, static_cast<DWORD>(std::stoul(std::wstring(type))), *bytes};
+    return RawSwitch{true, *typeNumber, *bytes};
 }
 
 std::optional<SwitchRecords> SwitchRecords::Load(const std::wstring& storePath, DWORD& error)
