@@ -14,8 +14,10 @@
 #include "support/CsvReader.h"
 #include "support/ScratchKey.h"
 #include "support/StoreFile.h"
+#include "win/Accounts.h"
 #include "win/Clock.h"
 #include "win/Text.h"
+
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -74,6 +76,8 @@ const std::vector<std::wstring> kExpectedColumns{
     L"File Description",
     L"File Version",     L"Internal Name",   L"Legal Copyright",      L"Original File Name",
     L"Product Name",     L"Product Version", L"Comments",             L"Legal Trademarks",
+    // Added later, at the end, so that the columns before them keep their places.
+    L"Computer",         L"User",            L"User SID",             L"Schema",
 };
 
 struct HostileCell {
@@ -116,6 +120,7 @@ TEST(ReportColumns, AreTheLocationThenTheUnionOfBothListsWithEveryRowPlacedUnder
     file.program = entries::Program::Found;
     file.version[folders::kCompanyName] = L"Company";
     file.version[folders::kLegalTrademarks] = L"Marks";
+    file.user = std::make_shared<const entries::User>(entries::User{L"PC\\ann", L"S-1-5-21-1-2-3-1001"});
     const auto cells = report::ReportCells(file);
     ASSERT_EQ(cells.size(), kExpectedColumns.size());
     EXPECT_EQ(cells[0], L"Startup Entries\\Enabled Entries\\Startup Folders\\Current User\\");
@@ -130,11 +135,17 @@ TEST(ReportColumns, AreTheLocationThenTheUnionOfBothListsWithEveryRowPlacedUnder
         EXPECT_EQ(cells[column], L"") << win::ToUtf8(kExpectedColumns[column]);
     }
     EXPECT_EQ(cells[18], L"Marks");
+    EXPECT_EQ(cells[19], win::ComputerName());
+    EXPECT_FALSE(cells[19].empty());
+    EXPECT_EQ(cells[20], L"PC\\ann");
+    EXPECT_EQ(cells[21], L"S-1-5-21-1-2-3-1001");
+    EXPECT_EQ(cells[22], report::kSchemaVersion);
     // An entry row has no cell under the folder list's columns: empty, never a shift.
     const auto entry = report::ReportCells(RegistryRow(L"Name", L"name.exe"));
     ASSERT_EQ(entry.size(), kExpectedColumns.size());
     EXPECT_EQ(entry, (std::vector<std::wstring>{kLeaf, L"Name", L"name.exe", L"HKEY_CURRENT_USER", L"Run", L"Enabled",
-                                                kRunKey, L"On", L"", L"", L"", L"", L"", L"", L"", L"", L"", L"", L""}));
+                                                kRunKey, L"On", L"", L"", L"", L"", L"", L"", L"", L"", L"", L"", L"",
+                                                win::ComputerName(), L"", L"", report::kSchemaVersion}));
 }
 
 class HostileCells : public ::testing::TestWithParam<HostileCell> {};
