@@ -78,8 +78,10 @@ public:
     BrokenUser() : m_folder("nolt-broken-"), m_profile(HKEY_LOCAL_MACHINE, std::wstring(win::kProfileListKey) + L"\\" + kBrokenSid)
     {
         m_profile.SetString(L"ProfileImagePath", m_folder.Path(), REG_EXPAND_SZ);
-        WriteBytes(std::filesystem::path(m_folder.Path()) / "NTUSER.DAT", "not a hive at all");
+        WriteBytes(HiveFile(), "not a hive at all");
     }
+
+    [[nodiscard]] std::wstring HiveFile() const { return m_folder.Path() + L"\\NTUSER.DAT"; }
 
 private:
     TempFolder m_folder;
@@ -184,6 +186,9 @@ TEST(AllUsers, AHiveThatCannotBeReadIsNamedAndTheOthersAreStillListed)
     const ConsoleRun run = RunConsoleProgram({L"list", L"--all-users", L"--format", L"ndjson"});
     EXPECT_EQ(run.exitCode, cli::kExitIncomplete);
     EXPECT_NE(run.error.find(win::ToUtf8(kBrokenSid)), std::string::npos) << run.error;
+    EXPECT_NE(run.error.find(win::ToUtf8(broken.HiveFile())), std::string::npos) << run.error;
+    // Named once, as the user's registry, not as each of its keys.
+    EXPECT_EQ(run.error.find("CurrentUser\\Run"), std::string::npos) << run.error;
     ExpectSecondUsersRows(FromNdjson(run.out));
 }
 

@@ -5,6 +5,7 @@
 #include "entries/Complete.h"
 #include "entries/Read.h"
 #include "entries/Users.h"
+#include "win/Files.h"
 #include "win/Text.h"
 #include "win/UserProfiles.h"
 
@@ -36,6 +37,11 @@ void Take(Listing& listing, entries::Reading reading, const entries::UserRef& us
 entries::StoreSnapshot UserStore(HKEY hive, const win::UserProfile& profile)
 {
     std::wstring folder = win::UserShellFolder(hive, profile, L"AppData", kDefaultAppData);
+    if (!win::IsDirectory(folder)) {
+        // A user who never logged on, or whose roaming folder is elsewhere: no store to read,
+        // unlike the process's own store, whose folder missing means a drive that is gone.
+        return entries::StoreSnapshot::Of(std::nullopt, 0);
+    }
     const std::wstring path = win::ReplaceAll(std::move(folder), L"\\", L"/") + disabled::kStoreFolderName +
                               disabled::kStoreFileName;
     DWORD error = 0;

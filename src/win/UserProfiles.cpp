@@ -90,8 +90,17 @@ UserHive OpenUserHive(const UserProfile& profile)
     // opened KEY_READ, so nothing is written into the user's hive.
     HKEY key = nullptr;
     hive.error = ::RegLoadAppKeyW(hive.file.c_str(), &key, KEY_READ, REG_PROCESS_APPKEY, 0);
-    if (hive.error == ERROR_SUCCESS) {
-        hive.key.reset(key);
+    if (hive.error != ERROR_SUCCESS) {
+        return hive;
+    }
+    hive.key.reset(key);
+    // Asked once before any location is read, so a hive that opened but cannot be read is
+    // named once as the user's, not as each of their keys (Wine answers a private load with
+    // a handle that is no key: see docs/WINE.md).
+    hive.error = ::RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                    nullptr, nullptr, nullptr);
+    if (hive.error != ERROR_SUCCESS) {
+        hive.key.reset();
     }
     return hive;
 }
