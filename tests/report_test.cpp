@@ -150,16 +150,21 @@ TEST(ReportColumns, AreTheLocationThenTheUnionOfBothListsWithEveryRowPlacedUnder
 
 class HostileCells : public ::testing::TestWithParam<HostileCell> {};
 
-TEST_P(HostileCells, ComeBackExactlyFromCsvAndJson)
+TEST_P(HostileCells, ComeBackExactlyFromCsvJsonAndNdjson)
 {
     const HostileCell& c = GetParam();
-    const entries::Rows rows{RegistryRow(c.cell, c.cell), RegistryRow(L"after", L"it")};
+    entries::EntryRow hostile = RegistryRow(c.cell, c.cell);
+    hostile.user = std::make_shared<const entries::User>(entries::User{c.cell, L"S-1-5-21-1-2-3-1001"});
+    const entries::Rows rows{std::move(hostile), RegistryRow(L"after", L"it")};
+    const size_t userColumn = 20;
+    ASSERT_EQ(kExpectedColumns[userColumn], L"User");
 
     const auto csv = ReadCsv(report::FormatCsv(rows));
     ASSERT_FALSE(csv.error) << *csv.error;
     ASSERT_EQ(csv.records.size(), 3u);
     EXPECT_EQ(csv.records[1][1], win::ToUtf8(c.readBack));
     EXPECT_EQ(csv.records[1][2], win::ToUtf8(c.readBack));
+    EXPECT_EQ(csv.records[1][userColumn], win::ToUtf8(c.readBack));
     EXPECT_EQ(csv.records[2][1], "after");
 
     const auto json = nlohmann::json::parse(report::FormatJson(rows));
@@ -167,7 +172,20 @@ TEST_P(HostileCells, ComeBackExactlyFromCsvAndJson)
     ASSERT_EQ(json.size(), 2u);
     EXPECT_EQ(json[0]["Entry Name"].get<std::string>(), win::ToUtf8(c.readBack));
     EXPECT_EQ(json[0]["Entry Data (Command)"].get<std::string>(), win::ToUtf8(c.readBack));
+    EXPECT_EQ(json[0]["User"].get<std::string>(), win::ToUtf8(c.readBack));
     EXPECT_EQ(json[1]["Entry Name"].get<std::string>(), "after");
+
+    // One object per line, whatever line breaks the cells hold, and the same objects as JSON's.
+    const std::string ndjson = report::FormatNdjson(rows);
+    ASSERT_FALSE(ndjson.empty());
+    EXPECT_EQ(ndjson.back(), '\n');
+    std::vector<nlohmann::json> lines;
+    for (size_t begin = 0, end; (end = ndjson.find('\n', begin)) != std::string::npos; begin = end + 1) {
+        lines.push_back(nlohmann::json::parse(ndjson.substr(begin, end - begin)));
+    }
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], json[0]);
+    EXPECT_EQ(lines[1], json[1]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Report, HostileCells, ::testing::ValuesIn(HostileCellTable()),
