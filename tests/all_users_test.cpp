@@ -1,6 +1,7 @@
 // list --all-users under Wine: a second profile made by the test (its profile-list entry, its
 // hive loaded under HKEY_USERS, its Startup folder and store) listed with its SID and rows,
-// read back from NDJSON and CSV; a profile whose hive file is not a hive named while the rest
+// read back from NDJSON and CSV; a signed-out user's hive saved to a file with RegSaveKeyW and
+// read from it (where the private load works: not under Wine); a profile whose hive file is not a hive named while the rest
 // is listed; without administrator rights (through the elevation seam) exit code 2. And the
 // summary line within its bound.
 #include "cli/Run.h"
@@ -190,6 +191,67 @@ TEST(AllUsers, AHiveThatCannotBeReadIsNamedAndTheOthersAreStillListed)
     // Named once, as the user's registry, not as each of its keys.
     EXPECT_EQ(run.error.find("CurrentUser\\Run"), std::string::npos) << run.error;
     ExpectSecondUsersRows(FromNdjson(run.out));
+}
+
+namespace {
+
+// Saving a key as a hive file takes the backup right, which an administrator holds but has
+// turned off.
+bool EnableBackupRight()
+{
+    win::UniqueKernelHandle token;
+    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, token.put())) {
+        return false;
+    }
+    TOKEN_PRIVILEGES privileges{};
+    privileges.PrivilegeCount = 1;
+    privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+    return ::LookupPrivilegeValueW(nullptr, SE_BACKUP_NAME, &privileges.Privileges[0].Luid) &&
+           ::AdjustTokenPrivileges(token.get(), FALSE, &privileges, 0, nullptr, nullptr) &&
+           ::GetLastError() == ERROR_SUCCESS;
+}
+
+// Whether a hive file can be loaded privately and read here.
+bool PrivateLoadReads(const std::wstring& file)
+{
+    HKEY key = nullptr;
+    if (::RegLoadAppKeyW(file.c_str(), &key, KEY_READ, REG_PROCESS_APPKEY, 0) != ERROR_SUCCESS) {
+        return false;
+    }
+    const win::UniqueKey owner(key);
+    return ::RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                              nullptr, nullptr) == ERROR_SUCCESS;
+}
+
+} // namespace
+
+// A signed-out user: a hive file saved from a key the test filled, its hive not under
+// HKEY_USERS. Wine's private load is a stub (docs/WINE.md), so this runs on Windows only.
+TEST(AllUsers, ASavedHiveOfASignedOutUserIsReadFromItsFile)
+{
+    const std::wstring sid = L"S-1-5-21-1111111111-2222222222-3333333333-1003";
+    const TempFolder folder("nolt-saved-");
+    const std::wstring hiveFile = folder.File(L"NTUSER.DAT");
+    {
+        const ScratchKey filled(HKEY_CURRENT_USER, std::wstring(L"Software\\NoltSavedHive\\") + locations::kRunKey64);
+        filled.SetString(L"Saved Updater", L"C:\\windows\\notepad.exe /saved");
+        win::UniqueKey top;
+        ASSERT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\NoltSavedHive", 0, KEY_READ, top.put()), ERROR_SUCCESS);
+        EnableBackupRight();
+        ASSERT_EQ(::RegSaveKeyW(top.get(), hiveFile.c_str(), nullptr), ERROR_SUCCESS);
+    }
+    if (!PrivateLoadReads(hiveFile)) {
+        GTEST_SKIP() << "a hive file cannot be loaded privately here (Wine's RegLoadAppKeyW is a stub)";
+    }
+    const ScratchKey profile(HKEY_LOCAL_MACHINE, std::wstring(win::kProfileListKey) + L"\\" + sid);
+    profile.SetString(L"ProfileImagePath", folder.Path(), REG_EXPAND_SZ);
+    const ConsoleRun run = RunConsoleProgram({L"list", L"--all-users", L"--format", L"ndjson"});
+    EXPECT_EQ(run.exitCode, cli::kExitDone) << run.error;
+    const std::vector<Record> records = FromNdjson(run.out);
+    const Record* saved = Find(records, kEnabledRun64, "Saved Updater");
+    ASSERT_NE(saved, nullptr) << run.out;
+    EXPECT_EQ(saved->at("User SID"), win::ToUtf8(sid));
+    EXPECT_EQ(saved->at("Entry Data (Command)"), "C:\\windows\\notepad.exe /saved");
 }
 
 TEST(AllUsers, WithoutAdministratorRightsSaysSoAndExitsTwo)
