@@ -15,6 +15,7 @@
 #include "support/RecordingElevation.h"
 #include "support/ScratchKey.h"
 #include "support/TempFolder.h"
+#include "win/Accounts.h"
 #include "win/Text.h"
 #include "win/UserProfiles.h"
 
@@ -191,6 +192,55 @@ TEST(AllUsers, AHiveThatCannotBeReadIsNamedAndTheOthersAreStillListed)
     // Named once, as the user's registry, not as each of its keys.
     EXPECT_EQ(run.error.find("CurrentUser\\Run"), std::string::npos) << run.error;
     ExpectSecondUsersRows(FromNdjson(run.out));
+
+    // The summary counts the unreadable hive, and the exit code stays the listing's.
+    const ConsoleRun summed = RunConsoleProgram({L"list", L"--all-users", L"--summary"});
+    EXPECT_EQ(summed.exitCode, cli::kExitIncomplete);
+    ASSERT_GE(summed.out.size(), 2u);
+    const std::string lastLine = summed.out.substr(summed.out.rfind('\n', summed.out.size() - 2) + 1);
+    EXPECT_NE(lastLine.find(" entries"), std::string::npos) << lastLine;
+    EXPECT_NE(lastLine.find("1 location not read"), std::string::npos) << lastLine;
+    EXPECT_LE(lastLine.size(), report::kSummaryLimit + 1);
+}
+
+TEST(AllUsers, TheProcessUsersRowsAreTheirsOnceAndTheMachinesBelongToNoUser)
+{
+    const SecondUser user;
+    const ScratchKey own(HKEY_CURRENT_USER, locations::kRunKey64);
+    own.SetString(L"Own Entry", L"C:\\windows\\notepad.exe /own");
+    const ScratchKey machine(HKEY_LOCAL_MACHINE, locations::kRunKey64);
+    machine.SetString(L"Machine Entry", L"C:\\windows\\notepad.exe /machine");
+    const std::string processSid = win::ToUtf8(win::ProcessUserSid());
+    ASSERT_FALSE(processSid.empty());
+    const std::string machineLeaf = "Startup Entries\\Enabled Entries\\Registry\\LocalUser\\Run\\64Bit\\";
+
+    for (const bool allUsers : {false, true}) {
+        std::vector<std::wstring> arguments{L"list", L"--format", L"ndjson"};
+        if (allUsers) {
+            arguments.push_back(L"--all-users");
+        }
+        const ConsoleRun run = RunConsoleProgram(arguments);
+        EXPECT_EQ(run.exitCode, cli::kExitDone) << run.error;
+        const std::vector<Record> records = FromNdjson(run.out);
+        size_t ownRows = 0;
+        size_t machineRows = 0;
+        for (const Record& record : records) {
+            if (record.at("Entry Name") == "Own Entry") {
+                ++ownRows;
+                EXPECT_EQ(record.at("User SID"), processSid);
+                EXPECT_FALSE(record.at("User").empty());
+            }
+            if (record.at("Entry Name") == "Machine Entry") {
+                ++machineRows;
+                EXPECT_EQ(record.at("Location"), machineLeaf);
+                EXPECT_EQ(record.at("User"), "");
+                EXPECT_EQ(record.at("User SID"), "");
+            }
+        }
+        EXPECT_EQ(ownRows, 1u) << "all users: " << allUsers;
+        EXPECT_EQ(machineRows, 1u) << "all users: " << allUsers;
+        EXPECT_EQ(Find(records, kEnabledRun64, "Their Updater") != nullptr, allUsers);
+    }
 }
 
 namespace {
