@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -62,6 +63,8 @@ public:
                    "[HKEY_CURRENT_USER\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run]\r\n"
                    "Their Stored=C:\\windows\\notepad.exe /stored\r\n");
     }
+
+    [[nodiscard]] std::wstring Folder() const { return m_folder.Path(); }
 
     [[nodiscard]] std::wstring StoreFile() const
     {
@@ -201,6 +204,30 @@ TEST(AllUsers, AHiveThatCannotBeReadIsNamedAndTheOthersAreStillListed)
     EXPECT_NE(lastLine.find(" entries"), std::string::npos) << lastLine;
     EXPECT_NE(lastLine.find("1 location not read"), std::string::npos) << lastLine;
     EXPECT_LE(lastLine.size(), report::kSummaryLimit + 1);
+}
+
+// The user's own shell folders, with %USERPROFILE% in any case read as their profile; and the
+// old profile Windows sets aside as "<SID>.bak" is not a second user.
+TEST(AllUsers, AMovedStartupFolderIsTheUsersAndASetAsideProfileIsNoUser)
+{
+    const SecondUser user;
+    const ScratchKey shellFolders(HKEY_USERS,
+                                  kSid + L"\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders");
+    shellFolders.SetString(L"Startup", L"%UserProfile%\\Moved Startup", REG_EXPAND_SZ);
+    WriteBytes(std::filesystem::path(user.Folder()) / "Moved Startup\\moved.txt", "x");
+    const ScratchKey setAside(HKEY_LOCAL_MACHINE, std::wstring(win::kProfileListKey) + L"\\" + kSid + L".bak");
+    setAside.SetString(L"ProfileImagePath", user.Folder(), REG_EXPAND_SZ);
+
+    const ConsoleRun run = RunConsoleProgram({L"list", L"--all-users", L"--format", L"csv"});
+    EXPECT_EQ(run.exitCode, cli::kExitDone) << run.error;
+    const std::vector<Record> records = FromCsv(run.out);
+    const Record* moved = Find(records, kUserFolder, "moved.txt");
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved->at("User SID"), win::ToUtf8(kSid));
+    EXPECT_EQ(Find(records, kUserFolder, "their.txt"), nullptr);
+    EXPECT_EQ(std::count_if(records.begin(), records.end(),
+                            [](const Record& record) { return record.at("Entry Name") == "Their Updater"; }),
+              1);
 }
 
 TEST(AllUsers, TheProcessUsersRowsAreTheirsOnceAndTheMachinesBelongToNoUser)

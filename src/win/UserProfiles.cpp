@@ -17,14 +17,27 @@ constexpr std::array<const wchar_t*, 2> kUserSidPrefixes{L"S-1-5-21-", L"S-1-12-
 constexpr wchar_t kUserShellFoldersKey[] =
     L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
 
+// A profile-list key named "<SID>.bak" is the old profile Windows set aside when it gave the user
+// a temporary one: the SID's own key is the user's.
 bool IsUserSid(std::wstring_view sid)
 {
     for (const wchar_t* prefix : kUserSidPrefixes) {
         if (StartsWithNoCase(sid, prefix)) {
-            return true;
+            return sid.find_first_not_of(L"0123456789-", std::wstring_view(prefix).size()) == std::wstring_view::npos;
         }
     }
     return false;
+}
+
+// Every %USERPROFILE%, in any case, as `folder`.
+std::wstring WithProfileFolder(std::wstring text, const std::wstring& folder)
+{
+    static constexpr std::wstring_view kVariable = L"%USERPROFILE%";
+    for (size_t at = FoldCase(text).find(kVariable); at != std::wstring::npos;
+         at = FoldCase(text).find(kVariable, at + folder.size())) {
+        text.replace(at, kVariable.size(), folder);
+    }
+    return text;
 }
 
 // A string value's text up to its first zero; empty when it is not there or not a string.
@@ -116,10 +129,7 @@ std::wstring UserShellFolder(HKEY hive, const UserProfile& profile, const wchar_
         return profile.folder + L'\\' + fallback;
     }
     // The value is written for the user's own environment: their profile, not this process's.
-    for (const wchar_t* variable : {L"%USERPROFILE%", L"%userprofile%", L"%UserProfile%"}) {
-        folder = ReplaceAll(std::move(folder), variable, profile.folder);
-    }
-    return Expanded(folder);
+    return Expanded(WithProfileFolder(std::move(folder), profile.folder));
 }
 
 } // namespace win
