@@ -235,6 +235,15 @@ TEST(ReportFiles, CsvAloneBeginsWithTheByteOrderMarkAndTheTextNamesEachLocation)
               "Windows Startup:  On\r\n"
               "=============================================================\r\n");
     EXPECT_EQ(report::ReportFileBytes(report::Format::Json, {}), "[]\n");
+    EXPECT_EQ(report::ReportFileBytes(report::Format::Ndjson, {}), "");
+
+    // A row of a named user says whose it is after its location; the dialog's rows have none.
+    EntryRow owned = RegistryRow(L"Foo", L"foo.exe");
+    owned.user = std::make_shared<const entries::User>(entries::User{L"PC\\ann", L"S-1-5-21-1-2-3-1001"});
+    const std::wstring block = report::FormatTextBlock(owned, report::WithLocation::Yes);
+    EXPECT_NE(block.find(L"Location: " + kLeaf + L"\r\nUser: PC\\ann\r\nEntry Name: Foo\r\n"), std::wstring::npos)
+        << win::ToUtf8(block);
+    EXPECT_EQ(report::FormatTextBlock(owned, report::WithLocation::No).find(L"User:"), std::wstring::npos);
 }
 
 TEST(ReportFormats, AreFoundByNameWithoutRegardToCase)
@@ -242,6 +251,7 @@ TEST(ReportFormats, AreFoundByNameWithoutRegardToCase)
     EXPECT_EQ(report::FormatByName(L"CSV"), report::Format::Csv);
     EXPECT_EQ(report::FormatByName(L"json"), report::Format::Json);
     EXPECT_EQ(report::FormatByName(L"Text"), report::Format::Text);
+    EXPECT_EQ(report::FormatByName(L"NDJSON"), report::Format::Ndjson);
     EXPECT_FALSE(report::FormatByName(L"xml"));
     EXPECT_FALSE(report::FormatByName(L""));
 }
