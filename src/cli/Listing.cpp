@@ -3,6 +3,7 @@
 
 #include "entries/Complete.h"
 #include "entries/Read.h"
+#include "entries/Users.h"
 
 namespace cli {
 
@@ -14,6 +15,7 @@ Listing ListLocations(const std::vector<const locations::Node*>& leaves)
         listing.unreadable.push_back(entries::ErrorText(error));
     }
     listing.rows = std::move(reading.rows);
+    entries::AssignUser(listing.rows, entries::ProcessUser());
     entries::CompleteAll(listing.rows);
     return listing;
 }

@@ -1,10 +1,12 @@
 // The column table and the drawing of every cell from a typed row.
 #include "report/Columns.h"
 
+#include "win/Accounts.h"
 #include "win/Clock.h"
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace report {
 
@@ -19,7 +21,7 @@ struct ColumnText {
     const wchar_t* heading;
 };
 
-constexpr std::array<ColumnText, 19> kHeadings{{
+constexpr std::array<ColumnText, 23> kHeadings{{
     {ColumnId::Location, L"Location"},
     {ColumnId::Name, L"Entry Name"},
     {ColumnId::Command, L"Entry Data (Command)"},
@@ -39,6 +41,10 @@ constexpr std::array<ColumnText, 19> kHeadings{{
     {ColumnId::ProductVersion, L"Product Version"},
     {ColumnId::Comments, L"Comments"},
     {ColumnId::LegalTrademarks, L"Legal Trademarks"},
+    {ColumnId::Computer, L"Computer"},
+    {ColumnId::User, L"User"},
+    {ColumnId::UserSid, L"User SID"},
+    {ColumnId::Schema, L"Schema"},
 }};
 
 constexpr std::array<ListColumn, 7> kEntryListColumns{{
@@ -67,12 +73,13 @@ constexpr std::array<ListColumn, 13> kFolderListColumns{{
     {ColumnId::WindowsStartup, 150},
 }};
 
-constexpr std::array<ColumnId, 19> kReportColumns{
+constexpr std::array<ColumnId, 23> kReportColumns{
     ColumnId::Location,         ColumnId::Name,           ColumnId::Command,     ColumnId::Root,
     ColumnId::Type,             ColumnId::Status,         ColumnId::FullPath,    ColumnId::WindowsStartup,
     ColumnId::FilePath,         ColumnId::CompanyName,    ColumnId::FileDescription, ColumnId::FileVersion,
     ColumnId::InternalName,     ColumnId::LegalCopyright, ColumnId::OriginalFileName, ColumnId::ProductName,
-    ColumnId::ProductVersion,   ColumnId::Comments,       ColumnId::LegalTrademarks,
+    ColumnId::ProductVersion,   ColumnId::Comments,       ColumnId::LegalTrademarks,  ColumnId::Computer,
+    ColumnId::User,             ColumnId::UserSid,        ColumnId::Schema,
 };
 
 // The version strings in the folder list's order; the private and special builds are not shown.
@@ -117,6 +124,33 @@ std::wstring WindowsStartupCell(const Row& row, TimeForm time)
         Append(text, L"\u2014 program not found");
     }
     return text;
+}
+
+// Asked once: the name does not change while the program runs.
+const std::wstring& ThisComputer()
+{
+    static const std::wstring name = win::ComputerName();
+    return name;
+}
+
+// The cells every row has alike; nothing for the other columns.
+std::optional<std::wstring> RecordCell(const Row& row, ColumnId id)
+{
+    const entries::User* user = entries::UserOf(row);
+    switch (id) {
+    case ColumnId::Location:
+        return entries::LocationOf(row).path;
+    case ColumnId::Computer:
+        return ThisComputer();
+    case ColumnId::User:
+        return user != nullptr ? user->name : std::wstring{};
+    case ColumnId::UserSid:
+        return user != nullptr ? user->sid : std::wstring{};
+    case ColumnId::Schema:
+        return kSchemaVersion;
+    default:
+        return std::nullopt;
+    }
 }
 
 std::wstring EntryCell(const EntryRow& row, ColumnId id)
@@ -185,8 +219,8 @@ bool NeedsCompletion(ColumnId id) noexcept
 
 std::wstring Cell(const Row& row, ColumnId id, TimeForm time)
 {
-    if (id == ColumnId::Location) {
-        return entries::LocationOf(row).path;
+    if (std::optional<std::wstring> cell = RecordCell(row, id)) {
+        return std::move(*cell);
     }
     if (id == ColumnId::WindowsStartup) {
         return WindowsStartupCell(row, time);

@@ -35,7 +35,17 @@ enum class ColumnId {
     ProductVersion,
     Comments,
     LegalTrademarks,
+    // Added for collection from many machines: after every earlier column, so that a reader of
+    // the earlier columns by position still finds them.
+    Computer,
+    User,
+    UserSid,
+    Schema,
 };
+
+// The version of the report's columns, in every record's "Schema" cell: it changes whenever a
+// column is added, so that a collector can tell records of different versions apart.
+inline constexpr wchar_t kSchemaVersion[] = L"2";
 
 struct ListColumn {
     ColumnId id;
@@ -60,7 +70,8 @@ struct ListColumn {
 [[nodiscard]] std::vector<ListColumn> ListColumnsFor(bool severalLocations, bool anyEntries, bool anyFiles);
 // The columns of the list that shows rows of the row's kind.
 [[nodiscard]] std::span<const ListColumn> ListColumnsOf(const entries::Row& row);
-// The columns of CSV and JSON: "Location", the entries list's, then the folder list's others.
+// The columns of CSV and JSON: "Location", the entries list's, the folder list's others, then
+// "Computer", "User", "User SID" and "Schema".
 [[nodiscard]] std::span<const ColumnId> ReportColumns();
 
 // The "Windows Startup" words of a switch: "On", "Off since <moment>", "Unknown", or empty.
