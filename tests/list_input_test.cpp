@@ -254,17 +254,23 @@ TEST_F(Lists, KeysOfTheListAndTheTree)
     EXPECT_EQ(key.StringValues().size(), 4u);
 }
 
-TEST(ListKeys, DeleteDoesNothingWhereTheViewOffersNoRemove)
+// A stored entry can be removed too: Delete asks as for a live one, and No keeps its line.
+TEST(ListKeys, DeleteOnAStoredEntryAsksAsRemoveDoes)
 {
     ScopedStoreFile store;
     store.WriteText(L"[HKEY_CURRENT_USER\\" + kRunKey + L"]\r\nParked=C:\\p.exe\r\n");
+    const std::string bytes = store.Bytes();
     RecordingPrompts prompts;
+    prompts.answers = {IDNO};
     MainDialogDriver driver;
     driver.SelectNode(kStoredUserRun64);
     MainDialogDriver::SelectAllRows(driver.Dialog().m_listEntries);
     PressKey(driver.Dialog().m_listEntries.Hwnd(), VK_DELETE);
-    EXPECT_TRUE(prompts.messages.empty());
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, L"Remove \"Parked\"? This cannot be undone.");
+    EXPECT_EQ(prompts.messages[0].type, static_cast<UINT>(MB_YESNO | MB_DEFBUTTON2));
     EXPECT_EQ(driver.EntryRows().size(), 1u);
+    EXPECT_EQ(store.Bytes(), bytes);
 }
 
 TEST_F(Lists, TypingANamesFirstLettersSelectsItsRow)
@@ -352,7 +358,7 @@ TEST(RowMenu, OffersTheCommandsThatApplyToTheSelectedRowsWithTheMenusTexts)
          with({L"&Disable Entry", L"&Edit Entry", L"&Remove Entry\tDel", L"&Allow At Windows Startup"})},
         {"two enabled entries", kUserRun64, false, {L"One", L"Two"},
          with({L"&Disable Entry", L"&Remove Entry\tDel", L"&Allow At Windows Startup"})},
-        {"a stored entry", kStoredUserRun64, false, {L"Parked"}, with({L"E&nable Entry"})},
+        {"a stored entry", kStoredUserRun64, false, {L"Parked"}, with({L"E&nable Entry", L"&Remove Entry\tDel"})},
         {"a Startup-folder file", kUserFolder, true, {L"Note.txt"},
          with({L"&Remove Entry\tDel", L"&Allow At Windows Startup"})},
         {"nothing selected", kUserRun64, false, {}, {}},

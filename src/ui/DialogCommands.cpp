@@ -48,7 +48,7 @@ void CStartupDlg::OnEditEntry()
 void CStartupDlg::OnRemoveEntry()
 {
     if (const win::VirtualListView* list = ShownList()) {
-        RemoveRows(SelectedRows(*list), KindActedOnIn(*this, *list), CommandsContext(&CStartupDlg::RefreshEnabledView));
+        RemoveRows(SelectedRows(*list), KindActedOnIn(*this, *list), CommandsContext(&CStartupDlg::RefreshSelectedView));
     }
 }
 

@@ -49,7 +49,7 @@ constexpr RowCommand kRowCommands[] = {
     {ID_EDIT_DISABLE, AnyEnabled},
     {ID_EDIT_ENABLE, AnyDisabled},
     {ID_EDIT_EDIT, OneEnabled},
-    {ID_EDIT_REMOVE, AnyEnabledOrFile},
+    {ID_EDIT_REMOVE, AnyRow},
     {ID_EDIT_ALLOW, AnyEnabledOrFile},
     {0, nullptr},
     {ID_TOOLS_EXECUTE, AnyRow},

@@ -298,10 +298,11 @@ void CStartupDlg::SetCommandState(locations::Side side) const
     const UINT onDisabled = side != locations::Side::Enabled ? MF_ENABLED : MF_GRAYED;
     ::EnableMenuItem(menu, ID_EDIT_DISABLE, MF_BYCOMMAND | onEnabled);
     ::EnableMenuItem(menu, ID_EDIT_ENABLE, MF_BYCOMMAND | onDisabled);
-    ::EnableMenuItem(menu, ID_EDIT_REMOVE, MF_BYCOMMAND | onEnabled);
+    // Remove takes live values, stored lines and files alike.
+    ::EnableMenuItem(menu, ID_EDIT_REMOVE, MF_BYCOMMAND | MF_ENABLED);
     ::EnableMenuItem(menu, ID_EDIT_EDIT, MF_BYCOMMAND | onEnabled);
     ::EnableMenuItem(menu, ID_EDIT_ALLOW, MF_BYCOMMAND | onEnabled);
-    m_btnRemove.Enable(enabledView);
+    m_btnRemove.Enable(true);
     m_btnAddNew.Enable(enabledView);
 }
 
