@@ -1,0 +1,146 @@
+// Disable and Enable of Startup-folder files through the real dialog: the file moves into its
+// folder's disabled subfolder and back, byte for byte with its times, the "Disabled Entries"
+// node lists it, and a file of the same name in the way is never written over unless the user
+// says Yes (No the default).
+#include "folders/DisabledFiles.h"
+#include "res/resource.h"
+#include "support/Bytes.h"
+#include "support/MainDialogDriver.h"
+#include "support/RecordingPrompts.h"
+#include "support/StartupFolderFiles.h"
+#include "win/Files.h"
+#include "win/Text.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+
+using namespace testing_support;
+
+namespace {
+
+const std::wstring kUserFolder = kStartupFolders + L"Current User\\";
+const std::wstring kDisabledUserFolder = kDisabled + L"Startup Folders\\Current User\\";
+
+void SelectNamed(const win::ListView& list, const std::vector<std::wstring>& names)
+{
+    for (int item = 0; item < list.ItemCount(); ++item) {
+        const std::wstring name = list.ItemText(item, 0);
+        list.SetSelected(item, std::find(names.begin(), names.end(), name) != names.end());
+    }
+}
+
+std::vector<std::wstring> Names(const std::vector<Row>& rows)
+{
+    std::vector<std::wstring> names;
+    for (const Row& row : rows) {
+        names.push_back(row[0]);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+FILETIME WriteTimeOf(const std::wstring& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    EXPECT_TRUE(::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) << win::ToUtf8(path);
+    return data.ftLastWriteTime;
+}
+
+void SetWriteTime(const std::wstring& path, FILETIME time)
+{
+    const HANDLE file = ::CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                                      nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(::SetFileTime(file, nullptr, nullptr, &time));
+    ::CloseHandle(file);
+}
+
+bool Exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// The disabled subfolder, removed with what a failed test left in it.
+struct DisabledFolder {
+    explicit DisabledFolder(const StartupFolderFiles& startup) : path(folders::DisabledSubfolder(startup.Folder())) {}
+    ~DisabledFolder()
+    {
+        for (const wchar_t* name : {L"Tool.lnk", L"Note.txt"}) {
+            ::DeleteFileW((path + L"\\" + name).c_str());
+        }
+        ::RemoveDirectoryW(path.c_str());
+    }
+    std::wstring In(const std::wstring& name) const { return path + L"\\" + name; }
+    std::wstring path;
+};
+
+} // namespace
+
+TEST(FolderDisableEnable, AFileGoesIntoTheDisabledSubfolderAndBackWithItsBytesAndTimes)
+{
+    StartupFolderFiles startup;
+    startup.Add(L"Tool.lnk", "shortcut bytes");
+    startup.Add(L"Note.txt", "note");
+    const FILETIME written{0x12345678, 0x01D00000};
+    SetWriteTime(startup.Path(L"Tool.lnk"), written);
+    const DisabledFolder disabledFolder(startup);
+    RecordingPrompts prompts;
+    MainDialogDriver driver;
+
+    driver.SelectNode(kUserFolder);
+    SelectNamed(driver.Dialog().m_listFiles, {L"Tool.lnk"});
+    driver.Command(ID_EDIT_DISABLE);
+    EXPECT_EQ(prompts.LastText(), L"Selected items are disabled file successfully.");
+    EXPECT_FALSE(Exists(startup.Path(L"Tool.lnk")));
+    EXPECT_EQ(ReadFileBytes(disabledFolder.In(L"Tool.lnk")), "shortcut bytes");
+    const FILETIME whileDisabled = WriteTimeOf(disabledFolder.In(L"Tool.lnk"));
+    EXPECT_EQ(::CompareFileTime(&written, &whileDisabled), 0);
+    EXPECT_EQ(Names(driver.FileRows()), (std::vector<std::wstring>{L"Note.txt"})) << "the view is read again";
+
+    driver.SelectNode(kDisabledUserFolder);
+    EXPECT_TRUE(driver.IsShown(IDC_LIST_FILES));
+    EXPECT_EQ(Names(driver.FileRows()), (std::vector<std::wstring>{L"Tool.lnk"}));
+    prompts.messages.clear();
+    SelectNamed(driver.Dialog().m_listFiles, {L"Tool.lnk"});
+    driver.Command(ID_EDIT_ENABLE);
+    EXPECT_TRUE(prompts.messages.empty()) << win::ToUtf8(prompts.AllText());
+    EXPECT_EQ(ReadFileBytes(startup.Path(L"Tool.lnk")), "shortcut bytes");
+    const FILETIME afterEnable = WriteTimeOf(startup.Path(L"Tool.lnk"));
+    EXPECT_EQ(::CompareFileTime(&written, &afterEnable), 0);
+    EXPECT_FALSE(Exists(disabledFolder.In(L"Tool.lnk")));
+    EXPECT_TRUE(driver.FileRows().empty());
+}
+
+// A file of the same name in the way: asked with No the default; No keeps both as they are,
+// Yes puts the moved one in its place.
+TEST(FolderDisableEnable, AFileOfTheSameNameIsReplacedOnlyAfterYes)
+{
+    for (const int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer == IDYES ? "Yes" : "No");
+        StartupFolderFiles startup;
+        startup.Add(L"Note.txt", "moved");
+        const DisabledFolder disabledFolder(startup);
+        ASSERT_TRUE(::CreateDirectoryW(disabledFolder.path.c_str(), nullptr));
+        ASSERT_EQ(win::Files::Real().WriteNewFile(disabledFolder.In(L"Note.txt"), "already there"), 0u);
+        RecordingPrompts prompts;
+        prompts.answers = {answer};
+        MainDialogDriver driver;
+        driver.SelectNode(kUserFolder);
+        SelectNamed(driver.Dialog().m_listFiles, {L"Note.txt"});
+        driver.Command(ID_EDIT_DISABLE);
+        ASSERT_FALSE(prompts.messages.empty());
+        EXPECT_EQ(prompts.messages[0].text, L"A file named \"Note.txt\" is already in \"" + disabledFolder.path +
+                                                L"\".\n\nReplace it with the one being moved?");
+        EXPECT_EQ(prompts.messages[0].type, static_cast<UINT>(MB_YESNO | MB_DEFBUTTON2));
+        if (answer == IDNO) {
+            EXPECT_EQ(prompts.LastText(), L"Not every selected entry could be disabled:\n\"Note.txt\": you chose to keep "
+                                          L"the file of that name.");
+            EXPECT_EQ(ReadFileBytes(startup.Path(L"Note.txt")), "moved");
+            EXPECT_EQ(ReadFileBytes(disabledFolder.In(L"Note.txt")), "already there");
+        } else {
+            EXPECT_EQ(prompts.LastText(), L"Selected items are disabled file successfully.");
+            EXPECT_FALSE(Exists(startup.Path(L"Note.txt")));
+            EXPECT_EQ(ReadFileBytes(disabledFolder.In(L"Note.txt")), "moved");
+        }
+    }
+}
