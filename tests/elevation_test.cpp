@@ -200,7 +200,7 @@ TEST(Restart, EveryNodeReopensFromTheCommandLineOfItsRestart)
         }
     };
     walk(tree.Root());
-    ASSERT_EQ(nodes.size(), 36u);
+    ASSERT_EQ(nodes.size(), 39u);
     for (const HTREEITEM node : nodes) {
         tree.Select(node);
         MainDialogDriver::PumpMessages();

@@ -49,7 +49,8 @@ Shown Capture(const MainDialogDriver& driver)
 }
 
 const std::vector<bool> kEnabledView{true, false, true, true, true, true, true};
-const std::vector<bool> kDisabledView{false, true, false, false, false, false, false};
+// Remove takes stored lines too, so it is offered on both sides.
+const std::vector<bool> kDisabledView{false, true, true, false, false, true, false};
 const std::vector<bool> kBothSides{true, true, true, true, true, true, true};
 
 enum class Commands { BothSides, EnabledView, DisabledView };
