@@ -3,10 +3,12 @@
 // node lists it, and a file of the same name in the way is never written over unless the user
 // says Yes (No the default).
 #include "folders/DisabledFiles.h"
+#include "locations/StartupSwitch.h"
 #include "res/resource.h"
 #include "support/Bytes.h"
 #include "support/MainDialogDriver.h"
 #include "support/RecordingPrompts.h"
+#include "support/ScratchKey.h"
 #include "support/StartupFolderFiles.h"
 #include "win/Files.h"
 #include "win/Text.h"
@@ -84,6 +86,13 @@ TEST(FolderDisableEnable, AFileGoesIntoTheDisabledSubfolderAndBackWithItsBytesAn
     const FILETIME written{0x12345678, 0x01D00000};
     SetWriteTime(startup.Path(L"Tool.lnk"), written);
     const DisabledFolder disabledFolder(startup);
+    // The file's switch, off since a moment: out of the folder is what keeps it from starting,
+    // so the switch stays as the user set it, through both moves.
+    ScratchKey switches(HKEY_CURRENT_USER, std::wstring(locations::kStartupApprovedKey) + L"\\StartupFolder");
+    std::vector<BYTE> off(locations::kSwitchBytes, 0);
+    off[0] = 0x03;
+    off[4] = 0x5A;
+    switches.Set(L"Tool.lnk", REG_BINARY, off.data(), static_cast<DWORD>(off.size()));
     RecordingPrompts prompts;
     MainDialogDriver driver;
 
@@ -100,6 +109,8 @@ TEST(FolderDisableEnable, AFileGoesIntoTheDisabledSubfolderAndBackWithItsBytesAn
     driver.SelectNode(kDisabledUserFolder);
     EXPECT_TRUE(driver.IsShown(IDC_LIST_FILES));
     EXPECT_EQ(Names(driver.FileRows()), (std::vector<std::wstring>{L"Tool.lnk"}));
+    ASSERT_TRUE(switches.Get(L"Tool.lnk"));
+    EXPECT_EQ(switches.Get(L"Tool.lnk")->bytes, off);
     prompts.messages.clear();
     SelectNamed(driver.Dialog().m_listFiles, {L"Tool.lnk"});
     driver.Command(ID_EDIT_ENABLE);
@@ -109,6 +120,8 @@ TEST(FolderDisableEnable, AFileGoesIntoTheDisabledSubfolderAndBackWithItsBytesAn
     EXPECT_EQ(::CompareFileTime(&written, &afterEnable), 0);
     EXPECT_FALSE(Exists(disabledFolder.In(L"Tool.lnk")));
     EXPECT_TRUE(driver.FileRows().empty());
+    ASSERT_TRUE(switches.Get(L"Tool.lnk"));
+    EXPECT_EQ(switches.Get(L"Tool.lnk")->bytes, off);
 }
 
 // A file of the same name in the way: asked with No the default; No keeps both as they are,

@@ -360,7 +360,7 @@ TEST(RowMenu, OffersTheCommandsThatApplyToTheSelectedRowsWithTheMenusTexts)
          with({L"&Disable Entry", L"&Remove Entry\tDel", L"&Allow At Windows Startup"})},
         {"a stored entry", kStoredUserRun64, false, {L"Parked"}, with({L"E&nable Entry", L"&Remove Entry\tDel"})},
         {"a Startup-folder file", kUserFolder, true, {L"Note.txt"},
-         with({L"&Remove Entry\tDel", L"&Allow At Windows Startup"})},
+         with({L"&Disable Entry", L"&Remove Entry\tDel", L"&Allow At Windows Startup"})},
         {"nothing selected", kUserRun64, false, {}, {}},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,8 @@
 // Moving Startup-folder files into their disabled subfolder and back.
 #include "folders/DisabledFiles.h"
 
+#include "win/Files.h"
+
 namespace folders {
 
 namespace {
@@ -13,10 +15,10 @@ std::wstring FileNameOf(const std::wstring& path)
 
 DWORD EnsureFolder(const std::wstring& folder)
 {
-    if (::CreateDirectoryW(folder.c_str(), nullptr)) {
+    const DWORD error = win::FileSystem().CreateFolder(folder);
+    if (error == 0) {
         return 0;
     }
-    const DWORD error = ::GetLastError();
     const DWORD attributes = ::GetFileAttributesW(folder.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         return 0;
@@ -41,18 +43,8 @@ DWORD MoveFileInto(const std::wstring& path, const std::wstring& folder, FileCla
     if (const DWORD error = EnsureFolder(folder); error != 0) {
         return error;
     }
-    const std::wstring target = folder + L"\\" + FileNameOf(path);
-    // No MOVEFILE_COPY_ALLOWED: both folders are on one volume, so the move is a rename, never a
-    // copy followed by a delete that a crash could cut in two.
-    DWORD flags = MOVEFILE_WRITE_THROUGH;
-    if (clash == FileClash::Replace) {
-        flags |= MOVEFILE_REPLACE_EXISTING;
-    }
-    if (!::MoveFileExW(path.c_str(), target.c_str(), flags)) {
-        const DWORD error = ::GetLastError();
-        return error == ERROR_FILE_EXISTS ? ERROR_ALREADY_EXISTS : error;
-    }
-    return 0;
+    // The subfolder is below the file's own folder, so on its volume: the move is one rename.
+    return win::FileSystem().MoveWithinVolume(path, folder + L"\\" + FileNameOf(path), clash == FileClash::Replace);
 }
 
 } // namespace folders
