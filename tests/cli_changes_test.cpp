@@ -206,6 +206,13 @@ TEST(ConsoleFolderFiles, DisableAndEnableMoveTheFileAndAFileInTheWayOnlyGoesWith
     ASSERT_EQ(win::ReadWholeFile(file, bytes), 0u);
     EXPECT_EQ(bytes, "tool");
     EXPECT_FALSE(win::IsExistingFile(parked));
+
+    // Disabled again, it can be removed from where it is kept now.
+    ASSERT_EQ(RunConsoleProgram({L"disable", L"--location", live, L"--name", L"Tool.lnk"}).exitCode, 0);
+    const ConsoleRun removed = RunConsoleProgram({L"remove", L"--location", disabledHere, L"--name", L"Tool.lnk", L"--yes"});
+    EXPECT_EQ(removed.exitCode, 0) << removed.error;
+    EXPECT_FALSE(win::IsExistingFile(parked));
+    EXPECT_FALSE(win::IsExistingFile(file));
     ::DeleteFileW(file.c_str());
     ::DeleteFileW(parked.c_str());
     ::RemoveDirectoryW(folders::DisabledSubfolder(folder).c_str());

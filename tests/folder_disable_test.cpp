@@ -124,36 +124,54 @@ TEST(FolderDisableEnable, AFileGoesIntoTheDisabledSubfolderAndBackWithItsBytesAn
     EXPECT_EQ(switches.Get(L"Tool.lnk")->bytes, off);
 }
 
-// A file of the same name in the way: asked with No the default; No keeps both as they are,
-// Yes puts the moved one in its place.
+// A file of the same name in the way, in the disabled subfolder (Disable) or come back into
+// the Startup folder (Enable): asked with No the default; No keeps both as they are, Yes puts
+// the moved one in its place.
 TEST(FolderDisableEnable, AFileOfTheSameNameIsReplacedOnlyAfterYes)
 {
-    for (const int answer : {IDNO, IDYES}) {
-        SCOPED_TRACE(answer == IDYES ? "Yes" : "No");
+    struct Case {
+        const char* what;
+        UINT command;
+        int answer;
+    };
+    const Case cases[] = {
+        {"Disable, No", ID_EDIT_DISABLE, IDNO},
+        {"Disable, Yes", ID_EDIT_DISABLE, IDYES},
+        {"Enable, No", ID_EDIT_ENABLE, IDNO},
+        {"Enable, Yes", ID_EDIT_ENABLE, IDYES},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool disable = c.command == ID_EDIT_DISABLE;
         StartupFolderFiles startup;
-        startup.Add(L"Note.txt", "moved");
         const DisabledFolder disabledFolder(startup);
         ASSERT_TRUE(::CreateDirectoryW(disabledFolder.path.c_str(), nullptr));
-        ASSERT_EQ(win::Files::Real().WriteNewFile(disabledFolder.In(L"Note.txt"), "already there"), 0u);
+        const std::wstring from = disable ? startup.Path(L"Note.txt") : disabledFolder.In(L"Note.txt");
+        const std::wstring to = disable ? disabledFolder.In(L"Note.txt") : startup.Path(L"Note.txt");
+        const std::wstring toFolder = disable ? disabledFolder.path : startup.Folder();
+        ASSERT_EQ(win::Files::Real().WriteNewFile(from, "moved"), 0u);
+        ASSERT_EQ(win::Files::Real().WriteNewFile(to, "already there"), 0u);
         RecordingPrompts prompts;
-        prompts.answers = {answer};
+        prompts.answers = {c.answer};
         MainDialogDriver driver;
-        driver.SelectNode(kUserFolder);
+        driver.SelectNode(disable ? kUserFolder : kDisabledUserFolder);
         SelectNamed(driver.Dialog().m_listFiles, {L"Note.txt"});
-        driver.Command(ID_EDIT_DISABLE);
+        driver.Command(c.command);
         ASSERT_FALSE(prompts.messages.empty());
-        EXPECT_EQ(prompts.messages[0].text, L"A file named \"Note.txt\" is already in \"" + disabledFolder.path +
-                                                L"\".\n\nReplace it with the one being moved?");
+        EXPECT_EQ(prompts.messages[0].text,
+                  L"A file named \"Note.txt\" is already in \"" + toFolder + L"\".\n\nReplace it with the one being moved?");
         EXPECT_EQ(prompts.messages[0].type, static_cast<UINT>(MB_YESNO | MB_DEFBUTTON2));
-        if (answer == IDNO) {
-            EXPECT_EQ(prompts.LastText(), L"Not every selected entry could be disabled:\n\"Note.txt\": you chose to keep "
-                                          L"the file of that name.");
-            EXPECT_EQ(ReadFileBytes(startup.Path(L"Note.txt")), "moved");
-            EXPECT_EQ(ReadFileBytes(disabledFolder.In(L"Note.txt")), "already there");
+        if (c.answer == IDNO) {
+            EXPECT_EQ(prompts.LastText(), std::wstring(L"Not every selected entry could be ") +
+                                              (disable ? L"disabled" : L"enabled") +
+                                              L":\n\"Note.txt\": you chose to keep the file of that name.");
+            EXPECT_EQ(ReadFileBytes(from), "moved");
+            EXPECT_EQ(ReadFileBytes(to), "already there");
         } else {
-            EXPECT_EQ(prompts.LastText(), L"Selected items are disabled file successfully.");
-            EXPECT_FALSE(Exists(startup.Path(L"Note.txt")));
-            EXPECT_EQ(ReadFileBytes(disabledFolder.In(L"Note.txt")), "moved");
+            EXPECT_EQ(prompts.messages.size(), disable ? 2u : 1u) << "Enable says nothing when all went";
+            EXPECT_FALSE(Exists(from));
+            EXPECT_EQ(ReadFileBytes(to), "moved");
         }
+        ::DeleteFileW(startup.Path(L"Note.txt").c_str());
     }
 }
