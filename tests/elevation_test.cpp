@@ -427,6 +427,15 @@ const DeniedCommand kDeniedCommands[] = {
          SelectRowsNamed(d.Dialog().m_listFiles, {L"Denied Tool.exe"});
          d.Command(IDC_BTN_REMOVE);
      }},
+    // Wine enforces no access list on the store: the file seam refuses its swap.
+    {"Remove a disabled entry", &kMachineRun64Disabled, L"Stored Two", false,
+     [](MainDialogDriver& d) {
+         FaultyFiles files;
+         files.swapError = ERROR_ACCESS_DENIED;
+         const win::ScopedSeam<win::Files> seam(files);
+         SelectRowsNamed(d.Dialog().m_listEntries, {L"Stored One", L"Stored Two"});
+         d.Command(ID_EDIT_REMOVE);
+     }},
     // Wine lets anyone rename in the all-users folder: the file seam refuses as Windows does.
     {"Disable an all-users file", &kAllUsersFolder, L"Denied Tool.exe", false,
      [](MainDialogDriver& d) {
