@@ -99,7 +99,7 @@ TEST(FolderDisableEnable, AFileGoesIntoTheDisabledSubfolderAndBackWithItsBytesAn
     driver.SelectNode(kUserFolder);
     SelectNamed(driver.Dialog().m_listFiles, {L"Tool.lnk"});
     driver.Command(ID_EDIT_DISABLE);
-    EXPECT_EQ(prompts.LastText(), L"Selected items are disabled file successfully.");
+    EXPECT_EQ(prompts.LastText(), L"Selected items are disabled successfully.");
     EXPECT_FALSE(Exists(startup.Path(L"Tool.lnk")));
     EXPECT_EQ(ReadFileBytes(disabledFolder.In(L"Tool.lnk")), "shortcut bytes");
     const FILETIME whileDisabled = WriteTimeOf(disabledFolder.In(L"Tool.lnk"));

@@ -94,6 +94,17 @@ const wchar_t* NoSelectionText(MoveDirection direction)
     return TextsOf(direction).noSelection;
 }
 
+const wchar_t* AllMovedText(MoveDirection direction)
+{
+    const wchar_t* success = TextsOf(direction).success;
+    return success != nullptr ? success : L"";
+}
+
+const wchar_t* NotEveryMovedText(MoveDirection direction)
+{
+    return TextsOf(direction).notEvery;
+}
+
 std::wstring StoreFolderTroubleText(const std::wstring& folder, DWORD error)
 {
     return L"The folder \"" + folder + L"\" for the store of disabled entries could not be made (" +

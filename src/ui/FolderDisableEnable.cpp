@@ -82,11 +82,9 @@ void MoveFolderRows(entries::Rows selected, MoveDirection direction, const Comma
     }
     std::wstring message;
     if (problems.empty()) {
-        message = direction == MoveDirection::Disable ? L"Selected items are disabled file successfully." : L"";
+        message = disabled::AllMovedText(direction);
     } else {
-        message = direction == MoveDirection::Disable ? L"Not every selected entry could be disabled:"
-                                                      : L"Not every selected entry could be enabled:";
-        message += L"\n" + win::Join(problems, L"\n");
+        message = disabled::NotEveryMovedText(direction) + (L"\n" + win::Join(problems, L"\n"));
     }
     message = WithLeftAlone(message, rows.others, kind);
     if (!message.empty()) {
