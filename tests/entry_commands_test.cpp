@@ -5,6 +5,7 @@
 #include "disabled/MoveText.h"
 #include "disabled/RemoveStored.h"
 #include "disabled/StoreLock.h"
+#include "disabled/SwitchRecords.h"
 #include "locations/Nodes.h"
 #include "res/resource.h"
 #include "support/Bytes.h"
@@ -539,6 +540,28 @@ TEST(RemoveEntries, DisabledRowsLoseOnlyTheirStoredLines)
         EXPECT_EQ(key.StringValues(), (std::vector<std::pair<std::wstring, std::wstring>>{{L"Alpha", L"live.exe"}}));
         EXPECT_EQ(MainDialogDriver::SelectedRows(driver.Dialog().m_listEntries).empty(), c.reread);
     }
+}
+
+// A removed line takes the record of its switch with it: nothing of it stays beside the store.
+TEST(RemoveEntries, ADisabledRowRemovedTakesItsSwitchRecordWithIt)
+{
+    ScopedStoreFile store;
+    ScratchKey key(HKEY_CURRENT_USER, kRunKey);
+    key.SetString(L"Gone", L"gone.exe");
+    const locations::RegistryLocation& run = *locations::FindNode(kEnabledRegistry + L"CurrentUser\\Run\\64Bit")->registry;
+    const locations::RegistryRow row{&run, L"Gone", L"gone.exe"};
+    ASSERT_TRUE(disabled::DisableEntries({row}, store.Path(), [](const disabled::ReplaceQuestion&) { return false; })
+                    .failed.empty());
+    DWORD error = 0;
+    const auto before = disabled::SwitchRecords::Load(store.Path(), error);
+    ASSERT_TRUE(before && before->Of(row)) << "Disable records the switch";
+
+    const disabled::StoredRemoval removed = disabled::RemoveStoredEntries({row}, store.Path(), 0);
+    ASSERT_EQ(removed.removed.size(), 1u);
+    const auto after = disabled::SwitchRecords::Load(store.Path(), error);
+    ASSERT_TRUE(after);
+    EXPECT_FALSE(after->Of(row));
+    EXPECT_FALSE(key.Get(L"Gone").has_value()) << "no registry value comes back";
 }
 
 // The store's lock is held by another writer for the whole wait: nothing is removed, and each

@@ -2,6 +2,7 @@
 #include "disabled/RemoveStored.h"
 
 #include "disabled/StoreWrite.h"
+#include "disabled/SwitchRecords.h"
 #include "locations/Catalogue.h"
 
 #include <optional>
@@ -53,10 +54,12 @@ StoredRemoval RemoveStoredEntries(const std::vector<locations::RegistryRow>& row
         return EveryRowFailed(rows, written.loaded ? MoveProblem::Store : MoveProblem::StoreUnreadable, written.error);
     }
     StoredRemoval result;
+    std::vector<locations::RegistryRow> removed;
     for (size_t i = 0; i < rows.size(); ++i) {
         switch (*outcomes[i]) {
         case RemoveOutcome::Removed:
             result.removed.push_back(rows[i].name);
+            removed.push_back(rows[i]);
             break;
         case RemoveOutcome::HoldsOtherCommand:
             result.failed.push_back(Failure(rows[i].name, MoveProblem::LineChanged, EntryPlace::Store));
@@ -65,6 +68,11 @@ StoredRemoval RemoveStoredEntries(const std::vector<locations::RegistryRow>& row
             result.failed.push_back(Failure(rows[i].name, MoveProblem::LineGone, EntryPlace::Neither));
             break;
         }
+    }
+    // The switch a removed line recorded goes with it, still under the lock; one left behind is
+    // harmless, as a record holds for its entry's command only.
+    if (!removed.empty() && ForgetRecords(storePath, removed) != 0) {
+        ::OutputDebugStringW(L"Nolt Startup Manager: the switch records of removed entries stay in the file\n");
     }
     return result;
 }
