@@ -53,6 +53,7 @@ const std::vector<win::MessageEntry<CStartupDlg>>& CStartupDlg::MessageTable()
         win::OnMessage(WM_CONTEXTMENU, &CStartupDlg::OnContextMenu),
         win::OnCommand(IDC_EDIT_SEARCH, &CStartupDlg::OnSearchChange, EN_CHANGE),
         win::OnCommand(IDC_EDIT_SEARCH, &CStartupDlg::OnSearchFocus, EN_SETFOCUS),
+        win::OnMessage(WM_DESTROY, &CStartupDlg::OnDestroy),
     };
     return table;
 }
@@ -139,6 +140,7 @@ BOOL CStartupDlg::OnInitDialog()
 {
     BindControls();
     SetUpSearch();
+    m_remembered = ReadRememberedLook();
     m_dpi = win::DpiOf(Hwnd());
     m_layout.Capture(Hwnd(), m_dpi);
     m_templateFont = reinterpret_cast<HFONT>(::SendMessageW(Hwnd(), WM_GETFONT, 0, 0));
@@ -150,6 +152,7 @@ BOOL CStartupDlg::OnInitDialog()
     InitEntryListColumns();
     InitFolderListColumns();
     CreateHeaderFonts();
+    ApplyRememberedColumns();
     win::TakeOverDialogDpiScaling(Hwnd());
     if (HICON icon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME))) {
         ::SendMessageW(Hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
@@ -157,10 +160,11 @@ BOOL CStartupDlg::OnInitDialog()
     }
     ShowElevation();
     // Last: the selection refreshes the view, which needs the lists set up.
-    if (const HTREEITEM node = locations::FindTreeNode(m_treeLocations, m_treePathAtStart)) {
+    if (const HTREEITEM node = locations::FindTreeNode(m_treeLocations, NodePathAtStart())) {
         m_treeLocations.Select(node);
         m_treeLocations.EnsureVisible(node);
     }
+    ApplyRememberedSorts();
     return TRUE;
 }
 

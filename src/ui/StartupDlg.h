@@ -4,6 +4,7 @@
 #include "ui/CommandContext.h"
 #include "ui/ListedRows.h"
 #include "ui/MainLayout.h"
+#include "ui/RememberedLook.h"
 #include "win/Controls.h"
 #include "win/Dialog.h"
 #include "win/Handles.h"
@@ -54,6 +55,8 @@ public:
 protected:
     BOOL OnInitDialog() override;
     bool Dispatch(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
+    // Where the window stood when it last closed, else centred as every dialog of ours.
+    void PlaceOnScreen() const noexcept override;
 
 private:
     static const std::vector<win::MessageEntry<CStartupDlg>>& MessageTable();
@@ -138,6 +141,16 @@ private:
     // The caption and the File menu's restart item as the process's rights have them.
     void ShowElevation();
 
+    // What the window remembers from its last close (ui/RememberLook.cpp).
+    // The node to show first: the one /select names, else the remembered one, else the default.
+    [[nodiscard]] std::wstring NodePathAtStart() const;
+    void ApplyRememberedColumns() const;
+    // After the first node is shown: its list in the remembered order.
+    void ApplyRememberedSorts();
+    // Written as the window closes, however it closes.
+    INT_PTR OnDestroy(UINT message, WPARAM wParam, LPARAM lParam);
+    [[nodiscard]] RememberedLook LookNow() const;
+
     win::UniqueFont m_fontTitle;
     win::UniqueFont m_fontSubtitle;
     win::UniqueFont m_fontEntryHeader;
@@ -158,4 +171,5 @@ private:
     // The font the dialog manager made for the template (it owns it), and ours for other DPIs.
     HFONT m_templateFont = nullptr;
     win::UniqueFont m_fontDialog;
+    RememberedLook m_remembered;
 };

@@ -46,12 +46,13 @@ protected:
     // Enter and Escape when the table has no entry for IDOK / IDCANCEL.
     virtual void OnOK() { End(IDOK); }
     virtual void OnCancel() { End(IDCANCEL); }
+    // After initialisation: centred on the owner, or on the work area under the mouse.
+    virtual void PlaceOnScreen() const noexcept;
 
 private:
     static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR HandleUnmapped(UINT message, WPARAM wParam, LPARAM lParam);
-    void PlaceOnScreen() const noexcept;
     void ReportError(const char* what) noexcept;
 
     UINT m_templateId;
