@@ -20,7 +20,9 @@ public:
         Share bottom;
     };
 
-    void Capture(HWND dialog, UINT dpi);
+    // `templateSize`, in dialog units, is the client size the places were made for: the window
+    // itself may have been made smaller, to fit the screen at a high DPI.
+    void Capture(HWND dialog, UINT dpi, SIZE templateSize);
     [[nodiscard]] bool IsCaptured() const noexcept { return m_dpi != 0; }
     // The DPI the template's places were taken at.
     [[nodiscard]] UINT Dpi() const noexcept { return m_dpi; }

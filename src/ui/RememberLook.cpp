@@ -59,13 +59,15 @@ std::wstring CStartupDlg::NodePathAtStart() const
     return kDefaultStartNode;
 }
 
-void CStartupDlg::PlaceOnScreen() const noexcept
+void CStartupDlg::PlaceOnScreen() noexcept
 {
-    if (!m_remembered.window) {
+    // The remembered widths already hold what the window had gained.
+    if (m_remembered.window) {
+        win::PlaceRestored(Hwnd(), {*m_remembered.window, m_remembered.maximised});
+    } else {
         DialogBase::PlaceOnScreen();
-        return;
     }
-    win::PlaceRestored(Hwnd(), {*m_remembered.window, m_remembered.maximised});
+    FollowWindowWithColumns(true);
 }
 
 void CStartupDlg::ApplyRememberedColumns() const

@@ -5,8 +5,10 @@
 #include "res/resource.h"
 #include "ui/WarningColour.h"
 #include "win/Dpi.h"
+#include "win/Placement.h"
 #include "win/Prompts.h"
 
+#include <algorithm>
 #include <span>
 #include <utility>
 #include <vector>
@@ -114,6 +116,15 @@ void GiveFont(const win::Window& control, win::UniqueFont& owner, HFONT font)
 void GiveHeaderFont(const win::ListView& list, win::UniqueFont& owner, UINT dpi)
 {
     GiveFont(win::Window(list.Header()), owner, CreatePointFont(150, L"Arial", dpi));
+    // The list sizes its header from the header's font only when its own size changes (neither
+    // a changed frame nor WM_SIZE will do under Wine): a pixel less and back.
+    RECT rect{};
+    ::GetWindowRect(list.Hwnd(), &rect);
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    constexpr UINT kResizeOnly = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW;
+    ::SetWindowPos(list.Hwnd(), nullptr, 0, 0, width, std::max(height - 1, 0), kResizeOnly);
+    ::SetWindowPos(list.Hwnd(), nullptr, 0, 0, width, height, kResizeOnly);
 }
 
 // The grey background and the extended styles of a list.
@@ -142,7 +153,7 @@ BOOL CStartupDlg::OnInitDialog()
     SetUpSearch();
     m_remembered = ReadRememberedLook();
     m_dpi = win::DpiOf(Hwnd());
-    m_layout.Capture(Hwnd(), m_dpi);
+    m_layout.Capture(Hwnd(), m_dpi, win::TemplateSizeOf(IDD_STARTUPMANAGER_DIALOG).value_or(SIZE{}));
     m_templateFont = reinterpret_cast<HFONT>(::SendMessageW(Hwnd(), WM_GETFONT, 0, 0));
     CreateCaptionFonts();
     // Undrawn while it grows, the tree lays itself out once instead of once a node.
@@ -153,6 +164,8 @@ BOOL CStartupDlg::OnInitDialog()
     InitFolderListColumns();
     CreateHeaderFonts();
     ApplyRememberedColumns();
+    FitColumnsOnDividerDoubleClick(m_listEntries);
+    FitColumnsOnDividerDoubleClick(m_listFiles);
     win::TakeOverDialogDpiScaling(Hwnd());
     if (HICON icon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME))) {
         ::SendMessageW(Hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
@@ -228,8 +241,21 @@ INT_PTR CStartupDlg::OnSize(UINT /*message*/, WPARAM wParam, LPARAM /*lParam*/)
 {
     if (wParam != SIZE_MINIMIZED) {
         m_layout.Apply(Hwnd(), m_dpi);
+        if (m_columnsFollowWindow) {
+            m_entriesStretch.Follow(m_listEntries, m_dpi);
+            m_filesStretch.Follow(m_listFiles, m_dpi);
+        }
     }
     return FALSE;
+}
+
+void CStartupDlg::FollowWindowWithColumns(bool follow)
+{
+    m_columnsFollowWindow = follow;
+    if (follow) {
+        m_entriesStretch.Rebase(m_listEntries);
+        m_filesStretch.Rebase(m_listFiles);
+    }
 }
 
 INT_PTR CStartupDlg::OnGetMinMaxInfo(UINT /*message*/, WPARAM /*wParam*/, LPARAM lParam)
@@ -238,7 +264,10 @@ INT_PTR CStartupDlg::OnGetMinMaxInfo(UINT /*message*/, WPARAM /*wParam*/, LPARAM
     if (m_layout.IsCaptured()) {
         const SIZE smallest = m_layout.MinimumWindowSize(m_dpi);
         auto& limits = *reinterpret_cast<MINMAXINFO*>(lParam);
-        limits.ptMinTrackSize = {smallest.cx, smallest.cy};
+        // At a high DPI the template's size may pass the screen: the smallest window is then the
+        // work area, or the maximised window would stand past it with its last columns.
+        const RECT area = win::WorkAreaOf(Hwnd());
+        limits.ptMinTrackSize = {std::min(smallest.cx, area.right - area.left), std::min(smallest.cy, area.bottom - area.top)};
     }
     return FALSE;
 }
@@ -257,6 +286,7 @@ INT_PTR CStartupDlg::OnDpiChanged(UINT /*message*/, WPARAM wParam, LPARAM lParam
     CreateHeaderFonts();
     RescaleColumns(m_listEntries, previous, m_dpi);
     RescaleColumns(m_listFiles, previous, m_dpi);
+    FollowWindowWithColumns(false);
     RECT before{};
     ::GetClientRect(Hwnd(), &before);
     const RECT& place = *reinterpret_cast<const RECT*>(lParam);
@@ -268,6 +298,7 @@ INT_PTR CStartupDlg::OnDpiChanged(UINT /*message*/, WPARAM wParam, LPARAM lParam
     if (::EqualRect(&before, &after)) {
         m_layout.Apply(Hwnd(), m_dpi);
     }
+    FollowWindowWithColumns(true);
     return TRUE;
 }
 

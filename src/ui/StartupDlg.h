@@ -1,6 +1,7 @@
 // The main dialog: caption band, tree of locations, the two lists, menu and buttons.
 #pragma once
 
+#include "ui/ColumnWidths.h"
 #include "ui/CommandContext.h"
 #include "ui/ListedRows.h"
 #include "ui/MainLayout.h"
@@ -56,7 +57,7 @@ protected:
     BOOL OnInitDialog() override;
     bool Dispatch(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
     // Where the window stood when it last closed, else centred as every dialog of ours.
-    void PlaceOnScreen() const noexcept override;
+    void PlaceOnScreen() noexcept override;
 
 private:
     static const std::vector<win::MessageEntry<CStartupDlg>>& MessageTable();
@@ -172,4 +173,10 @@ private:
     HFONT m_templateFont = nullptr;
     win::UniqueFont m_fontDialog;
     RememberedLook m_remembered;
+    // The command and the path column take the width the window gains, once it is placed and
+    // except while a DPI change rescales every column.
+    StretchColumn m_entriesStretch{1};
+    StretchColumn m_filesStretch{1};
+    bool m_columnsFollowWindow = false;
+    void FollowWindowWithColumns(bool follow);
 };

@@ -58,6 +58,11 @@ RECT CentredWithin(const RECT& rect, POINT centre, const RECT& area) noexcept
     return {left, top, left + width, top + height};
 }
 
+RECT WorkAreaOf(HWND window) noexcept
+{
+    return WorkAreaOf(::MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST));
+}
+
 RECT KeptInside(const RECT& rect, const RECT& area) noexcept
 {
     const LONG width = std::min(rect.right - rect.left, area.right - area.left);

@@ -13,6 +13,9 @@ namespace win {
 // The work area of the monitor that holds the mouse pointer (the nearest one, when none does).
 [[nodiscard]] RECT WorkAreaUnderMouse() noexcept;
 
+// The work area of the monitor the window is on (the nearest one, when it is on none).
+[[nodiscard]] RECT WorkAreaOf(HWND window) noexcept;
+
 // `rect` made no larger than `area`, then pushed inside it.
 [[nodiscard]] RECT KeptInside(const RECT& rect, const RECT& area) noexcept;
 
