@@ -3,6 +3,7 @@
 
 #include "locations/LocationTree.h"
 #include "res/resource.h"
+#include "ui/SchemeColours.h"
 #include "ui/WarningColour.h"
 #include "win/Dpi.h"
 #include "win/Placement.h"
@@ -56,14 +57,15 @@ const std::vector<win::MessageEntry<CStartupDlg>>& CStartupDlg::MessageTable()
         win::OnCommand(IDC_EDIT_SEARCH, &CStartupDlg::OnSearchChange, EN_CHANGE),
         win::OnCommand(IDC_EDIT_SEARCH, &CStartupDlg::OnSearchFocus, EN_SETFOCUS),
         win::OnMessage(WM_DESTROY, &CStartupDlg::OnDestroy),
+        win::OnNotify(IDC_TREE_LOCATIONS, NM_CUSTOMDRAW, &CStartupDlg::OnTreeCustomDraw),
+        win::OnMessage(WM_SYSCOLORCHANGE, &CStartupDlg::OnSchemeChange),
+        win::OnMessage(WM_SETTINGCHANGE, &CStartupDlg::OnSchemeChange),
     };
     return table;
 }
 
 namespace {
 
-constexpr COLORREF kCaptionBand = RGB(255, 160, 122);
-constexpr COLORREF kCaptionText = RGB(255, 255, 255);
 constexpr DWORD kEntryListStyles = LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP;
 constexpr DWORD kFolderListStyles = kEntryListStyles | LVS_EX_JUSTIFYCOLUMNS;
 
@@ -127,11 +129,13 @@ void GiveHeaderFont(const win::ListView& list, win::UniqueFont& owner, UINT dpi)
     ::SetWindowPos(list.Hwnd(), nullptr, 0, 0, width, height, kResizeOnly);
 }
 
-// The grey background and the extended styles of a list.
+// The grey background (the system's in high-contrast mode) and the extended styles of a list.
 void StyleList(const win::ListView& list, DWORD extendedStyles)
 {
-    list.SetBackgroundColor(kListBackground);
-    list.SetTextBackgroundColor(kListBackground);
+    const TextColours colours = ListColours(IsHighContrastOn());
+    list.SetBackgroundColor(colours.background);
+    list.SetTextBackgroundColor(colours.background);
+    ::SendMessageW(list.Hwnd(), LVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(colours.text));
     list.SetExtendedStyle(~0u, extendedStyles);
 }
 
@@ -203,6 +207,42 @@ void CStartupDlg::CreateHeaderFonts()
 {
     GiveHeaderFont(m_listEntries, m_fontEntryHeader, m_dpi);
     GiveHeaderFont(m_listFiles, m_fontFilesHeader, m_dpi);
+}
+
+// High contrast turned on or off, or the system's colours changed: the lists follow.
+INT_PTR CStartupDlg::OnSchemeChange(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/)
+{
+    StyleList(m_listEntries, kEntryListStyles);
+    StyleList(m_listFiles, kFolderListStyles);
+    ::RedrawWindow(Hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    return FALSE;
+}
+
+LRESULT CStartupDlg::OnTreeCustomDraw(NMHDR& header)
+{
+    auto& draw = reinterpret_cast<NMTVCUSTOMDRAW&>(header);
+    switch (draw.nmcd.dwDrawStage) {
+    case CDDS_PREPAINT:
+        return CDRF_NOTIFYITEMDRAW;
+    case CDDS_ITEMPREPAINT: {
+        // Without the focus the tree draws its selection near-white (Wine, classic themes):
+        // a user reading the list cannot see which location it shows.
+        const auto item = reinterpret_cast<HTREEITEM>(draw.nmcd.dwItemSpec);
+        if (item == nullptr || item != m_treeLocations.Selection() || ::GetFocus() == header.hwndFrom) {
+            return CDRF_DODEFAULT;
+        }
+        COLORREF background = TreeView_GetBkColor(header.hwndFrom);
+        if (background == CLR_NONE) {
+            background = ::GetSysColor(COLOR_WINDOW);
+        }
+        const TextColours colours = UnfocusedTreeSelection(background);
+        draw.clrText = colours.text;
+        draw.clrTextBk = colours.background;
+        return CDRF_NEWFONT;
+    }
+    default:
+        return CDRF_DODEFAULT;
+    }
 }
 
 void CStartupDlg::InitEntryListColumns()
@@ -314,9 +354,10 @@ INT_PTR CStartupDlg::OnCtlColor(UINT message, WPARAM wParam, LPARAM lParam)
     // Filling the dialog's client rectangle is clipped to the label: the whole label is salmon.
     RECT client{};
     ::GetClientRect(Hwnd(), &client);
-    ::SetBkColor(dc, kCaptionBand);
+    const TextColours colours = CaptionColours(IsHighContrastOn());
+    ::SetBkColor(dc, colours.background);
     ::ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &client, nullptr, 0, nullptr);
-    ::SetTextColor(dc, kCaptionText);
+    ::SetTextColor(dc, colours.text);
     return reinterpret_cast<INT_PTR>(::GetStockObject(NULL_BRUSH));
 }
 

@@ -91,6 +91,9 @@ private:
     void OnEditEntry();
     void OnAllowAtWindowsStartup();
     LRESULT OnListCustomDraw(NMHDR& header);
+    // The tree's selection kept visible while another control has the focus.
+    LRESULT OnTreeCustomDraw(NMHDR& header);
+    INT_PTR OnSchemeChange(UINT message, WPARAM wParam, LPARAM lParam);
     void OnRemoveEntry();
     void DisableSelectedEntries();
     void EnableSelectedEntries();
