@@ -1,17 +1,19 @@
-// After every resize, maximise and restore, each control of the main window shows on screen what
-// it shows after a full repaint: none is left half drawn (blank buttons, a header drawn over itself).
+// The checks read from the screen, through the screen's device context.
+#include "support/ScreenChecks.h"
+
 #include "res/resource.h"
 #include "support/Geometry.h"
-#include "support/MainDialogDriver.h"
-#include "support/ScratchKey.h"
+#include "ui/SchemeColours.h"
+#include "ui/WarningColour.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <map>
 #include <vector>
 
-using namespace testing_support;
+namespace testing_support {
 
 namespace {
 
@@ -103,13 +105,33 @@ void ExpectDrawnWhole(HWND dialog, const std::function<void()>& change, const ch
     }
 }
 
+
+// The colour most pixels of the rectangle (screen coordinates) show on screen.
+COLORREF CommonestColourOn(const RECT& rect)
+{
+    const HDC screen = ::GetDC(nullptr);
+    std::map<COLORREF, int> counts;
+    for (LONG y = rect.top; y < rect.bottom; ++y) {
+        for (LONG x = rect.left; x < rect.right; ++x) {
+            ++counts[::GetPixel(screen, x, y)];
+        }
+    }
+    ::ReleaseDC(nullptr, screen);
+    COLORREF commonest = 0;
+    int most = 0;
+    for (const auto& [colour, count] : counts) {
+        if (count > most) {
+            commonest = colour;
+            most = count;
+        }
+    }
+    return commonest;
+}
+
 } // namespace
 
-TEST(Repaint, EveryControlIsDrawnWholeAfterResizeMaximiseAndRestore)
+void ExpectEveryControlDrawnWholeAfterResizing(MainDialogDriver& driver)
 {
-    ScratchKey run(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Run");
-    run.SetString(L"Tool", L"C:\\tool.exe /quiet");
-    MainDialogDriver driver(kEnabledRegistry + L"CurrentUser\\Run\\64Bit\\");
     const HWND dialog = driver.Hwnd();
     // Shown, unlike the other tests: only a window on screen draws anything to compare.
     ::SetWindowPos(dialog, HWND_TOPMOST, 20, 20, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
@@ -126,3 +148,33 @@ TEST(Repaint, EveryControlIsDrawnWholeAfterResizeMaximiseAndRestore)
     ExpectDrawnWhole(dialog, [&] { ::ShowWindow(dialog, SW_RESTORE); }, "restored");
     ::ShowWindow(dialog, SW_HIDE);
 }
+
+void ExpectTreeSelectionVisibleWithoutFocus(MainDialogDriver& driver)
+{
+    const CStartupDlg& dialog = driver.Dialog();
+    ::SetWindowPos(driver.Hwnd(), HWND_TOPMOST, 20, 20, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    ::SetForegroundWindow(driver.Hwnd());
+    ::SetFocus(dialog.m_listEntries.Hwnd());
+    for (int round = 0; round < 20; ++round) {
+        MainDialogDriver::PumpMessages();
+        ::UpdateWindow(driver.Hwnd());
+        ::Sleep(50);
+    }
+    ASSERT_NE(::GetFocus(), dialog.m_treeLocations.Hwnd());
+    const HTREEITEM selected = dialog.m_treeLocations.Selection();
+    ASSERT_NE(selected, nullptr);
+    RECT item{};
+    std::memcpy(&item, &selected, sizeof(selected));  // TVM_GETITEMRECT takes the item in the rectangle
+    ASSERT_TRUE(::SendMessageW(dialog.m_treeLocations.Hwnd(), TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&item)));
+    ::MapWindowPoints(dialog.m_treeLocations.Hwnd(), nullptr, reinterpret_cast<POINT*>(&item), 2);
+    COLORREF background = TreeView_GetBkColor(dialog.m_treeLocations.Hwnd());
+    if (background == CLR_NONE) {
+        background = ::GetSysColor(COLOR_WINDOW);
+    }
+    const COLORREF highlight = CommonestColourOn(item);
+    EXPECT_GE(ContrastRatio(highlight, background), kLeastHighlightContrast)
+        << std::hex << highlight << " on " << background;
+    ::ShowWindow(driver.Hwnd(), SW_HIDE);
+}
+
+} // namespace testing_support
