@@ -20,6 +20,20 @@ void Resize(HWND window, LONG width, LONG height)
     MainDialogDriver::PumpMessages();
 }
 
+// The index of the column with this heading; -1 when the list shows none.
+int ColumnNamed(const win::ListView& list, const std::wstring& heading)
+{
+    for (int i = 0; i < list.ColumnCount(); ++i) {
+        if (list.ColumnHeading(i) == heading) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+const std::wstring kCommand = L"Entry Data (Command)";
+const std::wstring kFilePath = L"File Path";
+
 std::vector<int> WithGrowth(std::vector<int> widths, size_t column, int growth)
 {
     widths[column] += growth;
@@ -35,15 +49,33 @@ TEST(ColumnWidths, TheCommandAndPathColumnsTakeTheWidthTheWindowGains)
     const RECT window = WindowRectOf(driver.Hwnd());
     const std::vector<int> entries = ColumnWidthsOf(dialog.m_listEntries);
     const std::vector<int> files = ColumnWidthsOf(dialog.m_listFiles);
+    const int command = ColumnNamed(dialog.m_listEntries, kCommand);
+    const int path = ColumnNamed(dialog.m_listFiles, kFilePath);
+    ASSERT_GE(command, 0);
+    ASSERT_GE(path, 0);
 
     for (const LONG growth : {300L, 41L, 450L}) {
         Resize(driver.Hwnd(), WidthOf(window) + growth, HeightOf(window) + 50);
-        EXPECT_EQ(ColumnWidthsOf(dialog.m_listEntries), WithGrowth(entries, 1, growth)) << growth;
-        EXPECT_EQ(ColumnWidthsOf(dialog.m_listFiles), WithGrowth(files, 1, growth)) << growth;
+        EXPECT_EQ(ColumnWidthsOf(dialog.m_listEntries), WithGrowth(entries, command, growth)) << growth;
+        EXPECT_EQ(ColumnWidthsOf(dialog.m_listFiles), WithGrowth(files, path, growth)) << growth;
     }
     Resize(driver.Hwnd(), WidthOf(window), HeightOf(window));
     EXPECT_EQ(ColumnWidthsOf(dialog.m_listEntries), entries);
     EXPECT_EQ(ColumnWidthsOf(dialog.m_listFiles), files);
+}
+
+// Another node makes its columns anew: its command column has the growth too.
+TEST(ColumnWidths, ANodeShownAfterTheWindowGrewGivesItsCommandColumnTheGrowth)
+{
+    MainDialogDriver driver;
+    const win::ListView& list = driver.Dialog().m_listEntries;
+    const RECT window = WindowRectOf(driver.Hwnd());
+    driver.SelectNode(kRunLeaf);
+    const int atTemplateSize = list.ColumnWidth(ColumnNamed(list, kCommand));
+    driver.SelectNode(kEnabled);
+    Resize(driver.Hwnd(), WidthOf(window) + 222, HeightOf(window));
+    driver.SelectNode(kRunLeaf);
+    EXPECT_EQ(list.ColumnWidth(ColumnNamed(list, kCommand)), atTemplateSize + 222);
 }
 
 TEST(ColumnWidths, AColumnTheUserNarrowedGivesBackNoMoreThanItHas)
@@ -51,12 +83,13 @@ TEST(ColumnWidths, AColumnTheUserNarrowedGivesBackNoMoreThanItHas)
     MainDialogDriver driver;
     const win::ListView& list = driver.Dialog().m_listEntries;
     const RECT window = WindowRectOf(driver.Hwnd());
+    const int command = ColumnNamed(list, kCommand);
     Resize(driver.Hwnd(), WidthOf(window) + 200, HeightOf(window));
-    list.SetColumnWidth(1, 30);
+    list.SetColumnWidth(command, 30);
     Resize(driver.Hwnd(), WidthOf(window), HeightOf(window));
-    EXPECT_EQ(list.ColumnWidth(1), 30);
+    EXPECT_EQ(list.ColumnWidth(command), 30);
     Resize(driver.Hwnd(), WidthOf(window) + 100, HeightOf(window));
-    EXPECT_EQ(list.ColumnWidth(1), 130);
+    EXPECT_EQ(list.ColumnWidth(command), 130);
 }
 
 // The longest cell is far below the rows on screen: the fit reads every row, not those drawn.

@@ -248,14 +248,20 @@ TEST(RememberedLook, MalformedValuesAreIgnoredAndTheRestIsTaken)
 
     // Values of another type are as good as missing; a good value beside them is taken.
     Forget();
-    RememberDword(L"WindowPlacement", 5);
     RememberDword(L"SelectedNode", 1);
+    {
+        MainDialogDriver numbered({}, Memory::Kept);
+        EXPECT_EQ(SelectedPath(numbered), startNode);
+    }
+    Forget();
+    RememberDword(L"WindowPlacement", 5);
     Remember(L"Maximized", L"1");
-    Remember(L"EntryColumnWidths", L"10 20 30 40 50 60 70");
+    Remember(L"EntryColumnWidths", L"10 20 30 40 50 60 70");  // the Run leaf's seven columns
+    Remember(L"SelectedNode", kRunLeaf);
     MainDialogDriver driver({}, Memory::Kept);
     EXPECT_EQ(WindowRectOf(driver.Hwnd()).left, centred.left);
     EXPECT_FALSE(::IsZoomed(driver.Hwnd()));
-    EXPECT_EQ(SelectedPath(driver), startNode);
+    EXPECT_EQ(SelectedPath(driver), kRunLeaf);
     EXPECT_EQ(ColumnWidthsOf(driver.Dialog().m_listEntries), (std::vector<int>{10, 20, 30, 40, 50, 60, 70}));
 }
 
@@ -325,9 +331,11 @@ TEST(RememberedLook, TheStartNodeIsSelectElseTheRememberedNodeElseStartupEntries
         std::wstring expected;
     };
     const std::wstring root = locations::Nodes().front().path;
+    // As a restart writes it: without the last backslash.
+    const std::wstring folder = kUserFolder.substr(0, kUserFolder.size() - 1);
     const Case cases[] = {
         {L"nolt.exe", kRunLeaf, kRunLeaf},
-        {L"nolt.exe /select \"" + kUserFolder + L"\\\"", kRunLeaf, kUserFolder},
+        {L"nolt.exe /select \"" + folder + L"\"", kRunLeaf, folder},
         {L"nolt.exe /select \"Startup Entries\\Nowhere\"", kRunLeaf, kRunLeaf},
         {L"nolt.exe", L"Startup Entries\\Nowhere\\", root},
         {L"nolt.exe", L"", root},

@@ -105,15 +105,32 @@ void StretchColumn::Rebase(const win::ListView& list) noexcept
     m_listWidth = WidthOf(list);
 }
 
-void StretchColumn::Follow(const win::ListView& list, UINT dpi) noexcept
+int StretchColumn::IndexIn(std::span<const report::ListColumn> columns) const noexcept
+{
+    const auto found = std::find_if(columns.begin(), columns.end(),
+                                    [this](const report::ListColumn& column) { return column.id == m_id; });
+    return found == columns.end() ? -1 : static_cast<int>(found - columns.begin());
+}
+
+void StretchColumn::Follow(const win::ListView& list, std::span<const report::ListColumn> columns, UINT dpi) noexcept
 {
     const LONG now = WidthOf(list);
-    if (m_listWidth < 0 || now == m_listWidth) {
+    const int column = IndexIn(columns);
+    if (m_listWidth < 0 || now == m_listWidth || column < 0) {
         m_listWidth = now;
         return;
     }
     const LONG change = now - std::exchange(m_listWidth, now);
-    const int width = list.ColumnWidth(m_column);
+    const int width = list.ColumnWidth(column);
     const int floor = std::min(width, win::ScaleForDpi(kNarrowestStretch, dpi));
-    list.SetColumnWidth(m_column, std::max(floor, static_cast<int>(width + change)));
+    list.SetColumnWidth(column, std::max(floor, static_cast<int>(width + change)));
+}
+
+void StretchColumn::GiveGrowth(const win::ListView& list, std::span<const report::ListColumn> columns,
+                               LONG growth) const noexcept
+{
+    const int column = IndexIn(columns);
+    if (column >= 0 && growth > 0) {
+        list.SetColumnWidth(column, list.ColumnWidth(column) + static_cast<int>(growth));
+    }
 }

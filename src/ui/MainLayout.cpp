@@ -105,6 +105,13 @@ void MainLayout::Apply(HWND dialog, UINT dpi) const
     }
 }
 
+LONG MainLayout::WidthGrowth(HWND dialog, UINT dpi) const noexcept
+{
+    RECT client{};
+    ::GetClientRect(dialog, &client);
+    return IsCaptured() ? client.right - win::Rescale(m_client.cx, m_dpi, dpi) : 0;
+}
+
 SIZE MainLayout::MinimumWindowSize(UINT dpi) const noexcept
 {
     return {win::Rescale(m_window.cx, m_dpi, dpi), win::Rescale(m_window.cy, m_dpi, dpi)};

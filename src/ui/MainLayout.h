@@ -30,6 +30,9 @@ public:
     // Places every control for the dialog's present client area, drawn at `dpi`, in one
     // deferred move.
     void Apply(HWND dialog, UINT dpi) const;
+    // How much wider than the template's (at `dpi`) the dialog's client area is now: what the
+    // lists have gained.
+    [[nodiscard]] LONG WidthGrowth(HWND dialog, UINT dpi) const noexcept;
     // The smallest window: the template's size, at `dpi`.
     [[nodiscard]] SIZE MinimumWindowSize(UINT dpi) const noexcept;
 

@@ -167,7 +167,6 @@ BOOL CStartupDlg::OnInitDialog()
     InitEntryListColumns();
     InitFolderListColumns();
     CreateHeaderFonts();
-    ApplyRememberedColumns();
     FitColumnsOnDividerDoubleClick(m_listEntries);
     FitColumnsOnDividerDoubleClick(m_listFiles);
     win::TakeOverDialogDpiScaling(Hwnd());
@@ -181,6 +180,8 @@ BOOL CStartupDlg::OnInitDialog()
         m_treeLocations.Select(node);
         m_treeLocations.EnsureVisible(node);
     }
+    // The start node has made its list's columns: the remembered widths are for them.
+    ApplyRememberedColumns();
     ApplyRememberedSorts();
     return TRUE;
 }
@@ -282,11 +283,17 @@ INT_PTR CStartupDlg::OnSize(UINT /*message*/, WPARAM wParam, LPARAM /*lParam*/)
     if (wParam != SIZE_MINIMIZED) {
         m_layout.Apply(Hwnd(), m_dpi);
         if (m_columnsFollowWindow) {
-            m_entriesStretch.Follow(m_listEntries, m_dpi);
-            m_filesStretch.Follow(m_listFiles, m_dpi);
+            m_entriesStretch.Follow(m_listEntries, m_entryRows.Columns(), m_dpi);
+            m_filesStretch.Follow(m_listFiles, m_fileRows.Columns(), m_dpi);
         }
     }
     return FALSE;
+}
+
+void CStartupDlg::GiveGrowthToStretchColumn(const win::VirtualListView& list)
+{
+    const StretchColumn& stretch = &list == &m_listFiles ? m_filesStretch : m_entriesStretch;
+    stretch.GiveGrowth(list, RowsOf(list).Columns(), m_layout.WidthGrowth(Hwnd(), m_dpi));
 }
 
 void CStartupDlg::FollowWindowWithColumns(bool follow)

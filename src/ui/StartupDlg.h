@@ -178,8 +178,10 @@ private:
     RememberedLook m_remembered;
     // The command and the path column take the width the window gains, once it is placed and
     // except while a DPI change rescales every column.
-    StretchColumn m_entriesStretch{1};
-    StretchColumn m_filesStretch{1};
+    StretchColumn m_entriesStretch{report::ColumnId::Command};
+    StretchColumn m_filesStretch{report::ColumnId::FilePath};
     bool m_columnsFollowWindow = false;
     void FollowWindowWithColumns(bool follow);
+    // After the list's columns were made anew at their table widths.
+    void GiveGrowthToStretchColumn(const win::VirtualListView& list);
 };
