@@ -46,15 +46,18 @@ private:
     HGDIOBJ m_previous;
 };
 
+// The header is subclassed, not the list: every cell the list is asked for would pass through
+// a list's subclass, which under Wine made reading 100,000 rows thirty times slower.
 LRESULT CALLBACK FitOnDividerDoubleClick(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR /*id*/,
                                          DWORD_PTR data)
 {
-    if (message == WM_NOTIFY) {
-        const auto& header = *reinterpret_cast<const NMHDR*>(lParam);
-        if (header.code == HDN_DIVIDERDBLCLICKW || header.code == HDN_DIVIDERDBLCLICKA) {
+    if (message == WM_LBUTTONDBLCLK) {
+        HDHITTESTINFO hit{};
+        hit.pt = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        ::SendMessageW(window, HDM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+        if ((hit.flags & (HHT_ONDIVIDER | HHT_ONDIVOPEN)) != 0 && hit.iItem >= 0) {
             auto& list = *reinterpret_cast<win::VirtualListView*>(data);
-            const int column = reinterpret_cast<const NMHEADERW&>(header).iItem;
-            list.SetColumnWidth(column, FittedColumnWidth(list, column));
+            list.SetColumnWidth(hit.iItem, FittedColumnWidth(list, hit.iItem));
             return 0;
         }
     }
@@ -85,7 +88,7 @@ int FittedColumnWidth(const win::VirtualListView& list, int column)
 
 void FitColumnsOnDividerDoubleClick(win::VirtualListView& list)
 {
-    ::SetWindowSubclass(list.Hwnd(), &FitOnDividerDoubleClick, 0, reinterpret_cast<DWORD_PTR>(&list));
+    ::SetWindowSubclass(list.Header(), &FitOnDividerDoubleClick, 0, reinterpret_cast<DWORD_PTR>(&list));
 }
 
 namespace {

@@ -73,11 +73,21 @@ Reach SidewaysReach(const win::ListView& list)
 
 void DoubleClickDivider(const win::ListView& list, int column)
 {
-    NMHEADERW note{};
-    note.hdr = {list.Header(), static_cast<UINT_PTR>(::GetDlgCtrlID(list.Header())), HDN_DIVIDERDBLCLICKW};
-    note.iItem = column;
-    note.iButton = 0;
-    ::SendMessageW(list.Hwnd(), WM_NOTIFY, note.hdr.idFrom, reinterpret_cast<LPARAM>(&note));
+    // As the mouse does it: on the header, at the divider right of the column, scrolled into
+    // view first as a user would scroll to it.
+    RECT item{};
+    ::SendMessageW(list.Header(), HDM_GETITEMRECT, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&item));
+    RECT shown{};
+    ::GetClientRect(list.Hwnd(), &shown);
+    POINT scrolled{};
+    ::SendMessageW(list.Hwnd(), LVM_GETORIGIN, 0, reinterpret_cast<LPARAM>(&scrolled));
+    if (item.right - 1 - scrolled.x >= shown.right || item.right - 1 - scrolled.x < 0) {
+        ::SendMessageW(list.Hwnd(), LVM_SCROLL, static_cast<WPARAM>(item.right - shown.right / 2 - scrolled.x), 0);
+        ::SendMessageW(list.Header(), HDM_GETITEMRECT, static_cast<WPARAM>(column), reinterpret_cast<LPARAM>(&item));
+    }
+    const LPARAM at = MAKELPARAM(item.right - 1, (item.top + item.bottom) / 2);
+    ::SendMessageW(list.Header(), WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    ::SendMessageW(list.Header(), WM_LBUTTONUP, 0, at);
 }
 
 void WhileMaximised(MainDialogDriver& driver, const std::function<void()>& check)
