@@ -252,6 +252,17 @@ TEST_F(EveryEntry, SearchKeepsTheRowsHoldingTheTextInAnyShownCellIgnoringCase)
         EXPECT_EQ(SelectedPath(driver), kRoot) << "the tree selection stays";
     }
 
+    // Esc (IDCANCEL to the dialog) clears a search that holds text, and then does nothing.
+    driver.Dialog().ClearSearch();
+    Type(driver, L"live tool");
+    for (int press = 0; press < 2; ++press) {
+        driver.Command(IDCANCEL);
+        EXPECT_FALSE(driver.Dialog().SearchHasText()) << press;
+        EXPECT_EQ(driver.Dialog().m_staticSearchCount.Text(), L"4 of 4 entries") << press;
+        EXPECT_TRUE(::IsWindow(driver.Hwnd()));
+        EXPECT_FALSE(driver.Dialog().EndResult().has_value()) << "Esc never ends the window";
+    }
+
     // The search stays as the node changes, and counts that node's rows.
     driver.Dialog().ClearSearch();
     Type(driver, L"other");
