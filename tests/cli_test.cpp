@@ -43,21 +43,6 @@ using Record = std::map<std::string, std::string>;  // column name to cell, as U
 
 std::string U8(const std::wstring& text) { return win::ToUtf8(text); }
 
-std::vector<Record> RecordsFromCsv(const std::string& csv)
-{
-    const CsvRead read = ReadCsv(csv);
-    EXPECT_FALSE(read.error) << *read.error;
-    std::vector<Record> records;
-    for (size_t row = 1; row < read.records.size(); ++row) {
-        Record record;
-        for (size_t column = 0; column < read.records[0].size(); ++column) {
-            record[read.records[0][column]] = read.records[row][column];
-        }
-        records.push_back(std::move(record));
-    }
-    return records;
-}
-
 std::vector<Record> RecordsFromJson(const std::string& text)
 {
     std::vector<Record> records;
@@ -178,7 +163,7 @@ TEST_F(ConsoleListing, CsvToTheStandardOutputGivesBackEveryCellWithoutAByteOrder
     EXPECT_EQ(result.exitCode, 0) << result.error;
     EXPECT_EQ(result.error, "");
     EXPECT_EQ(result.out.substr(0, 9), "Location,");
-    ExpectEveryRow(RecordsFromCsv(result.out));
+    ExpectEveryRow(ReadCsvByHeading(result.out));
 }
 
 TEST_F(ConsoleListing, JsonToTheStandardOutputGivesBackEveryCell)
@@ -201,7 +186,7 @@ TEST_F(ConsoleListing, OutReplacesTheFileWithTheSameRecordsAndACsvByteOrderMark)
     ::DeleteFileW(path.c_str());
     ASSERT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
     EXPECT_EQ(bytes.find("ooo"), std::string::npos) << "the old content stayed";
-    ExpectEveryRow(RecordsFromCsv(bytes.substr(3)));
+    ExpectEveryRow(ReadCsvByHeading(bytes.substr(3)));
 }
 
 TEST_F(ConsoleListing, TextNamesEachRowsLocationInItsBlock)
@@ -407,7 +392,7 @@ TEST(ConsoleListingFaults, ALocationThatCannotBeReadIsNamedAndTheOthersAreStillL
                   std::string::npos)
             << error;
     }
-    EXPECT_NE(FindRecord(RecordsFromCsv(result.out), L"Startup Entries\\Enabled Entries\\Registry\\LocalUser\\Run\\32Bit\\",
+    EXPECT_NE(FindRecord(ReadCsvByHeading(result.out), L"Startup Entries\\Enabled Entries\\Registry\\LocalUser\\Run\\32Bit\\",
                          L"Still listed"),
               nullptr);
 }
@@ -467,7 +452,7 @@ TEST(ConsoleListingSwitch, TheMomentASwitchWentOffIsWrittenInUtcInCsvAndJson)
     EXPECT_EQ(record->at("Windows Startup"), "Off since 2026-12-24T05:00:00Z");
 
     const ConsoleRun csv = RunConsoleProgram({L"list", L"--format", L"csv", L"--location", kEnabledRun64});
-    const std::vector<Record> fromCsv = RecordsFromCsv(csv.out);
+    const std::vector<Record> fromCsv = ReadCsvByHeading(csv.out);
     record = FindRecord(fromCsv, kEnabledRun64, L"Switched");
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->at("Windows Startup"), "Off since 2026-12-24T05:00:00Z");

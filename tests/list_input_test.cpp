@@ -5,6 +5,7 @@
 #include "locations/Catalogue.h"
 #include "res/resource.h"
 #include "support/AddEditDriver.h"
+#include "support/FolderSelectingShell.h"
 #include "support/MainDialogDriver.h"
 #include "support/RecordingPrompts.h"
 #include "support/ScratchKey.h"
@@ -117,20 +118,6 @@ POINT OnScreen(const win::ListView& list, POINT client)
     ::ClientToScreen(list.Hwnd(), &client);
     return client;
 }
-
-class RecordingShell : public win::Shell {
-public:
-    RecordingShell() : m_scope(*this) {}
-    HRESULT OpenFolderAndSelect(const std::wstring& path) override
-    {
-        selected.push_back(path);
-        return S_OK;
-    }
-    std::vector<std::wstring> selected;
-
-private:
-    win::ScopedSeam<win::Shell> m_scope;
-};
 
 // Four entries whose names hold numbers; Wine lists them by name as text.
 class Lists : public ::testing::Test {
@@ -295,7 +282,7 @@ TEST(ListMouse, DoubleClickEditsAnEnabledEntryShowsAFileInItsFolderAndLeavesASto
     StartupFolderFiles folder;
     folder.Add(L"Note.txt", "x");
     RecordingPrompts prompts;
-    RecordingShell shell;
+    FolderSelectingShell shell;
     MainDialogDriver driver;
     auto doubleClick = [&](const win::ListView& list) {
         const POINT at = RowPoint(list, 0);
