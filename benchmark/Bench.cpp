@@ -6,9 +6,11 @@
 #include "disabled/DisabledStore.h"
 #include "entries/Read.h"
 #include "locations/Nodes.h"
+#include "locations/StartupSwitch.h"
 #include "report/Columns.h"
 #include "res/resource.h"
 #include "ui/ListedRows.h"
+#include "ui/RememberedLook.h"
 #include "ui/StartupDlg.h"
 #include "win/Files.h"
 #include "win/Handles.h"
@@ -24,6 +26,8 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -160,55 +164,114 @@ const std::vector<std::wstring> kDisabledRun64{L"Disabled Entries", L"Registry",
 const std::vector<std::wstring> kCurrentUserFolder{L"Enabled Entries", L"Startup Folders", L"Current User"};
 
 // A row about a list of `count` rows; says so when the list shows another number.
-void PrintListRow(const wchar_t* what, int count, const win::ListView& list, const Stats& program,
+void PrintListRow(const std::wstring& what, int count, const win::ListView& list, const Stats& program,
                   const Stats& floor)
 {
-    bench::PrintRow(win::Format(what, count) + (list.ItemCount() == count ? L"" : L" (rows missing)"), program,
-                    floor);
+    bench::PrintRow(win::Format(what.c_str(), count) + (list.ItemCount() == count ? L"" : L" (rows missing)"),
+                    program, floor);
 }
 
-// The refresh of the user's 64-bit Run key as it is filled now, beside `floor`.
-template <class Floor>
-void RegistryRefreshRow(int runs, const wchar_t* label, int count, Floor floor)
+std::wstring StorePath()
 {
+    const auto folder = disabled::GetDisabledStoreFolder();
+    return folder ? *folder + disabled::kStoreFileName : std::wstring();
+}
+
+std::vector<int> WidthsOf(std::span<const report::ListColumn> columns)
+{
+    std::vector<int> widths;
+    for (const report::ListColumn& column : columns) {
+        widths.push_back(column.width);
+    }
+    return widths;
+}
+
+// Each start of the program and each dialog made here starts on the default look, not on
+// what the last one remembered as it closed.
+void ForgetLook()
+{
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, kRememberedLookKey);
+    ::RegDeleteKeyW(HKEY_CURRENT_USER, kRememberedLookKey);
+}
+
+// The program's main dialog, made and shown as the program shows it, on the default look.
+struct ShownDialog {
+    ShownDialog()
+    {
+        ForgetLook();
+        dialog.Create();
+        ::ShowWindow(dialog.Hwnd(), SW_SHOWNOACTIVATE);
+        ::UpdateWindow(dialog.Hwnd());
+    }
     CStartupDlg dialog;
-    dialog.Create();
-    dialog.m_treeLocations.Select(Node(dialog.m_treeLocations, kEnabledRun64));
-    const Stats program = bench::Measure(runs, nullptr, [&] { dialog.RefreshEnabledView(); });
-    const Stats bare = bench::Measure(runs, nullptr, floor);
-    PrintListRow(label, count, dialog.m_listEntries, program, bare);
+};
+
+// The size of the program's lists as its window opens: the floors' lists paint as many rows.
+SIZE ProgramListSize()
+{
+    ShownDialog shown;
+    return bench::ClientSizeOf(shown.dialog.m_listEntries.Hwnd());
 }
 
-void RegistryRefreshRows(int runs)
+bench::RegistryFloor::Source SourceOf(const locations::RegistryLocation& location)
 {
-    bench::BareList floorList(7);
+    std::wstring switchPath;
+    if (location.switchSubkey != nullptr) {
+        switchPath = std::wstring(locations::kStartupApprovedKey) + L"\\" + location.switchSubkey;
+    }
+    return {location.hive, location.keyPath, locations::ViewFlag(location), switchPath, StorePath()};
+}
+
+const locations::RegistryLocation& CurrentUserRun64()
+{
+    return *locations::FindLocation(locations::kRootCurrentUser, L"Run", L"64Bit");
+}
+
+const wchar_t kRegistryFloorText[] =
+    L"a bare virtual list of the key's values (RegEnumValueW into one row of two strings each), its switch key "
+    L"(RegEnumValueW into a map by name) and the store's bytes (ReadFile) read as the program reads them, shown, "
+    L"stopped when the list has painted its visible rows (UpdateWindow)";
+
+// The refresh of a key as the dialog shows it, shown and painted, beside the bare virtual list
+// of the same reads.
+void RegistryRefreshRow(int runs, const wchar_t* label, int count, SIZE listSize)
+{
+    ShownDialog shown;
+    CStartupDlg& dialog = shown.dialog;
+    dialog.m_treeLocations.Select(Node(dialog.m_treeLocations, kEnabledRun64));
+    bench::RegistryFloor floor(WidthsOf(report::EntryListColumns()), listSize, {SourceOf(CurrentUserRun64())});
+    const Stats program = bench::Measure(runs, nullptr, [&] {
+        dialog.RefreshEnabledView();
+        ::UpdateWindow(dialog.m_listEntries.Hwnd());
+    });
+    const Stats bare = bench::Measure(runs, nullptr, [&] { floor.Refresh(); });
+    PrintListRow(label + bench::FloorTag(kRegistryFloorText), count, dialog.m_listEntries, program, bare);
+}
+
+void RegistryRefreshRows(int runs, SIZE listSize)
+{
     for (int count : {10, 1000, 10000}) {
         FillRunKey(count);
-        RegistryRefreshRow(runs, L"registry refresh, %d values", count, [&] {
-            bench::FloorRegistryRefresh(floorList, HKEY_CURRENT_USER, kRunKey, KEY_WOW64_64KEY);
-        });
+        RegistryRefreshRow(runs, L"registry refresh, %d values, drawn", count, listSize);
     }
 }
 
-void SwitchRefreshRow(int runs)
+void SwitchRefreshRow(int runs, SIZE listSize)
 {
     constexpr int count = 1000;
     FillRunKeyWithSwitches(count);
-    bench::BareList floorList(7);
-    RegistryRefreshRow(runs, L"refresh, %d values, switches, half bare", count,
-                       [&] { bench::FloorSwitchRefresh(floorList, HKEY_CURRENT_USER, kRunKey, kSwitchKey); });
+    RegistryRefreshRow(runs, L"refresh, %d values, switches, half bare", count, listSize);
     ::RegDeleteTreeW(HKEY_CURRENT_USER, kSwitchKey);
     ::RegDeleteKeyExW(HKEY_CURRENT_USER, kSwitchKey, KEY_WOW64_64KEY, 0);
 }
 
-// The fill alone: 10,000 values, already read into rows, shown by the program's virtual list
-// beside a bare list that inserts their cells.
-void FillRows(int runs)
+// The fill alone: 10,000 values, already read into rows, shown by the program's list beside a
+// bare virtual list of their cells, both painted.
+void FillRows(int runs, SIZE listSize)
 {
     constexpr int kCount = 10000;
     FillRunKey(kCount);
-    const locations::RegistryLocation& run = *locations::FindLocation(locations::kRootCurrentUser, L"Run", L"64Bit");
-    const locations::Node& leaf = locations::LeafOf(run, locations::Side::Enabled);
+    const locations::Node& leaf = locations::LeafOf(CurrentUserRun64(), locations::Side::Enabled);
     const entries::Rows rows = entries::ReadLiveEntries(leaf, entries::StoreSnapshot::Read()).rows;
     std::vector<std::vector<std::wstring>> cells;
     {
@@ -221,15 +284,19 @@ void FillRows(int runs)
             }
         }
     }
-    CStartupDlg dialog;
-    dialog.Create();
-    bench::BareList floorList(static_cast<int>(report::EntryListColumns().size()));
+    ShownDialog shown;
+    CStartupDlg& dialog = shown.dialog;
+    dialog.m_treeLocations.Select(Node(dialog.m_treeLocations, kEnabledRun64));
+    bench::CellsFloor floor(WidthsOf(report::EntryListColumns()), listSize, std::move(cells));
     const Stats program = bench::Measure(runs, nullptr, [&] {
         dialog.m_entryRows.Replace(rows);
         dialog.m_listEntries.SetSource(dialog.m_entryRows);
+        ::UpdateWindow(dialog.m_listEntries.Hwnd());
     });
-    const Stats floor = bench::Measure(runs, nullptr, [&] { bench::FloorInsertRows(floorList, cells); });
-    PrintListRow(L"fill after the read, %d values", kCount, dialog.m_listEntries, program, floor);
+    const Stats bare = bench::Measure(runs, nullptr, [&] { floor.Refresh(); });
+    PrintListRow(L"fill after the read, %d values, drawn" +
+                     bench::FloorTag(L"a bare virtual list told the number of rows already held as cells, painted"),
+                 kCount, dialog.m_listEntries, program, bare);
 }
 
 // Header clicks on 10,000 rows, every tenth one selected: each click sorts the other way.
@@ -237,6 +304,7 @@ void SortRows(int runs)
 {
     constexpr int kCount = 10000;
     FillRunKey(kCount);
+    ForgetLook();
     CStartupDlg dialog;
     dialog.Create();
     dialog.m_treeLocations.Select(Node(dialog.m_treeLocations, kEnabledRun64));
@@ -276,6 +344,7 @@ void StoreViewRow(int runs)
         DWORD written = 0;
         ::WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size() * sizeof(wchar_t)), &written, nullptr);
     }
+    ForgetLook();
     CStartupDlg dialog;
     dialog.Create();
     dialog.m_treeLocations.Select(Node(dialog.m_treeLocations, kDisabledRun64));
@@ -330,6 +399,7 @@ void HugeStoreRows(int runs)
     });
     ::DeleteFileW(copyPath.c_str());
 
+    ForgetLook();
     CStartupDlg dialog;
     dialog.Create();
     win::TreeView& tree = dialog.m_treeLocations;
@@ -367,22 +437,26 @@ void HugeStoreRows(int runs)
 
 // The dialog is shown and each refresh drawn: a file's version block is read only when its row
 // is drawn, so a refresh not drawn would leave out what the floor pays for the rows it shows.
-void FolderRefreshRows(int runs, const std::wstring& versioned)
+const wchar_t kFolderFloorText[] =
+    L"a bare virtual list of the folder's files (FindFirstFileExW) and their switches (RegEnumValueW), a file's "
+    L"version block read when its row is first painted, stopped when the list has painted its visible rows";
+
+void FolderRefreshRows(int runs, const std::wstring& versioned, SIZE listSize)
 {
     const std::wstring folder = StartupFolder();
-    bench::BareList floorList(12);
     for (int count : {10, 100, 1000, 6000}) {
         FillFolder(folder, count, versioned);
-        CStartupDlg dialog;
-        dialog.Create();
-        ::ShowWindow(dialog.Hwnd(), SW_SHOWNOACTIVATE);
+        ShownDialog shown;
+        CStartupDlg& dialog = shown.dialog;
         dialog.m_treeLocations.Select(Node(dialog.m_treeLocations, kCurrentUserFolder));
+        bench::FolderFloor floor(WidthsOf(report::FolderListColumns()), listSize, {{folder, HKEY_CURRENT_USER}});
         const Stats program = bench::Measure(runs, nullptr, [&] {
             dialog.RefreshEnabledView();
             ::UpdateWindow(dialog.m_listFiles.Hwnd());
         });
-        const Stats floor = bench::Measure(runs, nullptr, [&] { bench::FloorFolderRefresh(floorList, folder); });
-        PrintListRow(L"folder refresh, %d files, drawn", count, dialog.m_listFiles, program, floor);
+        const Stats bare = bench::Measure(runs, nullptr, [&] { floor.Refresh(); });
+        PrintListRow(L"folder refresh, %d files, drawn" + bench::FloorTag(kFolderFloorText), count,
+                     dialog.m_listFiles, program, bare);
     }
     ClearFolder(folder);
 }
@@ -409,7 +483,7 @@ std::wstring CommonStartupFolder()
 
 // "Enabled Entries": its ten locations (eight registry keys, two Startup folders) of 1,000
 // entries each in one list, drawn, beside the sum of each location's own floor.
-void EveryLocationRefreshRow(int runs, const std::wstring& versioned)
+void EveryLocationRefreshRow(int runs, const std::wstring& versioned, SIZE listSize)
 {
     constexpr int kEach = 1000;
     const std::vector<std::wstring> folders{StartupFolder(), CommonStartupFolder()};
@@ -419,27 +493,34 @@ void EveryLocationRefreshRow(int runs, const std::wstring& versioned)
     for (const std::wstring& folder : folders) {
         FillFolder(folder, kEach, versioned);
     }
-    CStartupDlg dialog;
-    dialog.Create();
-    ::ShowWindow(dialog.Hwnd(), SW_SHOWNOACTIVATE);
+    ShownDialog shown;
+    CStartupDlg& dialog = shown.dialog;
     dialog.m_treeLocations.Select(Node(dialog.m_treeLocations, {L"Enabled Entries"}));
     const Stats program = bench::Measure(runs, nullptr, [&] {
         dialog.RefreshEnabledView();
         ::UpdateWindow(dialog.m_listEntries.Hwnd());
     });
-    bench::BareList registryList(7);
-    bench::BareList folderList(12);
+    std::vector<std::unique_ptr<bench::VirtualFloor>> floors;
+    for (const locations::RegistryLocation& location : locations::RegistryLocations()) {
+        floors.push_back(std::make_unique<bench::RegistryFloor>(WidthsOf(report::EntryListColumns()), listSize,
+                                                                std::vector{SourceOf(location)}));
+    }
+    const std::vector<HKEY> switchHives{HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE};
+    for (size_t i = 0; i < folders.size(); ++i) {
+        floors.push_back(std::make_unique<bench::FolderFloor>(
+            WidthsOf(report::FolderListColumns()), listSize,
+            std::vector<bench::FolderFloor::Source>{{folders[i], switchHives[i]}}));
+    }
     const Stats floor = bench::Measure(runs, nullptr, [&] {
-        for (const locations::RegistryLocation& location : locations::RegistryLocations()) {
-            bench::FloorRegistryRefresh(registryList, location.hive, location.keyPath, KEY_WOW64_64KEY);
-        }
-        for (const std::wstring& folder : folders) {
-            bench::FloorFolderRefresh(folderList, folder);
+        for (const auto& each : floors) {
+            each->Refresh();
         }
     });
     const int count = kEach * static_cast<int>(locations::RegistryLocations().size() + folders.size());
-    PrintListRow(L"refresh of ten locations, %d entries, drawn", count, dialog.m_listEntries,
-                 program, floor);
+    PrintListRow(L"refresh of ten locations, %d entries, drawn" +
+                     bench::FloorTag(L"the sum of each location's own floor:" + bench::FloorTag(kRegistryFloorText) +
+                                     L" for a key," + bench::FloorTag(kFolderFloorText) + L" for a folder"),
+                 count, dialog.m_listEntries, program, floor);
     for (const locations::RegistryLocation& location : locations::RegistryLocations()) {
         FillKey(location.hive, location.keyPath, 0);
     }
@@ -454,6 +535,7 @@ void SearchRow(int runs)
 {
     constexpr int kCount = 10000;
     FillRunKey(kCount);
+    ForgetLook();
     CStartupDlg dialog;
     dialog.Create();
     ::ShowWindow(dialog.Hwnd(), SW_SHOWNOACTIVATE);
@@ -495,6 +577,7 @@ std::pair<double, double> DisableEnableRows(int runs, int count)
     bool moved = true;
     for (int run = 0; run < runs && moved; ++run) {
         FillRunKey(count);
+        ForgetLook();
         CStartupDlg dialog;
         dialog.Create();
         win::TreeView& tree = dialog.m_treeLocations;
@@ -554,14 +637,53 @@ HWND FindTopWindow(DWORD processId)
     return search.found;
 }
 
-// From process start to its main window shown and the process idle.
-Launched LaunchUntilIdle(const std::wstring& exe, double& elapsed)
+// Whether the window or a shown window inside it still waits to be painted.
+bool WaitsForPaint(HWND window)
 {
+    if (::GetUpdateRect(window, nullptr, FALSE)) {
+        return true;
+    }
+    bool waits = false;
+    ::EnumChildWindows(
+        window,
+        [](HWND child, LPARAM context) -> BOOL {
+            if (::IsWindowVisible(child) && ::GetUpdateRect(child, nullptr, FALSE)) {
+                *reinterpret_cast<bool*>(context) = true;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&waits));
+    return waits;
+}
+
+constexpr double kPatienceMs = 60000;
+
+// Until the window is shown and every part of it painted once: the first drawn frame, told the
+// same way for every program. Returns false when it did not come in time.
+bool WaitUntilDrawn(DWORD processId, HWND& window, double since)
+{
+    while (bench::NowMs() - since < kPatienceMs) {
+        if (window == nullptr) {
+            window = FindTopWindow(processId);
+        }
+        if (window != nullptr && !WaitsForPaint(window)) {
+            return true;
+        }
+        ::Sleep(1);
+    }
+    return false;
+}
+
+// From process start to its first drawn frame.
+Launched LaunchUntilDrawn(const std::wstring& exe, const std::wstring& arguments, double& elapsed)
+{
+    ForgetLook();
     Launched launched;
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION info{};
-    std::wstring commandLine = L"\"" + exe + L"\"";
+    std::wstring commandLine = L"\"" + exe + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
     const double start = bench::NowMs();
     if (!::CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                           &info)) {
@@ -570,11 +692,8 @@ Launched LaunchUntilIdle(const std::wstring& exe, double& elapsed)
     }
     launched.process.reset(info.hProcess);
     win::UniqueKernelHandle thread(info.hThread);
-    ::WaitForInputIdle(info.hProcess, 30000);
-    while ((launched.window = FindTopWindow(info.dwProcessId)) == nullptr && bench::NowMs() - start < 30000) {
-        ::Sleep(1);
-    }
-    elapsed = bench::NowMs() - start;
+    const bool drawn = WaitUntilDrawn(info.dwProcessId, launched.window, start);
+    elapsed = drawn ? bench::NowMs() - start : 0;
     return launched;
 }
 
@@ -596,7 +715,7 @@ std::vector<Stats> StartupsOf(const std::vector<std::wstring>& exes, int runs)
     for (int run = 0; run < runs; ++run) {
         for (size_t i = 0; i < exes.size(); ++i) {
             double elapsed = 0;
-            Launched launched = LaunchUntilIdle(exes[i], elapsed);
+            Launched launched = LaunchUntilDrawn(exes[i], {}, elapsed);
             samples[i].push_back(elapsed);
             Close(launched);
         }
@@ -612,36 +731,95 @@ void StartupRows(int runs, const std::wstring& program, const std::wstring& fold
 {
     const std::vector<Stats> startups =
         StartupsOf({program, folder + L"\\template_dialog.exe", folder + L"\\floor_dialog.exe"}, runs);
-    bench::PrintRow(L"start-up to main window idle", startups[0], startups[2]);
-    bench::PrintRow(L"start-up of its dialog doing nothing", startups[1], startups[2]);
-    bench::PrintRow(L"start-up over its dialog doing nothing", startups[0], startups[1]);
+    const std::wstring bare = bench::FloorTag(
+        L"the smallest dialog program (one button, built alike), started until it and its controls are painted "
+        L"once (no update region left)");
+    const std::wstring template_ = bench::FloorTag(
+        L"the program's own dialog from its resources with a procedure that does nothing, started until painted");
+    bench::PrintRow(L"start-up to the first drawn frame" + bare, startups[0], startups[2]);
+    bench::PrintRow(L"start-up of its dialog doing nothing" + bare, startups[1], startups[2]);
+    bench::PrintRow(L"start-up over its dialog doing nothing" + template_, startups[0], startups[1]);
 }
 
-// The tree is walked by position: item handles pass between processes, texts would not.
-void PeakWorkingSetRow(const std::wstring& exe, int count)
+double PeakMegabytes(HANDLE process)
 {
-    FillRunKey(count);
-    double elapsed = 0;
-    Launched launched = LaunchUntilIdle(exe, elapsed);
-    const HWND tree = ::GetDlgItem(launched.window, IDC_TREE_LOCATIONS);
-    auto next = [&](HTREEITEM item, UINT relation) {
-        return reinterpret_cast<HTREEITEM>(
-            ::SendMessageW(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
-    };
-    HTREEITEM item = next(nullptr, TVGN_ROOT);
-    for (int depth = 0; depth < 5; ++depth) {  // Enabled Entries, Registry, CurrentUser, Run, 32Bit
-        item = next(item, TVGN_CHILD);
-    }
-    item = next(item, TVGN_NEXT);  // 64Bit
-    ::SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
-    const auto rows = ::SendMessageW(::GetDlgItem(launched.window, IDC_LIST_ENTRIES), LVM_GETITEMCOUNT, 0, 0);
     PROCESS_MEMORY_COUNTERS memory{};
     memory.cb = sizeof(memory);
-    ::GetProcessMemoryInfo(launched.process.get(), &memory, sizeof(memory));
-    bench::PrintNote(win::Format(L"peak working set of the program after listing %lld of %d values: %.1f MB",
-                                 static_cast<long long>(rows), count,
-                                 static_cast<double>(memory.PeakWorkingSetSize) / (1024.0 * 1024.0)));
+    ::GetProcessMemoryInfo(process, &memory, sizeof(memory));
+    return static_cast<double>(memory.PeakWorkingSetSize) / (1024.0 * 1024.0);
+}
+
+// What a window costs in memory and time over many values: started on the key, then read again
+// `refreshes` times, each refresh waited for until painted.
+struct WindowRun {
+    double startMs = 0;
+    double peakAfterStart = 0;  // MB
+    double peakAfterOne = 0;
+    double peakAfterAll = 0;
+    bool complete = false;
+};
+
+WindowRun RunWindow(const std::wstring& exe, const std::wstring& arguments, WORD refreshCommand, int refreshes)
+{
+    WindowRun run;
+    Launched launched = LaunchUntilDrawn(exe, arguments, run.startMs);
+    if (run.startMs == 0) {
+        Close(launched);
+        return run;
+    }
+    run.peakAfterStart = PeakMegabytes(launched.process.get());
+    DWORD processId = ::GetProcessId(launched.process.get());
+    run.complete = true;
+    for (int i = 1; i <= refreshes && run.complete; ++i) {
+        DWORD_PTR ignored = 0;
+        run.complete = ::SendMessageTimeoutW(launched.window, WM_COMMAND, MAKEWPARAM(refreshCommand, 0), 0,
+                                             SMTO_NORMAL, 60000, &ignored) != 0 &&
+                       WaitUntilDrawn(processId, launched.window, bench::NowMs());
+        if (i == 1) {
+            run.peakAfterOne = PeakMegabytes(launched.process.get());
+        }
+    }
+    run.peakAfterAll = PeakMegabytes(launched.process.get());
     Close(launched);
+    return run;
+}
+
+// The window's memory at 10,000 and 100,000 values: the program started on the key (its
+// /select), beside the floor program's bare virtual list of the same reads.
+void WindowMemoryRows(const std::wstring& program, const std::wstring& folder, SIZE listSize)
+{
+    constexpr int kRefreshes = 20;
+    std::wstring floorArguments = win::Format(L"%ld %ld", listSize.cx, listSize.cy);
+    for (const int width : WidthsOf(report::EntryListColumns())) {
+        floorArguments += win::Format(L" %d", width);
+    }
+    const std::wstring tag = bench::FloorTag(
+        L"floor_list.exe, its own process: " + std::wstring(kRegistryFloorText) +
+        L"; a refresh drops the old rows before it reads the new; peak working set (PeakWorkingSetSize)");
+    for (const int count : {10000, 100000}) {
+        FillRunKey(count);
+        const WindowRun ours = RunWindow(
+            program, L"/select \"Startup Entries\\Enabled Entries\\Registry\\CurrentUser\\Run\\64Bit\"",
+            ID_VIEW_REFRESH, count == 100000 ? kRefreshes : 1);
+        const WindowRun bare = RunWindow(folder + L"\\floor_list.exe", floorArguments, bench::kFloorRefreshCommand,
+                                         count == 100000 ? kRefreshes : 1);
+        const wchar_t* missing = ours.complete && bare.complete ? L"" : L" (not drawn in time)";
+        auto both = [](double value) { return Stats{value, value}; };
+        bench::PrintRow(win::Format(L"start-up on %d values, drawn%ls", count, missing) + tag, both(ours.startMs),
+                        both(bare.startMs));
+        bench::PrintRow(win::Format(L"peak working set, %d values, MB", count) + tag, both(ours.peakAfterStart),
+                        both(bare.peakAfterStart));
+        if (count == 100000) {
+            bench::PrintRow(win::Format(L"peak after 1 refresh, %d values, MB", count) + tag,
+                            both(ours.peakAfterOne), both(bare.peakAfterOne));
+            bench::PrintRow(win::Format(L"peak after %d refreshes, %d values, MB", kRefreshes, count) + tag,
+                            both(ours.peakAfterAll), both(bare.peakAfterAll));
+            bench::PrintNote(win::Format(L"peak after %d refreshes over after 1: program %.3f, floor %.3f", kRefreshes,
+                                         ours.peakAfterAll / ours.peakAfterOne,
+                                         bare.peakAfterAll / bare.peakAfterOne));
+        }
+    }
+    FillRunKey(0);
 }
 
 int RunsFrom(int argc, wchar_t** argv)
@@ -653,6 +831,26 @@ int RunsFrom(int argc, wchar_t** argv)
     }
     return 9;
 }
+
+// `--only startup,search` runs those groups of rows alone; without it every group runs.
+class Groups {
+public:
+    Groups(int argc, wchar_t** argv)
+    {
+        for (int i = 1; i + 1 < argc; ++i) {
+            if (std::wcscmp(argv[i], L"--only") == 0) {
+                m_only = L"," + std::wstring(argv[i + 1]) + L",";
+            }
+        }
+    }
+    [[nodiscard]] bool Run(const wchar_t* group) const
+    {
+        return m_only.empty() || m_only.find(L"," + std::wstring(group) + L",") != std::wstring::npos;
+    }
+
+private:
+    std::wstring m_only;
+};
 
 } // namespace
 
@@ -669,28 +867,51 @@ int wmain(int argc, wchar_t** argv)
     const std::wstring program = folder + L"\\..\\NoltStartupManager.exe";
 
     bench::PrintHeader(win::Format(L"Nolt Startup Manager benchmark: %d runs each, milliseconds", runs));
-    StartupRows(runs, program, folder);
-    RegistryRefreshRows(runs);
-    FillRows(runs);
-    SortRows(runs);
-    StoreViewRow(std::max(1, runs / 3));
-    SwitchRefreshRow(runs);
-    FolderRefreshRows(runs, folder + L"\\bench_versioned.dll");
-    EveryLocationRefreshRow(runs, folder + L"\\bench_versioned.dll");
-    SearchRow(runs);
-    const int moveRuns = std::max(1, runs / 3);
-    DisableEnableRows(moveRuns, 10);
-    const auto hundred = DisableEnableRows(moveRuns, 100);
-    const auto thousand = DisableEnableRows(moveRuns, 1000);
-    std::printf("\n");
-    if (hundred.first > 0 && thousand.first > 0) {
-        bench::PrintNote(win::Format(L"linearity, total time of 1,000 rows over 100 rows (linear is 10): disable "
-                                     L"%.1f, enable %.1f",
-                                     10 * thousand.first / hundred.first, 10 * thousand.second / hundred.second));
+    const Groups groups(argc, argv);
+    const SIZE listSize = ProgramListSize();
+    if (groups.Run(L"startup")) {
+        StartupRows(runs, program, folder);
     }
-    PeakWorkingSetRow(program, 10000);
+    if (groups.Run(L"memory")) {
+        WindowMemoryRows(program, folder, listSize);
+    }
+    if (groups.Run(L"refresh")) {
+        RegistryRefreshRows(runs, listSize);
+        FillRows(runs, listSize);
+    }
+    if (groups.Run(L"sort")) {
+        SortRows(runs);
+    }
+    if (groups.Run(L"store")) {
+        StoreViewRow(std::max(1, runs / 3));
+    }
+    if (groups.Run(L"refresh")) {
+        SwitchRefreshRow(runs, listSize);
+    }
+    if (groups.Run(L"folder")) {
+        FolderRefreshRows(runs, folder + L"\\bench_versioned.dll", listSize);
+        EveryLocationRefreshRow(runs, folder + L"\\bench_versioned.dll", listSize);
+    }
+    if (groups.Run(L"search")) {
+        SearchRow(runs);
+    }
+    if (groups.Run(L"moves")) {
+        const int moveRuns = std::max(1, runs / 3);
+        DisableEnableRows(moveRuns, 10);
+        const auto hundred = DisableEnableRows(moveRuns, 100);
+        const auto thousand = DisableEnableRows(moveRuns, 1000);
+        std::printf("\n");
+        if (hundred.first > 0 && thousand.first > 0) {
+            bench::PrintNote(win::Format(L"linearity, total time of 1,000 rows over 100 rows (linear is 10): disable "
+                                         L"%.1f, enable %.1f",
+                                         10 * thousand.first / hundred.first, 10 * thousand.second / hundred.second));
+        }
+    }
     // Last: its peak working set is the benchmark's own, after every other row.
-    HugeStoreRows(std::max(1, runs / 9));
+    if (groups.Run(L"huge")) {
+        HugeStoreRows(std::max(1, runs / 9));
+    }
     FillRunKey(0);
+    bench::PrintFloorLegend();
     return 0;
 }
