@@ -659,6 +659,18 @@ bool WaitsForPaint(HWND window)
 
 constexpr double kPatienceMs = 60000;
 
+// A millisecond's wait that handles this thread's messages: a program that sends a message to
+// every top window (as the shell's start-up does) waits for the benchmark's windows too.
+void PumpForAMillisecond()
+{
+    ::MsgWaitForMultipleObjectsEx(0, nullptr, 1, QS_ALLINPUT, 0);
+    MSG message{};
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
+}
+
 // Until the window is shown and every part of it painted once: the first drawn frame, told the
 // same way for every program. Returns false when it did not come in time.
 bool WaitUntilDrawn(DWORD processId, HWND& window, double since)
@@ -670,7 +682,7 @@ bool WaitUntilDrawn(DWORD processId, HWND& window, double since)
         if (window != nullptr && !WaitsForPaint(window)) {
             return true;
         }
-        ::Sleep(1);
+        PumpForAMillisecond();
     }
     return false;
 }
@@ -699,8 +711,9 @@ Launched LaunchUntilDrawn(const std::wstring& exe, const std::wstring& arguments
 
 void Close(Launched& launched)
 {
+    // Not IDCANCEL: Esc does not close the program's window.
     if (launched.window != nullptr) {
-        ::PostMessageW(launched.window, WM_COMMAND, IDCANCEL, 0);
+        ::PostMessageW(launched.window, WM_CLOSE, 0, 0);
     }
     if (launched.process && ::WaitForSingleObject(launched.process.get(), 10000) != WAIT_OBJECT_0) {
         ::TerminateProcess(launched.process.get(), 1);

@@ -225,7 +225,7 @@ LRESULT CALLBACK VirtualFloor::HostProc(HWND hwnd, UINT message, WPARAM wParam, 
         floor->Refresh();
         return 0;
     }
-    if (message == WM_COMMAND && LOWORD(wParam) == IDCANCEL) {
+    if (message == WM_CLOSE) {
         ::PostQuitMessage(0);
         return 0;
     }

@@ -1,6 +1,6 @@
 // The memory floor of the window: a bare virtual list of the user's 64-bit Run key, read as the
 // program reads it (the key, its switches, the store), shown and painted; WM_COMMAND with
-// kFloorRefreshCommand reads it again, IDCANCEL ends it. The command line gives the list's
+// kFloorRefreshCommand reads it again, WM_CLOSE ends it. The command line gives the list's
 // size and its column widths: `W H width...`.
 #include "../Floors.h"
 
