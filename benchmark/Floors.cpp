@@ -162,7 +162,7 @@ SIZE ClientSizeOf(HWND window)
 
 // ---- the bare virtual list -------------------------------------------------------------------
 
-VirtualFloor::VirtualFloor(const std::vector<int>& columnWidths, SIZE listSize)
+VirtualFloor::VirtualFloor(const std::vector<int>& columnWidths, SIZE listSize, bool shown)
 {
     RegisterHostClass(&HostProc);
     RECT frame{0, 0, listSize.cx, listSize.cy};
@@ -183,6 +183,13 @@ VirtualFloor::VirtualFloor(const std::vector<int>& columnWidths, SIZE listSize)
         column.pszText = const_cast<wchar_t*>(L"column");
         ::SendMessageW(m_list, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
     }
+    if (shown) {
+        Show();
+    }
+}
+
+void VirtualFloor::Show() const
+{
     ::ShowWindow(m_host, SW_SHOWNOACTIVATE);
     ::UpdateWindow(m_host);
 }
@@ -234,8 +241,9 @@ LRESULT CALLBACK VirtualFloor::HostProc(HWND hwnd, UINT message, WPARAM wParam, 
 
 // ---- a registry key ----------------------------------------------------------------------------
 
-RegistryFloor::RegistryFloor(const std::vector<int>& columnWidths, SIZE listSize, std::vector<Source> sources)
-    : VirtualFloor(columnWidths, listSize), m_sources(std::move(sources))
+RegistryFloor::RegistryFloor(const std::vector<int>& columnWidths, SIZE listSize, std::vector<Source> sources,
+                             bool shown)
+    : VirtualFloor(columnWidths, listSize, shown), m_sources(std::move(sources))
 {
 }
 

@@ -20,7 +20,8 @@ inline constexpr WORD kFloorRefreshCommand = 1001;
 // it asks its floor for the cells of the rows it paints.
 class VirtualFloor {
 public:
-    VirtualFloor(const std::vector<int>& columnWidths, SIZE listSize);
+    // Shown at once, or by Show when the rows are to be read before the first frame.
+    VirtualFloor(const std::vector<int>& columnWidths, SIZE listSize, bool shown = true);
     virtual ~VirtualFloor();
     VirtualFloor(const VirtualFloor&) = delete;
     VirtualFloor& operator=(const VirtualFloor&) = delete;
@@ -30,6 +31,7 @@ public:
     [[nodiscard]] int ItemCount() const;
     // Reads the rows again (the old ones go first) and paints the list's visible rows.
     void Refresh();
+    void Show() const;
 
 protected:
     virtual void ReadRows() = 0;
@@ -55,7 +57,8 @@ public:
         std::wstring switchPath;  // the key of the values' switches
         std::wstring storePath;   // the store file
     };
-    RegistryFloor(const std::vector<int>& columnWidths, SIZE listSize, std::vector<Source> sources);
+    RegistryFloor(const std::vector<int>& columnWidths, SIZE listSize, std::vector<Source> sources,
+                  bool shown = true);
 
 protected:
     void ReadRows() override;

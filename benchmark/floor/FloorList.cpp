@@ -44,8 +44,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int)
                                {{HKEY_CURRENT_USER, L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run",
                                  KEY_WOW64_64KEY,
                                  L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run",
-                                 StorePath()}});
+                                 StorePath()}},
+                               false);
+    // Read before the first frame, as the program reads the node it starts on.
     floor.Refresh();
+    floor.Show();
     MSG message{};
     while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
         ::TranslateMessage(&message);

@@ -9,6 +9,7 @@
 #include "win/Text.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace entries {
 
@@ -171,7 +172,14 @@ Reading ReadLocations(const std::vector<const locations::Node*>& leaves, const S
         if (read.error != 0) {
             reading.errors.push_back({leaf, read.error});
         }
-        std::move(read.rows.begin(), read.rows.end(), std::back_inserter(reading.rows));
+        // Rows taken whole where they can be, else moved in one insertion: a vector grown row
+        // by row makes room again and again and holds its rows twice each time.
+        if (reading.rows.empty()) {
+            reading.rows = std::move(read.rows);
+        } else {
+            reading.rows.insert(reading.rows.end(), std::make_move_iterator(read.rows.begin()),
+                                std::make_move_iterator(read.rows.end()));
+        }
     }
     return reading;
 }

@@ -32,8 +32,8 @@ void ListedRows::Replace(entries::Rows rows)
 {
     // The old rows go before the new ones are kept, and so does the finder that served them:
     // each refresh looks again at what may have changed on disk.
-    m_rows.clear();
-    m_searchText.clear();
+    m_rows = {};
+    m_searchText = {};
     m_rows = std::move(rows);
     m_completer = std::make_unique<entries::Completer>();
     // Read again, the rows keep the search the user typed.
