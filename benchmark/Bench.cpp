@@ -26,9 +26,11 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 using bench::Stats;
@@ -720,15 +722,20 @@ void Close(Launched& launched)
     }
 }
 
+struct Start {
+    std::wstring exe;
+    std::wstring arguments;
+};
+
 // The programs are started in turn, run after run, so that a change of the machine's load
 // falls on all of them alike.
-std::vector<Stats> StartupsOf(const std::vector<std::wstring>& exes, int runs)
+std::vector<Stats> StartupsOf(const std::vector<Start>& starts, int runs)
 {
-    std::vector<std::vector<double>> samples(exes.size());
+    std::vector<std::vector<double>> samples(starts.size());
     for (int run = 0; run < runs; ++run) {
-        for (size_t i = 0; i < exes.size(); ++i) {
+        for (size_t i = 0; i < starts.size(); ++i) {
             double elapsed = 0;
-            Launched launched = LaunchUntilDrawn(exes[i], {}, elapsed);
+            Launched launched = LaunchUntilDrawn(starts[i].exe, starts[i].arguments, elapsed);
             samples[i].push_back(elapsed);
             Close(launched);
         }
@@ -740,18 +747,69 @@ std::vector<Stats> StartupsOf(const std::vector<std::wstring>& exes, int runs)
     return stats;
 }
 
+INT_PTR CALLBACK DoNothingProc(HWND, UINT message, WPARAM, LPARAM)
+{
+    return message == WM_INITDIALOG;
+}
+
+// Made, shown and painted in this process, where the libraries are loaded already: what of
+// the start-up is the window's own work.
+Stats InProcessStart(int runs, const std::function<HWND()>& make, const std::function<void()>& unmake)
+{
+    auto before = [&unmake] {
+        unmake();
+        ForgetLook();
+    };
+    const Stats stats = bench::Measure(runs, before, [&] {
+        const HWND made = make();
+        ::ShowWindow(made, SW_SHOWNOACTIVATE);
+        ::RedrawWindow(made, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    });
+    unmake();
+    return stats;
+}
+
 void StartupRows(int runs, const std::wstring& program, const std::wstring& folder)
 {
-    const std::vector<Stats> startups =
-        StartupsOf({program, folder + L"\\template_dialog.exe", folder + L"\\floor_dialog.exe"}, runs);
+    const std::wstring templateExe = folder + L"\\template_dialog.exe";
+    const std::vector<Stats> startups = StartupsOf(
+        {{program, {}}, {templateExe, {}}, {templateExe, L"--no-com"}, {folder + L"\\floor_dialog.exe", {}}}, runs);
     const std::wstring bare = bench::FloorTag(
         L"the smallest dialog program (one button, built alike), started until it and its controls are painted "
         L"once (no update region left)");
     const std::wstring template_ = bench::FloorTag(
         L"the program's own dialog from its resources with a procedure that does nothing, started until painted");
-    bench::PrintRow(L"start-up to the first drawn frame" + bare, startups[0], startups[2]);
-    bench::PrintRow(L"start-up of its dialog doing nothing" + bare, startups[1], startups[2]);
+    bench::PrintRow(L"start-up to the first drawn frame" + bare, startups[0], startups[3]);
+    bench::PrintRow(L"start-up of its dialog doing nothing" + bare, startups[1], startups[3]);
+    bench::PrintRow(L"start-up of it doing nothing, without COM" + bare, startups[2], startups[3]);
     bench::PrintRow(L"start-up over its dialog doing nothing" + template_, startups[0], startups[1]);
+
+    std::unique_ptr<CStartupDlg> dialog;
+    const Stats ours = InProcessStart(
+        runs,
+        [&dialog] {
+            dialog = std::make_unique<CStartupDlg>();
+            dialog->Create();
+            return dialog->Hwnd();
+        },
+        [&dialog] { dialog.reset(); });
+    HWND bareDialog = nullptr;
+    const Stats nothing = InProcessStart(
+        runs,
+        [&bareDialog] {
+            bareDialog = ::CreateDialogParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_STARTUPMANAGER_DIALOG),
+                                              nullptr, &DoNothingProc, 0);
+            return bareDialog;
+        },
+        [&bareDialog] {
+            if (bareDialog != nullptr) {
+                ::DestroyWindow(std::exchange(bareDialog, nullptr));
+            }
+        });
+    bench::PrintRow(L"its window made and drawn, in process" +
+                        bench::FloorTag(L"the same dialog template with a procedure that does nothing, made, shown "
+                                        L"and painted in the benchmark's process"),
+                    ours, nothing);
 }
 
 double PeakMegabytes(HANDLE process)

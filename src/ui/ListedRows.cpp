@@ -70,15 +70,17 @@ void ListedRows::PrepareSearch()
     }
 }
 
-void ListedRows::Filter(const std::wstring& text)
+bool ListedRows::Filter(const std::wstring& text)
 {
     m_filter = text;
+    std::vector<size_t> before = std::move(m_shown);
     ShowEveryRow();
-    if (text.empty()) {
-        return;
+    if (!text.empty()) {
+        const std::wstring sought = Folded(text);
+        std::erase_if(m_shown,
+                      [this, &sought](size_t row) { return SearchText(row).find(sought) == std::wstring::npos; });
     }
-    const std::wstring sought = Folded(text);
-    std::erase_if(m_shown, [this, &sought](size_t row) { return SearchText(row).find(sought) == std::wstring::npos; });
+    return m_shown != before;
 }
 
 bool ListedRows::AnyFileRows() const
