@@ -9,6 +9,7 @@
 #include "locations/StartupSwitch.h"
 #include "report/Columns.h"
 #include "res/resource.h"
+#include "app/StartArguments.h"
 #include "ui/ListedRows.h"
 #include "ui/RememberedLook.h"
 #include "ui/StartupDlg.h"
@@ -788,7 +789,7 @@ void StartupRows(int runs, const std::wstring& program, const std::wstring& fold
     const Stats ours = InProcessStart(
         runs,
         [&dialog] {
-            dialog = std::make_unique<CStartupDlg>();
+            dialog = std::make_unique<CStartupDlg>(nullptr, StartNodePath(L""));
             dialog->Create();
             return dialog->Hwnd();
         },
