@@ -942,7 +942,8 @@ int wmain(int argc, wchar_t** argv)
     const Groups groups(argc, argv);
     const SIZE listSize = ProgramListSize();
     if (groups.Run(L"startup")) {
-        StartupRows(runs, program, folder);
+        // Starts vary most with the machine's load, and each costs little: three times the runs.
+        StartupRows(3 * runs, program, folder);
     }
     if (groups.Run(L"memory")) {
         WindowMemoryRows(program, folder, listSize);

@@ -78,11 +78,6 @@ std::array<std::wstring, 10> ReadVersion(const std::wstring& path)
     return strings;
 }
 
-struct SwitchBytes {
-    BYTE flags = 0;
-    FILETIME offSince{};
-};
-
 std::unordered_map<std::wstring, SwitchBytes> ReadSwitchKey(HKEY hive, const std::wstring& path)
 {
     std::unordered_map<std::wstring, SwitchBytes> switches;
@@ -130,8 +125,10 @@ void ReadStoreBytes(const std::wstring& path)
     ::CloseHandle(file);
 }
 
-void SwitchCell(BYTE flags, const FILETIME& offSince, wchar_t* buffer, int size)
+void SwitchCell(const SwitchBytes& value, wchar_t* buffer, int size)
 {
+    const BYTE flags = value.flags;
+    const FILETIME& offSince = value.offSince;
     if (flags == 0) {
         buffer[0] = L'\0';
         return;
@@ -287,8 +284,7 @@ void RegistryFloor::ReadSource(const Source& source)
         }
         row.source = &source;
         if (const auto found = switches.find(row.name); found != switches.end()) {
-            row.switchFlags = found->second.flags;
-            row.offSince = found->second.offSince;
+            row.startupSwitch = found->second;
         }
     }
     ::RegCloseKey(key);
@@ -312,7 +308,7 @@ void RegistryFloor::Cell(size_t row, int column, wchar_t* buffer, int size)
     case 5:
         return CopyCell(shown.source->keyPath.c_str(), buffer, size);
     case 6:
-        return SwitchCell(shown.switchFlags, shown.offSince, buffer, size);
+        return SwitchCell(shown.startupSwitch, buffer, size);
     default:
         buffer[0] = L'\0';
     }
@@ -344,8 +340,7 @@ void FolderFloor::ReadRows()
                 row.name = found.cFileName;
                 row.path = folder + L"\\" + found.cFileName;
                 if (const auto known = switches.find(row.name); known != switches.end()) {
-                    row.switchFlags = known->second.flags;
-                    row.offSince = known->second.offSince;
+                    row.startupSwitch = known->second;
                 }
             }
         } while (::FindNextFileW(search, &found));
@@ -363,7 +358,7 @@ void FolderFloor::Cell(size_t row, int column, wchar_t* buffer, int size)
         return CopyCell(shown.path.c_str(), buffer, size);
     }
     if (column == 12) {
-        return SwitchCell(shown.switchFlags, shown.offSince, buffer, size);
+        return SwitchCell(shown.startupSwitch, buffer, size);
     }
     if (!shown.version) {
         shown.version = std::make_unique<std::array<std::wstring, 10>>(ReadVersion(shown.path));

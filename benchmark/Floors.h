@@ -46,6 +46,13 @@ private:
     HWND m_list = nullptr;
 };
 
+// A value's or a file's Windows switch as its 12 bytes hold it: the first byte's flags (0 where
+// the name has none), and the moment it went off.
+struct SwitchBytes {
+    BYTE flags = 0;
+    FILETIME offSince{};
+};
+
 // A registry key's values, each value's Windows switch from the switch key (a name's 12 bytes,
 // drawn as "On" or "Off since <date> <time>"), and the store's bytes read once for the marks.
 class RegistryFloor : public VirtualFloor {
@@ -70,8 +77,7 @@ private:
         std::wstring name;
         std::wstring command;
         const Source* source = nullptr;
-        BYTE switchFlags = 0;  // the switch's first byte; 0 when the name has none
-        FILETIME offSince{};
+        SwitchBytes startupSwitch;
     };
     void ReadSource(const Source& source);
 
@@ -99,8 +105,7 @@ private:
         std::wstring name;
         std::wstring path;
         std::unique_ptr<std::array<std::wstring, 10>> version;  // read when first painted
-        BYTE switchFlags = 0;
-        FILETIME offSince{};
+        SwitchBytes startupSwitch;
     };
 
     std::vector<Source> m_folders;

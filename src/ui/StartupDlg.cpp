@@ -60,11 +60,16 @@ const std::vector<win::MessageEntry<CStartupDlg>>& CStartupDlg::MessageTable()
         win::OnNotify(IDC_TREE_LOCATIONS, NM_CUSTOMDRAW, &CStartupDlg::OnTreeCustomDraw),
         win::OnMessage(WM_SYSCOLORCHANGE, &CStartupDlg::OnSchemeChange),
         win::OnMessage(WM_SETTINGCHANGE, &CStartupDlg::OnSchemeChange),
+        win::OnMessage(WM_TIMER, &CStartupDlg::OnTimer),
     };
     return table;
 }
 
 namespace {
+
+// A timer's message comes only when no other message, painting included, waits: its first
+// tick follows the first drawn frame.
+constexpr UINT_PTR kAfterFirstFrameTimer = 1;
 
 constexpr DWORD kEntryListStyles = LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP;
 constexpr DWORD kFolderListStyles = kEntryListStyles | LVS_EX_JUSTIFYCOLUMNS;
@@ -183,6 +188,17 @@ BOOL CStartupDlg::OnInitDialog()
     // The start node has made its list's columns: the remembered widths are for them.
     ApplyRememberedColumns();
     ApplyRememberedSorts();
+    ::SetTimer(Hwnd(), kAfterFirstFrameTimer, USER_TIMER_MINIMUM, nullptr);
+    return TRUE;
+}
+
+INT_PTR CStartupDlg::OnTimer(UINT /*message*/, WPARAM wParam, LPARAM /*lParam*/)
+{
+    if (wParam != kAfterFirstFrameTimer) {
+        return FALSE;
+    }
+    ::KillTimer(Hwnd(), kAfterFirstFrameTimer);
+    m_com.emplace();
     return TRUE;
 }
 

@@ -11,6 +11,7 @@
 #include "win/Handles.h"
 #include "win/VirtualList.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,8 @@ private:
     // The tree's selection kept visible while another control has the focus.
     LRESULT OnTreeCustomDraw(NMHDR& header);
     INT_PTR OnSchemeChange(UINT message, WPARAM wParam, LPARAM lParam);
+    // The first tick comes once the first frame is drawn: what that frame does not need.
+    INT_PTR OnTimer(UINT message, WPARAM wParam, LPARAM lParam);
     void OnRemoveEntry();
     void DisableSelectedEntries();
     void EnableSelectedEntries();
@@ -165,6 +168,9 @@ private:
     // The node whose rows each list shows.
     const locations::Node* m_entriesNode = nullptr;
     const locations::Node* m_filesNode = nullptr;
+    // COM for the shell dialogs and calls of the commands, started after the first frame:
+    // nothing the window shows first needs it.
+    std::optional<win::ComScope> m_com;
     win::UniqueBitmap m_bitmapShield;  // beside the restart item of the File menu
     bool m_shieldGreyed = false;       // drawn for the greyed item
     std::wstring m_treePathAtStart;
