@@ -268,6 +268,21 @@ void SwitchRefreshRow(int runs, SIZE listSize)
     ::RegDeleteKeyExW(HKEY_CURRENT_USER, kSwitchKey, KEY_WOW64_64KEY, 0);
 }
 
+// Every cell of the rows as the entries list draws them.
+std::vector<std::vector<std::wstring>> CellsOf(const entries::Rows& rows)
+{
+    std::vector<std::vector<std::wstring>> cells;
+    ListedRows drawn(report::EntryListColumns());
+    drawn.Replace(rows);
+    for (size_t row = 0; row < drawn.RowCount(); ++row) {
+        std::vector<std::wstring>& rowCells = cells.emplace_back();
+        for (size_t column = 0; column < drawn.Columns().size(); ++column) {
+            rowCells.push_back(drawn.CellText(row, column));
+        }
+    }
+    return cells;
+}
+
 // The fill alone: 10,000 values, already read into rows, shown by the program's list beside a
 // bare virtual list of their cells, both painted.
 void FillRows(int runs, SIZE listSize)
@@ -276,17 +291,7 @@ void FillRows(int runs, SIZE listSize)
     FillRunKey(kCount);
     const locations::Node& leaf = locations::LeafOf(CurrentUserRun64(), locations::Side::Enabled);
     const entries::Rows rows = entries::ReadLiveEntries(leaf, entries::StoreSnapshot::Read()).rows;
-    std::vector<std::vector<std::wstring>> cells;
-    {
-        ListedRows drawn(report::EntryListColumns());
-        drawn.Replace(rows);
-        for (size_t row = 0; row < drawn.RowCount(); ++row) {
-            std::vector<std::wstring>& rowCells = cells.emplace_back();
-            for (size_t column = 0; column < drawn.Columns().size(); ++column) {
-                rowCells.push_back(drawn.CellText(row, column));
-            }
-        }
-    }
+    std::vector<std::vector<std::wstring>> cells = CellsOf(rows);
     ShownDialog shown;
     CStartupDlg& dialog = shown.dialog;
     dialog.m_treeLocations.Select(Node(dialog.m_treeLocations, kEnabledRun64));
@@ -550,6 +555,7 @@ void SearchRow(int runs)
         dialog.m_treeLocations.Select(Node(dialog.m_treeLocations, kEnabledRun64));
         dialog.RefreshEnabledView();  // rows read afresh: nothing of the last run's search is kept
         dialog.ClearSearch();
+        ::UpdateWindow(dialog.m_listEntries.Hwnd());  // as the user sees it before typing
         dialog.m_treeLocations.Focus();
         dialog.FocusSearch();
         double worst = 0;
@@ -565,9 +571,27 @@ void SearchRow(int runs)
         found = found && dialog.m_listEntries.ItemCount() == 1;
     }
     dialog.ClearSearch();
+    // The floor: the bare list of the same cells told the counts the keystrokes leave (10,000,
+    // 1,000, 100, 10, 1) and painted each time; its slowest step a run.
+    const locations::Node& leaf = locations::LeafOf(CurrentUserRun64(), locations::Side::Enabled);
+    bench::CellsFloor floor(WidthsOf(report::EntryListColumns()), bench::ClientSizeOf(dialog.m_listEntries.Hwnd()),
+                            CellsOf(entries::ReadLiveEntries(leaf, entries::StoreSnapshot::Read()).rows));
+    std::vector<double> floorSlowest;
+    for (int run = 0; run < runs; ++run) {
+        floor.ShowFirst(kCount);
+        double worst = 0;
+        for (const size_t count : {1000, 100, 10, 1}) {
+            const double start = bench::NowMs();
+            floor.ShowFirst(count);
+            worst = std::max(worst, bench::NowMs() - start);
+        }
+        floorSlowest.push_back(worst);
+    }
     const wchar_t* note = found ? L"" : L" (row not found)";
-    bench::PrintRow(win::Format(L"search, slowest keystroke, %d rows%ls", kCount, note), bench::FromSamples(slowest),
-                    {});
+    bench::PrintRow(win::Format(L"search, slowest keystroke, %d rows%ls", kCount, note) +
+                        bench::FloorTag(L"a bare virtual list of the same cells told the counts the keystrokes leave "
+                                        L"(1,000, 100, 10, 1 of 10,000) and painted, its slowest step"),
+                    bench::FromSamples(slowest), bench::FromSamples(floorSlowest));
     bench::PrintRow(win::Format(L"search, each keystroke, %d rows%ls", kCount, note), bench::FromSamples(each), {});
     FillRunKey(0);
 }

@@ -374,6 +374,12 @@ CellsFloor::CellsFloor(const std::vector<int>& columnWidths, SIZE listSize, std:
 {
 }
 
+void CellsFloor::ShowFirst(size_t count)
+{
+    m_shown = count;
+    Refresh();
+}
+
 void CellsFloor::Cell(size_t row, int column, wchar_t* buffer, int size)
 {
     const std::vector<std::wstring>& cells = m_rows[row];

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -116,14 +117,17 @@ private:
 class CellsFloor : public VirtualFloor {
 public:
     CellsFloor(const std::vector<int>& columnWidths, SIZE listSize, std::vector<std::vector<std::wstring>> rows);
+    // Only the first `count` rows told and painted, as a search that keeps them would show them.
+    void ShowFirst(size_t count);
 
 protected:
     void ReadRows() override {}
-    [[nodiscard]] size_t RowCount() const override { return m_rows.size(); }
+    [[nodiscard]] size_t RowCount() const override { return std::min(m_shown, m_rows.size()); }
     void Cell(size_t row, int column, wchar_t* buffer, int size) override;
 
 private:
     std::vector<std::vector<std::wstring>> m_rows;
+    size_t m_shown = static_cast<size_t>(-1);
 };
 
 // The floor's list as large as the program's, so both paint as many rows.
