@@ -198,8 +198,15 @@ INT_PTR CStartupDlg::OnTimer(UINT /*message*/, WPARAM wParam, LPARAM /*lParam*/)
         return FALSE;
     }
     ::KillTimer(Hwnd(), kAfterFirstFrameTimer);
-    m_com.emplace();
+    StartCom();
     return TRUE;
+}
+
+void CStartupDlg::StartCom()
+{
+    if (!m_com) {
+        m_com.emplace();
+    }
 }
 
 void CStartupDlg::BindControls()

@@ -168,9 +168,10 @@ private:
     // The node whose rows each list shows.
     const locations::Node* m_entriesNode = nullptr;
     const locations::Node* m_filesNode = nullptr;
-    // COM for the shell dialogs and calls of the commands, started after the first frame:
-    // nothing the window shows first needs it.
+    // COM for the shell dialogs and calls of the commands, started after the first frame
+    // (nothing the window shows first needs it), or by a command that comes before.
     std::optional<win::ComScope> m_com;
+    void StartCom();
     win::UniqueBitmap m_bitmapShield;  // beside the restart item of the File menu
     bool m_shieldGreyed = false;       // drawn for the greyed item
     std::wstring m_treePathAtStart;
