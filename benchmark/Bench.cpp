@@ -547,9 +547,16 @@ void SearchRow(int runs)
     CStartupDlg dialog;
     dialog.Create();
     ::ShowWindow(dialog.Hwnd(), SW_SHOWNOACTIVATE);
+    // The floor: the bare list of the same cells told the counts the keystrokes leave (1,000,
+    // 100, 10, 1 of 10,000) and painted each time; its slowest step a run, measured in turn
+    // with the program's run so that the machine's load falls on both alike.
+    const locations::Node& leaf = locations::LeafOf(CurrentUserRun64(), locations::Side::Enabled);
+    bench::CellsFloor floor(WidthsOf(report::EntryListColumns()), bench::ClientSizeOf(dialog.m_listEntries.Hwnd()),
+                            CellsOf(entries::ReadLiveEntries(leaf, entries::StoreSnapshot::Read()).rows));
     const std::wstring typed = L"benchentry09999";
     std::vector<double> slowest;
     std::vector<double> each;
+    std::vector<double> floorSlowest;
     bool found = true;
     for (int run = 0; run < runs; ++run) {
         dialog.m_treeLocations.Select(Node(dialog.m_treeLocations, kEnabledRun64));
@@ -569,24 +576,17 @@ void SearchRow(int runs)
         }
         slowest.push_back(worst);
         found = found && dialog.m_listEntries.ItemCount() == 1;
-    }
-    dialog.ClearSearch();
-    // The floor: the bare list of the same cells told the counts the keystrokes leave (10,000,
-    // 1,000, 100, 10, 1) and painted each time; its slowest step a run.
-    const locations::Node& leaf = locations::LeafOf(CurrentUserRun64(), locations::Side::Enabled);
-    bench::CellsFloor floor(WidthsOf(report::EntryListColumns()), bench::ClientSizeOf(dialog.m_listEntries.Hwnd()),
-                            CellsOf(entries::ReadLiveEntries(leaf, entries::StoreSnapshot::Read()).rows));
-    std::vector<double> floorSlowest;
-    for (int run = 0; run < runs; ++run) {
+
         floor.ShowFirst(kCount);
-        double worst = 0;
+        double floorWorst = 0;
         for (const size_t count : {1000, 100, 10, 1}) {
             const double start = bench::NowMs();
             floor.ShowFirst(count);
-            worst = std::max(worst, bench::NowMs() - start);
+            floorWorst = std::max(floorWorst, bench::NowMs() - start);
         }
-        floorSlowest.push_back(worst);
+        floorSlowest.push_back(floorWorst);
     }
+    dialog.ClearSearch();
     const wchar_t* note = found ? L"" : L" (row not found)";
     bench::PrintRow(win::Format(L"search, slowest keystroke, %d rows%ls", kCount, note) +
                         bench::FloorTag(L"a bare virtual list of the same cells told the counts the keystrokes leave "
