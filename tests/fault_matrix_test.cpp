@@ -342,7 +342,7 @@ TEST(FaultMatrix, AfterEveryFailingStepEachEntryIsWhereItWasOrWhereItWasToGo)
     // Disable, Enable and Remove as on Run (Add and Edit name the Run and RunOnce keys only).
     Tally policy;
     int policyCases = 0;
-    const locations::RegistryLocation& policyRun = locations::PolicyRunLocations()[2];
+    const locations::RegistryLocation& policyRun = locations::PolicyRunLocations()[1];
     for (const FaultCase& c : cases) {
         if (c.command == Command::Add || c.command == Command::Edit) {
             continue;

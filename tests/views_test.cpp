@@ -105,7 +105,7 @@ std::vector<NodeCase> EveryNode()
     // Nothing is written below "Other Places" here: each of its nodes lists no row.
     const std::wstring places = kEnabled + L"Other Places\\";
     for (const wchar_t* policy : {L"", L"Policy Run\\", L"Policy Run\\CurrentUser\\64Bit\\", L"Policy Run\\LocalUser\\",
-                                  L"Policy Run\\LocalUser\\32Bit\\"}) {
+                                  L"Policy Run\\LocalUser\\64Bit\\"}) {
         cases.push_back({places + policy, C::PolicyView, V::Entries, E::Below, F::Unchanged});
     }
     for (const wchar_t* readOnly : {L"Winlogon\\", L"Winlogon\\LocalUser\\64Bit\\", L"Active Setup\\",
