@@ -180,25 +180,42 @@ std::optional<std::wstring> RecordCell(const Row& row, ColumnId id)
     }
 }
 
+// The entries list's cells of a registry value, of a Run key or of another place.
+struct ValueCells {
+    const std::wstring& name;
+    const std::wstring& command;
+    const wchar_t* root;
+    const wchar_t* type;
+    const wchar_t* status;
+    std::wstring_view fullPath;
+};
+
+std::optional<std::wstring> ValueCell(const ValueCells& cells, ColumnId id)
+{
+    switch (id) {
+    case ColumnId::Name:
+        return cells.name;
+    case ColumnId::Command:
+        return cells.command;
+    case ColumnId::Root:
+        return cells.root;
+    case ColumnId::Type:
+        return cells.type;
+    case ColumnId::Status:
+        return cells.status;
+    case ColumnId::FullPath:
+        return std::wstring(cells.fullPath);
+    default:
+        return std::nullopt;
+    }
+}
+
 std::wstring EntryCell(const EntryRow& row, ColumnId id)
 {
     const locations::RegistryLocation& registry = row.Registry();
-    switch (id) {
-    case ColumnId::Name:
-        return row.name;
-    case ColumnId::Command:
-        return row.command;
-    case ColumnId::Root:
-        return registry.rootText;
-    case ColumnId::Type:
-        return registry.typeText;
-    case ColumnId::Status:
-        return row.IsLive() ? locations::kStatusEnabled : locations::kStatusDisabled;
-    case ColumnId::FullPath:
-        return registry.keyPath;
-    default:
-        return {};
-    }
+    const ValueCells cells{row.name, row.command, registry.rootText, registry.typeText,
+                           row.IsLive() ? locations::kStatusEnabled : locations::kStatusDisabled, registry.keyPath};
+    return ValueCell(cells, id).value_or(std::wstring{});
 }
 
 std::wstring UserHasRunText(const PlaceRow& row)
@@ -217,19 +234,12 @@ std::wstring PlaceCell(const PlaceRow& row, ColumnId id)
 {
     const locations::OtherPlace& place = row.Place();
     const bool component = place.kind == locations::PlaceKind::ActiveSetup;
+    const ValueCells cells{row.name, row.command, place.rootText, place.groupLabel, locations::kStatusEnabled,
+                           row.keyPath};
+    if (std::optional<std::wstring> cell = ValueCell(cells, id)) {
+        return std::move(*cell);
+    }
     switch (id) {
-    case ColumnId::Name:
-        return row.name;
-    case ColumnId::Command:
-        return row.command;
-    case ColumnId::Root:
-        return place.rootText;
-    case ColumnId::Type:
-        return place.groupLabel;
-    case ColumnId::Status:
-        return locations::kStatusEnabled;
-    case ColumnId::FullPath:
-        return row.keyPath;
     case ColumnId::Component:
         return row.component;
     case ColumnId::IsInstalled:
