@@ -238,8 +238,9 @@ std::vector<std::wstring> NotesOf(const std::vector<const locations::Node*>& lea
     std::vector<std::wstring> notes;
     // Where other rows are listed too, a command names the rows of a read-only place with the
     // reason; only a list of read-only places alone, where the changes are greyed, says it above.
-    const bool readOnlyAlone = std::all_of(leaves.begin(), leaves.end(),
-                                           [](const locations::Node* leaf) { return leaf->place != nullptr; });
+    const bool readOnlyAlone = std::all_of(leaves.begin(), leaves.end(), [](const locations::Node* leaf) {
+        return leaf->place != nullptr && locations::ReadOnlyReason(*leaf->place) != nullptr;
+    });
     for (const locations::Node* leaf : leaves) {
         if (leaf->side != locations::Side::Enabled) {
             continue;  // stored entries are started by no one
@@ -247,9 +248,9 @@ std::vector<std::wstring> NotesOf(const std::vector<const locations::Node*>& lea
         if (leaf->registry != nullptr && leaf->registry->skippedByPolicyValue != nullptr) {
             AddPolicyNotes(*leaf->registry, root, notes);
         }
-        if (leaf->place != nullptr && readOnlyAlone) {
-            AddOnce(notes, std::wstring(locations::RefusalAt(*leaf->place, locations::Change::Remove)) +
-                               L"; Execute and Open Entry Location work.");
+        const wchar_t* readOnly = leaf->place != nullptr ? locations::ReadOnlyReason(*leaf->place) : nullptr;
+        if (readOnly != nullptr && readOnlyAlone) {
+            AddOnce(notes, std::wstring(readOnly) + L"; Execute and Open Entry Location work.");
         }
     }
     return notes;
