@@ -12,6 +12,7 @@
 #include "res/resource.h"
 #include "support/ConsoleProgram.h"
 #include "support/CsvReader.h"
+#include "support/FaultyRegistry.h"
 #include "support/FolderSelectingShell.h"
 #include "support/MainDialogDriver.h"
 #include "support/RecordingPrompts.h"
@@ -511,5 +512,38 @@ TEST(OtherPlaces, APolicyThatTurnsRunKeysOffIsSaidAboveTheirLists)
         if (!c.line.empty()) {
             EXPECT_TRUE(win::Contains(line, c.line + L" (" + c.value + L" is 1 in ")) << win::ToUtf8(line);
         }
+    }
+}
+
+// A place that cannot be read says why in its list's place; among other places its rows are
+// missing, the others are listed, and the count names it. A component that cannot be read
+// leaves out only itself, and its place is named as not read whole.
+TEST(OtherPlaces, APlaceThatCannotBeReadIsNamedAndTheOthersAreListed)
+{
+    const FilledPlaces places;
+    MainDialogDriver driver;
+    const std::wstring notRead = L"Could not read \"" + kActiveSetupLeaf + L"\": ";
+    {
+        FaultyRegistry registry;
+        registry.Fail(RegistryOp::Open, ERROR_ACCESS_DENIED, locations::kActiveSetupKey64);
+        driver.SelectNode(kActiveSetupLeaf);
+        EXPECT_TRUE(driver.IsShown(IDC_STATIC_UNREADABLE));
+        EXPECT_FALSE(driver.IsShown(IDC_LIST_ENTRIES));
+        EXPECT_TRUE(win::Contains(driver.Dialog().m_staticUnreadable.Text(), notRead))
+            << win::ToUtf8(driver.Dialog().m_staticUnreadable.Text());
+        driver.SelectNode(kPlaces);
+        EXPECT_TRUE(driver.IsShown(IDC_LIST_ENTRIES));
+        EXPECT_EQ(driver.EntryRows().size(), 9u);
+        EXPECT_TRUE(win::Contains(CountLine(driver), notRead)) << win::ToUtf8(CountLine(driver));
+    }
+    {
+        FaultyRegistry registry;
+        registry.Fail(RegistryOp::Open, ERROR_ACCESS_DENIED, L"{22222222-2222-2222-2222-222222222222}");
+        driver.SelectNode(kActiveSetupLeaf);
+        EXPECT_TRUE(driver.IsShown(IDC_STATIC_UNREADABLE));
+        driver.SelectNode(kPlaces + L"Active Setup\\");
+        EXPECT_EQ(Sorted(MainDialogDriver::CellsUnder(driver.Dialog().m_listEntries, {L"Entry Name"})),
+                  (std::vector<Row>{{L"{11111111-1111-1111-1111-111111111111}"}, {L"{44444444-4444-4444-4444-444444444444}"}}));
+        EXPECT_TRUE(win::Contains(CountLine(driver), notRead)) << win::ToUtf8(CountLine(driver));
     }
 }
