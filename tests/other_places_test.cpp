@@ -11,6 +11,7 @@
 #include "locations/Nodes.h"
 #include "res/resource.h"
 #include "support/ConsoleProgram.h"
+#include "support/ColumnChecks.h"
 #include "support/CsvReader.h"
 #include "support/FaultyRegistry.h"
 #include "support/FolderSelectingShell.h"
@@ -143,6 +144,12 @@ std::vector<Row> Sorted(std::vector<Row> rows)
 std::wstring CountLine(MainDialogDriver& driver)
 {
     return driver.Dialog().m_staticSearchCount.Text();
+}
+
+// The caption band's second line, where a list's notes stand above it.
+std::wstring NoteLine(MainDialogDriver& driver)
+{
+    return driver.Dialog().m_staticSubtitle.Text();
 }
 
 } // namespace
@@ -338,8 +345,10 @@ TEST(OtherPlaces, AReadOnlyPlaceRefusesEveryChangeWithItsReason)
     for (const UINT id : {ID_TOOLS_EXECUTE, ID_TOOLS_OPENLOCATION, ID_TOOLS_EXPORT}) {
         EXPECT_TRUE(driver.MenuItemEnabled(id)) << id;
     }
-    EXPECT_TRUE(win::Contains(CountLine(driver), kReadOnlyReason + L"; Execute and Open Entry Location work."))
-        << win::ToUtf8(CountLine(driver));
+    EXPECT_EQ(NoteLine(driver), L"  " + kReadOnlyReason + L".");
+    RECT band{};
+    ::GetClientRect(driver.Dialog().m_staticSubtitle.Hwnd(), &band);
+    EXPECT_LE(TextWidthIn(driver.Dialog().m_staticSubtitle.Hwnd(), NoteLine(driver)), band.right);
 
     const win::VirtualListView& list = driver.Dialog().m_listEntries;
     const std::wstring leftAlone = L"Left alone, as " + kReadOnlyReason + L": \"Shell\".";
@@ -474,7 +483,7 @@ TEST(OtherPlaces, TheConsoleListsEveryPlaceAndChangesOnlyThePolicyKeys)
 }
 
 // A Disable...Run value of 1 under either hive's Policies\Explorer key is said above the lists of
-// the keys Windows then ignores, and of no other.
+// the keys Windows then ignores (in the caption band's second line), and of no other.
 TEST(OtherPlaces, APolicyThatTurnsRunKeysOffIsSaidAboveTheirLists)
 {
     const std::wstring userRun = L"Windows ignores the Run keys of HKEY_CURRENT_USER by policy";
@@ -507,11 +516,17 @@ TEST(OtherPlaces, APolicyThatTurnsRunKeysOffIsSaidAboveTheirLists)
         const ScratchKey key(c.hive, locations::kPolicyExplorerKey);
         key.SetDword(c.value, c.data);
         driver.SelectNode(c.node);
-        const std::wstring line = CountLine(driver);
-        EXPECT_EQ(win::Contains(line, L"Windows ignores"), !c.line.empty()) << win::ToUtf8(line);
-        if (!c.line.empty()) {
-            EXPECT_TRUE(win::Contains(line, c.line + L" (" + c.value + L" is 1 in ")) << win::ToUtf8(line);
+        const std::wstring holder = c.hive == HKEY_CURRENT_USER ? locations::kRootCurrentUser : locations::kRootLocalMachine;
+        const std::wstring line = NoteLine(driver);
+        if (c.line.empty()) {
+            EXPECT_EQ(line, L"  These programs are set to run when your computer or browser starts");
+        } else {
+            EXPECT_EQ(line, L"  " + c.line + L": " + c.value + L" is 1 under " + holder + L"'s Policies\\Explorer.");
         }
+        // The line is read whole in the window as it opens.
+        RECT band{};
+        ::GetClientRect(driver.Dialog().m_staticSubtitle.Hwnd(), &band);
+        EXPECT_LE(TextWidthIn(driver.Dialog().m_staticSubtitle.Hwnd(), line), band.right) << win::ToUtf8(line);
     }
 }
 

@@ -225,8 +225,8 @@ void AddPolicyNotes(const locations::RegistryLocation& location, const UserRoot&
     for (const auto& holder : holders) {
         if (IsPolicyOn(holder.hive, location.skippedByPolicyValue)) {
             AddOnce(notes, std::wstring(L"Windows ignores the ") + location.typeText + L" keys of " +
-                               location.rootText + L" by policy (" + location.skippedByPolicyValue + L" is 1 in " +
-                               holder.rootText + L"\\" + locations::kPolicyExplorerKey + L").");
+                               location.rootText + L" by policy: " + location.skippedByPolicyValue + L" is 1 under " +
+                               holder.rootText + L"'s Policies\\Explorer.");
         }
     }
 }
@@ -250,7 +250,7 @@ std::vector<std::wstring> NotesOf(const std::vector<const locations::Node*>& lea
         }
         const wchar_t* readOnly = leaf->place != nullptr ? locations::ReadOnlyReason(*leaf->place) : nullptr;
         if (readOnly != nullptr && readOnlyAlone) {
-            AddOnce(notes, std::wstring(readOnly) + L"; Execute and Open Entry Location work.");
+            AddOnce(notes, std::wstring(readOnly) + L".");
         }
     }
     return notes;
