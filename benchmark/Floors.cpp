@@ -367,6 +367,62 @@ void FolderFloor::Cell(size_t row, int column, wchar_t* buffer, int size)
     CopyCell(field < shown.version->size() ? (*shown.version)[field].c_str() : L"", buffer, size);
 }
 
+// ---- the subkeys of a key ------------------------------------------------------------------------
+
+SubkeysFloor::SubkeysFloor(const std::vector<int>& columnWidths, SIZE listSize, Source source)
+    : VirtualFloor(columnWidths, listSize), m_source(std::move(source))
+{
+}
+
+void SubkeysFloor::ReadRows()
+{
+    m_rows.clear();
+    HKEY key = nullptr;
+    if (::RegOpenKeyExW(m_source.hive, m_source.keyPath.c_str(), 0, KEY_READ | m_source.view, &key) != ERROR_SUCCESS) {
+        return;
+    }
+    wchar_t subkey[256];
+    for (DWORD index = 0;; ++index) {
+        DWORD length = 256;
+        if (::RegEnumKeyExW(key, index, subkey, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
+            break;
+        }
+        HKEY sub = nullptr;
+        if (::RegOpenKeyExW(key, subkey, 0, KEY_READ, &sub) != ERROR_SUCCESS) {
+            continue;
+        }
+        std::vector<std::wstring> cells{subkey};
+        wchar_t name[256];
+        BYTE data[2048];
+        for (DWORD value = 0;; ++value) {
+            DWORD nameLength = 256;
+            DWORD dataLength = sizeof(data) - sizeof(wchar_t);
+            if (::RegEnumValueW(sub, value, name, &nameLength, nullptr, nullptr, data, &dataLength) != ERROR_SUCCESS) {
+                break;
+            }
+            data[dataLength] = 0;
+            data[dataLength + 1] = 0;
+            if (m_source.rowPerValue) {
+                m_rows.push_back({std::wstring(subkey) + L"\\" + name, reinterpret_cast<const wchar_t*>(data)});
+            } else {
+                cells.emplace_back(reinterpret_cast<const wchar_t*>(data));
+            }
+        }
+        if (!m_source.rowPerValue) {
+            m_rows.push_back(std::move(cells));
+        }
+        ::RegCloseKey(sub);
+    }
+    ::RegCloseKey(key);
+}
+
+void SubkeysFloor::Cell(size_t row, int column, wchar_t* buffer, int size)
+{
+    const std::vector<std::wstring>& cells = m_rows[row];
+    CopyCell(static_cast<size_t>(column) < cells.size() ? cells[static_cast<size_t>(column)].c_str() : L"", buffer,
+             size);
+}
+
 // ---- cells already read ----------------------------------------------------------------------------
 
 CellsFloor::CellsFloor(const std::vector<int>& columnWidths, SIZE listSize, std::vector<std::vector<std::wstring>> rows)

@@ -113,6 +113,28 @@ private:
     std::vector<Row> m_rows;
 };
 
+// Each subkey's values read with RegEnumValueW: one row a subkey, its values' data its cells (an
+// Active Setup component), or one row a value (the commands of a RunOnceEx list).
+class SubkeysFloor : public VirtualFloor {
+public:
+    struct Source {
+        HKEY hive = HKEY_LOCAL_MACHINE;
+        std::wstring keyPath;
+        REGSAM view = KEY_WOW64_64KEY;
+        bool rowPerValue = false;
+    };
+    SubkeysFloor(const std::vector<int>& columnWidths, SIZE listSize, Source source);
+
+protected:
+    void ReadRows() override;
+    [[nodiscard]] size_t RowCount() const override { return m_rows.size(); }
+    void Cell(size_t row, int column, wchar_t* buffer, int size) override;
+
+private:
+    Source m_source;
+    std::vector<std::vector<std::wstring>> m_rows;
+};
+
 // Cells already read, shown: the fill alone.
 class CellsFloor : public VirtualFloor {
 public:
