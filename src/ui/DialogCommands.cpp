@@ -29,7 +29,11 @@ CommandContext CStartupDlg::CommandsContext(void (CStartupDlg::*refresh)())
 {
     CommandContext context{Hwnd(), win::UserPrompts(), {}, [this] { OnRestartAsAdministrator(); }};
     if (refresh != nullptr) {
-        context.refresh = [this, refresh] { (this->*refresh)(); };
+        context.refresh = [this, refresh] {
+            (this->*refresh)();
+            // What the command itself wrote is not a program writing its entry back.
+            m_writeBacks.LookAtAll();
+        };
     }
     return context;
 }

@@ -1,0 +1,287 @@
+// The watching thread: every watched key and folder armed once, one wait on all of them, and
+// each change told to the window by one posted message until it takes them.
+#include "win/ChangeWatch.h"
+
+#include <atomic>
+#include <utility>
+
+namespace win {
+
+struct ChangeWatch::State {
+    HWND window = nullptr;
+    UINT message = 0;
+    std::vector<WatchedKey> keys;
+    std::vector<std::wstring> folders;
+    UniqueKernelHandle stop{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    std::atomic<std::uint64_t> changes{0};
+    std::atomic<bool> posted{false};  // a message is on its way and the window has not taken the changes
+    std::atomic<bool> stopping{false};
+};
+
+namespace {
+
+using State = ChangeWatch::State;
+
+// A missing key or folder is looked for again this many times when a parent changes while
+// it is being armed; past that the next change of the parent tries again.
+constexpr int kArmTries = 4;
+
+constexpr DWORD kKeyChanges = REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_LAST_SET;
+constexpr DWORD kFolderChanges = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME |
+                                 FILE_NOTIFY_CHANGE_ATTRIBUTES | FILE_NOTIFY_CHANGE_SIZE |
+                                 FILE_NOTIFY_CHANGE_LAST_WRITE;
+
+std::wstring ParentKey(const std::wstring& path)
+{
+    const size_t slash = path.find_last_of(L'\\');
+    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+}
+
+// Nothing above a drive's root.
+std::wstring ParentFolder(const std::wstring& path)
+{
+    const size_t slash = path.find_last_of(L"\\/");
+    if (slash == std::wstring::npos || slash + 1 == path.size()) {
+        return {};
+    }
+    std::wstring parent = path.substr(0, slash);
+    if (!parent.empty() && parent.back() == L':') {
+        parent += L'\\';
+    }
+    return parent;
+}
+
+bool FolderExists(const std::wstring& path)
+{
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// The registry API itself, not the program's registry seam: tests take that over on the
+// window's thread, and this thread must not call into their stand-ins.
+struct KeyWatch {
+    const WatchedKey* target = nullptr;
+    UniqueKernelHandle event{::CreateEventW(nullptr, FALSE, FALSE, nullptr)};
+    UniqueKey key;
+    std::wstring armedPath;
+    bool atTarget = false;
+
+    [[nodiscard]] std::wstring NearestExisting() const
+    {
+        std::wstring path = target->path;
+        for (;;) {
+            UniqueKey probe;
+            if (::RegOpenKeyExW(target->hive, path.c_str(), 0, KEY_NOTIFY | target->view, probe.put()) ==
+                ERROR_SUCCESS) {
+                return path;
+            }
+            if (path.empty()) {
+                return path;
+            }
+            path = ParentKey(path);
+        }
+    }
+
+    // The key itself is watched for its values, a parent only for keys made below it.
+    void ArmAt(const std::wstring& path)
+    {
+        key.reset();
+        armedPath = path;
+        atTarget = path == target->path;
+        if (::RegOpenKeyExW(target->hive, path.c_str(), 0, KEY_NOTIFY | target->view, key.put()) != ERROR_SUCCESS) {
+            return;
+        }
+        const DWORD filter = atTarget ? kKeyChanges : REG_NOTIFY_CHANGE_NAME;
+        if (::RegNotifyChangeKeyValue(key.get(), FALSE, filter, event.get(), TRUE) != ERROR_SUCCESS) {
+            key.reset();
+        }
+    }
+
+    void Arm()
+    {
+        for (int tries = 0; tries < kArmTries; ++tries) {
+            ArmAt(NearestExisting());
+            // A key made between the look and the arming told nobody: look once more.
+            if (atTarget || NearestExisting() == armedPath) {
+                return;
+            }
+        }
+    }
+
+    // After its event: true when the key itself may have changed.
+    bool Rearm()
+    {
+        if (atTarget && key &&
+            ::RegNotifyChangeKeyValue(key.get(), FALSE, kKeyChanges, event.get(), TRUE) == ERROR_SUCCESS) {
+            return true;
+        }
+        // The key was deleted (ERROR_KEY_DELETED), or a parent gained a key: look again.
+        const bool wasAtTarget = atTarget;
+        Arm();
+        return wasAtTarget || atTarget;
+    }
+};
+
+struct FolderWatch {
+    const std::wstring* target = nullptr;
+    UniqueChangeNotification handle;
+    std::wstring armedPath;
+    bool atTarget = false;
+
+    [[nodiscard]] std::wstring NearestExisting() const
+    {
+        std::wstring path = *target;
+        while (!path.empty() && !FolderExists(path)) {
+            path = ParentFolder(path);
+        }
+        return path;
+    }
+
+    // The folder with its subfolders (its files' disabled subfolder among them); a parent only
+    // for the folders made in it.
+    void ArmAt(const std::wstring& path)
+    {
+        handle.reset();
+        armedPath = path;
+        atTarget = !path.empty() && path == *target;
+        if (!path.empty()) {
+            handle.reset(::FindFirstChangeNotificationW(path.c_str(), atTarget ? TRUE : FALSE,
+                                                        atTarget ? kFolderChanges : FILE_NOTIFY_CHANGE_DIR_NAME));
+        }
+    }
+
+    void Arm()
+    {
+        for (int tries = 0; tries < kArmTries; ++tries) {
+            ArmAt(NearestExisting());
+            if (atTarget || NearestExisting() == armedPath) {
+                return;
+            }
+        }
+    }
+
+    bool Rearm()
+    {
+        if (atTarget && FolderExists(*target) && ::FindNextChangeNotification(handle.get())) {
+            return true;
+        }
+        const bool wasAtTarget = atTarget;
+        Arm();
+        return wasAtTarget || atTarget;
+    }
+};
+
+void Tell(State& state, std::uint64_t bit)
+{
+    state.changes.fetch_or(bit);
+    if (!state.posted.exchange(true)) {
+        if (state.stopping || !::PostMessageW(state.window, state.message, 0, 0)) {
+            state.posted = false;
+        }
+    }
+}
+
+void Watch(State& state)
+{
+    std::vector<KeyWatch> keys(state.keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        keys[i].target = &state.keys[i];
+        keys[i].Arm();
+    }
+    std::vector<FolderWatch> folders(state.folders.size());
+    for (size_t i = 0; i < folders.size(); ++i) {
+        folders[i].target = &state.folders[i];
+        folders[i].Arm();
+    }
+    for (;;) {
+        // The stop event first: of several signalled handles the wait names the first.
+        std::vector<HANDLE> handles{state.stop.get()};
+        std::vector<size_t> watched{0};
+        for (size_t i = 0; i < keys.size(); ++i) {
+            if (keys[i].key) {
+                handles.push_back(keys[i].event.get());
+                watched.push_back(i);
+            }
+        }
+        for (size_t i = 0; i < folders.size(); ++i) {
+            if (folders[i].handle) {
+                handles.push_back(folders[i].handle.get());
+                watched.push_back(keys.size() + i);
+            }
+        }
+        const DWORD woken =
+            ::WaitForMultipleObjects(static_cast<DWORD>(handles.size()), handles.data(), FALSE, INFINITE);
+        if (woken <= WAIT_OBJECT_0 || woken >= WAIT_OBJECT_0 + handles.size()) {
+            return;  // stopped, or the wait itself failed
+        }
+        const size_t index = watched[woken - WAIT_OBJECT_0];
+        const bool changed = index < keys.size() ? keys[index].Rearm() : folders[index - keys.size()].Rearm();
+        if (changed) {
+            Tell(state, std::uint64_t{1} << index);
+        }
+    }
+}
+
+DWORD WINAPI WatchThread(void* parameter)
+{
+    // The thread owns a share of the state: a stop that gave up waiting leaves it valid.
+    const std::unique_ptr<std::shared_ptr<State>> state(static_cast<std::shared_ptr<State>*>(parameter));
+    Watch(**state);
+    return 0;
+}
+
+} // namespace
+
+ChangeWatch::ChangeWatch(HWND window, UINT message, std::vector<WatchedKey> keys, std::vector<std::wstring> folders)
+    : m_state(std::make_shared<State>())
+{
+    // One wait takes them all, with the stop event.
+    if (keys.size() + folders.size() + 1 > MAXIMUM_WAIT_OBJECTS || !m_state->stop) {
+        return;
+    }
+    m_state->window = window;
+    m_state->message = message;
+    m_state->keys = std::move(keys);
+    m_state->folders = std::move(folders);
+    auto share = std::make_unique<std::shared_ptr<State>>(m_state);
+    m_thread.reset(::CreateThread(nullptr, 0, WatchThread, share.get(), 0, &m_threadId));
+    if (m_thread) {
+        static_cast<void>(share.release());  // the thread's now
+    } else {
+        m_threadId = 0;
+    }
+}
+
+ChangeWatch::~ChangeWatch()
+{
+    Stop();
+}
+
+bool ChangeWatch::IsRunning() const noexcept
+{
+    return m_thread && ::WaitForSingleObject(m_thread.get(), 0) == WAIT_TIMEOUT;
+}
+
+std::uint64_t ChangeWatch::TakeChanges() noexcept
+{
+    // Cleared before the changes are taken: a change after this posts again.
+    m_state->posted = false;
+    return m_state->changes.exchange(0);
+}
+
+bool ChangeWatch::Stop(DWORD waitMs) noexcept
+{
+    if (!m_thread) {
+        return true;
+    }
+    m_state->stopping = true;
+    ::SetEvent(m_state->stop.get());
+    const bool ended = ::WaitForSingleObject(m_thread.get(), waitMs) == WAIT_OBJECT_0;
+    if (!ended) {
+        ::OutputDebugStringW(L"The change watch did not end within its wait; it ends on its own.\n");
+    }
+    m_thread.reset();
+    return ended;
+}
+
+} // namespace win
