@@ -26,7 +26,8 @@ using State = ChangeWatch::State;
 // it is being armed; past that the next change of the parent tries again.
 constexpr int kArmTries = 4;
 
-constexpr DWORD kKeyChanges = REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_LAST_SET;
+// The attributes too: Wine tells a watched key's own deletion only to a watch that asks for them.
+constexpr DWORD kKeyChanges = REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_ATTRIBUTES | REG_NOTIFY_CHANGE_LAST_SET;
 constexpr DWORD kFolderChanges = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME |
                                  FILE_NOTIFY_CHANGE_ATTRIBUTES | FILE_NOTIFY_CHANGE_SIZE |
                                  FILE_NOTIFY_CHANGE_LAST_WRITE;
@@ -59,66 +60,89 @@ bool FolderExists(const std::wstring& path)
 
 // The registry API itself, not the program's registry seam: tests take that over on the
 // window's thread, and this thread must not call into their stand-ins.
+bool OpenToWatch(const WatchedKey& target, const std::wstring& path, UniqueKey& key)
+{
+    return ::RegOpenKeyExW(target.hive, path.c_str(), 0, KEY_NOTIFY | KEY_QUERY_VALUE | target.view, key.put()) == ERROR_SUCCESS;
+}
+
+bool IsLive(const UniqueKey& key)
+{
+    DWORD values = 0;
+    return ::RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr,
+                              nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+}
+
+bool Notify(const UniqueKey& key, DWORD filter, const UniqueKernelHandle& event)
+{
+    return key && ::RegNotifyChangeKeyValue(key.get(), FALSE, filter, event.get(), TRUE) == ERROR_SUCCESS;
+}
+
+// A key is watched in two places: itself, while it exists, for its values; and the nearest key
+// above it that exists, for keys made and deleted below that. Wine tells a watched key's own
+// deletion only when values go with it, and never tells the key made again; the key above
+// tells both.
 struct KeyWatch {
     const WatchedKey* target = nullptr;
-    UniqueKernelHandle event{::CreateEventW(nullptr, FALSE, FALSE, nullptr)};
+    UniqueKernelHandle keyEvent{::CreateEventW(nullptr, FALSE, FALSE, nullptr)};
+    UniqueKernelHandle wayEvent{::CreateEventW(nullptr, FALSE, FALSE, nullptr)};
     UniqueKey key;
-    std::wstring armedPath;
-    bool atTarget = false;
+    UniqueKey way;
+    std::wstring wayPath;
 
-    [[nodiscard]] std::wstring NearestExisting() const
+    [[nodiscard]] std::wstring NearestAbove() const
     {
         std::wstring path = target->path;
-        for (;;) {
-            UniqueKey probe;
-            if (::RegOpenKeyExW(target->hive, path.c_str(), 0, KEY_NOTIFY | target->view, probe.put()) ==
-                ERROR_SUCCESS) {
-                return path;
-            }
-            if (path.empty()) {
-                return path;
-            }
+        while (!path.empty()) {
             path = ParentKey(path);
+            UniqueKey probe;
+            if (OpenToWatch(*target, path, probe)) {
+                break;
+            }
         }
-    }
-
-    // The key itself is watched for its values, a parent only for keys made below it.
-    void ArmAt(const std::wstring& path)
-    {
-        key.reset();
-        armedPath = path;
-        atTarget = path == target->path;
-        if (::RegOpenKeyExW(target->hive, path.c_str(), 0, KEY_NOTIFY | target->view, key.put()) != ERROR_SUCCESS) {
-            return;
-        }
-        const DWORD filter = atTarget ? kKeyChanges : REG_NOTIFY_CHANGE_NAME;
-        if (::RegNotifyChangeKeyValue(key.get(), FALSE, filter, event.get(), TRUE) != ERROR_SUCCESS) {
-            key.reset();
-        }
+        return path;
     }
 
     void Arm()
     {
         for (int tries = 0; tries < kArmTries; ++tries) {
-            ArmAt(NearestExisting());
-            // A key made between the look and the arming told nobody: look once more.
-            if (atTarget || NearestExisting() == armedPath) {
+            wayPath = NearestAbove();
+            way.reset();
+            if (OpenToWatch(*target, wayPath, way) && !Notify(way, REG_NOTIFY_CHANGE_NAME, wayEvent)) {
+                way.reset();
+            }
+            // A handle that closes tells its watch: that is no change.
+            key.reset();
+            ::ResetEvent(keyEvent.get());
+            if (OpenToWatch(*target, target->path, key) && !Notify(key, kKeyChanges, keyEvent)) {
+                key.reset();
+            }
+            // A key made above between the look and the arming told nobody: look once more.
+            if (key || NearestAbove() == wayPath) {
                 return;
             }
         }
     }
 
-    // After its event: true when the key itself may have changed.
-    bool Rearm()
+    // After the key's own event: whether it may have changed (it did, or it went).
+    bool OnKeyEvent()
     {
-        if (atTarget && key &&
-            ::RegNotifyChangeKeyValue(key.get(), FALSE, kKeyChanges, event.get(), TRUE) == ERROR_SUCCESS) {
-            return true;
+        if (!Notify(key, kKeyChanges, keyEvent)) {
+            Arm();  // deleted: ERROR_KEY_DELETED
         }
-        // The key was deleted (ERROR_KEY_DELETED), or a parent gained a key: look again.
-        const bool wasAtTarget = atTarget;
+        return true;
+    }
+
+    // After the event of the key above: the key came or went, or only a neighbour did.
+    bool OnWayEvent()
+    {
+        const bool had = static_cast<bool>(key);
+        // A handle to a deleted key answers ERROR_KEY_DELETED, also when one of its name was
+        // made again since.
+        if (had && IsLive(key) && Notify(way, REG_NOTIFY_CHANGE_NAME, wayEvent)) {
+            return false;
+        }
         Arm();
-        return wasAtTarget || atTarget;
+        return had || key;
     }
 };
 
@@ -197,16 +221,24 @@ void Watch(State& state)
         // The stop event first: of several signalled handles the wait names the first.
         std::vector<HANDLE> handles{state.stop.get()};
         std::vector<size_t> watched{0};
+        std::vector<bool> ofWay{false};
         for (size_t i = 0; i < keys.size(); ++i) {
             if (keys[i].key) {
-                handles.push_back(keys[i].event.get());
+                handles.push_back(keys[i].keyEvent.get());
                 watched.push_back(i);
+                ofWay.push_back(false);
+            }
+            if (keys[i].way) {
+                handles.push_back(keys[i].wayEvent.get());
+                watched.push_back(i);
+                ofWay.push_back(true);
             }
         }
         for (size_t i = 0; i < folders.size(); ++i) {
             if (folders[i].handle) {
                 handles.push_back(folders[i].handle.get());
                 watched.push_back(keys.size() + i);
+                ofWay.push_back(false);
             }
         }
         const DWORD woken =
@@ -214,8 +246,14 @@ void Watch(State& state)
         if (woken <= WAIT_OBJECT_0 || woken >= WAIT_OBJECT_0 + handles.size()) {
             return;  // stopped, or the wait itself failed
         }
-        const size_t index = watched[woken - WAIT_OBJECT_0];
-        const bool changed = index < keys.size() ? keys[index].Rearm() : folders[index - keys.size()].Rearm();
+        const size_t which = woken - WAIT_OBJECT_0;
+        const size_t index = watched[which];
+        bool changed = false;
+        if (index >= keys.size()) {
+            changed = folders[index - keys.size()].Rearm();
+        } else {
+            changed = ofWay[which] ? keys[index].OnWayEvent() : keys[index].OnKeyEvent();
+        }
         if (changed) {
             Tell(state, std::uint64_t{1} << index);
         }
@@ -235,8 +273,8 @@ DWORD WINAPI WatchThread(void* parameter)
 ChangeWatch::ChangeWatch(HWND window, UINT message, std::vector<WatchedKey> keys, std::vector<std::wstring> folders)
     : m_state(std::make_shared<State>())
 {
-    // One wait takes them all, with the stop event.
-    if (keys.size() + folders.size() + 1 > MAXIMUM_WAIT_OBJECTS || !m_state->stop) {
+    // One wait takes them all, with the stop event; a key takes two.
+    if (2 * keys.size() + folders.size() + 1 > MAXIMUM_WAIT_OBJECTS || !m_state->stop) {
         return;
     }
     m_state->window = window;

@@ -37,7 +37,7 @@ public:
     // Whether the thread was started and has not been stopped.
     [[nodiscard]] bool IsRunning() const noexcept;
     // What changed since the last call: bit i for keys[i], then one bit per folder after the
-    // keys. At most 63 things are watched.
+    // keys. At most 31 keys and a folder are watched.
     [[nodiscard]] std::uint64_t TakeChanges() noexcept;
     // Ends the thread, waiting at most `waitMs`; true when it ended within the wait. A thread
     // that did not keeps what it uses and ends on its own; no message comes from it any more.
