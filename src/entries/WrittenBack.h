@@ -6,23 +6,18 @@
 #include "entries/Rows.h"
 #include "locations/Catalogue.h"
 
-#include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace entries {
 
-class WriteBackWatch {
-public:
-    // The names every key holds now: what later looks are told against.
-    void LookAtAll();
-    // The keys given, read again: their live rows that were not there at the last look and
-    // whose name the store holds for the key ("also disabled here"). The look becomes now.
-    [[nodiscard]] Rows Appeared(const std::vector<const locations::RegistryLocation*>& changed);
+// The names of the values that appeared in a location's key.
+using AppearedValues = std::vector<std::pair<const locations::RegistryLocation*, std::set<std::wstring>>>;
 
-private:
-    std::map<const locations::RegistryLocation*, std::set<std::wstring>> m_names;
-};
+// Of the values that appeared, the live rows of those whose name the store holds for their
+// key ("also disabled here"), read now; a value gone again or a line removed meanwhile is none.
+[[nodiscard]] Rows WrittenBack(const AppearedValues& appeared);
 
 } // namespace entries

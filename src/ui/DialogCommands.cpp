@@ -29,11 +29,7 @@ CommandContext CStartupDlg::CommandsContext(void (CStartupDlg::*refresh)())
 {
     CommandContext context{Hwnd(), win::UserPrompts(), {}, [this] { OnRestartAsAdministrator(); }};
     if (refresh != nullptr) {
-        context.refresh = [this, refresh] {
-            (this->*refresh)();
-            // What the command itself wrote is not a program writing its entry back.
-            m_writeBacks.LookAtAll();
-        };
+        context.refresh = [this, refresh] { (this->*refresh)(); };
     }
     return context;
 }

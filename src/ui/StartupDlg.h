@@ -126,7 +126,7 @@ private:
     // The watch's message: the changes taken, and the refresh put off until they stop coming.
     INT_PTR OnWatchedChange(UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR OnTimer(UINT message, WPARAM wParam, LPARAM lParam);
-    void ApplyWatchedChanges(std::uint64_t changes);
+    void ApplyWatchedChanges(std::uint64_t changes, const entries::AppearedValues& appeared);
     // The shown view read again, with the same rows selected and in view; nothing is redrawn
     // when the reading holds what is shown.
     void RefreshKeepingStand();
@@ -189,8 +189,8 @@ private:
 
     std::unique_ptr<win::ChangeWatch> m_watch;
     std::uint64_t m_pendingChanges = 0;
+    entries::AppearedValues m_pendingAppeared;
     ULONGLONG m_firstPendingTick = 0;  // when the oldest change not yet shown came
-    entries::WriteBackWatch m_writeBacks;
     WriteBackLine m_writeBackLine;
     // How deep the dialog is in its own handlers: a message box or menu of a command runs a
     // loop of its own, and no refresh of the watch's comes in the middle of a command.

@@ -68,8 +68,6 @@ void CStartupDlg::StartWatch()
         folders.push_back(locations::FolderPath(folder).value_or(std::wstring()));
     }
     m_watch = std::make_unique<win::ChangeWatch>(Hwnd(), kWatchedChangeMessage, std::move(keys), std::move(folders));
-    // After the watch is armed: a name written meanwhile is at least shown.
-    m_writeBacks.LookAtAll();
 }
 
 void CStartupDlg::StopWatch()
@@ -85,15 +83,20 @@ INT_PTR CStartupDlg::OnWatchedChange(UINT /*message*/, WPARAM /*wParam*/, LPARAM
     if (!m_watch) {
         return TRUE;
     }
-    const std::uint64_t changes = m_watch->TakeChanges();
-    if (changes == 0) {
+    win::ChangeWatch::Changes changes = m_watch->TakeChanges();
+    if (changes.changed == 0) {
         return TRUE;
     }
     const ULONGLONG now = ::GetTickCount64();
     if (m_pendingChanges == 0) {
         m_firstPendingTick = now;
     }
-    m_pendingChanges |= changes;
+    m_pendingChanges |= changes.changed;
+    for (size_t i = 0; i < changes.appearedValues.size() && i < Keys().size(); ++i) {
+        if (!changes.appearedValues[i].empty()) {
+            m_pendingAppeared.emplace_back(&Keys()[i], std::move(changes.appearedValues[i]));
+        }
+    }
     // Each change puts the refresh off again, but not past the longest wait.
     if (now - m_firstPendingTick < kLongestWaitMs) {
         ::SetTimer(Hwnd(), kWatchTimer, kQuietMs, nullptr);
@@ -111,20 +114,14 @@ INT_PTR CStartupDlg::OnTimer(UINT /*message*/, WPARAM wParam, LPARAM /*lParam*/)
         return TRUE;
     }
     ::KillTimer(Hwnd(), kWatchTimer);
-    ApplyWatchedChanges(std::exchange(m_pendingChanges, 0));
+    ApplyWatchedChanges(std::exchange(m_pendingChanges, 0), std::exchange(m_pendingAppeared, {}));
     return TRUE;
 }
 
-void CStartupDlg::ApplyWatchedChanges(std::uint64_t changes)
+void CStartupDlg::ApplyWatchedChanges(std::uint64_t changes, const entries::AppearedValues& appeared)
 {
-    std::vector<const locations::RegistryLocation*> keys;
-    for (size_t i = 0; i < Keys().size(); ++i) {
-        if ((changes & BitOf(i)) != 0) {
-            keys.push_back(&Keys()[i]);
-        }
-    }
-    entries::Rows back = m_writeBacks.Appeared(keys);
-    if (!keys.empty()) {
+    entries::Rows back = entries::WrittenBack(appeared);
+    if ((changes & (BitOf(Keys().size()) - 1)) != 0) {
         m_writeBackLine.KeepThoseStillBack();
     }
     if (!back.empty()) {

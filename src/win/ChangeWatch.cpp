@@ -3,6 +3,7 @@
 #include "win/ChangeWatch.h"
 
 #include <atomic>
+#include <mutex>
 #include <utility>
 
 namespace win {
@@ -14,6 +15,8 @@ struct ChangeWatch::State {
     std::vector<std::wstring> folders;
     UniqueKernelHandle stop{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
     std::atomic<std::uint64_t> changes{0};
+    std::mutex appearedLock;
+    std::vector<std::set<std::wstring>> appeared;  // by key, guarded by the lock
     std::atomic<bool> posted{false};  // a message is on its way and the window has not taken the changes
     std::atomic<bool> stopping{false};
 };
@@ -72,6 +75,38 @@ bool IsLive(const UniqueKey& key)
                               nullptr, nullptr, nullptr) == ERROR_SUCCESS;
 }
 
+// The names of the key's values; none for a key that is gone.
+std::set<std::wstring> ValueNames(const UniqueKey& key)
+{
+    std::set<std::wstring> names;
+    DWORD count = 0;
+    DWORD longest = 0;
+    if (!key || ::RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, &longest,
+                                   nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
+        return names;
+    }
+    std::wstring name(longest + 1, L'\0');
+    for (DWORD index = 0;; ++index) {
+        DWORD length = static_cast<DWORD>(name.size());
+        const LSTATUS status =
+            ::RegEnumValueW(key.get(), index, name.data(), &length, nullptr, nullptr, nullptr, nullptr);
+        if (status == ERROR_MORE_DATA) {
+            // A longer name was written since the count: room for the longest a name may be.
+            if (name.size() > 16383) {
+                break;
+            }
+            name.assign(16384, L'\0');
+            --index;
+            continue;
+        }
+        if (status != ERROR_SUCCESS) {
+            break;  // ERROR_NO_MORE_ITEMS, or the key went
+        }
+        names.emplace(name.data(), length);
+    }
+    return names;
+}
+
 bool Notify(const UniqueKey& key, DWORD filter, const UniqueKernelHandle& event)
 {
     return key && ::RegNotifyChangeKeyValue(key.get(), FALSE, filter, event.get(), TRUE) == ERROR_SUCCESS;
@@ -88,6 +123,21 @@ struct KeyWatch {
     UniqueKey key;
     UniqueKey way;
     std::wstring wayPath;
+    std::set<std::wstring> names;  // at the last look
+
+    // The names that were not there at the last look, which becomes now.
+    std::set<std::wstring> Look()
+    {
+        std::set<std::wstring> now = ValueNames(key);
+        std::set<std::wstring> appeared;
+        for (const std::wstring& name : now) {
+            if (!names.contains(name)) {
+                appeared.insert(name);
+            }
+        }
+        names = std::move(now);
+        return appeared;
+    }
 
     [[nodiscard]] std::wstring NearestAbove() const
     {
@@ -211,6 +261,7 @@ void Watch(State& state)
     for (size_t i = 0; i < keys.size(); ++i) {
         keys[i].target = &state.keys[i];
         keys[i].Arm();
+        static_cast<void>(keys[i].Look());  // what is there as the watch starts is not news
     }
     std::vector<FolderWatch> folders(state.folders.size());
     for (size_t i = 0; i < folders.size(); ++i) {
@@ -254,6 +305,12 @@ void Watch(State& state)
         } else {
             changed = ofWay[which] ? keys[index].OnWayEvent() : keys[index].OnKeyEvent();
         }
+        if (changed && index < keys.size()) {
+            // Read after the key is armed again: a value written meanwhile comes with the next event.
+            std::set<std::wstring> appeared = keys[index].Look();
+            const std::lock_guard lock(state.appearedLock);
+            state.appeared[index].merge(appeared);
+        }
         if (changed) {
             Tell(state, std::uint64_t{1} << index);
         }
@@ -279,6 +336,7 @@ ChangeWatch::ChangeWatch(HWND window, UINT message, std::vector<WatchedKey> keys
     }
     m_state->window = window;
     m_state->message = message;
+    m_state->appeared.resize(keys.size());
     m_state->keys = std::move(keys);
     m_state->folders = std::move(folders);
     auto share = std::make_unique<std::shared_ptr<State>>(m_state);
@@ -300,11 +358,18 @@ bool ChangeWatch::IsRunning() const noexcept
     return m_thread && ::WaitForSingleObject(m_thread.get(), 0) == WAIT_TIMEOUT;
 }
 
-std::uint64_t ChangeWatch::TakeChanges() noexcept
+ChangeWatch::Changes ChangeWatch::TakeChanges()
 {
     // Cleared before the changes are taken: a change after this posts again.
     m_state->posted = false;
-    return m_state->changes.exchange(0);
+    Changes changes;
+    changes.changed = m_state->changes.exchange(0);
+    const std::lock_guard lock(m_state->appearedLock);
+    changes.appearedValues.resize(m_state->appeared.size());
+    for (size_t i = 0; i < m_state->appeared.size(); ++i) {
+        changes.appearedValues[i].swap(m_state->appeared[i]);
+    }
+    return changes;
 }
 
 bool ChangeWatch::Stop(DWORD waitMs) noexcept

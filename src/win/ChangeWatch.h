@@ -1,7 +1,8 @@
 // Watching registry keys and folders for changes on a thread of its own, which tells a window
 // by posting it a message and touches nothing else of it. No polling: the thread sleeps in
 // one wait on the system's change notifications (RegNotifyChangeKeyValue,
-// FindFirstChangeNotificationW) and a stop event.
+// FindFirstChangeNotificationW) and a stop event. The names of a key's values are read on that
+// thread too, so that a key of thousands of values costs the window nothing.
 #pragma once
 
 #include "win/Handles.h"
@@ -10,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,9 +38,15 @@ public:
 
     // Whether the thread was started and has not been stopped.
     [[nodiscard]] bool IsRunning() const noexcept;
-    // What changed since the last call: bit i for keys[i], then one bit per folder after the
-    // keys. At most 31 keys and a folder are watched.
-    [[nodiscard]] std::uint64_t TakeChanges() noexcept;
+    struct Changes {
+        // Bit i for keys[i], then one bit per folder after the keys.
+        std::uint64_t changed = 0;
+        // For each key: the names of the values it holds now that it did not hold when it was
+        // last looked at (as the watch started, or at its last change).
+        std::vector<std::set<std::wstring>> appearedValues;
+    };
+    // What changed since the last call. At most 31 keys and a folder are watched.
+    [[nodiscard]] Changes TakeChanges();
     // Ends the thread, waiting at most `waitMs`; true when it ended within the wait. A thread
     // that did not keeps what it uses and ends on its own; no message comes from it any more.
     bool Stop(DWORD waitMs = kWatchStopWaitMs) noexcept;
