@@ -19,9 +19,10 @@ namespace {
 
 constexpr UINT_PTR kWatchTimer = 1;
 // A burst of writes (an installer writing many values) is shown once, when the changes have
-// stopped for a moment, and at the latest within a second of its first change.
-constexpr UINT kQuietMs = 150;
-constexpr ULONGLONG kLongestWaitMs = 600;
+// stopped for a moment, and at the latest within a second of its first change (the watch
+// itself waits up to 0.3 s for a pause before it tells).
+constexpr UINT kQuietMs = 100;
+constexpr ULONGLONG kLongestWaitMs = 400;
 
 const auto& Keys()
 {

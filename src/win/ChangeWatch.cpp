@@ -2,6 +2,7 @@
 // each change told to the window by one posted message until it takes them.
 #include "win/ChangeWatch.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <utility>
@@ -28,6 +29,9 @@ using State = ChangeWatch::State;
 // A missing key or folder is looked for again this many times when a parent changes while
 // it is being armed; past that the next change of the parent tries again.
 constexpr int kArmTries = 4;
+// How long the changes must pause before they are told, and the longest they wait.
+constexpr ULONGLONG kPauseMs = 50;
+constexpr ULONGLONG kLongestPauseMs = 300;
 
 // The attributes too: Wine tells a watched key's own deletion only to a watch that asks for them.
 constexpr DWORD kKeyChanges = REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_ATTRIBUTES | REG_NOTIFY_CHANGE_LAST_SET;
@@ -245,14 +249,28 @@ struct FolderWatch {
     }
 };
 
-void Tell(State& state, std::uint64_t bit)
+void Tell(State& state, std::uint64_t changed)
 {
-    state.changes.fetch_or(bit);
+    state.changes.fetch_or(changed);
     if (!state.posted.exchange(true)) {
         if (state.stopping || !::PostMessageW(state.window, state.message, 0, 0)) {
             state.posted = false;
         }
     }
+}
+
+// The names of the changed keys' values read (after the keys were armed again: a value
+// written meanwhile comes with the next event), and the window told.
+void Publish(State& state, std::vector<KeyWatch>& keys, std::uint64_t changed)
+{
+    for (size_t i = 0; i < keys.size(); ++i) {
+        if ((changed & (std::uint64_t{1} << i)) != 0) {
+            std::set<std::wstring> appeared = keys[i].Look();
+            const std::lock_guard lock(state.appearedLock);
+            state.appeared[i].merge(appeared);
+        }
+    }
+    Tell(state, changed);
 }
 
 void Watch(State& state)
@@ -268,6 +286,9 @@ void Watch(State& state)
         folders[i].target = &state.folders[i];
         folders[i].Arm();
     }
+    std::uint64_t dirty = 0;  // changed and not told yet
+    ULONGLONG firstChange = 0;
+    ULONGLONG tellAt = 0;
     for (;;) {
         // The stop event first: of several signalled handles the wait names the first.
         std::vector<HANDLE> handles{state.stop.get()};
@@ -292,8 +313,12 @@ void Watch(State& state)
                 ofWay.push_back(false);
             }
         }
-        const DWORD woken =
-            ::WaitForMultipleObjects(static_cast<DWORD>(handles.size()), handles.data(), FALSE, INFINITE);
+        const DWORD wait = dirty == 0 ? INFINITE : static_cast<DWORD>(tellAt > ::GetTickCount64() ? tellAt - ::GetTickCount64() : 0);
+        const DWORD woken = ::WaitForMultipleObjects(static_cast<DWORD>(handles.size()), handles.data(), FALSE, wait);
+        if (woken == WAIT_TIMEOUT) {
+            Publish(state, keys, std::exchange(dirty, 0));
+            continue;
+        }
         if (woken <= WAIT_OBJECT_0 || woken >= WAIT_OBJECT_0 + handles.size()) {
             return;  // stopped, or the wait itself failed
         }
@@ -305,14 +330,15 @@ void Watch(State& state)
         } else {
             changed = ofWay[which] ? keys[index].OnWayEvent() : keys[index].OnKeyEvent();
         }
-        if (changed && index < keys.size()) {
-            // Read after the key is armed again: a value written meanwhile comes with the next event.
-            std::set<std::wstring> appeared = keys[index].Look();
-            const std::lock_guard lock(state.appearedLock);
-            state.appeared[index].merge(appeared);
-        }
         if (changed) {
-            Tell(state, std::uint64_t{1} << index);
+            // Told once the changes pause: a command writing a thousand values has the names
+            // read once, not once a value, and the window is told once.
+            const ULONGLONG now = ::GetTickCount64();
+            if (dirty == 0) {
+                firstChange = now;
+            }
+            dirty |= std::uint64_t{1} << index;
+            tellAt = std::min(now + kPauseMs, firstChange + kLongestPauseMs);
         }
     }
 }
