@@ -33,8 +33,7 @@ constexpr int kArmTries = 4;
 constexpr ULONGLONG kPauseMs = 50;
 constexpr ULONGLONG kLongestPauseMs = 300;
 
-// The attributes too: Wine tells a watched key's own deletion only to a watch that asks for them.
-constexpr DWORD kKeyChanges = REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_ATTRIBUTES | REG_NOTIFY_CHANGE_LAST_SET;
+constexpr DWORD kKeyChanges = REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_LAST_SET;
 constexpr DWORD kFolderChanges = FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME |
                                  FILE_NOTIFY_CHANGE_ATTRIBUTES | FILE_NOTIFY_CHANGE_SIZE |
                                  FILE_NOTIFY_CHANGE_LAST_WRITE;
@@ -69,7 +68,8 @@ bool FolderExists(const std::wstring& path)
 // window's thread, and this thread must not call into their stand-ins.
 bool OpenToWatch(const WatchedKey& target, const std::wstring& path, UniqueKey& key)
 {
-    return ::RegOpenKeyExW(target.hive, path.c_str(), 0, KEY_NOTIFY | KEY_QUERY_VALUE | target.view, key.put()) == ERROR_SUCCESS;
+    constexpr REGSAM kAccess = KEY_NOTIFY | KEY_QUERY_VALUE;
+    return ::RegOpenKeyExW(target.hive, path.c_str(), 0, kAccess | target.view, key.put()) == ERROR_SUCCESS;
 }
 
 bool IsLive(const UniqueKey& key)
@@ -313,7 +313,8 @@ void Watch(State& state)
                 ofWay.push_back(false);
             }
         }
-        const DWORD wait = dirty == 0 ? INFINITE : static_cast<DWORD>(tellAt > ::GetTickCount64() ? tellAt - ::GetTickCount64() : 0);
+        const ULONGLONG now = ::GetTickCount64();
+        const DWORD wait = dirty == 0 ? INFINITE : static_cast<DWORD>(tellAt > now ? tellAt - now : 0);
         const DWORD woken = ::WaitForMultipleObjects(static_cast<DWORD>(handles.size()), handles.data(), FALSE, wait);
         if (woken == WAIT_TIMEOUT) {
             Publish(state, keys, std::exchange(dirty, 0));
@@ -333,12 +334,12 @@ void Watch(State& state)
         if (changed) {
             // Told once the changes pause: a command writing a thousand values has the names
             // read once, not once a value, and the window is told once.
-            const ULONGLONG now = ::GetTickCount64();
+            const ULONGLONG changedAt = ::GetTickCount64();
             if (dirty == 0) {
-                firstChange = now;
+                firstChange = changedAt;
             }
             dirty |= std::uint64_t{1} << index;
-            tellAt = std::min(now + kPauseMs, firstChange + kLongestPauseMs);
+            tellAt = std::min(changedAt + kPauseMs, firstChange + kLongestPauseMs);
         }
     }
 }
