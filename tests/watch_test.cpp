@@ -211,6 +211,13 @@ void SelectNamed(MainDialogDriver& driver, const std::vector<std::wstring>& name
     }
 }
 
+RECT PlaceOf(HWND control)
+{
+    RECT rect{};
+    ::GetWindowRect(control, &rect);
+    return rect;
+}
+
 int TopIndex(const win::ListView& list)
 {
     return static_cast<int>(::SendMessageW(list.Hwnd(), LVM_GETTOPINDEX, 0, 0));
@@ -468,6 +475,36 @@ TEST(Watch, AValueWrittenBackUnderTheNameOfADisabledEntryOfItsKeyIsToldOf)
     }
 }
 
+TEST(Watch, TheWriteBackLineAndItsButtonFollowTheWindowAboveTheList)
+{
+    ScopedStoreFile store;
+    ScratchKey key(HKEY_CURRENT_USER, locations::kRunKey64);
+    StoreLine(store, UserRun64(), L"Updater", L"C:\\updater.exe");
+    MainDialogDriver driver;
+    driver.SelectNode(kEnabledRegistry + kUserRun64Leaf);
+    RegAdd(L"HKCU\\" + std::wstring(locations::kRunKey64), L"Updater", L"C:\\updater.exe");
+    ASSERT_TRUE(PumpUntil([&driver] { return driver.IsShown(IDC_BTN_DISABLEAGAIN); }));
+    const HWND dialog = driver.Hwnd();
+    const RECT window = PlaceOf(dialog);
+    for (const SIZE growth : {SIZE{0, 0}, SIZE{240, 160}}) {
+        SCOPED_TRACE(growth.cx);
+        ::SetWindowPos(dialog, nullptr, 0, 0, window.right - window.left + growth.cx,
+                       window.bottom - window.top + growth.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        MainDialogDriver::PumpMessages();
+        const RECT line = PlaceOf(driver.Dialog().m_staticWriteBack.Hwnd());
+        const RECT button = PlaceOf(driver.Dialog().m_btnDisableAgain.Hwnd());
+        const RECT list = PlaceOf(driver.Dialog().m_listEntries.Hwnd());
+        const RECT search = PlaceOf(driver.Dialog().m_editSearch.Hwnd());
+        EXPECT_GE(line.top, search.bottom);
+        EXPECT_GE(button.top, search.bottom);
+        EXPECT_LE(line.bottom, list.top);
+        EXPECT_LE(button.bottom, list.top);
+        EXPECT_LE(line.right, button.left);
+        EXPECT_EQ(button.right, list.right) << "the button stands at the list's right edge";
+        EXPECT_EQ(line.left, list.left);
+    }
+}
+
 TEST(Watch, DisableAgainMovesTheEntryAsDisableDoesAndAsksBeforeAStoredLineOfAnotherCommandGoes)
 {
     const std::wstring oldCommand = L"C:\\Updater\\1.0\\updater.exe";
@@ -494,6 +531,7 @@ TEST(Watch, DisableAgainMovesTheEntryAsDisableDoesAndAsksBeforeAStoredLineOfAnot
         StoreLine(store, UserRun64(), L"Updater", oldCommand);
         MainDialogDriver driver;
         driver.SelectNode(kEnabledRegistry + kUserRun64Leaf);
+        const RECT listAlone = PlaceOf(driver.Dialog().m_listEntries.Hwnd());
         RegAdd(L"HKCU\\" + std::wstring(locations::kRunKey64), L"Updater", test.writtenBack);
         ASSERT_TRUE(PumpUntil([&driver] { return driver.IsShown(IDC_BTN_DISABLEAGAIN); }));
         SelectNamed(driver, {L"Other"});  // Disable Again acts on the entry told of, not on the selection
@@ -512,6 +550,8 @@ TEST(Watch, DisableAgainMovesTheEntryAsDisableDoesAndAsksBeforeAStoredLineOfAnot
         EXPECT_EQ(Lists(driver, L"Updater"), !test.moved);
         EXPECT_EQ(driver.IsShown(IDC_STATIC_WRITEBACK), !test.moved) << "the line goes with what it told of";
         EXPECT_EQ(driver.IsShown(IDC_BTN_DISABLEAGAIN), !test.moved);
+        EXPECT_EQ(PlaceOf(driver.Dialog().m_listEntries.Hwnd()).top == listAlone.top, test.moved)
+            << "the list takes the line's room back once it goes";
     }
 }
 
