@@ -134,7 +134,8 @@ void CStartupDlg::ApplyWatchedChanges(std::uint64_t changes, const entries::Appe
         return;
     }
     const std::vector<const locations::Node*> leaves = locations::LeavesUnder(*node);
-    if (std::any_of(leaves.begin(), leaves.end(), [changes](const locations::Node* leaf) { return Touches(*leaf, changes); })) {
+    const auto touched = [changes](const locations::Node* leaf) { return Touches(*leaf, changes); };
+    if (std::any_of(leaves.begin(), leaves.end(), touched)) {
         RefreshKeepingStand();
     }
 }
@@ -145,8 +146,8 @@ void CStartupDlg::RefreshKeepingStand()
     const NodeListing listing = node != nullptr ? ListingOf(*node) : NodeListing{};
     win::VirtualListView& list = listing.onEntriesList ? m_listEntries : m_listFiles;
     ListedRows& rows = RowsOf(list);
-    const bool sameColumns =
-        node != nullptr && listing.columns == std::vector<report::ListColumn>(rows.Columns().begin(), rows.Columns().end());
+    const bool sameColumns = node != nullptr && listing.columns == std::vector<report::ListColumn>(
+                                                    rows.Columns().begin(), rows.Columns().end());
     const locations::Node* shown = &list == &m_listEntries ? m_entriesNode : m_filesNode;
     if (!sameColumns || shown != node || !list.IsVisible()) {
         if (node != nullptr) {
