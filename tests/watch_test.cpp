@@ -73,6 +73,31 @@ void RegAdd(const std::wstring& key, const std::wstring& name, const std::wstrin
     ASSERT_EQ(RunProcess(L"reg.exe add \"" + key + L"\" /v \"" + name + L"\" /d \"" + quoted + L"\" /f"), 0u);
 }
 
+// reg.exe of the prefix importing string values into a key of HKEY_CURRENT_USER in one process.
+void RegImport(const std::wstring& path, const std::vector<std::pair<std::wstring, std::wstring>>& values)
+{
+    const auto escaped = [](const std::wstring& text) {
+        std::wstring out;
+        for (const wchar_t c : text) {
+            out += c == L'\\' || c == L'"' ? std::wstring{L'\\', c} : std::wstring(1, c);
+        }
+        return out;
+    };
+    std::wstring text = L"\xFEFFWindows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\" + path + L"]\r\n";
+    for (const auto& [name, data] : values) {
+        text += L"\"" + escaped(name) + L"\"=\"" + escaped(data) + L"\"\r\n";
+    }
+    wchar_t folder[MAX_PATH] = {};
+    ::GetTempPathW(MAX_PATH, folder);
+    const std::wstring file = std::wstring(folder) + L"values.reg";
+    {
+        std::ofstream out(std::filesystem::path(file), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(text.data()), static_cast<std::streamsize>(text.size() * sizeof(wchar_t)));
+    }
+    EXPECT_EQ(RunProcess(L"reg.exe import \"" + file + L"\""), 0u);
+    ::DeleteFileW(file.c_str());
+}
+
 // Handles the window's messages as its own loop would, until `done` holds; how long that took,
 // or nothing when it did not within `waitMs`.
 std::optional<ULONGLONG> PumpUntil(const std::function<bool()>& done, DWORD waitMs = kWithinMs)
@@ -341,20 +366,11 @@ TEST(Watch, ABurstOfValuesWrittenAtOnceIsOneRefresh)
     const RefreshCounter counter(driver.Dialog().m_listEntries.Hwnd());
 
     // One process writing 50 values, as an installer does.
-    wchar_t folder[MAX_PATH] = {};
-    ::GetTempPathW(MAX_PATH, folder);
-    const std::wstring file = std::wstring(folder) + L"burst.reg";
-    {
-        std::wstring text = L"\xFEFFWindows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\" +
-                            std::wstring(locations::kRunKey64) + L"]\r\n";
-        for (int i = 0; i < 50; ++i) {
-            text += L"\"Burst " + std::to_wstring(i) + L"\"=\"C:\\\\burst" + std::to_wstring(i) + L".exe\"\r\n";
-        }
-        std::ofstream out(std::filesystem::path(file), std::ios::binary);
-        out.write(reinterpret_cast<const char*>(text.data()), static_cast<std::streamsize>(text.size() * sizeof(wchar_t)));
+    std::vector<std::pair<std::wstring, std::wstring>> values;
+    for (int i = 0; i < 50; ++i) {
+        values.emplace_back(L"Burst " + std::to_wstring(i), L"C:\\burst" + std::to_wstring(i) + L".exe");
     }
-    ASSERT_EQ(RunProcess(L"reg.exe import \"" + file + L"\""), 0u);
-    ::DeleteFileW(file.c_str());
+    RegImport(locations::kRunKey64, values);
     ASSERT_TRUE(PumpUntil([&driver] { return driver.EntryRows().size() == 50; }));
     PumpFor(800);
     EXPECT_EQ(counter.Refreshes(), 1);
@@ -473,6 +489,34 @@ TEST(Watch, AValueWrittenBackUnderTheNameOfADisabledEntryOfItsKeyIsToldOf)
         EXPECT_NE(driver.EntryRows().at(0).back().find(L"(also disabled here)"), std::wstring::npos)
             << "the Windows Startup cell";
     }
+}
+
+TEST(Watch, SeveralEntriesWrittenBackAtOnceAreToldOfInOneLineAndDisabledAgainTogether)
+{
+    ScopedStoreFile store;
+    RecordingPrompts prompts;
+    ScratchKey key(HKEY_CURRENT_USER, locations::kRunKey64);
+    StoreLine(store, UserRun64(), L"Updater", L"C:\\Updater\\updater.exe");
+    StoreLine(store, UserRun64(), L"Helper", L"C:\\Helper\\helper.exe");
+    MainDialogDriver driver;
+    driver.SelectNode(kEnabledRegistry + kUserRun64Leaf);
+    RegImport(locations::kRunKey64, {{L"Updater", L"C:\\Updater\\updater.exe"},
+                                     {L"Helper", L"C:\\Helper\\helper.exe"},
+                                     {L"Newcomer", L"C:\\newcomer.exe"}});
+    ASSERT_TRUE(PumpUntil([&driver] { return driver.IsShown(IDC_STATIC_WRITEBACK); }));
+    PumpFor(300);
+    const std::wstring text = WriteBackText(driver);
+    EXPECT_NE(text.find(L" wrote its startup entry back at "), std::wstring::npos) << ::testing::PrintToString(text);
+    EXPECT_EQ(text.substr(text.size() - std::wcslen(L" (and 1 more)")), L" (and 1 more)")
+        << "the newcomer was never disabled";
+
+    driver.Command(IDC_BTN_DISABLEAGAIN);
+
+    EXPECT_FALSE(key.Get(L"Updater"));
+    EXPECT_FALSE(key.Get(L"Helper"));
+    EXPECT_TRUE(key.Get(L"Newcomer"));
+    EXPECT_EQ(Names(driver.EntryRows()), std::vector<std::wstring>{L"Newcomer"});
+    EXPECT_FALSE(driver.IsShown(IDC_STATIC_WRITEBACK));
 }
 
 TEST(Watch, TheWriteBackLineAndItsButtonFollowTheWindowAboveTheList)
