@@ -55,14 +55,18 @@ void CStartupDlg::ShowList(const win::VirtualListView& list)
 
 void CStartupDlg::ShowRows(win::VirtualListView& list, const locations::Node& node)
 {
-    const locations::Node*& shown = &list == &m_listEntries ? m_entriesNode : m_filesNode;
-    ListedRows& rows = RowsOf(list);
     // The old rows go before the new ones are read, so that a refresh never holds both. Until
     // the new count is told the list asks for nothing (no message is handled in between), and
     // a row it asked for would be past the rows and drawn empty, never freed.
-    rows.Replace({});
-    entries::Reading reading = entries::ReadLocations(locations::LeavesUnder(node));
+    RowsOf(list).Replace({});
+    ShowRows(list, node, entries::ReadLocations(locations::LeavesUnder(node)));
+}
+
+void CStartupDlg::ShowRows(win::VirtualListView& list, const locations::Node& node, entries::Reading reading)
+{
+    const locations::Node*& shown = &list == &m_listEntries ? m_entriesNode : m_filesNode;
     const auto arrow = list.ShownSortArrow();
+    ListedRows& rows = RowsOf(list);
     rows.Replace(std::move(reading.rows));
     list.SetSource(rows);
     if (&node != shown) {

@@ -60,7 +60,9 @@ const std::vector<win::MessageEntry<CStartupDlg>>& CStartupDlg::MessageTable()
         win::OnNotify(IDC_TREE_LOCATIONS, NM_CUSTOMDRAW, &CStartupDlg::OnTreeCustomDraw),
         win::OnMessage(WM_SYSCOLORCHANGE, &CStartupDlg::OnSchemeChange),
         win::OnMessage(WM_SETTINGCHANGE, &CStartupDlg::OnSchemeChange),
+        win::OnMessage(kWatchedChangeMessage, &CStartupDlg::OnWatchedChange),
         win::OnMessage(WM_TIMER, &CStartupDlg::OnTimer),
+        win::OnCommand(IDC_BTN_DISABLEAGAIN, &CStartupDlg::OnDisableAgain, BN_CLICKED),
     };
     return table;
 }
@@ -69,7 +71,8 @@ namespace {
 
 // A timer's message comes only when no other message, painting included, waits: its first
 // tick follows the first drawn frame.
-constexpr UINT_PTR kAfterFirstFrameTimer = 1;
+// The watch's timer is 1 (ui/WatchedView.cpp).
+constexpr UINT_PTR kAfterFirstFrameTimer = 2;
 
 constexpr DWORD kEntryListStyles = LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP;
 constexpr DWORD kFolderListStyles = kEntryListStyles | LVS_EX_JUSTIFYCOLUMNS;
@@ -153,6 +156,11 @@ CStartupDlg::CStartupDlg(HWND owner, std::wstring treePathAtStart)
 
 bool CStartupDlg::Dispatch(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result)
 {
+    ++m_handlerDepth;
+    struct Leave {
+        int& depth;
+        ~Leave() { --depth; }
+    } leave{m_handlerDepth};
     return win::DispatchTable(*this, MessageTable(), Hwnd(), message, wParam, lParam, result);
 }
 
@@ -188,6 +196,7 @@ BOOL CStartupDlg::OnInitDialog()
     // The start node has made its list's columns: the remembered widths are for them.
     ApplyRememberedColumns();
     ApplyRememberedSorts();
+    StartWatch();
     ::SetTimer(Hwnd(), kAfterFirstFrameTimer, USER_TIMER_MINIMUM, nullptr);
     return TRUE;
 }
@@ -195,7 +204,7 @@ BOOL CStartupDlg::OnInitDialog()
 INT_PTR CStartupDlg::OnTimer(UINT /*message*/, WPARAM wParam, LPARAM /*lParam*/)
 {
     if (wParam != kAfterFirstFrameTimer) {
-        return FALSE;
+        return OnWatchTimer(wParam) ? TRUE : FALSE;
     }
     ::KillTimer(Hwnd(), kAfterFirstFrameTimer);
     StartCom();
@@ -220,6 +229,8 @@ void CStartupDlg::BindControls()
     m_btnRemove.Attach(Item(IDC_BTN_REMOVE));
     m_btnAddNew.Attach(Item(IDC_BTN_ADDNEW));
     m_staticUnreadable.Attach(Item(IDC_STATIC_UNREADABLE));
+    m_staticWriteBack.Attach(Item(IDC_STATIC_WRITEBACK));
+    m_btnDisableAgain.Attach(Item(IDC_BTN_DISABLEAGAIN));
 }
 
 void CStartupDlg::CreateCaptionFonts()
