@@ -68,6 +68,11 @@ std::wstring ResourceUri(const std::wstring& reference, const std::wstring& pack
 ManifestRead ReadAppManifest(const std::wstring& path)
 {
     ManifestRead read;
+    // The parser under Wine says only "error" for a file that is not there; the system says why.
+    if (::GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        read.error = HRESULT_FROM_WIN32(::GetLastError());
+        return read;
+    }
     const win::XmlLoad load = win::LoadXmlFile(path, SelectionNamespaces());
     if (!load.document) {
         read.error = load.error;
