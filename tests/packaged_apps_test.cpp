@@ -127,9 +127,9 @@ TEST(PackagedApps, APackageThatCannotBeReadIsNamedWithWhyAndTheOthersAreListed)
     PackagedApps apps;
     apps.InstallWithoutFolder(L"Broken.NoFolder_1.0.0.0_x64__8wekyb3d8bbwe");
     const std::wstring missing = apps.InstallWithoutManifest(L"Broken.NoManifest_1.0.0.0_x64__8wekyb3d8bbwe");
-    apps.Install(L"Broken.BadXml_1.0.0.0_x64__8wekyb3d8bbwe", "<?xml version=\"1.0\"?>\n<Package>\n<Identity>\n</Package>\n");
+    apps.Install(L"Broken.BadXml_1.0.0.0_x64__8wekyb3d8bbwe", "<?xml version=\"1.0\"?>\n<Package>\n<Extension Category=\"windows.startupTask\">\n</Package>\n");
     apps.Install(L"Broken.OldSchema_1.0.0.0_x64__8wekyb3d8bbwe",
-                 R"(<Package xmlns="http://schemas.microsoft.com/appx/2010/manifest"><Applications/></Package>)");
+                 R"(<Package xmlns="http://schemas.microsoft.com/appx/2010/manifest"><Extension Category="windows.startupTask"/></Package>)");
     apps.Install(kChat, ManifestXml("Contoso.Chat", kChatApplications));
 
     const entries::PackagedTasksRead read = entries::ReadPackagedTasks();
@@ -374,4 +374,28 @@ TEST(PackagedApps, AStateThatCannotBeWrittenOrReadBackIsSaidSoAndTheRepositoryTh
         EXPECT_EQ(locations::SetTaskEnabled(kChatFamily, L"ChatTray", false).outcome, TaskChangeOutcome::UnknownState);
     }
     EXPECT_EQ(apps.State(kChatFamily, L"ChatTray")->bytes, DwordBytes(3)) << "as the stand-in left it";
+}
+
+TEST(PackagedApps, AManifestInUtf16OrSpellingItsCategoryWithCharacterReferencesIsReadToo)
+{
+    const auto manifest = [](const std::string& taskId, const std::string& category) {
+        return ManifestXml("Contoso." + taskId, R"(<Application Id="A" Executable="A.exe" EntryPoint="Windows.FullTrustApplication">
+      <Extensions><uap5:Extension Category=")" + category + R"("><uap5:StartupTask TaskId=")" + taskId +
+                                                    R"(" Enabled="true" DisplayName="Task"/></uap5:Extension></Extensions></Application>)");
+    };
+    std::string utf16 = "\xFF\xFE";
+    std::string text = manifest("Wide", "windows.startupTask");
+    text.replace(text.find("utf-8"), 5, "utf-16");
+    for (const char c : text) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    PackagedApps apps;
+    apps.Install(L"Contoso.Wide_1.0.0.0_x64__8wekyb3d8bbwe", utf16);
+    apps.Install(L"Contoso.Spelt_1.0.0.0_x64__8wekyb3d8bbwe", manifest("Spelt", "windows.&#x73;tartup&#84;ask"));
+
+    const entries::PackagedTasksRead read = entries::ReadPackagedTasks();
+    EXPECT_TRUE(read.problems.empty());
+    EXPECT_NE(FindTask(read.rows, L"Wide"), nullptr);
+    EXPECT_NE(FindTask(read.rows, L"Spelt"), nullptr);
 }

@@ -1,9 +1,12 @@
 // Reading startup tasks out of a package's manifest.
 #include "locations/AppManifest.h"
 
+#include "win/Files.h"
 #include "win/IndirectString.h"
 #include "win/Text.h"
 #include "win/Xml.h"
+
+#include <string_view>
 
 namespace locations {
 
@@ -26,17 +29,21 @@ bool IsTrue(const std::wstring& flag)
 }
 
 // Both the packaged apps' own extension (uap5) and the one of desktop apps brought into a
-// package (desktop) declare the task the same way.
-void AddTasksOf(const win::XmlNode& application, std::vector<DeclaredStartupTask>& tasks)
+// package (desktop) declare the task the same way. The extensions are selected at once and
+// their application found from each: an XPath evaluation per application costs some 0.1 ms
+// under Wine, and a package may declare dozens of applications.
+void AddTasks(const win::XmlNode& package, std::vector<DeclaredStartupTask>& tasks)
 {
-    const std::wstring appExecutable = AttributeOr(application, L"Executable");
-    std::wstring appDisplayName;
-    if (const auto visual = application.SelectOne(L"uap:VisualElements")) {
-        appDisplayName = AttributeOr(*visual, L"DisplayName");
-    }
-    const std::wstring extensions = L"f:Extensions/uap5:Extension[@Category='windows.startupTask']"
-                                    L" | f:Extensions/desktop:Extension[@Category='windows.startupTask']";
-    for (const win::XmlNode& extension : application.Select(extensions)) {
+    const std::wstring extensions =
+        L"f:Applications/f:Application/f:Extensions/uap5:Extension[@Category='windows.startupTask']"
+        L" | f:Applications/f:Application/f:Extensions/desktop:Extension[@Category='windows.startupTask']";
+    for (const win::XmlNode& extension : package.Select(extensions)) {
+        const std::optional<win::XmlNode> application = extension.SelectOne(L"../..");
+        const std::wstring appExecutable = application ? AttributeOr(*application, L"Executable") : L"";
+        std::wstring appDisplayName;
+        if (const auto visual = application ? application->SelectOne(L"uap:VisualElements") : std::nullopt) {
+            appDisplayName = AttributeOr(*visual, L"DisplayName");
+        }
         for (const win::XmlNode& task : extension.Select(L"uap5:StartupTask | desktop:StartupTask")) {
             tasks.push_back({AttributeOr(task, L"TaskId"), AttributeOr(task, L"DisplayName"),
                              IsTrue(AttributeOr(task, L"Enabled")), AttributeOr(extension, L"Executable", appExecutable),
@@ -63,17 +70,29 @@ std::wstring ResourceUri(const std::wstring& reference, const std::wstring& pack
     return authority + L"/resources/" + rest;
 }
 
+// UTF-8 and the other ASCII-compatible encodings spell the category in its bytes; a file in
+// UTF-16 (it holds zero bytes) is always parsed.
+bool MayDeclareStartupTask(std::string_view bytes)
+{
+    return bytes.find('\0') != std::string_view::npos || bytes.find("startupTask") != std::string_view::npos ||
+           bytes.find("&#") != std::string_view::npos;
+}
+
 } // namespace
 
 ManifestRead ReadAppManifest(const std::wstring& path)
 {
     ManifestRead read;
-    // The parser under Wine says only "error" for a file that is not there; the system says why.
-    if (::GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
-        read.error = HRESULT_FROM_WIN32(::GetLastError());
+    std::string bytes;
+    if (const DWORD error = win::ReadWholeFile(path, bytes); error != 0) {
+        read.error = HRESULT_FROM_WIN32(error);
         return read;
     }
-    const win::XmlLoad load = win::LoadXmlFile(path, SelectionNamespaces());
+    if (!MayDeclareStartupTask(bytes)) {
+        read.manifest.emplace();
+        return read;
+    }
+    const win::XmlLoad load = win::LoadXml(bytes, SelectionNamespaces());
     if (!load.document) {
         read.error = load.error;
         read.reason = load.reason;
@@ -93,9 +112,7 @@ ManifestRead ReadAppManifest(const std::wstring& path)
     if (const auto displayName = package->SelectOne(L"f:Properties/f:DisplayName")) {
         manifest.displayName = win::Trim(displayName->Text());
     }
-    for (const win::XmlNode& application : package->Select(L"f:Applications/f:Application")) {
-        AddTasksOf(application, manifest.tasks);
-    }
+    AddTasks(*package, manifest.tasks);
     read.manifest = std::move(manifest);
     return read;
 }

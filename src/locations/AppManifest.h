@@ -39,6 +39,10 @@ struct ManifestRead {
     std::wstring reason;   // the parser's words, when it gave them
 };
 
+// A manifest that cannot declare a startup task (its bytes name none and hold no character
+// reference that could spell one) is not parsed: most packages of a system are frameworks and
+// apps without one, and parsing each of them would cost every refresh. It comes back without
+// tasks.
 [[nodiscard]] ManifestRead ReadAppManifest(const std::wstring& path);
 
 // The text of a manifest's string: an "ms-resource:" reference is looked up in the package's

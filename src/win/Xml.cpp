@@ -2,6 +2,9 @@
 #include "win/Xml.h"
 
 #include <oleauto.h>
+#include <shlwapi.h>
+
+#include <limits>
 
 namespace win {
 
@@ -178,7 +181,7 @@ std::wstring XmlNode::Text() const
     return text.Text();
 }
 
-XmlLoad LoadXmlFile(const std::wstring& path, const std::wstring& namespaces)
+XmlLoad LoadXml(std::string_view bytes, const std::wstring& namespaces)
 {
     XmlLoad load;
     ComPtr<IXMLDOMDocument2> document;
@@ -188,9 +191,22 @@ XmlLoad LoadXmlFile(const std::wstring& path, const std::wstring& namespaces)
     if (load.error = Configure(*document.get(), namespaces); FAILED(load.error)) {
         return load;
     }
-    const Bstr file(path);
+    if (bytes.size() > std::numeric_limits<UINT>::max()) {
+        load.error = E_INVALIDARG;
+        return load;
+    }
+    ComPtr<IStream> stream;
+    *stream.put() = ::SHCreateMemStream(reinterpret_cast<const BYTE*>(bytes.data()), static_cast<UINT>(bytes.size()));
+    if (!stream) {
+        load.error = E_OUTOFMEMORY;
+        return load;
+    }
+    VARIANT source;
+    ::VariantInit(&source);
+    source.vt = VT_UNKNOWN;
+    source.punkVal = stream.get();  // borrowed: the stream outlives the call
     VARIANT_BOOL loaded = VARIANT_FALSE;
-    if (const HRESULT result = document->load(BorrowedString(file), &loaded); FAILED(result) || loaded != VARIANT_TRUE) {
+    if (const HRESULT result = document->load(source, &loaded); FAILED(result) || loaded != VARIANT_TRUE) {
         DescribeParseError(*document.get(), load);
         return load;
     }

@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -45,10 +46,14 @@ struct XmlLoad {
     XmlParser parser = XmlParser::Msxml6;
 };
 
-// Loads the file without validating it, without a DTD and without fetching anything it names.
-// `namespaces` binds the prefixes the later XPath expressions use, as MSXML's
-// SelectionNamespaces property takes them: "xmlns:a='urn:a' xmlns:b='urn:b'". COM must be
-// initialised on the calling thread while the nodes live.
-[[nodiscard]] XmlLoad LoadXmlFile(const std::wstring& path, const std::wstring& namespaces);
+// Parses a document's bytes (the parser finds their encoding as it would in a file) without
+// validating them, without a DTD and without fetching anything they name. `namespaces` binds
+// the prefixes the later XPath expressions use, as MSXML's SelectionNamespaces property takes
+// them: "xmlns:a='urn:a' xmlns:b='urn:b'". COM must be initialised on the calling thread while
+// the nodes live.
+//
+// From bytes in memory rather than by the file's name: MSXML then takes no URL moniker, which
+// under Wine costs about 5 ms a file against under 1 ms.
+[[nodiscard]] XmlLoad LoadXml(std::string_view bytes, const std::wstring& namespaces);
 
 } // namespace win
