@@ -6,6 +6,7 @@
 #include "locations/LocationTree.h"
 #include "locations/Nodes.h"
 #include "ui/NodeListing.h"
+#include "win/Text.h"
 
 const locations::Node* CStartupDlg::SelectedNode() const
 {
@@ -28,7 +29,7 @@ void CStartupDlg::RefreshSelectedView()
 
 void CStartupDlg::ShowNode(const locations::Node& node)
 {
-    SetCommandState(node.side);
+    SetCommandState(node);
     NodeListing listing = ListingOf(node);
     win::VirtualListView& list = listing.onEntriesList ? m_listEntries : m_listFiles;
     ListedRows& rows = RowsOf(list);
@@ -68,6 +69,7 @@ void CStartupDlg::ShowRows(win::VirtualListView& list, const locations::Node& no
         list.SortBy(arrow->column, arrow->ascending);
     }
     ShowList(list);
+    m_notes = win::Join(reading.notes, L" ");
     m_unreadableBelow.clear();
     if (reading.errors.empty()) {
         return;

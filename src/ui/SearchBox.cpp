@@ -68,5 +68,8 @@ void CStartupDlg::ShowSearchCount() const
     if (!m_unreadableBelow.empty()) {
         count += L". " + m_unreadableBelow;
     }
+    if (!m_notes.empty()) {
+        count += L". " + m_notes;
+    }
     m_staticSearchCount.SetText(count);
 }

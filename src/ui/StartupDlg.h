@@ -126,7 +126,7 @@ private:
     // The dialog's own font at the present DPI, for every control but the caption band.
     void GiveDialogFont();
     // Which menu items and buttons a node of this side offers; a node of both sides offers all.
-    void SetCommandState(locations::Side side) const;
+    void SetCommandState(const locations::Node& node) const;
     // Shows the rows of every leaf at or below `node` in the list and columns that fit them.
     void ShowNode(const locations::Node& node);
     // Shows `list` (and hides the other) with the rows of the node's leaves, read afresh, or in
@@ -162,6 +162,9 @@ private:
     // The locations below the shown node that could not be read while others could: said beside
     // the count, so that one unreadable key does not hide every other location's rows.
     std::wstring m_unreadableBelow;
+    // What the shown node's list says above its rows (entries::NotesOf): a key Windows ignores
+    // by policy, a place that is only read.
+    std::wstring m_notes;
     // The node whose rows each list shows.
     const locations::Node* m_entriesNode = nullptr;
     const locations::Node* m_filesNode = nullptr;
