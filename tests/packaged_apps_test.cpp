@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <cstring>
 
-using entries::PackagedTaskRow;
+using entries::PackagedTask;
 using locations::TaskChangeOutcome;
 using locations::TaskState;
 using testing_support::FaultyRegistry;
@@ -53,10 +53,10 @@ const std::string kChatApplications = R"(
       </Extensions>
     </Application>)";
 
-const PackagedTaskRow* FindTask(const std::vector<PackagedTaskRow>& rows, const std::wstring& taskId)
+const PackagedTask* FindTask(const std::vector<PackagedTask>& rows, const std::wstring& taskId)
 {
     const auto found =
-        std::find_if(rows.begin(), rows.end(), [&taskId](const PackagedTaskRow& row) { return row.taskId == taskId; });
+        std::find_if(rows.begin(), rows.end(), [&taskId](const PackagedTask& row) { return row.taskId == taskId; });
     return found == rows.end() ? nullptr : &*found;
 }
 
@@ -99,7 +99,7 @@ TEST(PackagedApps, ListsEveryStartupTaskOfEveryPackageWithItsAppExecutableAndDef
     EXPECT_TRUE(read.problems.empty());
     ASSERT_EQ(read.rows.size(), 2u) << "two startup tasks; the other extensions and package are none";
 
-    const PackagedTaskRow& tray = read.rows[0];
+    const PackagedTask& tray = read.rows[0];
     EXPECT_EQ(tray.taskId, L"ChatTray");
     EXPECT_EQ(tray.appName, L"Contoso Chat");
     EXPECT_EQ(tray.taskName, L"Chat in the tray");
@@ -108,11 +108,12 @@ TEST(PackagedApps, ListsEveryStartupTaskOfEveryPackageWithItsAppExecutableAndDef
     EXPECT_EQ(tray.fullName, kChat);
     EXPECT_EQ(tray.familyName, kChatFamily);
     EXPECT_EQ(tray.packageFolder, chatFolder);
+    EXPECT_EQ(tray.appId, L"Chat");
     EXPECT_TRUE(tray.enabledByDefault);
     EXPECT_EQ(tray.state.state, TaskState::Default);
     EXPECT_EQ(tray.StartsAtLogon(), true);
 
-    const PackagedTaskRow& sync = read.rows[1];
+    const PackagedTask& sync = read.rows[1];
     EXPECT_EQ(sync.taskId, L"SyncAtLogon");
     EXPECT_EQ(sync.appName, L"Contoso Sync");
     EXPECT_EQ(sync.executable, chatFolder + L"\\Sync\\Sync.exe") << "the application's executable";
@@ -257,7 +258,7 @@ TEST(PackagedApps, EveryKindOfStateIsReadAndShown)
     const entries::PackagedTasksRead read = entries::ReadPackagedTasks();
     ASSERT_EQ(read.rows.size(), std::size(cases));
     for (const Case& c : cases) {
-        const PackagedTaskRow* row = FindTask(read.rows, c.taskId);
+        const PackagedTask* row = FindTask(read.rows, c.taskId);
         ASSERT_NE(row, nullptr) << c.taskId;
         EXPECT_EQ(row->state.state, c.state) << c.taskId;
         EXPECT_EQ(row->StartsAtLogon(), c.starts) << c.taskId;
@@ -315,7 +316,7 @@ TEST(PackagedApps, DisableWritesOneAndEnableTwoAndWhatIsSetByPolicyOrNotUndersto
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->type, static_cast<DWORD>(REG_SZ));
     EXPECT_EQ(stored->bytes.size(), sizeof(text));
-    PackagedTaskRow nameless;
+    PackagedTask nameless;
     nameless.fullName = L"NotAFullName";
     nameless.taskId = L"Task";
     EXPECT_EQ(entries::SetPackagedTaskEnabled(nameless, true).outcome, TaskChangeOutcome::UnknownState);
@@ -368,7 +369,7 @@ TEST(PackagedApps, AStateThatCannotBeWrittenOrReadBackIsSaidSoAndTheRepositoryTh
         FaultyRegistry registry;
         registry.Fail(RegistryOp::QueryValue, ERROR_INVALID_DATA, trayKey);
         const entries::PackagedTasksRead read = entries::ReadPackagedTasks();
-        const PackagedTaskRow* tray = FindTask(read.rows, L"ChatTray");
+        const PackagedTask* tray = FindTask(read.rows, L"ChatTray");
         ASSERT_NE(tray, nullptr);
         EXPECT_EQ(tray->state.state, TaskState::Unknown);
         EXPECT_EQ(locations::SetTaskEnabled(kChatFamily, L"ChatTray", false).outcome, TaskChangeOutcome::UnknownState);

@@ -25,16 +25,17 @@ std::wstring ManifestProblem(const std::wstring& path, const locations::Manifest
     return L"its manifest " + path + L" could not be read: " + why;
 }
 
-PackagedTaskRow RowOf(const locations::InstalledPackage& package, const locations::AppManifest& manifest,
+PackagedTask TaskOf(const locations::InstalledPackage& package, const locations::AppManifest& manifest,
                       const locations::DeclaredStartupTask& task, HKEY currentUser)
 {
     const auto text = [&](const std::wstring& written) {
         return locations::ManifestText(written, package.fullName, manifest.identityName);
     };
-    PackagedTaskRow row;
+    PackagedTask row;
     row.fullName = package.fullName;
     row.familyName = locations::FamilyNameOf(package.fullName).value_or(L"");
     row.packageFolder = *package.rootFolder;
+    row.appId = task.appId;
     row.appName = text(!task.appDisplayName.empty() ? task.appDisplayName
                        : !manifest.displayName.empty() ? manifest.displayName
                                                        : manifest.identityName);
@@ -73,18 +74,62 @@ PackagedTasksRead ReadPackagedTasks(HKEY currentUser)
             continue;
         }
         for (const locations::DeclaredStartupTask& task : manifest.manifest->tasks) {
-            read.rows.push_back(RowOf(package, *manifest.manifest, task, currentUser));
+            read.rows.push_back(TaskOf(package, *manifest.manifest, task, currentUser));
         }
     }
     return read;
 }
 
-locations::TaskChange SetPackagedTaskEnabled(const PackagedTaskRow& row, bool enable, HKEY currentUser)
+namespace {
+
+PlaceRow PlaceRowOf(const locations::Node& leaf, PackagedTask task)
 {
-    if (row.familyName.empty() || row.taskId.empty()) {
-        return {locations::TaskChangeOutcome::UnknownState, row.state, ERROR_SUCCESS};
+    PlaceRow row;
+    row.location = &leaf;
+    row.name = task.appName;
+    row.command = task.executable;
+    row.keyPath = locations::TaskStateKey(task.familyName, task.taskId);
+    row.task = std::move(task);
+    return row;
+}
+
+PlaceRow ProblemRowOf(const locations::Node& leaf, const PackageProblem& problem)
+{
+    PlaceRow row;
+    row.location = &leaf;
+    row.name = problem.fullName;
+    row.keyPath = std::wstring(locations::kPackageRepositoryKey) + L"\\" + problem.fullName;
+    PackagedTask task;
+    task.fullName = problem.fullName;
+    task.familyName = locations::FamilyNameOf(problem.fullName).value_or(L"");
+    task.problem = problem.reason;
+    task.state.state = locations::TaskState::Unknown;
+    row.task = std::move(task);
+    return row;
+}
+
+} // namespace
+
+LocationRead ReadPackagedTaskRows(const locations::Node& leaf, const UserRoot& root)
+{
+    PackagedTasksRead tasks = ReadPackagedTasks(root.currentUser);
+    LocationRead read;
+    read.error = tasks.error;
+    for (PackagedTask& task : tasks.rows) {
+        read.rows.emplace_back(PlaceRowOf(leaf, std::move(task)));
     }
-    return locations::SetTaskEnabled(row.familyName, row.taskId, enable, currentUser);
+    for (const PackageProblem& problem : tasks.problems) {
+        read.rows.emplace_back(ProblemRowOf(leaf, problem));
+    }
+    return read;
+}
+
+locations::TaskChange SetPackagedTaskEnabled(const PackagedTask& task, bool enable, HKEY currentUser)
+{
+    if (!task.problem.empty() || task.familyName.empty() || task.taskId.empty()) {
+        return {locations::TaskChangeOutcome::UnknownState, task.state, ERROR_SUCCESS};
+    }
+    return locations::SetTaskEnabled(task.familyName, task.taskId, enable, currentUser);
 }
 
 } // namespace entries

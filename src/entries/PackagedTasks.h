@@ -2,7 +2,8 @@
 // user's package repository and each package's manifest, with the state Windows keeps for each.
 #pragma once
 
-#include "entries/Rows.h"
+#include "entries/PackagedTask.h"
+#include "entries/Read.h"
 #include "locations/StartupTaskState.h"
 
 #include <windows.h>
@@ -12,26 +13,10 @@
 
 namespace entries {
 
-struct PackagedTaskRow {
-    const locations::Node* location = nullptr;
-    std::wstring fullName;       // the package's, as its repository key is named
-    std::wstring familyName;     // derived from the full name; empty when it does not have the form of one
-    std::wstring packageFolder;  // PackageRootFolder
-    std::wstring appName;        // its application's display name, resolved; else the package's
-    std::wstring taskId;
-    std::wstring taskName;       // the task's display name, resolved
-    std::wstring executable;     // the full path of the program the task starts
-    std::wstring entryPoint;
-    bool enabledByDefault = false;     // the manifest's Enabled
-    locations::TaskStateRead state;    // Unknown when there is no family name to find it by
-    UserRef user;
-
-    // Whether Windows starts it at logon; nothing when the state is not understood.
-    [[nodiscard]] std::optional<bool> StartsAtLogon() const noexcept
-    {
-        return locations::StartsAtLogon(state.state, enabledByDefault);
-    }
-};
+// Said above a list of packaged apps' startup tasks.
+inline constexpr wchar_t kPackagedAppsNote[] =
+    L"Windows does not document where it keeps packaged apps' startup tasks: a state that does not fit what is known "
+    L"of it is shown as Unknown and never written.";
 
 // A package of the repository whose tasks cannot be listed, and why.
 struct PackageProblem {
@@ -40,16 +25,20 @@ struct PackageProblem {
 };
 
 struct PackagedTasksRead {
-    std::vector<PackagedTaskRow> rows;     // package after package in the repository's order
+    std::vector<PackagedTask> rows;        // package after package in the repository's order
     std::vector<PackageProblem> problems;  // the other packages are still listed
     DWORD error = 0;                       // the repository itself could not be listed
 };
 
 [[nodiscard]] PackagedTasksRead ReadPackagedTasks(HKEY currentUser = HKEY_CURRENT_USER);
 
-// Disable or Enable of the row's task (locations::SetTaskEnabled): a row without a family name
-// is refused as a state not understood.
-[[nodiscard]] locations::TaskChange SetPackagedTaskEnabled(const PackagedTaskRow& row, bool enable,
+// The Packaged Apps leaf's rows: a task a row, and a row for each package that could not be
+// read, saying why. Read under the root's HKEY_CURRENT_USER.
+[[nodiscard]] LocationRead ReadPackagedTaskRows(const locations::Node& leaf, const UserRoot& root = {});
+
+// Disable or Enable of the task (locations::SetTaskEnabled): a task without a family name or
+// task id, or a package that could not be read, is refused as a state not understood.
+[[nodiscard]] locations::TaskChange SetPackagedTaskEnabled(const PackagedTask& task, bool enable,
                                                            HKEY currentUser = HKEY_CURRENT_USER);
 
 } // namespace entries

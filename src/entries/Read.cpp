@@ -2,6 +2,7 @@
 #include "entries/Read.h"
 
 #include "folders/DisabledFiles.h"
+#include "entries/PackagedTasks.h"
 #include "entries/ReadPlaces.h"
 #include "folders/StartupFolder.h"
 #include "locations/RegistryReader.h"
@@ -247,7 +248,9 @@ std::vector<std::wstring> NotesOf(const std::vector<const locations::Node*>& lea
         if (leaf->registry != nullptr && leaf->registry->skippedByPolicyValue != nullptr) {
             AddPolicyNotes(*leaf->registry, root, notes);
         }
-        if (leaf->place != nullptr && readOnlyAlone) {
+        if (leaf->place != nullptr && leaf->place->kind == locations::PlaceKind::PackagedApps) {
+            AddOnce(notes, kPackagedAppsNote);
+        } else if (leaf->place != nullptr && readOnlyAlone) {
             AddOnce(notes, std::wstring(locations::RefusalAt(*leaf->place, locations::Change::Remove)) +
                                L"; Execute and Open Entry Location work.");
         }

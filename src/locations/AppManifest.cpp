@@ -47,7 +47,8 @@ void AddTasks(const win::XmlNode& package, std::vector<DeclaredStartupTask>& tas
         for (const win::XmlNode& task : extension.Select(L"uap5:StartupTask | desktop:StartupTask")) {
             tasks.push_back({AttributeOr(task, L"TaskId"), AttributeOr(task, L"DisplayName"),
                              IsTrue(AttributeOr(task, L"Enabled")), AttributeOr(extension, L"Executable", appExecutable),
-                             AttributeOr(extension, L"EntryPoint"), appDisplayName});
+                             AttributeOr(extension, L"EntryPoint"), appDisplayName,
+                             application ? AttributeOr(*application, L"Id") : L""});
         }
     }
 }

@@ -24,6 +24,7 @@ struct DeclaredStartupTask {
     std::wstring executable;        // the extension's, else its application's; relative to the package's folder
     std::wstring entryPoint;
     std::wstring appDisplayName;    // its application's VisualElements DisplayName
+    std::wstring appId;             // its application's Id
 };
 
 struct AppManifest {

@@ -1,6 +1,7 @@
 // The catalogue as constant data.
 #include "locations/Catalogue.h"
 
+#include "locations/PackageRepository.h"
 #include "win/Files.h"
 #include "win/Text.h"
 
@@ -56,9 +57,9 @@ const std::array<RegistryLocation, 3>& PolicyRunLocations()
 }
 
 // Winlogon is read by the 64-bit logon alone, so it has no 32-bit view to show.
-const std::array<OtherPlace, 6>& OtherPlaces()
+const std::array<OtherPlace, 7>& OtherPlaces()
 {
-    static const std::array<OtherPlace, 6> table{{
+    static const std::array<OtherPlace, 7> table{{
         {PlaceKind::Winlogon, L"Winlogon", HKEY_CURRENT_USER, kRootCurrentUser, L"CurrentUser", L"64Bit",
          RegistryView::Bit64, kWinlogonKey},
         {PlaceKind::Winlogon, L"Winlogon", HKEY_LOCAL_MACHINE, kRootLocalMachine, L"LocalUser", L"64Bit",
@@ -71,6 +72,8 @@ const std::array<OtherPlace, 6>& OtherPlaces()
          RegistryView::Bit32, kRunOnceExKey32},
         {PlaceKind::RunOnceEx, L"RunOnceEx", HKEY_LOCAL_MACHINE, kRootLocalMachine, L"LocalUser", L"64Bit",
          RegistryView::Bit64, kRunOnceExKey64},
+        {PlaceKind::PackagedApps, kPackagedAppsLabel, HKEY_CURRENT_USER, kRootCurrentUser, nullptr, nullptr,
+         RegistryView::Bit64, kPackageRepositoryKey},
     }};
     return table;
 }
@@ -101,8 +104,13 @@ const wchar_t* RefusalAt(const RegistryLocation& location, Change change) noexce
     return nullptr;
 }
 
-const wchar_t* RefusalAt(const OtherPlace& place, Change /*change*/) noexcept
+const wchar_t* RefusalAt(const OtherPlace& place, Change change) noexcept
 {
+    if (place.kind == PlaceKind::PackagedApps) {
+        return change == Change::Disable || change == Change::Enable
+                   ? nullptr
+                   : L"a packaged app's startup task is only switched off and on here (its package is Windows' to change)";
+    }
     for (const PlaceRefusal& refusal : kPlaceRefusals) {
         if (refusal.kind == place.kind) {
             return refusal.reason;

@@ -2,7 +2,6 @@
 #include "locations/PackageRepository.h"
 
 #include "win/Registry.h"
-#include "win/RegistryKeys.h"
 
 #include <string_view>
 
@@ -40,7 +39,7 @@ PackageListing ListInstalledPackages(HKEY currentUser)
         return listing;
     }
     std::vector<std::wstring> names;
-    listing.error = win::ReadSubkeyNames(repository.get(), names);
+    listing.error = win::SubkeyNames(repository.get(), names);
     for (std::wstring& name : names) {
         std::optional<std::wstring> root = RootFolderOf(repository.get(), name);
         listing.packages.push_back({std::move(name), std::move(root)});
