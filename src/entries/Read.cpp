@@ -249,7 +249,9 @@ std::vector<std::wstring> NotesOf(const std::vector<const locations::Node*>& lea
             AddPolicyNotes(*leaf->registry, root, notes);
         }
         if (leaf->place != nullptr && leaf->place->kind == locations::PlaceKind::PackagedApps) {
-            AddOnce(notes, kPackagedAppsNote);
+            if (leaves.size() == 1) {
+                AddOnce(notes, kPackagedAppsNote);  // said where its rows are shown alone
+            }
         } else if (leaf->place != nullptr && readOnlyAlone) {
             AddOnce(notes, std::wstring(locations::RefusalAt(*leaf->place, locations::Change::Remove)) +
                                L"; Execute and Open Entry Location work.");
