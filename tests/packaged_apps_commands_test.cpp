@@ -5,10 +5,10 @@
 #include "locations/PackageRepository.h"
 #include "res/resource.h"
 #include "support/ConsoleProgram.h"
+#include "support/FolderSelectingShell.h"
 #include "support/MainDialogDriver.h"
 #include "support/PackagedApps.h"
 #include "support/RecordingPrompts.h"
-#include "win/Shell.h"
 #include "win/Text.h"
 
 #include <gtest/gtest.h>
@@ -42,24 +42,15 @@ const std::string kApplications = R"(
       </Extensions>
     </Application>)";
 
-class RecordingShell : public win::Shell {
+// Records what would be started as well as the folders shown.
+class StartingShell : public FolderSelectingShell {
 public:
-    RecordingShell() : m_scope(*this) {}
     DWORD Execute(HWND, const wchar_t*, const std::wstring& file, const std::wstring&, int) override
     {
         executed.push_back(file);
         return 0;
     }
-    HRESULT OpenFolderAndSelect(const std::wstring& path) override
-    {
-        selected.push_back(path);
-        return S_OK;
-    }
     std::vector<std::wstring> executed;
-    std::vector<std::wstring> selected;
-
-private:
-    win::ScopedSeam<win::Shell> m_scope;
 };
 
 class PackagedAppsCommands : public ::testing::Test {
@@ -189,7 +180,7 @@ TEST_F(PackagedAppsCommands, DisableAndEnableSwitchTheStateWhereItIsAndNameWhatW
 TEST_F(PackagedAppsCommands, ExecuteStartsTheAppThroughTheShellAndOpenShowsItsProgramOrFolder)
 {
     RecordingPrompts prompts;
-    RecordingShell shell;
+    StartingShell shell;
     MainDialogDriver driver;
     driver.SelectNode(kPackagedApps);
     const win::ListView& list = driver.Dialog().m_listEntries;

@@ -237,8 +237,8 @@ std::optional<std::wstring> OpenFolderRowLocation(const entries::FileRow& row)
     return ShowInFolder(row.name, row.path);
 }
 
-// A packaged program is started as Windows starts the app, by its application's id in the
-// shell's Apps folder: a package's folder lets no one start its programs by their path.
+// A packaged program is started as the Start menu starts the app, by its application's id in
+// the shell's Apps folder: started by its path it would run outside its package, or not at all.
 std::optional<std::wstring> ExecuteTaskRow(const entries::PlaceRow& row)
 {
     const entries::PackagedTask& task = *row.task;
