@@ -54,8 +54,8 @@ std::vector<std::wstring> RegistryShape(int depth)
 // apps' tasks on the enabled one.
 std::vector<std::wstring> OtherPlacesShape(bool enabledBranch)
 {
-    std::vector<std::wstring> shape{L"2:Other Places", L"3:Policy Run", L"4:CurrentUser", L"5:64Bit",
-                                    L"4:LocalUser",    L"5:32Bit",      L"5:64Bit"};
+    std::vector<std::wstring> shape{L"2:Other Places", L"3:Policy Run", L"4:CurrentUser",
+                                    L"5:64Bit",        L"4:LocalUser",  L"5:64Bit"};
     if (enabledBranch) {
         shape.insert(shape.end(), {L"3:Winlogon", L"4:CurrentUser", L"5:64Bit", L"4:LocalUser", L"5:64Bit",
                                    L"3:Active Setup", L"4:LocalUser", L"5:32Bit", L"5:64Bit", L"3:RunOnceEx",
@@ -66,7 +66,7 @@ std::vector<std::wstring> OtherPlacesShape(bool enabledBranch)
 
 } // namespace
 
-TEST(LocationTree, HasThe67LabelsInOrderWithBothBranchesAlike)
+TEST(LocationTree, HasThe65LabelsInOrderWithBothBranchesAlike)
 {
     MainDialogDriver driver;
     const win::TreeView& tree = driver.Dialog().m_treeLocations;
@@ -88,7 +88,7 @@ TEST(LocationTree, HasThe67LabelsInOrderWithBothBranchesAlike)
         expected.push_back(line);
     }
     EXPECT_EQ(Outline(tree), expected);
-    EXPECT_EQ(tree.Count(), 67);
+    EXPECT_EQ(tree.Count(), 65);
 }
 
 TEST(LocationTree, StartsWithTheRootExpandedNothingSelectedAndSalmonLines)
@@ -130,7 +130,6 @@ void AddOtherPlacesCases(const std::wstring& branch, Side side, std::vector<Node
     add(places + L"Policy Run\\CurrentUser\\", NodeKind::OtherPlaces);
     add(places + L"Policy Run\\CurrentUser\\64Bit\\", NodeKind::RegistryLeaf, kRootCurrentUser, kPolicyRunKey64, L"Run");
     add(places + L"Policy Run\\LocalUser\\", NodeKind::OtherPlaces);
-    add(places + L"Policy Run\\LocalUser\\32Bit\\", NodeKind::RegistryLeaf, kRootLocalMachine, kPolicyRunKey32, L"Run");
     add(places + L"Policy Run\\LocalUser\\64Bit\\", NodeKind::RegistryLeaf, kRootLocalMachine, kPolicyRunKey64, L"Run");
     if (side == Side::Disabled) {
         return;
@@ -219,7 +218,7 @@ TEST(LocationTree, EveryNodeHasItsPathAndKind)
             c.path = storage.back().c_str();
         }
     }
-    ASSERT_EQ(cases.size(), 67u);
+    ASSERT_EQ(cases.size(), 65u);
 
     MainDialogDriver driver;
     const win::TreeView& tree = driver.Dialog().m_treeLocations;
@@ -264,7 +263,7 @@ TEST(LocationTree, EveryNodeHasItsPathAndKind)
             EXPECT_EQ(node->folder, nullptr);
         }
     }
-    EXPECT_EQ(Nodes().size(), 67u);
+    EXPECT_EQ(Nodes().size(), 65u);
 }
 
 // The Add/Edit dialog's three selectors name a location; labels in any case, nothing else.
@@ -301,7 +300,7 @@ TEST(Nodes, TheLeavesAreTheTreesWithTheirLocations)
 {
     MainDialogDriver driver;
     const win::TreeView& tree = driver.Dialog().m_treeLocations;
-    ASSERT_EQ(Leaves().size(), 33u);
+    ASSERT_EQ(Leaves().size(), 31u);
     for (const Node* leaf : Leaves()) {
         SCOPED_TRACE(::testing::PrintToString(leaf->path));
         ASSERT_TRUE(leaf->IsLeaf());
@@ -324,12 +323,12 @@ TEST(Nodes, ANodeNamesTheLeavesBelowItWithOrWithoutItsLastBackslashAndInAnyCase)
         const wchar_t* path;
         size_t leaves;
     } cases[] = {
-        {L"Startup Entries", 33},
-        {L"startup entries\\enabled entries\\", 20},
-        {L"Startup Entries\\Enabled Entries\\Other Places", 10},
+        {L"Startup Entries", 31},
+        {L"startup entries\\enabled entries\\", 19},
+        {L"Startup Entries\\Enabled Entries\\Other Places", 9},
         {L"Startup Entries\\Enabled Entries\\Other Places\\Packaged Apps", 1},
-        {L"Startup Entries\\Enabled Entries\\Other Places\\Policy Run\\LocalUser", 2},
-        {L"Startup Entries\\Disabled Entries\\Other Places", 3},
+        {L"Startup Entries\\Enabled Entries\\Other Places\\Policy Run\\LocalUser", 1},
+        {L"Startup Entries\\Disabled Entries\\Other Places", 2},
         {L"Startup Entries\\Enabled Entries\\Other Places\\Active Setup", 2},
         {L"Startup Entries\\Enabled Entries\\Registry", 8},
         {L"Startup Entries\\Disabled Entries\\Registry\\LocalUser\\RunOnce", 2},

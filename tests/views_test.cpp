@@ -121,7 +121,7 @@ std::vector<NodeCase> EveryNode()
     cases.push_back({places, C::PlacesWithTasks, V::Entries, E::Below, F::Unchanged});
     cases.push_back({places + L"Packaged Apps\\", C::TasksView, V::Entries, E::Below, F::Unchanged});
     for (const wchar_t* policy : {L"Policy Run\\", L"Policy Run\\CurrentUser\\64Bit\\", L"Policy Run\\LocalUser\\",
-                                  L"Policy Run\\LocalUser\\32Bit\\"}) {
+                                  L"Policy Run\\LocalUser\\64Bit\\"}) {
         cases.push_back({places + policy, C::PolicyView, V::Entries, E::Below, F::Unchanged});
     }
     for (const wchar_t* readOnly : {L"Winlogon\\", L"Winlogon\\LocalUser\\64Bit\\", L"Active Setup\\",

@@ -43,12 +43,10 @@ const std::array<FolderLocation, 2>& FolderLocations()
 
 // Task Manager and Settings keep no switch for them: Windows starts them whatever the
 // StartupApproved keys say.
-const std::array<RegistryLocation, 3>& PolicyRunLocations()
+const std::array<RegistryLocation, 2>& PolicyRunLocations()
 {
-    static const std::array<RegistryLocation, 3> table{{
+    static const std::array<RegistryLocation, 2> table{{
         {HKEY_CURRENT_USER, kRootCurrentUser, L"CurrentUser", L"Run", L"64Bit", RegistryView::Bit64, kPolicyRunKey64,
-         nullptr, nullptr, true},
-        {HKEY_LOCAL_MACHINE, kRootLocalMachine, L"LocalUser", L"Run", L"32Bit", RegistryView::Bit32, kPolicyRunKey32,
          nullptr, nullptr, true},
         {HKEY_LOCAL_MACHINE, kRootLocalMachine, L"LocalUser", L"Run", L"64Bit", RegistryView::Bit64, kPolicyRunKey64,
          nullptr, nullptr, true},

@@ -59,8 +59,6 @@ inline constexpr wchar_t kRunOnceKey32[] = L"SOFTWARE\\Wow6432Node\\Microsoft\\W
 inline constexpr wchar_t kRunOnceKey64[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
 
 inline constexpr wchar_t kPolicyExplorerKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer";
-inline constexpr wchar_t kPolicyRunKey32[] =
-    L"SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer\\Run";
 inline constexpr wchar_t kPolicyRunKey64[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer\\Run";
 inline constexpr wchar_t kWinlogonKey[] = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon";
 inline constexpr wchar_t kActiveSetupKey32[] = L"SOFTWARE\\Wow6432Node\\Microsoft\\Active Setup\\Installed Components";
@@ -86,10 +84,11 @@ inline constexpr wchar_t kPackagedAppsLabel[] = L"Packaged Apps";
 // In tree order: CurrentUser before LocalUser, Run before RunOnce, 32Bit before 64Bit.
 const std::array<RegistryLocation, 8>& RegistryLocations();
 const std::array<FolderLocation, 2>& FolderLocations();
-// The policy Run keys, listed and changed like Run: HKEY_CURRENT_USER's one key (its
-// Software is one key for 32-bit and 64-bit programs alike, and policy is not written through
-// a 32-bit program's view), HKEY_LOCAL_MACHINE's in both views.
-const std::array<RegistryLocation, 3>& PolicyRunLocations();
+// The policy Run keys, listed and changed like Run, one of each hive: the Policies key is one
+// key for 32-bit and 64-bit programs alike (HKEY_CURRENT_USER's Software is never redirected,
+// and the machine's Policies key is shared between the views), so a 32-bit view would list the
+// same values twice.
+const std::array<RegistryLocation, 2>& PolicyRunLocations();
 // Winlogon, Active Setup, RunOnceEx and Packaged Apps, in tree order.
 const std::array<OtherPlace, 7>& OtherPlaces();
 

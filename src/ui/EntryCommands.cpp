@@ -321,6 +321,10 @@ void RemoveRows(entries::Rows selected, RowKind kind, const CommandContext& cont
     RowsByKind rows = SplitRowsByKind(std::move(selected), kind, Change::Remove);
     RowsByKind stored = SplitRowsByKind(std::move(rows.others), RowKind::DisabledEntry, Change::Remove);
     rows.others = std::move(stored.others);
+    if (rows.wanted.empty() && stored.wanted.empty()) {
+        Tell(context, WithLeftAlone(kNoneToDelete, rows.others, kind, Change::Remove));
+        return;
+    }
     entries::Rows asked = rows.wanted;
     asked.insert(asked.end(), stored.wanted.begin(), stored.wanted.end());
     if (!ConfirmRemove(context, asked)) {
