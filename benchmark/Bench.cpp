@@ -407,18 +407,41 @@ std::wstring CommonStartupFolder()
     return path;
 }
 
-// "Enabled Entries": its ten locations (eight registry keys, two Startup folders) of 1,000
-// entries each in one list, drawn, beside the sum of each location's own floor.
+// The ten locations of "Enabled Entries" (eight registry keys, two Startup folders) filled with
+// `each` entries, or emptied.
+void FillTenLocations(int each, const std::vector<std::wstring>& folders, const std::wstring& versioned)
+{
+    for (const locations::RegistryLocation& location : locations::RegistryLocations()) {
+        FillKey(location.hive, location.keyPath, each);
+    }
+    for (const std::wstring& folder : folders) {
+        if (each > 0) {
+            FillFolder(folder, each, versioned);
+        } else {
+            ClearFolder(folder);
+        }
+    }
+}
+
+// Each of the ten locations' own floor in turn.
+void TenLocationsFloor(const bench::BareList& registryList, const bench::BareList& folderList,
+                       const std::vector<std::wstring>& folders)
+{
+    for (const locations::RegistryLocation& location : locations::RegistryLocations()) {
+        bench::FloorRegistryRefresh(registryList, location.hive, location.keyPath, KEY_WOW64_64KEY);
+    }
+    for (const std::wstring& folder : folders) {
+        bench::FloorFolderRefresh(folderList, folder);
+    }
+}
+
+// "Enabled Entries": its ten locations of 1,000 entries each in one list, drawn, beside the sum
+// of each location's own floor.
 void EveryLocationRefreshRow(int runs, const std::wstring& versioned)
 {
     constexpr int kEach = 1000;
     const std::vector<std::wstring> folders{StartupFolder(), CommonStartupFolder()};
-    for (const locations::RegistryLocation& location : locations::RegistryLocations()) {
-        FillKey(location.hive, location.keyPath, kEach);
-    }
-    for (const std::wstring& folder : folders) {
-        FillFolder(folder, kEach, versioned);
-    }
+    FillTenLocations(kEach, folders, versioned);
     CStartupDlg dialog;
     dialog.Create();
     ::ShowWindow(dialog.Hwnd(), SW_SHOWNOACTIVATE);
@@ -429,23 +452,11 @@ void EveryLocationRefreshRow(int runs, const std::wstring& versioned)
     });
     bench::BareList registryList(7);
     bench::BareList folderList(12);
-    const Stats floor = bench::Measure(runs, nullptr, [&] {
-        for (const locations::RegistryLocation& location : locations::RegistryLocations()) {
-            bench::FloorRegistryRefresh(registryList, location.hive, location.keyPath, KEY_WOW64_64KEY);
-        }
-        for (const std::wstring& folder : folders) {
-            bench::FloorFolderRefresh(folderList, folder);
-        }
-    });
+    const Stats floor = bench::Measure(runs, nullptr, [&] { TenLocationsFloor(registryList, folderList, folders); });
     const int count = kEach * static_cast<int>(locations::RegistryLocations().size() + folders.size());
     PrintListRow(L"refresh of ten locations, %d entries, drawn", count, dialog.m_listEntries,
                  program, floor);
-    for (const locations::RegistryLocation& location : locations::RegistryLocations()) {
-        FillKey(location.hive, location.keyPath, 0);
-    }
-    for (const std::wstring& folder : folders) {
-        ClearFolder(folder);
-    }
+    FillTenLocations(0, folders, versioned);
 }
 
 // What an installer leaves in Active Setup: `count` components with a StubPath, every other one
@@ -496,16 +507,23 @@ void FillRunOnceEx(const std::wstring& key, int lists, int each, bool fill)
     }
 }
 
+// Each of the two policy Run keys, each view of Active Setup and of RunOnceEx (in lists of 50).
+constexpr int kPolicyEach = 500;
+constexpr int kComponentsEach = 250;
+constexpr int kRunOnceExLists = 5;
+constexpr int kRunOnceExEach = 50;
+constexpr int kWinlogonValues = 3;  // the machine's Shell and Userinit, the user's Shell
+
+// Every place below "Other Places" filled, or emptied.
 void FillOtherPlaces(bool fill)
 {
-    constexpr int kPolicyEach = 500;
     for (const locations::RegistryLocation& location : locations::PolicyRunLocations()) {
         FillKey(location.hive, location.keyPath, fill ? kPolicyEach : 0);
     }
-    FillComponents(locations::kActiveSetupKey64, 250, fill);
-    FillComponents(locations::kActiveSetupKey32, 250, fill);
-    FillRunOnceEx(locations::kRunOnceExKey64, 5, 50, fill);
-    FillRunOnceEx(locations::kRunOnceExKey32, 5, 50, fill);
+    FillComponents(locations::kActiveSetupKey64, kComponentsEach, fill);
+    FillComponents(locations::kActiveSetupKey32, kComponentsEach, fill);
+    FillRunOnceEx(locations::kRunOnceExKey64, kRunOnceExLists, kRunOnceExEach, fill);
+    FillRunOnceEx(locations::kRunOnceExKey32, kRunOnceExLists, kRunOnceExEach, fill);
     const std::wstring userinit = L"C:\\windows\\system32\\userinit.exe,";
     for (HKEY hive : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
         if (fill) {
@@ -527,12 +545,7 @@ void AllPlacesRefreshRow(int runs, const std::wstring& versioned)
 {
     constexpr int kEach = 1000;
     const std::vector<std::wstring> folders{StartupFolder(), CommonStartupFolder()};
-    for (const locations::RegistryLocation& location : locations::RegistryLocations()) {
-        FillKey(location.hive, location.keyPath, kEach);
-    }
-    for (const std::wstring& folder : folders) {
-        FillFolder(folder, kEach, versioned);
-    }
+    FillTenLocations(kEach, folders, versioned);
     FillOtherPlaces(true);
     CStartupDlg dialog;
     dialog.Create();
@@ -545,12 +558,7 @@ void AllPlacesRefreshRow(int runs, const std::wstring& versioned)
     bench::BareList registryList(7);
     bench::BareList folderList(12);
     const Stats floor = bench::Measure(runs, nullptr, [&] {
-        for (const locations::RegistryLocation& location : locations::RegistryLocations()) {
-            bench::FloorRegistryRefresh(registryList, location.hive, location.keyPath, KEY_WOW64_64KEY);
-        }
-        for (const std::wstring& folder : folders) {
-            bench::FloorFolderRefresh(folderList, folder);
-        }
+        TenLocationsFloor(registryList, folderList, folders);
         for (const locations::RegistryLocation& location : locations::PolicyRunLocations()) {
             bench::FloorRegistryRefresh(registryList, location.hive, location.keyPath, KEY_WOW64_64KEY);
         }
@@ -564,16 +572,11 @@ void AllPlacesRefreshRow(int runs, const std::wstring& versioned)
             bench::FloorSubkeysRefresh(registryList, HKEY_LOCAL_MACHINE, lists, KEY_WOW64_64KEY, true);
         }
     });
-    const int count = kEach * static_cast<int>(locations::RegistryLocations().size() + folders.size()) + 2 * 500 +
-                      500 + 500 + 3;
-    PrintListRow(L"refresh of Startup Entries, every place, %d entries", count, dialog.m_listEntries, program, floor);
+    const int count = kEach * static_cast<int>(locations::RegistryLocations().size() + folders.size()) +
+                      2 * kPolicyEach + 2 * kComponentsEach + 2 * kRunOnceExLists * kRunOnceExEach + kWinlogonValues;
+    PrintListRow(L"refresh of every place, %d entries, drawn", count, dialog.m_listEntries, program, floor);
     FillOtherPlaces(false);
-    for (const locations::RegistryLocation& location : locations::RegistryLocations()) {
-        FillKey(location.hive, location.keyPath, 0);
-    }
-    for (const std::wstring& folder : folders) {
-        ClearFolder(folder);
-    }
+    FillTenLocations(0, folders, versioned);
 }
 
 // Typing "benchentry09999" into the search box over 10,000 rows, focused first as a user does

@@ -5,6 +5,7 @@
 // or RunOnce keys off is said above their lists.
 #include "disabled/DisabledStore.h"
 #include "entries/ReadPlaces.h"
+#include "locations/AddLocation.h"
 #include "locations/Catalogue.h"
 #include "locations/LocationTree.h"
 #include "locations/Nodes.h"
@@ -405,6 +406,10 @@ TEST(OtherPlaces, AMixedListChangesWhatItMayAndNamesTheReadOnlyRows)
     EXPECT_FALSE(ValueAt(HKEY_CURRENT_USER, kPolicyKey, L"Policy Tool"));
     driver.SelectNode(kEnabled);
     EXPECT_EQ(driver.EntryRows().size(), 9u);  // Winlogon 3, Active Setup 3, RunOnceEx 3
+
+    // Add New proposes a Run key there, never a policy's, which only its policy writes.
+    EXPECT_EQ(&locations::AddLocationFor(locations::FindNode(kUserPolicyLeaf)),
+              locations::FindLocation(locations::kRootCurrentUser, L"Run", L"64Bit"));
 
     // Edit takes no policy entry: the policy that sets it is where it changes.
     const ScratchKey policy(HKEY_LOCAL_MACHINE, kPolicyKey);

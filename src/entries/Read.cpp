@@ -1,9 +1,9 @@
 // Reading registry keys, store sections and Startup folders into typed rows.
 #include "entries/Read.h"
 
-#include "folders/DisabledFiles.h"
 #include "entries/PackagedTasks.h"
 #include "entries/ReadPlaces.h"
+#include "folders/DisabledFiles.h"
 #include "folders/StartupFolder.h"
 #include "locations/RegistryReader.h"
 #include "locations/WindowsStartupCell.h"

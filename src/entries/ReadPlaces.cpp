@@ -8,6 +8,7 @@
 #include "win/Text.h"
 
 #include <cwctype>
+#include <functional>
 #include <vector>
 
 namespace entries {
@@ -145,64 +146,57 @@ void ReadUserRecord(const UserRoot& root, const std::wstring& component, PlaceRo
     row.userRan = IsVersionAtLeast(version.text, row.version) ? UserRan::Yes : UserRan::Older;
 }
 
-void ReadActiveSetup(const locations::Node& leaf, const UserRoot& root, LocationRead& read)
+// Each subkey of the place's key opened in turn, with its path below the hive; a subkey that
+// cannot be opened is the location's error, and the others are still visited.
+void ForEachSubkey(const OtherPlace& place, LocationRead& read,
+                   const std::function<void(const std::wstring& name, const std::wstring& path, HKEY sub)>& visit)
 {
-    const OtherPlace& place = *leaf.place;
     win::UniqueKey key;
     const LSTATUS opened = OpenPlaceKey(place.hive, place.keyPath, ViewOf(place), key);
-    std::vector<std::wstring> components;
-    const LSTATUS listed = opened == ERROR_SUCCESS ? win::SubkeyNames(key.get(), components) : opened;
+    std::vector<std::wstring> names;
+    const LSTATUS listed = opened == ERROR_SUCCESS ? win::SubkeyNames(key.get(), names) : opened;
     if (listed != ERROR_SUCCESS) {
         KeepFirstError(read.error, listed);
         return;
     }
-    for (const std::wstring& component : components) {
-        const std::wstring path = std::wstring(place.keyPath) + L'\\' + component;
+    for (const std::wstring& name : names) {
         win::UniqueKey sub;
-        if (const LSTATUS error = win::OpenKey(key.get(), component, KEY_QUERY_VALUE, sub); error != ERROR_SUCCESS) {
+        if (const LSTATUS error = win::OpenKey(key.get(), name, KEY_READ, sub); error != ERROR_SUCCESS) {
             KeepFirstError(read.error, error);
             continue;
         }
+        visit(name, std::wstring(place.keyPath) + L'\\' + name, sub.get());
+    }
+}
+
+void ReadActiveSetup(const locations::Node& leaf, const UserRoot& root, LocationRead& read)
+{
+    ForEachSubkey(*leaf.place, read, [&](const std::wstring& component, const std::wstring& path, HKEY sub) {
         Value stub;
-        if (const LSTATUS error = ReadOne(sub.get(), L"StubPath", stub); error != ERROR_SUCCESS) {
+        if (const LSTATUS error = ReadOne(sub, L"StubPath", stub); error != ERROR_SUCCESS) {
             KeepFirstError(read.error, error);  // a component without a StubPath starts nothing
-            continue;
+            return;
         }
         PlaceRow row = RowAt(leaf, component, path, stub);
         Value text;
-        if (ReadOne(sub.get(), L"", text) == ERROR_SUCCESS) {
+        if (ReadOne(sub, L"", text) == ERROR_SUCCESS) {
             row.component = text.text;
         }
         Value installed;
-        row.isInstalled = IsInstalledText(ReadOne(sub.get(), L"IsInstalled", installed), installed);
+        row.isInstalled = IsInstalledText(ReadOne(sub, L"IsInstalled", installed), installed);
         Value version;
-        if (ReadOne(sub.get(), L"Version", version) == ERROR_SUCCESS) {
+        if (ReadOne(sub, L"Version", version) == ERROR_SUCCESS) {
             row.version = version.text;
         }
         ReadUserRecord(root, component, row);
         read.rows.emplace_back(std::move(row));
-    }
+    });
 }
 
 void ReadRunOnceEx(const locations::Node& leaf, LocationRead& read)
 {
-    const OtherPlace& place = *leaf.place;
-    win::UniqueKey key;
-    const LSTATUS opened = OpenPlaceKey(place.hive, place.keyPath, ViewOf(place), key);
-    std::vector<std::wstring> lists;
-    const LSTATUS listed = opened == ERROR_SUCCESS ? win::SubkeyNames(key.get(), lists) : opened;
-    if (listed != ERROR_SUCCESS) {
-        KeepFirstError(read.error, listed);
-        return;
-    }
-    for (const std::wstring& list : lists) {
-        const std::wstring path = std::wstring(place.keyPath) + L'\\' + list;
-        win::UniqueKey sub;
-        if (const LSTATUS error = win::OpenKey(key.get(), list, KEY_READ, sub); error != ERROR_SUCCESS) {
-            KeepFirstError(read.error, error);
-            continue;
-        }
-        const LSTATUS walked = win::ForEachValue(sub.get(), [&](const win::ValueView& view) {
+    ForEachSubkey(*leaf.place, read, [&](const std::wstring& list, const std::wstring& path, HKEY sub) {
+        const LSTATUS walked = win::ForEachValue(sub, [&](const win::ValueView& view) {
             // A list's default value is its title, shown while Windows runs it: no command.
             if (view.name.empty()) {
                 return;
@@ -213,7 +207,7 @@ void ReadRunOnceEx(const locations::Node& leaf, LocationRead& read)
             read.rows.emplace_back(RowAt(leaf, list + L'\\' + std::wstring(view.name), path, value));
         });
         KeepFirstError(read.error, walked);
-    }
+    });
 }
 
 // The parts of a version as numbers; a part that is not a number counts as 0.

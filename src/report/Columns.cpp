@@ -195,25 +195,42 @@ std::optional<std::wstring> RecordCell(const Row& row, ColumnId id)
     }
 }
 
+// The entries list's cells of a registry value, of a Run key or of another place.
+struct ValueCells {
+    const std::wstring& name;
+    const std::wstring& command;
+    const wchar_t* root;
+    const wchar_t* type;
+    const wchar_t* status;
+    std::wstring_view fullPath;
+};
+
+std::optional<std::wstring> ValueCell(const ValueCells& cells, ColumnId id)
+{
+    switch (id) {
+    case ColumnId::Name:
+        return cells.name;
+    case ColumnId::Command:
+        return cells.command;
+    case ColumnId::Root:
+        return cells.root;
+    case ColumnId::Type:
+        return cells.type;
+    case ColumnId::Status:
+        return cells.status;
+    case ColumnId::FullPath:
+        return std::wstring(cells.fullPath);
+    default:
+        return std::nullopt;
+    }
+}
+
 std::wstring EntryCell(const EntryRow& row, ColumnId id)
 {
     const locations::RegistryLocation& registry = row.Registry();
-    switch (id) {
-    case ColumnId::Name:
-        return row.name;
-    case ColumnId::Command:
-        return row.command;
-    case ColumnId::Root:
-        return registry.rootText;
-    case ColumnId::Type:
-        return registry.typeText;
-    case ColumnId::Status:
-        return row.IsLive() ? locations::kStatusEnabled : locations::kStatusDisabled;
-    case ColumnId::FullPath:
-        return registry.keyPath;
-    default:
-        return {};
-    }
+    const ValueCells cells{row.name, row.command, registry.rootText, registry.typeText,
+                           row.IsLive() ? locations::kStatusEnabled : locations::kStatusDisabled, registry.keyPath};
+    return ValueCell(cells, id).value_or(std::wstring{});
 }
 
 std::wstring UserHasRunText(const PlaceRow& row)
@@ -230,18 +247,15 @@ std::wstring UserHasRunText(const PlaceRow& row)
 
 // "Enabled" or "Disabled" as Windows will start it at the next logon, "Unknown" when its state
 // is not understood.
-std::wstring TaskStatus(const entries::PackagedTask& task)
+const wchar_t* TaskStatus(const entries::PackagedTask& task)
 {
     const std::optional<bool> starts = task.StartsAtLogon();
     return !starts ? L"Unknown" : *starts ? locations::kStatusEnabled : locations::kStatusDisabled;
 }
 
-std::wstring TaskCell(const PlaceRow& row, ColumnId id)
+std::wstring TaskCell(const entries::PackagedTask& task, ColumnId id)
 {
-    const entries::PackagedTask& task = *row.task;
     switch (id) {
-    case ColumnId::Status:
-        return TaskStatus(task);
     case ColumnId::StartupTask:
         return task.taskId;
     case ColumnId::TaskName:
@@ -255,24 +269,17 @@ std::wstring TaskCell(const PlaceRow& row, ColumnId id)
 
 std::wstring PlaceCell(const PlaceRow& row, ColumnId id)
 {
-    if (row.task && (id == ColumnId::Status || id >= ColumnId::StartupTask)) {
-        return TaskCell(row, id);
+    if (row.task && id >= ColumnId::StartupTask) {
+        return TaskCell(*row.task, id);
     }
     const locations::OtherPlace& place = row.Place();
     const bool component = place.kind == locations::PlaceKind::ActiveSetup;
+    const ValueCells cells{row.name, row.command, place.rootText, place.groupLabel,
+                           row.task ? TaskStatus(*row.task) : locations::kStatusEnabled, row.keyPath};
+    if (std::optional<std::wstring> cell = ValueCell(cells, id)) {
+        return std::move(*cell);
+    }
     switch (id) {
-    case ColumnId::Name:
-        return row.name;
-    case ColumnId::Command:
-        return row.command;
-    case ColumnId::Root:
-        return place.rootText;
-    case ColumnId::Type:
-        return place.groupLabel;
-    case ColumnId::Status:
-        return locations::kStatusEnabled;
-    case ColumnId::FullPath:
-        return row.keyPath;
     case ColumnId::Component:
         return row.component;
     case ColumnId::IsInstalled:
