@@ -63,12 +63,12 @@ std::wstring UnknownValueText(const TaskStateRead& read)
                       : win::SystemErrorPhrase(static_cast<DWORD>(read.error));
 }
 
-TaskChange Refusal(TaskChangeOutcome outcome, TaskStateRead before, LSTATUS error = ERROR_SUCCESS)
+TaskChange Outcome(TaskChangeOutcome outcome, TaskStateRead before, LSTATUS error = ERROR_SUCCESS)
 {
     return {outcome, std::move(before), error};
 }
 
-TaskChangeOutcome OutcomeOf(LSTATUS error)
+TaskChangeOutcome FailureOf(LSTATUS error)
 {
     return error == ERROR_ACCESS_DENIED ? TaskChangeOutcome::AccessDenied : TaskChangeOutcome::Failed;
 }
@@ -136,25 +136,25 @@ TaskChange SetTaskEnabled(const std::wstring& familyName, const std::wstring& ta
 {
     TaskStateRead before = ReadTaskState(familyName, taskId, currentUser);
     if (IsSetByPolicy(before.state)) {
-        return Refusal(TaskChangeOutcome::SetByPolicy, std::move(before));
+        return Outcome(TaskChangeOutcome::SetByPolicy, std::move(before));
     }
     if (before.state == TaskState::Unknown) {
-        return Refusal(TaskChangeOutcome::UnknownState, std::move(before));
+        return Outcome(TaskChangeOutcome::UnknownState, std::move(before));
     }
     if (IsAsAsked(before.state, enable)) {
-        return Refusal(TaskChangeOutcome::AlreadySo, std::move(before));
+        return Outcome(TaskChangeOutcome::AlreadySo, std::move(before));
     }
     win::UniqueKey key;
     if (const LSTATUS made =
             win::CreateKey(currentUser, TaskStateKey(familyName, taskId), KEY_QUERY_VALUE | KEY_SET_VALUE, key);
         made != ERROR_SUCCESS) {
-        return Refusal(OutcomeOf(made), std::move(before), made);
+        return Outcome(FailureOf(made), std::move(before), made);
     }
     const DWORD wanted = enable ? kStateEnabled : kStateDisabledByUser;
     if (const LSTATUS written = win::SystemRegistry().SetValue(key.get(), kTaskStateValue, REG_DWORD,
                                                                reinterpret_cast<const BYTE*>(&wanted), sizeof(wanted));
         written != ERROR_SUCCESS) {
-        return Refusal(OutcomeOf(written), std::move(before), written);
+        return Outcome(FailureOf(written), std::move(before), written);
     }
     win::RegistryData back;
     const LSTATUS reread = win::ReadValue(key.get(), kTaskStateValue, back);
