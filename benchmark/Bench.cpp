@@ -629,7 +629,8 @@ void AllPlacesRefreshRow(int runs, const std::wstring& versioned)
                                     locations::kManifestFile);
     });
     const int count = kEach * static_cast<int>(locations::RegistryLocations().size() + folders.size()) +
-                      2 * kPolicyEach + 2 * kComponentsEach + 2 * kRunOnceExLists * kRunOnceExEach + kWinlogonValues;
+                      2 * kPolicyEach + 2 * kComponentsEach + 2 * kRunOnceExLists * kRunOnceExEach + kWinlogonValues +
+                      kPackagesWithTask;
     PrintListRow(L"refresh of every place, %d entries, drawn", count, dialog.m_listEntries, program, floor);
     FillOtherPlaces(false);
     FillTenLocations(0, folders, versioned);
