@@ -11,7 +11,9 @@
 #include "locations/Nodes.h"
 #include "res/resource.h"
 #include "support/ConsoleProgram.h"
+#include "support/ColumnChecks.h"
 #include "support/CsvReader.h"
+#include "support/FaultyRegistry.h"
 #include "support/FolderSelectingShell.h"
 #include "support/MainDialogDriver.h"
 #include "support/RecordingPrompts.h"
@@ -142,6 +144,12 @@ std::vector<Row> Sorted(std::vector<Row> rows)
 std::wstring CountLine(MainDialogDriver& driver)
 {
     return driver.Dialog().m_staticSearchCount.Text();
+}
+
+// The caption band's second line, where a list's notes stand above it.
+std::wstring NoteLine(MainDialogDriver& driver)
+{
+    return driver.Dialog().m_staticSubtitle.Text();
 }
 
 } // namespace
@@ -337,8 +345,10 @@ TEST(OtherPlaces, AReadOnlyPlaceRefusesEveryChangeWithItsReason)
     for (const UINT id : {ID_TOOLS_EXECUTE, ID_TOOLS_OPENLOCATION, ID_TOOLS_EXPORT}) {
         EXPECT_TRUE(driver.MenuItemEnabled(id)) << id;
     }
-    EXPECT_TRUE(win::Contains(CountLine(driver), kReadOnlyReason + L"; Execute and Open Entry Location work."))
-        << win::ToUtf8(CountLine(driver));
+    EXPECT_EQ(NoteLine(driver), L"  " + kReadOnlyReason + L".");
+    RECT band{};
+    ::GetClientRect(driver.Dialog().m_staticSubtitle.Hwnd(), &band);
+    EXPECT_LE(TextWidthIn(driver.Dialog().m_staticSubtitle.Hwnd(), NoteLine(driver)), band.right);
 
     const win::VirtualListView& list = driver.Dialog().m_listEntries;
     const std::wstring leftAlone = L"Left alone, as " + kReadOnlyReason + L": \"Shell\".";
@@ -473,7 +483,7 @@ TEST(OtherPlaces, TheConsoleListsEveryPlaceAndChangesOnlyThePolicyKeys)
 }
 
 // A Disable...Run value of 1 under either hive's Policies\Explorer key is said above the lists of
-// the keys Windows then ignores, and of no other.
+// the keys Windows then ignores (in the caption band's second line), and of no other.
 TEST(OtherPlaces, APolicyThatTurnsRunKeysOffIsSaidAboveTheirLists)
 {
     const std::wstring userRun = L"Windows ignores the Run keys of HKEY_CURRENT_USER by policy";
@@ -506,10 +516,49 @@ TEST(OtherPlaces, APolicyThatTurnsRunKeysOffIsSaidAboveTheirLists)
         const ScratchKey key(c.hive, locations::kPolicyExplorerKey);
         key.SetDword(c.value, c.data);
         driver.SelectNode(c.node);
-        const std::wstring line = CountLine(driver);
-        EXPECT_EQ(win::Contains(line, L"Windows ignores"), !c.line.empty()) << win::ToUtf8(line);
-        if (!c.line.empty()) {
-            EXPECT_TRUE(win::Contains(line, c.line + L" (" + c.value + L" is 1 in ")) << win::ToUtf8(line);
+        const std::wstring holder = c.hive == HKEY_CURRENT_USER ? locations::kRootCurrentUser : locations::kRootLocalMachine;
+        const std::wstring line = NoteLine(driver);
+        if (c.line.empty()) {
+            EXPECT_EQ(line, L"  These programs are set to run when your computer or browser starts");
+        } else {
+            EXPECT_EQ(line, L"  " + c.line + L": " + c.value + L" is 1 under " + holder + L"'s Policies\\Explorer.");
         }
+        // The line is read whole in the window as it opens.
+        RECT band{};
+        ::GetClientRect(driver.Dialog().m_staticSubtitle.Hwnd(), &band);
+        EXPECT_LE(TextWidthIn(driver.Dialog().m_staticSubtitle.Hwnd(), line), band.right) << win::ToUtf8(line);
+    }
+}
+
+// A place that cannot be read says why in its list's place; among other places its rows are
+// missing, the others are listed, and the count names it. A component that cannot be read
+// leaves out only itself, and its place is named as not read whole.
+TEST(OtherPlaces, APlaceThatCannotBeReadIsNamedAndTheOthersAreListed)
+{
+    const FilledPlaces places;
+    MainDialogDriver driver;
+    const std::wstring notRead = L"Could not read \"" + kActiveSetupLeaf + L"\": ";
+    {
+        FaultyRegistry registry;
+        registry.Fail(RegistryOp::Open, ERROR_ACCESS_DENIED, locations::kActiveSetupKey64);
+        driver.SelectNode(kActiveSetupLeaf);
+        EXPECT_TRUE(driver.IsShown(IDC_STATIC_UNREADABLE));
+        EXPECT_FALSE(driver.IsShown(IDC_LIST_ENTRIES));
+        EXPECT_TRUE(win::Contains(driver.Dialog().m_staticUnreadable.Text(), notRead))
+            << win::ToUtf8(driver.Dialog().m_staticUnreadable.Text());
+        driver.SelectNode(kPlaces);
+        EXPECT_TRUE(driver.IsShown(IDC_LIST_ENTRIES));
+        EXPECT_EQ(driver.EntryRows().size(), 9u);
+        EXPECT_TRUE(win::Contains(CountLine(driver), notRead)) << win::ToUtf8(CountLine(driver));
+    }
+    {
+        FaultyRegistry registry;
+        registry.Fail(RegistryOp::Open, ERROR_ACCESS_DENIED, L"{22222222-2222-2222-2222-222222222222}");
+        driver.SelectNode(kActiveSetupLeaf);
+        EXPECT_TRUE(driver.IsShown(IDC_STATIC_UNREADABLE));
+        driver.SelectNode(kPlaces + L"Active Setup\\");
+        EXPECT_EQ(Sorted(MainDialogDriver::CellsUnder(driver.Dialog().m_listEntries, {L"Entry Name"})),
+                  (std::vector<Row>{{L"{11111111-1111-1111-1111-111111111111}"}, {L"{44444444-4444-4444-4444-444444444444}"}}));
+        EXPECT_TRUE(win::Contains(CountLine(driver), notRead)) << win::ToUtf8(CountLine(driver));
     }
 }

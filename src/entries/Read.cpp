@@ -226,8 +226,8 @@ void AddPolicyNotes(const locations::RegistryLocation& location, const UserRoot&
     for (const auto& holder : holders) {
         if (IsPolicyOn(holder.hive, location.skippedByPolicyValue)) {
             AddOnce(notes, std::wstring(L"Windows ignores the ") + location.typeText + L" keys of " +
-                               location.rootText + L" by policy (" + location.skippedByPolicyValue + L" is 1 in " +
-                               holder.rootText + L"\\" + locations::kPolicyExplorerKey + L").");
+                               location.rootText + L" by policy: " + location.skippedByPolicyValue + L" is 1 under " +
+                               holder.rootText + L"'s Policies\\Explorer.");
         }
     }
 }
@@ -239,8 +239,9 @@ std::vector<std::wstring> NotesOf(const std::vector<const locations::Node*>& lea
     std::vector<std::wstring> notes;
     // Where other rows are listed too, a command names the rows of a read-only place with the
     // reason; only a list of read-only places alone, where the changes are greyed, says it above.
-    const bool readOnlyAlone = std::all_of(leaves.begin(), leaves.end(),
-                                           [](const locations::Node* leaf) { return leaf->place != nullptr; });
+    const bool readOnlyAlone = std::all_of(leaves.begin(), leaves.end(), [](const locations::Node* leaf) {
+        return leaf->place != nullptr && locations::ReadOnlyReason(*leaf->place) != nullptr;
+    });
     for (const locations::Node* leaf : leaves) {
         if (leaf->side != locations::Side::Enabled) {
             continue;  // stored entries are started by no one
@@ -248,13 +249,12 @@ std::vector<std::wstring> NotesOf(const std::vector<const locations::Node*>& lea
         if (leaf->registry != nullptr && leaf->registry->skippedByPolicyValue != nullptr) {
             AddPolicyNotes(*leaf->registry, root, notes);
         }
-        if (leaf->place != nullptr && leaf->place->kind == locations::PlaceKind::PackagedApps) {
-            if (leaves.size() == 1) {
-                AddOnce(notes, kPackagedAppsNote);  // said where its rows are shown alone
-            }
-        } else if (leaf->place != nullptr && readOnlyAlone) {
-            AddOnce(notes, std::wstring(locations::RefusalAt(*leaf->place, locations::Change::Remove)) +
-                               L"; Execute and Open Entry Location work.");
+        const wchar_t* readOnly = leaf->place != nullptr ? locations::ReadOnlyReason(*leaf->place) : nullptr;
+        if (readOnly != nullptr && readOnlyAlone) {
+            AddOnce(notes, std::wstring(readOnly) + L".");
+        } else if (leaf->place != nullptr && leaf->place->kind == locations::PlaceKind::PackagedApps &&
+                   leaves.size() == 1) {
+            AddOnce(notes, kPackagedAppsNote);  // said where its rows are shown alone
         }
     }
     return notes;

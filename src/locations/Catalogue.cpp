@@ -78,16 +78,26 @@ const std::array<OtherPlace, 7>& OtherPlaces()
 
 namespace {
 
-struct PlaceRefusal {
+constexpr unsigned Bit(Change change)
+{
+    return 1u << static_cast<unsigned>(change);
+}
+
+// Which changes each kind of place takes, and why it takes no other.
+struct PlaceChanges {
     PlaceKind kind;
-    const wchar_t* reason;  // why nothing there is changed: follows "Left alone, as"
+    unsigned takes;         // Bit(Change) of each change it takes
+    const wchar_t* reason;  // why the others are not made there: follows "Left alone, as"
 };
 
-constexpr PlaceRefusal kPlaceRefusals[] = {
-    {PlaceKind::Winlogon, L"Winlogon is only read here (a wrong Shell or Userinit stops Windows from logging on)"},
-    {PlaceKind::ActiveSetup,
+constexpr PlaceChanges kPlaceChanges[] = {
+    {PlaceKind::Winlogon, 0, L"Winlogon is only read here (a wrong Shell or Userinit stops Windows from logging on)"},
+    {PlaceKind::ActiveSetup, 0,
      L"Active Setup is only read here (Windows runs each component once per user, and its installer owns it)"},
-    {PlaceKind::RunOnceEx, L"RunOnceEx is only read here (Windows runs its lists once and removes them itself)"},
+    {PlaceKind::RunOnceEx, 0, L"RunOnceEx is only read here (Windows runs its lists once and removes them itself)"},
+    // Switched where it is, in Windows' own State; the package is not ours to change.
+    {PlaceKind::PackagedApps, Bit(Change::Disable) | Bit(Change::Enable),
+     L"a packaged app's startup task is only switched off and on here (its package is Windows' to change)"},
 };
 
 } // namespace
@@ -102,16 +112,21 @@ const wchar_t* RefusalAt(const RegistryLocation& location, Change change) noexce
     return nullptr;
 }
 
+const wchar_t* ReadOnlyReason(const OtherPlace& place) noexcept
+{
+    for (const PlaceChanges& changes : kPlaceChanges) {
+        if (changes.kind == place.kind) {
+            return changes.takes == 0 ? changes.reason : nullptr;
+        }
+    }
+    return nullptr;
+}
+
 const wchar_t* RefusalAt(const OtherPlace& place, Change change) noexcept
 {
-    if (place.kind == PlaceKind::PackagedApps) {
-        return change == Change::Disable || change == Change::Enable
-                   ? nullptr
-                   : L"a packaged app's startup task is only switched off and on here (its package is Windows' to change)";
-    }
-    for (const PlaceRefusal& refusal : kPlaceRefusals) {
-        if (refusal.kind == place.kind) {
-            return refusal.reason;
+    for (const PlaceChanges& changes : kPlaceChanges) {
+        if (changes.kind == place.kind) {
+            return (changes.takes & Bit(change)) != 0 ? nullptr : changes.reason;
         }
     }
     return L"nothing is changed there";

@@ -95,6 +95,8 @@ const std::array<OtherPlace, 7>& OtherPlaces();
 // Why `change` is not offered at a registry location or a place; nullptr when it is.
 [[nodiscard]] const wchar_t* RefusalAt(const RegistryLocation& location, Change change) noexcept;
 [[nodiscard]] const wchar_t* RefusalAt(const OtherPlace& place, Change change) noexcept;
+// Why a place that takes no change at all is only read; nullptr for one that takes some.
+[[nodiscard]] const wchar_t* ReadOnlyReason(const OtherPlace& place) noexcept;
 
 // The store section of a location: its Root cell, one backslash, its Full Path cell.
 [[nodiscard]] std::wstring StoreSection(const RegistryLocation& location);

@@ -69,7 +69,7 @@ void CStartupDlg::ShowRows(win::VirtualListView& list, const locations::Node& no
         list.SortBy(arrow->column, arrow->ascending);
     }
     ShowList(list);
-    m_notes = win::Join(reading.notes, L" ");
+    ShowNotes(reading.notes);
     m_unreadableBelow.clear();
     if (reading.errors.empty()) {
         return;
@@ -91,6 +91,12 @@ void CStartupDlg::ShowRows(win::VirtualListView& list, const locations::Node& no
     if (reading.errors.size() > 1) {
         m_unreadableBelow += L" (and " + std::to_wstring(reading.errors.size() - 1) + L" more)";
     }
+}
+
+void CStartupDlg::ShowNotes(const std::vector<std::wstring>& notes) const
+{
+    // The band's line begins with two blanks, as the template's does.
+    m_staticSubtitle.SetText(notes.empty() ? m_subtitle : L"  " + win::Join(notes, L" "));
 }
 
 // A command's refresh: the selected node, when the command's rows may be under it.

@@ -68,8 +68,5 @@ void CStartupDlg::ShowSearchCount() const
     if (!m_unreadableBelow.empty()) {
         count += L". " + m_unreadableBelow;
     }
-    if (!m_notes.empty()) {
-        count += L". " + m_notes;
-    }
     m_staticSearchCount.SetText(count);
 }

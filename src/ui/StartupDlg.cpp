@@ -189,6 +189,8 @@ BOOL CStartupDlg::OnInitDialog()
 void CStartupDlg::BindControls()
 {
     m_staticTitle.Attach(Item(IDC_STATIC_TITLE));
+    m_staticSubtitle.Attach(Item(IDC_STATIC_SUBTITLE));
+    m_subtitle = m_staticSubtitle.Text();
     m_treeLocations.Attach(Item(IDC_TREE_LOCATIONS));
     m_listEntries.Attach(Item(IDC_LIST_ENTRIES));
     m_listFiles.Attach(Item(IDC_LIST_FILES));

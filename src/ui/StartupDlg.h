@@ -23,6 +23,9 @@ public:
 
     // Controls, bound at initialisation; the tests read them as a user sees them.
     win::Static m_staticTitle;
+    // The caption band's second line: what the shown list has to say above its rows (a key
+    // Windows ignores by policy, a place that is only read), else the program's own line.
+    win::Static m_staticSubtitle;
     win::TreeView m_treeLocations;
     win::VirtualListView m_listEntries;
     win::VirtualListView m_listFiles;
@@ -162,9 +165,10 @@ private:
     // The locations below the shown node that could not be read while others could: said beside
     // the count, so that one unreadable key does not hide every other location's rows.
     std::wstring m_unreadableBelow;
-    // What the shown node's list says above its rows (entries::NotesOf): a key Windows ignores
-    // by policy, a place that is only read.
-    std::wstring m_notes;
+    // The caption band's own second line, from the template.
+    std::wstring m_subtitle;
+    // Says the notes of the shown node (entries::NotesOf) in the caption band's second line.
+    void ShowNotes(const std::vector<std::wstring>& notes) const;
     // The node whose rows each list shows.
     const locations::Node* m_entriesNode = nullptr;
     const locations::Node* m_filesNode = nullptr;
