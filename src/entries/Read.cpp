@@ -37,6 +37,27 @@ locations::NameDataList StoreSnapshot::Section(const locations::RegistryLocation
     return m_store ? m_store->ReadSection(locations::StoreSection(location)) : locations::NameDataList{};
 }
 
+locations::NameSet StoreSnapshot::NamesAlsoStored(const locations::RegistryLocation& location,
+                                                  const locations::NameDataList& values) const
+{
+    locations::NameSet names;
+    if (!m_store) {
+        return names;
+    }
+    std::vector<std::wstring_view> asked;
+    asked.reserve(values.size());
+    for (const locations::NameData& value : values) {
+        asked.push_back(value.name);
+    }
+    const std::vector<bool> has = m_store->HasLines(locations::StoreSection(location), asked);
+    for (size_t i = 0; i < asked.size(); ++i) {
+        if (has[i]) {
+            names.Add(asked[i]);
+        }
+    }
+    return names;
+}
+
 namespace {
 
 locations::NameSet NamesOf(const locations::NameDataList& values)
@@ -94,7 +115,8 @@ LocationRead ReadLiveEntries(const locations::Node& leaf, const StoreSnapshot& s
     locations::NameDataList values;
     read.error = static_cast<DWORD>(locations::ReadLocationValues(UnderRoot(*leaf.registry, root), values));
     if (read.error == 0) {
-        read.rows = EntryRows(leaf, std::move(values), NamesOf(store.Section(*leaf.registry)), root);
+        const locations::NameSet stored = store.NamesAlsoStored(*leaf.registry, values);
+        read.rows = EntryRows(leaf, std::move(values), stored, root);
     }
     return read;
 }
