@@ -141,6 +141,7 @@ void HugeStoreRows(int runs)
         return;
     }
     const std::wstring storePath = *folder + disabled::kStoreFileName;
+    const double baseline = PeakMegabytes();
     WriteHugeStore(storePath);
     std::string bytes;
     (void)win::ReadWholeFile(storePath, bytes);
@@ -162,13 +163,18 @@ void HugeStoreRows(int runs)
     // The store's own part, as the console's listing and the window's refresh read it.
     const locations::Node& stored = Leaf(kDisabledRun64);
     const locations::Node& live = Leaf(kEnabledRun64);
-    size_t listed = 0;
-    const Stats readRows = Measure(runs, nullptr, [&] {
-        const entries::Reading reading = entries::ReadLocations({&stored});
-        listed = reading.rows.size();
+    size_t pairs = 0;
+    const Stats loaded = Measure(runs, nullptr, [&] {
+        DWORD error = 0;
+        (void)disabled::DisabledStore::Load(storePath, error);
     });
-    PrintRow(win::Format(L"store of %.0f MB read into rows (%zu lines)", megabytes, listed), readRows, read);
-
+    PrintRow(win::Format(L"store of %.0f MB loaded, its lines found", megabytes), loaded, read);
+    const Stats section = Measure(runs, nullptr, [&] {
+        DWORD error = 0;
+        const auto store = disabled::DisabledStore::Load(storePath, error);
+        pairs = store ? store->ReadSection(locations::StoreSection(*stored.registry)).size() : 0;
+    });
+    PrintRow(win::Format(L"and its section read as %zu pairs", pairs), section, read);
     std::vector<double> disable;
     std::vector<double> enable;
     bool moved = true;
@@ -185,6 +191,14 @@ void HugeStoreRows(int runs)
     PrintRow(win::Format(L"disable of one entry into it%ls", note), FromSamples(disable), readWrite);
     PrintRow(win::Format(L"enable of one entry out of it%ls", note), FromSamples(enable), readWrite);
     const double peakStore = PeakMegabytes();
+    size_t listed = 0;
+    const Stats readRows = Measure(runs, nullptr, [&] {
+        const entries::Reading reading = entries::ReadLocations({&stored});
+        listed = reading.rows.size();
+    });
+    PrintRow(win::Format(L"store of %.0f MB read into rows (%zu lines)", megabytes, listed), readRows, read);
+
+    const double peakRows = PeakMegabytes();
 
     const std::wstring cli = ProgramFolder() + L"\\..\\NoltStartupManagerCli.exe";
     const std::wstring out = *folder + L"..\\huge-list.csv";
@@ -221,11 +235,15 @@ void HugeStoreRows(int runs)
     PrintRow(L"window's disable of one entry, with its refresh", FromSamples(windowDisable), readWrite);
     PrintRow(L"window's enable of one entry, with its refresh", FromSamples(windowEnable), readWrite);
     const double peakWindow = PeakMegabytes();
-    PrintNote(win::Format(L"huge store of %.0f MB: peak working set %.1f MB before it, %.1f MB (%.2f times the file) "
-                          L"after its rows were read and an entry moved, %.1f MB (%.2f times) after the window "
-                          L"showed it; floors: reading its bytes, reading and writing them once",
-                          megabytes, peakBefore, peakStore, peakStore / megabytes, peakWindow,
-                          peakWindow / megabytes));
+    // Above what the process held before the store was made: the program's own share.
+    const auto above = [&](double peak) {
+        return win::Format(L"%.1f MB (%.2f times the file)", peak - baseline, (peak - baseline) / megabytes);
+    };
+    PrintNote(win::Format(L"huge store of %.0f MB, peak working set above the %.1f MB before it: the floors %ls; "
+                          L"loaded, its section read and an entry moved in and out %ls; its rows made %ls; the "
+                          L"window showing it %ls. Floors: reading its bytes, reading and writing them once",
+                          megabytes, baseline, above(peakBefore).c_str(), above(peakStore).c_str(),
+                          above(peakRows).c_str(), above(peakWindow).c_str()));
     ::DeleteFileW(storePath.c_str());
     SetMovedValue(false);
 }

@@ -210,6 +210,18 @@ std::optional<DisabledStore> DisabledStore::Load(const std::wstring& path, DWORD
     return DisabledStore(path, std::move(read->text), read->print, read->form);
 }
 
+std::optional<DisabledStore> DisabledStore::AgainIfUnchanged(DWORD& error) const
+{
+    std::optional<Fingerprint> now;
+    error = ReadFingerprint(m_path, now);
+    // Once committed, the text as loaded is no longer the file's, and a copy must know that text
+    // (RestoreEntry): only a copy never written stands for a read.
+    if (error != 0 || now != m_diskPrint || m_committed) {
+        return std::nullopt;
+    }
+    return DisabledStore(m_path, m_unsaved ? m_current.Original() : m_current, m_diskPrint, m_form);
+}
+
 locations::NameDataList DisabledStore::ReadSection(std::wstring_view section) const
 {
     return SectionWithTypes(m_current, section);
@@ -230,7 +242,9 @@ StoreRefusal DisabledStore::Set(std::wstring_view section, std::wstring_view nam
 {
     const StoreRefusal refusal = CheckStorable(name, command, REG_SZ);
     if (refusal == StoreRefusal::None) {
-        m_changed = m_current.Set(section, name, command) || m_changed;
+        const bool edited = m_current.Set(section, name, command);
+        m_changed = edited || m_changed;
+        m_unsaved = edited || m_unsaved;
     }
     return refusal;
 }
@@ -245,7 +259,9 @@ RemoveOutcome DisabledStore::RemoveIfHolds(std::wstring_view section, std::wstri
     if (*stored != command) {
         return RemoveOutcome::HoldsOtherCommand;
     }
-    m_changed = m_current.Remove(section, name) || m_changed;
+    const bool edited = m_current.Remove(section, name);
+    m_changed = edited || m_changed;
+    m_unsaved = edited || m_unsaved;
     return RemoveOutcome::Removed;
 }
 
@@ -256,7 +272,9 @@ void DisabledStore::RestoreEntry(std::wstring_view section, std::wstring_view na
     if (!loaded.m_originalText) {
         loaded.m_originalText = loaded.m_current.Original();
     }
-    m_changed = m_current.Restore(*loaded.m_originalText, section, name) || m_changed;
+    const bool edited = m_current.Restore(*loaded.m_originalText, section, name);
+    m_changed = edited || m_changed;
+    m_unsaved = edited || m_unsaved;
 }
 
 // The one file replacement of the program, checking before each try of the swap (a try may
@@ -279,6 +297,8 @@ DisabledStore::CommitResult DisabledStore::CommitIfUnchanged()
     if (result.Ok()) {
         m_diskPrint = FingerprintOf(bytes);
         m_form = form;
+        m_unsaved = false;
+        m_committed = true;
     }
     return result;
 }

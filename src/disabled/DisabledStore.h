@@ -71,6 +71,11 @@ public:
     [[nodiscard]] static std::optional<DisabledStore> Load(const std::wstring& path, DWORD& error);
 
     [[nodiscard]] const std::wstring& Path() const noexcept { return m_path; }
+    // This copy as loaded (its edits left out), while the file on disk is still the one it was
+    // loaded from; nullopt when the file changed since, when this copy was committed, or when
+    // the file cannot be read (then with the error). Reads the file's fingerprint, a piece at a
+    // time, and parses nothing.
+    [[nodiscard]] std::optional<DisabledStore> AgainIfUnchanged(DWORD& error) const;
 
     [[nodiscard]] locations::NameDataList ReadSection(std::wstring_view section) const;
     // The command of the first line of that name.
@@ -115,6 +120,8 @@ private:
     mutable std::optional<StoreText> m_originalText;  // the text as loaded, its lines found again when first needed
     StoreText m_current;
     bool m_changed = false;
+    bool m_unsaved = false;  // edited since the last commit (or the load)
+    bool m_committed = false;
 };
 
 } // namespace disabled

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <limits>
 
 namespace disabled {
@@ -129,6 +130,8 @@ std::optional<std::string> EncodeStrictly(std::wstring_view text, UINT codePage)
 
 // Appends the piece's bytes in `encoding`, without a mark; false when a character does not fit.
 // Long pieces go a part at a time, never cut inside a surrogate pair.
+static_assert(std::endian::native == std::endian::little);
+
 bool AppendEncoded(std::string& bytes, std::wstring_view piece, StoreEncoding encoding)
 {
     constexpr size_t kPart = 1u << 20;
@@ -138,7 +141,10 @@ bool AppendEncoded(std::string& bytes, std::wstring_view piece, StoreEncoding en
             --length;
         }
         const std::wstring_view part = piece.substr(0, length);
-        if (IsUtf16(encoding)) {
+        if (encoding == StoreEncoding::Utf16Le || encoding == StoreEncoding::Utf16LeMark) {
+            // The units as they are in memory: Windows runs little-endian only.
+            bytes.append(reinterpret_cast<const char*>(part.data()), part.size() * sizeof(wchar_t));
+        } else if (IsUtf16(encoding)) {
             bytes += EncodeUtf16(part, IsBigEndian(encoding));
         } else if (const auto encoded = EncodeStrictly(part, CodePageOf(encoding))) {
             bytes += *encoded;

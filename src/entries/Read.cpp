@@ -193,7 +193,13 @@ Reading ReadLocations(const std::vector<const locations::Node*>& leaves, const S
         if (read.error != 0) {
             reading.errors.push_back({leaf, read.error});
         }
-        std::move(read.rows.begin(), read.rows.end(), std::back_inserter(reading.rows));
+        // Taken whole when it is the first: a store's section of half a million rows is then
+        // never moved row by row into a vector that grows step by step.
+        if (reading.rows.empty()) {
+            reading.rows = std::move(read.rows);
+        } else {
+            std::move(read.rows.begin(), read.rows.end(), std::back_inserter(reading.rows));
+        }
     }
     return reading;
 }
