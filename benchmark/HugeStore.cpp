@@ -169,12 +169,6 @@ void HugeStoreRows(int runs)
         (void)disabled::DisabledStore::Load(storePath, error);
     });
     PrintRow(win::Format(L"store of %.0f MB loaded, its lines found", megabytes), loaded, read);
-    const Stats section = Measure(runs, nullptr, [&] {
-        DWORD error = 0;
-        const auto store = disabled::DisabledStore::Load(storePath, error);
-        pairs = store ? store->ReadSection(locations::StoreSection(*stored.registry)).size() : 0;
-    });
-    PrintRow(win::Format(L"and its section read as %zu pairs", pairs), section, read);
     std::vector<double> disable;
     std::vector<double> enable;
     bool moved = true;
@@ -190,6 +184,13 @@ void HugeStoreRows(int runs)
     const wchar_t* note = moved ? L"" : L" (not moved)";
     PrintRow(win::Format(L"disable of one entry into it%ls", note), FromSamples(disable), readWrite);
     PrintRow(win::Format(L"enable of one entry out of it%ls", note), FromSamples(enable), readWrite);
+    const double peakMoves = PeakMegabytes();
+    const Stats section = Measure(runs, nullptr, [&] {
+        DWORD error = 0;
+        const auto store = disabled::DisabledStore::Load(storePath, error);
+        pairs = store ? store->ReadSection(locations::StoreSection(*stored.registry)).size() : 0;
+    });
+    PrintRow(win::Format(L"and its section read as %zu pairs", pairs), section, read);
     const double peakStore = PeakMegabytes();
     size_t listed = 0;
     const Stats readRows = Measure(runs, nullptr, [&] {
@@ -240,10 +241,11 @@ void HugeStoreRows(int runs)
         return win::Format(L"%.1f MB (%.2f times the file)", peak - baseline, (peak - baseline) / megabytes);
     };
     PrintNote(win::Format(L"huge store of %.0f MB, peak working set above the %.1f MB before it: the floors %ls; "
-                          L"loaded, its section read and an entry moved in and out %ls; its rows made %ls; the "
-                          L"window showing it %ls. Floors: reading its bytes, reading and writing them once",
-                          megabytes, baseline, above(peakBefore).c_str(), above(peakStore).c_str(),
-                          above(peakRows).c_str(), above(peakWindow).c_str()));
+                          L"loaded and an entry moved in and out %ls; its section read as pairs %ls; its rows "
+                          L"made %ls; the window showing it %ls. Floors: reading its bytes, reading and writing "
+                          L"them once",
+                          megabytes, baseline, above(peakBefore).c_str(), above(peakMoves).c_str(),
+                          above(peakStore).c_str(), above(peakRows).c_str(), above(peakWindow).c_str()));
     ::DeleteFileW(storePath.c_str());
     SetMovedValue(false);
 }
