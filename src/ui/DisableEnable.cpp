@@ -6,7 +6,12 @@
 #include "disabled/MoveEntries.h"
 #include "disabled/MoveText.h"
 #include "disabled/SwitchFollowUp.h"
+#include "ui/FolderDisableEnable.h"
 #include "ui/RowKinds.h"
+
+#include "win/Text.h"
+
+#include <algorithm>
 
 #include <optional>
 #include <string>
@@ -41,35 +46,88 @@ bool AnyAccessDenied(const disabled::MoveResult& result)
 
 } // namespace
 
-// Both commands alike: the rows of their kind, the move, one rebuild and at most one message.
-void MoveRows(entries::Rows selected, MoveDirection direction, const disabled::StoreTarget& store,
-              const CommandContext& context)
+namespace {
+
+bool AnyFile(const entries::Rows& rows)
 {
-    const RowKind kind = KindMoved(direction);
-    const RowsByKind rows = SplitRowsByKind(std::move(selected), kind);
-    if (rows.wanted.empty()) {
-        Tell(context, WithLeftAlone(disabled::NoSelectionText(direction), rows.others, kind));
-        return;
+    return std::any_of(rows.begin(), rows.end(), [](const entries::Row& row) { return entries::IsFile(row); });
+}
+
+// What the selection holds for a move: the registry rows of the kind moved, the files of the
+// side moved from, and the rest, named in the kind's words.
+struct MoveSelection {
+    entries::Rows entries;
+    entries::Rows files;
+    entries::Rows others;
+    RowKind othersKind = RowKind::EnabledEntry;
+};
+
+MoveSelection SplitForMove(entries::Rows selected, MoveDirection direction)
+{
+    MoveSelection split;
+    const bool withFiles = AnyFile(selected);
+    split.othersKind = !withFiles ? KindMoved(direction)
+                       : direction == MoveDirection::Disable ? RowKind::EnabledSide
+                                                             : RowKind::DisabledSide;
+    for (entries::Row& row : selected) {
+        if (IsRowOfKind(row, KindMoved(direction))) {
+            split.entries.push_back(std::move(row));
+        } else if (IsFileToMove(row, direction)) {
+            split.files.push_back(std::move(row));
+        } else {
+            split.others.push_back(std::move(row));
+        }
     }
-    if (!store.trouble.empty() || !store.path) {
-        Tell(context, WithLeftAlone(store.trouble, rows.others, kind));
-        return;
+    return split;
+}
+
+disabled::MoveResult MoveRegistryRows(const entries::Rows& rows, MoveDirection direction, const std::wstring& storePath,
+                                 const CommandContext& context)
+{
+    if (rows.empty()) {
+        return {};
     }
     // Asked before the store is locked: no other window waits while a question is on screen.
     // No is the default: Enter keeps what is there.
     const auto ask = [&context](const disabled::ReplaceQuestion& question) {
         return Tell(context, disabled::ReplaceQuestionText(question), MB_YESNO | MB_DEFBUTTON2) == IDYES;
     };
-    std::vector<locations::RegistryRow> registryRows = RegistryRowsOf(rows.wanted);
-    const disabled::MoveResult result = direction == MoveDirection::Disable
-                                            ? disabled::DisableEntries(std::move(registryRows), *store.path, ask)
-                                            : disabled::EnableEntries(std::move(registryRows), *store.path, ask);
+    std::vector<locations::RegistryRow> registryRows = RegistryRowsOf(rows);
+    return direction == MoveDirection::Disable ? disabled::DisableEntries(std::move(registryRows), storePath, ask)
+                                               : disabled::EnableEntries(std::move(registryRows), storePath, ask);
+}
+
+} // namespace
+
+// Both commands alike: the rows of their kind, and on a list of registry and folder rows the
+// files of the side too, as the folder list moves them; one rebuild and at most one message.
+void MoveRows(entries::Rows selected, MoveDirection direction, const disabled::StoreTarget& store,
+              const CommandContext& context)
+{
+    MoveSelection rows = SplitForMove(std::move(selected), direction);
+    if (rows.entries.empty() && rows.files.empty()) {
+        Tell(context, WithLeftAlone(disabled::NoSelectionText(direction), rows.others, rows.othersKind));
+        return;
+    }
+    // Without a store the entries stay, and the message says why; the files need none.
+    const bool storeUsable = store.trouble.empty() && store.path;
+    if (!rows.entries.empty() && !storeUsable && rows.files.empty()) {
+        Tell(context, WithLeftAlone(store.trouble, rows.others, rows.othersKind));
+        return;
+    }
+    const disabled::MoveResult result =
+        storeUsable ? MoveRegistryRows(rows.entries, direction, *store.path, context) : disabled::MoveResult{};
+    const FileMoves files = MoveFiles(rows.files, direction, context);
     if (context.refresh) {
         context.refresh();
     }
-    const std::wstring message = WithLeftAlone(
-        disabled::WithSwitchLines(disabled::MoveResultText(result, direction), result.switchLines), rows.others, kind);
+    std::wstring message =
+        disabled::WithSwitchLines(disabled::MoveResultText(result, direction, files.told), result.switchLines);
+    if (!rows.entries.empty() && !storeUsable) {
+        message = win::WithParagraph(std::move(message), store.trouble);
+    }
+    message = WithLeftAlone(std::move(message), rows.others, rows.othersKind);
     if (!message.empty()) {
-        TellOrOfferRestart(context, message, AnyAccessDenied(result));
+        TellOrOfferRestart(context, message, AnyAccessDenied(result) || files.accessDenied);
     }
 }
