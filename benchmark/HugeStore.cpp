@@ -169,6 +169,7 @@ void HugeStoreRows(int runs)
         (void)disabled::DisabledStore::Load(storePath, error);
     });
     PrintRow(win::Format(L"store of %.0f MB loaded, its lines found", megabytes), loaded, read);
+    const double peakLoaded = PeakMegabytes();
     std::vector<double> disable;
     std::vector<double> enable;
     bool moved = true;
@@ -241,10 +242,10 @@ void HugeStoreRows(int runs)
         return win::Format(L"%.1f MB (%.2f times the file)", peak - baseline, (peak - baseline) / megabytes);
     };
     PrintNote(win::Format(L"huge store of %.0f MB, peak working set above the %.1f MB before it: the floors %ls; "
-                          L"loaded and an entry moved in and out %ls; its section read as pairs %ls; its rows "
+                          L"loaded %ls; an entry moved in and out %ls; its section read as pairs %ls; its rows "
                           L"made %ls; the window showing it %ls. Floors: reading its bytes, reading and writing "
                           L"them once",
-                          megabytes, baseline, above(peakBefore).c_str(), above(peakMoves).c_str(),
+                          megabytes, baseline, above(peakBefore).c_str(), above(peakLoaded).c_str(), above(peakMoves).c_str(),
                           above(peakStore).c_str(), above(peakRows).c_str(), above(peakWindow).c_str()));
     ::DeleteFileW(storePath.c_str());
     SetMovedValue(false);
