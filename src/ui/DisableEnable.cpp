@@ -62,7 +62,7 @@ struct MoveSelection {
     RowKind othersKind = RowKind::EnabledEntry;
 };
 
-MoveSelection SplitForMove(entries::Rows selected, MoveDirection direction)
+MoveSelection SplitForMove(entries::Rows selected, MoveDirection direction, Change change)
 {
     MoveSelection split;
     const bool withFiles = AnyFile(selected);
@@ -70,7 +70,7 @@ MoveSelection SplitForMove(entries::Rows selected, MoveDirection direction)
                        : direction == MoveDirection::Disable ? RowKind::EnabledSide
                                                              : RowKind::DisabledSide;
     for (entries::Row& row : selected) {
-        if (IsRowOfKind(row, KindMoved(direction))) {
+        if (TakesChange(row, KindMoved(direction), change)) {
             split.entries.push_back(std::move(row));
         } else if (IsFileToMove(row, direction)) {
             split.files.push_back(std::move(row));
@@ -104,15 +104,16 @@ disabled::MoveResult MoveRegistryRows(const entries::Rows& rows, MoveDirection d
 void MoveRows(entries::Rows selected, MoveDirection direction, const disabled::StoreTarget& store,
               const CommandContext& context)
 {
-    MoveSelection rows = SplitForMove(std::move(selected), direction);
+    const Change change = direction == MoveDirection::Disable ? Change::Disable : Change::Enable;
+    MoveSelection rows = SplitForMove(std::move(selected), direction, change);
     if (rows.entries.empty() && rows.files.empty()) {
-        Tell(context, WithLeftAlone(disabled::NoSelectionText(direction), rows.others, rows.othersKind));
+        Tell(context, WithLeftAlone(disabled::NoSelectionText(direction), rows.others, rows.othersKind, change));
         return;
     }
     // Without a store the entries stay, and the message says why; the files need none.
     const bool storeUsable = store.trouble.empty() && store.path;
     if (!rows.entries.empty() && !storeUsable && rows.files.empty()) {
-        Tell(context, WithLeftAlone(store.trouble, rows.others, rows.othersKind));
+        Tell(context, WithLeftAlone(store.trouble, rows.others, rows.othersKind, change));
         return;
     }
     const disabled::MoveResult result =
@@ -126,7 +127,7 @@ void MoveRows(entries::Rows selected, MoveDirection direction, const disabled::S
     if (!rows.entries.empty() && !storeUsable) {
         message = win::WithParagraph(std::move(message), store.trouble);
     }
-    message = WithLeftAlone(std::move(message), rows.others, rows.othersKind);
+    message = WithLeftAlone(std::move(message), rows.others, rows.othersKind, change);
     if (!message.empty()) {
         TellOrOfferRestart(context, message, AnyAccessDenied(result) || files.accessDenied);
     }

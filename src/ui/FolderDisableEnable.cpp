@@ -84,8 +84,9 @@ void MoveFolderRows(entries::Rows selected, MoveDirection direction, const Comma
         (IsFileToMove(row, direction) ? rows.wanted : rows.others).push_back(std::move(row));
     }
     const RowKind kind = RowKind::FolderFile;
+    const Change change = direction == MoveDirection::Disable ? Change::Disable : Change::Enable;
     if (rows.wanted.empty()) {
-        Tell(context, WithLeftAlone(disabled::NoSelectionText(direction), rows.others, kind));
+        Tell(context, WithLeftAlone(disabled::NoSelectionText(direction), rows.others, kind, change));
         return;
     }
     const FileMoves moves = MoveFiles(rows.wanted, direction, context);
@@ -95,7 +96,7 @@ void MoveFolderRows(entries::Rows selected, MoveDirection direction, const Comma
     } else {
         message = disabled::NotEveryMovedText(direction) + (L"\n" + win::Join(moves.told.notMoved, L"\n"));
     }
-    message = WithLeftAlone(message, rows.others, kind);
+    message = WithLeftAlone(message, rows.others, kind, change);
     if (!message.empty()) {
         TellOrOfferRestart(context, message, moves.accessDenied);
     }
