@@ -423,6 +423,51 @@ void SubkeysFloor::Cell(size_t row, int column, wchar_t* buffer, int size)
              size);
 }
 
+// ---- the package repository ------------------------------------------------------------------
+
+PackagesFloor::PackagesFloor(const std::vector<int>& columnWidths, SIZE listSize, Source source)
+    : VirtualFloor(columnWidths, listSize), m_source(std::move(source))
+{
+}
+
+void PackagesFloor::ReadRows()
+{
+    m_rows.clear();
+    HKEY key = nullptr;
+    if (::RegOpenKeyExW(HKEY_CURRENT_USER, m_source.repositoryPath.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
+        return;
+    }
+    wchar_t subkey[256];
+    for (DWORD index = 0;; ++index) {
+        DWORD length = 256;
+        if (::RegEnumKeyExW(key, index, subkey, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
+            break;
+        }
+        wchar_t root[MAX_PATH] = {};
+        DWORD size = sizeof(root) - sizeof(wchar_t);
+        if (::RegGetValueW(key, subkey, m_source.rootValue.c_str(), RRF_RT_REG_SZ, nullptr, root, &size) !=
+            ERROR_SUCCESS) {
+            continue;
+        }
+        const std::wstring manifest = std::wstring(root) + L"\\" + m_source.manifestName;
+        const HANDLE file =
+            ::CreateFileW(manifest.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            std::vector<char> bytes(static_cast<size_t>(::GetFileSize(file, nullptr)));
+            DWORD read = 0;
+            ::ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+            ::CloseHandle(file);
+        }
+        m_rows.push_back({subkey, root});
+    }
+    ::RegCloseKey(key);
+}
+
+void PackagesFloor::Cell(size_t row, int column, wchar_t* buffer, int size)
+{
+    CopyCell(column >= 0 && column < 2 ? m_rows[row][static_cast<size_t>(column)].c_str() : L"", buffer, size);
+}
+
 // ---- cells already read ----------------------------------------------------------------------------
 
 CellsFloor::CellsFloor(const std::vector<int>& columnWidths, SIZE listSize, std::vector<std::vector<std::wstring>> rows)

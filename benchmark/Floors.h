@@ -135,6 +135,27 @@ private:
     std::vector<std::vector<std::wstring>> m_rows;
 };
 
+// The package repository's subkeys, each one's root folder read and its manifest's bytes read
+// whole: one row a package, its full name and folder.
+class PackagesFloor : public VirtualFloor {
+public:
+    struct Source {
+        std::wstring repositoryPath;  // under HKEY_CURRENT_USER
+        std::wstring rootValue;
+        std::wstring manifestName;
+    };
+    PackagesFloor(const std::vector<int>& columnWidths, SIZE listSize, Source source);
+
+protected:
+    void ReadRows() override;
+    [[nodiscard]] size_t RowCount() const override { return m_rows.size(); }
+    void Cell(size_t row, int column, wchar_t* buffer, int size) override;
+
+private:
+    Source m_source;
+    std::vector<std::array<std::wstring, 2>> m_rows;
+};
+
 // Cells already read, shown: the fill alone.
 class CellsFloor : public VirtualFloor {
 public:

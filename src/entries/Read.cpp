@@ -1,6 +1,7 @@
 // Reading registry keys, store sections and Startup folders into typed rows.
 #include "entries/Read.h"
 
+#include "entries/PackagedTasks.h"
 #include "entries/ReadPlaces.h"
 #include "folders/DisabledFiles.h"
 #include "folders/StartupFolder.h"
@@ -38,6 +39,27 @@ StoreSnapshot StoreSnapshot::Of(std::optional<disabled::DisabledStore> store, DW
 locations::NameDataList StoreSnapshot::Section(const locations::RegistryLocation& location) const
 {
     return m_store ? m_store->ReadSection(locations::StoreSection(location)) : locations::NameDataList{};
+}
+
+locations::NameSet StoreSnapshot::NamesAlsoStored(const locations::RegistryLocation& location,
+                                                  const locations::NameDataList& values) const
+{
+    locations::NameSet names;
+    if (!m_store) {
+        return names;
+    }
+    std::vector<std::wstring_view> asked;
+    asked.reserve(values.size());
+    for (const locations::NameData& value : values) {
+        asked.push_back(value.name);
+    }
+    const std::vector<bool> has = m_store->HasLines(locations::StoreSection(location), asked);
+    for (size_t i = 0; i < asked.size(); ++i) {
+        if (has[i]) {
+            names.Add(asked[i]);
+        }
+    }
+    return names;
 }
 
 namespace {
@@ -95,7 +117,8 @@ LocationRead ReadLiveEntries(const locations::Node& leaf, const StoreSnapshot& s
     locations::NameDataList values;
     read.error = static_cast<DWORD>(locations::ReadLocationValues(UnderRoot(*leaf.registry, root), values));
     if (read.error == 0) {
-        read.rows = EntryRows(leaf, std::move(values), NamesOf(store.Section(*leaf.registry)), root);
+        const locations::NameSet stored = store.NamesAlsoStored(*leaf.registry, values);
+        read.rows = EntryRows(leaf, std::move(values), stored, root);
     }
     return read;
 }
@@ -175,8 +198,9 @@ Reading ReadLocations(const std::vector<const locations::Node*>& leaves, const S
         if (read.error != 0) {
             reading.errors.push_back({leaf, read.error});
         }
-        // Rows taken whole where they can be, else moved in one insertion: a vector grown row
-        // by row makes room again and again and holds its rows twice each time.
+        // Rows taken whole where they can be (a store's section of half a million rows is never
+        // moved), else moved in one insertion: a vector grown row by row makes room again and
+        // again and holds its rows twice each time.
         if (reading.rows.empty()) {
             reading.rows = std::move(read.rows);
         } else {
@@ -259,6 +283,9 @@ std::vector<std::wstring> NotesOf(const std::vector<const locations::Node*>& lea
         const wchar_t* readOnly = leaf->place != nullptr ? locations::ReadOnlyReason(*leaf->place) : nullptr;
         if (readOnly != nullptr && readOnlyAlone) {
             AddOnce(notes, std::wstring(readOnly) + L".");
+        } else if (leaf->place != nullptr && leaf->place->kind == locations::PlaceKind::PackagedApps &&
+                   leaves.size() == 1) {
+            AddOnce(notes, kPackagedAppsNote);  // said where its rows are shown alone
         }
     }
     return notes;

@@ -420,7 +420,9 @@ void CStartupDlg::SetCommandState(const locations::Node& node) const
         return MF_BYCOMMAND | (onThisSide && locations::AnyLeafTakes(node, change) ? MF_ENABLED : MF_GRAYED);
     };
     ::EnableMenuItem(menu, ID_EDIT_DISABLE, state(enabledView, locations::Change::Disable));
-    ::EnableMenuItem(menu, ID_EDIT_ENABLE, state(disabledView, locations::Change::Enable));
+    // Packaged apps' tasks are enabled where they are listed, on the enabled side.
+    ::EnableMenuItem(menu, ID_EDIT_ENABLE,
+                     state(disabledView || locations::AnyLeafSwitchedInPlace(node), locations::Change::Enable));
     // Remove takes live values, stored lines and files alike.
     ::EnableMenuItem(menu, ID_EDIT_REMOVE, state(true, locations::Change::Remove));
     ::EnableMenuItem(menu, ID_EDIT_EDIT, state(enabledView, locations::Change::Edit));
