@@ -30,7 +30,9 @@ void Completer::CompleteFile(FileRow& row)
 {
     if (!row.detailsRead) {
         row.detailsRead = true;
-        folders::ReadVersionStrings(row.path.c_str(), row.version);
+        folders::VersionStrings version;
+        folders::ReadVersionStrings(row.path.c_str(), version);
+        row.version.Assign(std::move(version));
     }
     if (row.program != Program::ToLookUp) {
         return;

@@ -12,6 +12,7 @@
 #include "win/Text.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace entries {
 
@@ -197,12 +198,14 @@ Reading ReadLocations(const std::vector<const locations::Node*>& leaves, const S
         if (read.error != 0) {
             reading.errors.push_back({leaf, read.error});
         }
-        // Taken whole when it is the first: a store's section of half a million rows is then
-        // never moved row by row into a vector that grows step by step.
+        // Rows taken whole where they can be (a store's section of half a million rows is never
+        // moved), else moved in one insertion: a vector grown row by row makes room again and
+        // again and holds its rows twice each time.
         if (reading.rows.empty()) {
             reading.rows = std::move(read.rows);
         } else {
-            std::move(read.rows.begin(), read.rows.end(), std::back_inserter(reading.rows));
+            reading.rows.insert(reading.rows.end(), std::make_move_iterator(read.rows.begin()),
+                                std::make_move_iterator(read.rows.end()));
         }
     }
     reading.notes = NotesOf(leaves, root);
