@@ -1,5 +1,6 @@
 // The benchmark: how fast the program answers, beside the floor the platform sets, measured
 // in the same run on the same generated data. Prints one table; asserts nothing.
+#include "ConsoleFloors.h"
 #include "Floors.h"
 #include "Timing.h"
 
@@ -654,6 +655,16 @@ int RunsFrom(int argc, wchar_t** argv)
     return 9;
 }
 
+bool HasFlag(int argc, wchar_t** argv, const wchar_t* flag)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::wcscmp(argv[i], flag) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -669,6 +680,11 @@ int wmain(int argc, wchar_t** argv)
     const std::wstring program = folder + L"\\..\\NoltStartupManager.exe";
 
     bench::PrintHeader(win::Format(L"Nolt Startup Manager benchmark: %d runs each, milliseconds", runs));
+    const std::wstring cli = folder + L"\\..\\NoltStartupManagerCli.exe";
+    if (HasFlag(argc, argv, L"--console")) {  // the console's rows alone
+        bench::ConsoleRows(runs, cli, folder + L"\\console_floor.exe");
+        return 0;
+    }
     StartupRows(runs, program, folder);
     RegistryRefreshRows(runs);
     FillRows(runs);
@@ -689,6 +705,7 @@ int wmain(int argc, wchar_t** argv)
                                      10 * thousand.first / hundred.first, 10 * thousand.second / hundred.second));
     }
     PeakWorkingSetRow(program, 10000);
+    bench::ConsoleRows(runs, cli, folder + L"\\console_floor.exe");
     // Last: its peak working set is the benchmark's own, after every other row.
     HugeStoreRows(std::max(1, runs / 9));
     FillRunKey(0);
