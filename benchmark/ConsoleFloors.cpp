@@ -12,6 +12,7 @@
 #include <windows.h>
 #include <psapi.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@ namespace {
 
 constexpr wchar_t kRunKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr wchar_t kSwitchKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run";
+constexpr DWORD kMemoryPollMs = 2;
 constexpr wchar_t kRun64[] = L"\"Startup Entries\\Enabled Entries\\Registry\\CurrentUser\\Run\\64Bit\"";
 
 std::wstring EntryName(int i)
@@ -94,17 +96,24 @@ void RunOnce(const std::wstring& exe, const std::wstring& arguments, Series& ser
     }
     win::UniqueKernelHandle process(info.hProcess);
     win::UniqueKernelHandle thread(info.hThread);
-    ::WaitForSingleObject(process.get(), INFINITE);
+    // Wine cannot tell an ended process's memory: its peak is read while it runs, the last
+    // reading before its end standing for it (the wait still ends with the process).
+    SIZE_T peak = 0;
+    while (::WaitForSingleObject(process.get(), kMemoryPollMs) == WAIT_TIMEOUT) {
+        PROCESS_MEMORY_COUNTERS memory{};
+        memory.cb = sizeof(memory);
+        if (::GetProcessMemoryInfo(process.get(), &memory, sizeof(memory))) {
+            peak = std::max(peak, memory.PeakWorkingSetSize);
+        }
+    }
     series.ms.push_back(NowMs() - start);
     DWORD code = 0;
     ::GetExitCodeProcess(process.get(), &code);
     if (code != 0) {
         series.failure = code;
     }
-    PROCESS_MEMORY_COUNTERS memory{};
-    memory.cb = sizeof(memory);
-    if (::GetProcessMemoryInfo(process.get(), &memory, sizeof(memory))) {
-        series.megabytes.push_back(static_cast<double>(memory.PeakWorkingSetSize) / (1024.0 * 1024.0));
+    if (peak > 0) {
+        series.megabytes.push_back(static_cast<double>(peak) / (1024.0 * 1024.0));
     }
 }
 
