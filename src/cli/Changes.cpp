@@ -67,7 +67,7 @@ std::wstring Line(const std::wstring& name, const std::wstring& text)
 // The rows of the location whose Entry Name is one of `names` (the registry, the store and the
 // file system compare names without regard to case), in the order the names were given, and a
 // line for every name that is not there.
-Rows NamedRows(const Listing& listing, const std::vector<std::wstring>& names, const locations::Node& leaf,
+Rows NamedRows(const Rows& listed, const std::vector<std::wstring>& names, const locations::Node& leaf,
                Outcome& outcome)
 {
     Rows rows;
@@ -78,9 +78,9 @@ Rows NamedRows(const Listing& listing, const std::vector<std::wstring>& names, c
             continue;
         }
         seen.push_back(name);
-        const auto row = std::find_if(listing.rows.begin(), listing.rows.end(),
+        const auto row = std::find_if(listed.begin(), listed.end(),
                                       [&same](const entries::Row& candidate) { return same(entries::NameOf(candidate)); });
-        if (row == listing.rows.end()) {
+        if (row == listed.end()) {
             outcome.failed.push_back(Line(name, L"not found in " + win::Quoted(leaf.path) + L"."));
         } else {
             rows.push_back(*row);
@@ -231,13 +231,10 @@ int Change(const Arguments& arguments, const locations::Node& leaf, const Stream
     // Read without the late look-ups of the rows' programs: a change needs names and commands,
     // and a store of many thousand lines would look up every program for the few named.
     entries::Reading reading = entries::ReadLocations({&leaf});
-    Listing listing;
-    listing.rows = std::move(reading.rows);
     for (const entries::LocationError& error : reading.errors) {
-        listing.unreadable.push_back(entries::ErrorText(error));
+        outcome.failed.push_back(entries::ErrorText(error));
     }
-    outcome.failed = listing.unreadable;
-    const Rows rows = NamedRows(listing, arguments.names, leaf, outcome);
+    const Rows rows = NamedRows(reading.rows, arguments.names, leaf, outcome);
     if (!rows.empty()) {
         if (arguments.verb == Verb::Remove) {
             Remove(rows, leaf, arguments.yes, outcome);

@@ -9,6 +9,7 @@
 #include "win/Text.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace entries {
 
@@ -56,25 +57,110 @@ Program ProgramToFind(const locations::NameData& value)
     return command ? Program::ToLookUp : Program::Found;
 }
 
-Rows EntryRows(const locations::Node& leaf, locations::NameDataList values, const locations::NameSet& otherSide,
-               const UserRoot& root)
+using RowSink = std::function<void(Row&&)>;
+
+EntryRow EntryRowOf(const locations::Node& leaf, locations::NameData&& value, const locations::SwitchTable& switches,
+                    const locations::NameSet& otherSide)
 {
-    const locations::SwitchTable switches =
-        locations::ReadSwitches(locations::SwitchKeyOf(UnderRoot(*leaf.registry, root)));
-    Rows rows;
-    rows.reserve(values.size());
-    for (locations::NameData& value : values) {
-        EntryRow row;
-        row.location = &leaf;
-        row.startupSwitch = switches.Of(value.name);
-        row.alsoOnOtherSide = otherSide.Has(value.name);
-        row.program = ProgramToFind(value);
-        row.type = value.type;
-        row.name = std::move(value.name);
-        row.command = std::move(value.data);
-        rows.emplace_back(std::move(row));
+    EntryRow row;
+    row.location = &leaf;
+    row.startupSwitch = switches.Of(value.name);
+    row.alsoOnOtherSide = otherSide.Has(value.name);
+    row.program = ProgramToFind(value);
+    row.type = value.type;
+    row.name = std::move(value.name);
+    row.command = std::move(value.data);
+    return row;
+}
+
+locations::SwitchTable SwitchesOf(const locations::Node& leaf, const UserRoot& root)
+{
+    return locations::ReadSwitches(locations::SwitchKeyOf(UnderRoot(*leaf.registry, root)));
+}
+
+// Each value made a row as it is read: the key's values are never all held at once.
+DWORD LiveEntries(const locations::Node& leaf, const StoreSnapshot& store, const UserRoot& root, const RowSink& add)
+{
+    const locations::SwitchTable switches = SwitchesOf(leaf, root);
+    const locations::NameSet otherSide = NamesOf(store.Section(*leaf.registry));
+    return static_cast<DWORD>(locations::ForEachLocationValue(
+        UnderRoot(*leaf.registry, root), [&](locations::NameData&& value) {
+            add(EntryRowOf(leaf, std::move(value), switches, otherSide));
+        }));
+}
+
+DWORD StoredEntries(const locations::Node& leaf, const StoreSnapshot& store, const UserRoot& root, const RowSink& add)
+{
+    if (store.Error() != 0) {
+        return store.Error();
     }
-    return rows;
+    // The live key is read for its names alone: the stored rows are whole without it, so a key
+    // that cannot be read only leaves marks out, and the debug output says so.
+    locations::NameDataList live;
+    if (const LSTATUS error = locations::ReadLocationValues(UnderRoot(*leaf.registry, root), live);
+        error != ERROR_SUCCESS) {
+        const std::wstring line = L"The registry key of " + win::Quoted(leaf.path) +
+                                  L" could not be read for its marks: " +
+                                  win::SystemErrorText(static_cast<DWORD>(error)) + L"\n";
+        ::OutputDebugStringW(line.c_str());
+    }
+    const locations::NameSet liveNames = NamesOf(live);
+    live = {};
+    const locations::SwitchTable switches = SwitchesOf(leaf, root);
+    for (locations::NameData& value : store.Section(*leaf.registry)) {
+        add(EntryRowOf(leaf, std::move(value), switches, liveNames));
+    }
+    return 0;
+}
+
+DWORD FolderFiles(const locations::Node& leaf, const UserRoot& root, const RowSink& add)
+{
+    const bool ownFolder = leaf.folder->switchHive == HKEY_CURRENT_USER;
+    auto folder = ownFolder && root.startupFolder ? root.startupFolder : locations::FolderPath(*leaf.folder);
+    if (!folder) {
+        return 0;  // the shell has no such folder for this user: nothing starts from it
+    }
+    if (leaf.side == locations::Side::Disabled) {
+        folder = folders::DisabledSubfolder(*folder);
+    }
+    std::vector<std::wstring> files;
+    if (const DWORD error = folders::ListFolderFiles(*folder, files); error != 0) {
+        return win::IsMissingFileError(error) ? 0 : error;
+    }
+    locations::SwitchKey switchKey = locations::SwitchKeyOf(*leaf.folder);
+    if (ownFolder) {
+        switchKey.hive = root.currentUser;
+    }
+    const locations::SwitchTable switches = locations::ReadSwitches(switchKey);
+    for (std::wstring& path : files) {
+        FileRow row;
+        row.location = &leaf;
+        row.name = path.substr(path.find_last_of(L'\\') + 1);
+        row.startupSwitch = switches.Of(row.name);
+        row.path = std::move(path);
+        add(std::move(row));
+    }
+    return 0;
+}
+
+DWORD LocationRows(const locations::Node& leaf, const StoreSnapshot& store, const UserRoot& root, const RowSink& add)
+{
+    if (leaf.folder != nullptr) {
+        return FolderFiles(leaf, root, add);
+    }
+    return leaf.side == locations::Side::Disabled ? StoredEntries(leaf, store, root, add)
+                                                  : LiveEntries(leaf, store, root, add);
+}
+
+// What a whole read keeps: every row, or none of a location that could not be read.
+LocationRead Collected(const std::function<DWORD(const RowSink&)>& read)
+{
+    LocationRead collected;
+    collected.error = read([&collected](Row&& row) { collected.rows.push_back(std::move(row)); });
+    if (collected.error != 0) {
+        collected.rows.clear();
+    }
+    return collected;
 }
 
 } // namespace
@@ -90,76 +176,57 @@ locations::RegistryLocation UnderRoot(const locations::RegistryLocation& locatio
 
 LocationRead ReadLiveEntries(const locations::Node& leaf, const StoreSnapshot& store, const UserRoot& root)
 {
-    LocationRead read;
-    locations::NameDataList values;
-    read.error = static_cast<DWORD>(locations::ReadLocationValues(UnderRoot(*leaf.registry, root), values));
-    if (read.error == 0) {
-        read.rows = EntryRows(leaf, std::move(values), NamesOf(store.Section(*leaf.registry)), root);
-    }
-    return read;
+    return Collected([&](const RowSink& add) { return LiveEntries(leaf, store, root, add); });
 }
 
 LocationRead ReadStoredEntries(const locations::Node& leaf, const StoreSnapshot& store, const UserRoot& root)
 {
-    LocationRead read;
-    if (store.Error() != 0) {
-        read.error = store.Error();
-        return read;
-    }
-    // The live key is read for its names alone: the stored rows are whole without it, so a key
-    // that cannot be read only leaves marks out, and the debug output says so.
-    locations::NameDataList live;
-    if (const LSTATUS error = locations::ReadLocationValues(UnderRoot(*leaf.registry, root), live);
-        error != ERROR_SUCCESS) {
-        const std::wstring line = L"The registry key of " + win::Quoted(leaf.path) +
-                                  L" could not be read for its marks: " +
-                                  win::SystemErrorText(static_cast<DWORD>(error)) + L"\n";
-        ::OutputDebugStringW(line.c_str());
-    }
-    read.rows = EntryRows(leaf, store.Section(*leaf.registry), NamesOf(live), root);
-    return read;
+    return Collected([&](const RowSink& add) { return StoredEntries(leaf, store, root, add); });
 }
 
 LocationRead ReadFolderFiles(const locations::Node& leaf, const UserRoot& root)
 {
-    LocationRead read;
-    const bool ownFolder = leaf.folder->switchHive == HKEY_CURRENT_USER;
-    auto folder = ownFolder && root.startupFolder ? root.startupFolder : locations::FolderPath(*leaf.folder);
-    if (!folder) {
-        return read;  // the shell has no such folder for this user: nothing starts from it
-    }
-    if (leaf.side == locations::Side::Disabled) {
-        folder = folders::DisabledSubfolder(*folder);
-    }
-    std::vector<std::wstring> files;
-    if (const DWORD error = folders::ListFolderFiles(*folder, files); error != 0) {
-        read.error = win::IsMissingFileError(error) ? 0 : error;
-        return read;
-    }
-    locations::SwitchKey switchKey = locations::SwitchKeyOf(*leaf.folder);
-    if (ownFolder) {
-        switchKey.hive = root.currentUser;
-    }
-    const locations::SwitchTable switches = locations::ReadSwitches(switchKey);
-    read.rows.reserve(files.size());
-    for (std::wstring& path : files) {
-        FileRow row;
-        row.location = &leaf;
-        row.name = path.substr(path.find_last_of(L'\\') + 1);
-        row.startupSwitch = switches.Of(row.name);
-        row.path = std::move(path);
-        read.rows.emplace_back(std::move(row));
-    }
-    return read;
+    return Collected([&](const RowSink& add) { return FolderFiles(leaf, root, add); });
 }
 
 LocationRead ReadLocation(const locations::Node& leaf, const StoreSnapshot& store, const UserRoot& root)
 {
-    if (leaf.folder != nullptr) {
-        return ReadFolderFiles(leaf, root);
+    return Collected([&](const RowSink& add) { return LocationRows(leaf, store, root, add); });
+}
+
+std::vector<LocationError> ReadLocationsInChunks(const std::vector<const locations::Node*>& leaves,
+                                                 const StoreSnapshot& store, const UserRoot& root,
+                                                 const RowChunks& take)
+{
+    std::vector<LocationError> errors;
+    Rows chunk;
+    chunk.reserve(kRowChunk);
+    const auto handOver = [&] {
+        if (!chunk.empty()) {
+            take(chunk);
+            chunk.clear();
+        }
+    };
+    for (const locations::Node* leaf : leaves) {
+        const DWORD error = LocationRows(*leaf, store, root, [&](Row&& row) {
+            chunk.push_back(std::move(row));
+            if (chunk.size() == kRowChunk) {
+                handOver();
+            }
+        });
+        handOver();
+        if (error != 0) {
+            errors.push_back({leaf, error});
+        }
     }
-    return leaf.side == locations::Side::Disabled ? ReadStoredEntries(leaf, store, root)
-                                                  : ReadLiveEntries(leaf, store, root);
+    return errors;
+}
+
+StoreSnapshot StoreFor(const std::vector<const locations::Node*>& leaves)
+{
+    const bool needsStore = std::any_of(leaves.begin(), leaves.end(),
+                                        [](const locations::Node* leaf) { return leaf->registry != nullptr; });
+    return needsStore ? StoreSnapshot::Read() : StoreSnapshot{};
 }
 
 Reading ReadLocations(const std::vector<const locations::Node*>& leaves, const StoreSnapshot& store,
@@ -178,10 +245,7 @@ Reading ReadLocations(const std::vector<const locations::Node*>& leaves, const S
 
 Reading ReadLocations(const std::vector<const locations::Node*>& leaves)
 {
-    const bool needsStore = std::any_of(leaves.begin(), leaves.end(),
-                                        [](const locations::Node* leaf) { return leaf->registry != nullptr; });
-    const StoreSnapshot store = needsStore ? StoreSnapshot::Read() : StoreSnapshot{};
-    return ReadLocations(leaves, store, UserRoot{});
+    return ReadLocations(leaves, StoreFor(leaves), UserRoot{});
 }
 
 std::wstring ErrorText(const LocationError& error)

@@ -60,25 +60,21 @@ bool HoldsTextAfterZero(std::span<const BYTE> bytes)
     return zero != std::wstring::npos && text.find_first_not_of(L'\0', zero) != std::wstring::npos;
 }
 
-namespace {
-
-LSTATUS AppendValues(HKEY key, NameDataList& values)
-{
-    return win::ForEachValue(key, [&values](const win::ValueView& value) {
-        values.push_back({std::wstring(value.name), ValueAsText(value.type, value.bytes), value.type});
-    });
-}
-
-} // namespace
-
-LSTATUS ReadLocationValues(const RegistryLocation& location, NameDataList& values)
+LSTATUS ForEachLocationValue(const RegistryLocation& location, const std::function<void(NameData&&)>& visit)
 {
     win::UniqueKey key;
     const LSTATUS opened = win::OpenKey(location.hive, location.keyPath, KEY_READ | ViewFlag(location), key);
     if (opened != ERROR_SUCCESS) {
         return opened == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : opened;  // no key, no values
     }
-    return AppendValues(key.get(), values);
+    return win::ForEachValue(key.get(), [&visit](const win::ValueView& value) {
+        visit({std::wstring(value.name), ValueAsText(value.type, value.bytes), value.type});
+    });
+}
+
+LSTATUS ReadLocationValues(const RegistryLocation& location, NameDataList& values)
+{
+    return ForEachLocationValue(location, [&values](NameData&& value) { values.push_back(std::move(value)); });
 }
 
 ValueRead ReadRegistryValue(const RegistryLocation& location, const std::wstring& name)

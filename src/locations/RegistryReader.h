@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -39,6 +40,9 @@ struct RegistryLocation;
 // does not exist (no values), else the system's error code: the key could not be opened or
 // listed, or one of its values could not be read whole (`values` then holds the others).
 [[nodiscard]] LSTATUS ReadLocationValues(const RegistryLocation& location, NameDataList& values);
+// As ReadLocationValues, each value handed to `visit` as it is read instead of kept.
+[[nodiscard]] LSTATUS ForEachLocationValue(const RegistryLocation& location,
+                                           const std::function<void(NameData&&)>& visit);
 
 // One value, read with KEY_QUERY_VALUE in the location's view.
 struct ValueRead {

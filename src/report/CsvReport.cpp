@@ -1,6 +1,7 @@
 // CSV records: quoted only where a reader would otherwise split or trim the cell.
 #include "report/CsvReport.h"
 
+#include "report/ReportWriter.h"
 #include "report/Rows.h"
 #include "win/Text.h"
 
@@ -14,12 +15,15 @@ bool NeedsQuotes(std::wstring_view cell)
            (!cell.empty() && (win::IsBlank(cell.front()) || win::IsBlank(cell.back())));
 }
 
-std::wstring Field(const std::wstring& cell)
+void AppendField(std::wstring& record, const std::wstring& cell)
 {
     if (!NeedsQuotes(cell)) {
-        return cell;
+        record += cell;
+        return;
     }
-    return L"\"" + win::ReplaceAll(cell, L"\"", L"\"\"") + L"\"";
+    record += L'"';
+    record += win::ReplaceAll(cell, L"\"", L"\"\"");
+    record += L'"';
 }
 
 std::string Record(const std::vector<std::wstring>& cells)
@@ -29,7 +33,7 @@ std::string Record(const std::vector<std::wstring>& cells)
         if (position > 0) {
             record += L',';
         }
-        record += Field(cells[position]);
+        AppendField(record, cells[position]);
     }
     record += L"\r\n";
     return win::ToUtf8(record);
@@ -37,13 +41,20 @@ std::string Record(const std::vector<std::wstring>& cells)
 
 } // namespace
 
+const std::string& CsvHeadingRecord()
+{
+    static const std::string heading = Record(ReportHeadings());
+    return heading;
+}
+
+void AppendCsvRecord(std::string& csv, const entries::Row& row)
+{
+    csv += Record(ReportCells(row));
+}
+
 std::string FormatCsv(const entries::Rows& rows)
 {
-    std::string csv = Record(ReportHeadings());
-    for (const entries::Row& row : rows) {
-        csv += Record(ReportCells(row));
-    }
-    return csv;
+    return WholeReport(Format::Csv, Destination::Pipe, rows);
 }
 
 } // namespace report

@@ -192,19 +192,47 @@ bool IsDevicePath(const std::wstring& path)
     return full && full->starts_with(L"\\\\.\\");
 }
 
-DWORD WriteOutputFile(const std::wstring& path, std::string_view bytes)
+OutputFile::OutputFile(std::wstring path) : m_path(std::move(path)) {}
+
+OutputFile::~OutputFile()
 {
-    if (!IsDevicePath(path)) {
-        return ReplaceWholeFile(path, bytes);
+    if (!m_committed && !m_device && m_file) {
+        m_file.reset();
+        ::DeleteFileW(m_written.c_str());
     }
-    const UniqueKernelHandle device =
-        OpenFile(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
-    if (!device) {
+}
+
+DWORD OutputFile::Open()
+{
+    m_device = IsDevicePath(m_path);
+    m_written = m_device ? m_path : m_path + kReplacementSuffix;
+    m_file = m_device ? OpenFile(m_written, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING)
+                      : OpenFile(m_written, GENERIC_WRITE, 0, CREATE_ALWAYS);
+    return m_file ? 0 : ::GetLastError();
+}
+
+DWORD OutputFile::Write(std::string_view bytes)
+{
+    return WriteAll(bytes, [this](const char* data, DWORD size, DWORD& written) {
+        return ::WriteFile(m_file.get(), data, size, &written, nullptr) ? 0 : ::GetLastError();
+    });
+}
+
+DWORD OutputFile::Commit()
+{
+    if (m_device) {
+        return 0;
+    }
+    if (!::FlushFileBuffers(m_file.get())) {
         return ::GetLastError();
     }
-    return WriteAll(bytes, [&device](const char* data, DWORD size, DWORD& written) {
-        return ::WriteFile(device.get(), data, size, &written, nullptr) ? 0 : ::GetLastError();
-    });
+    m_file.reset();
+    const DWORD error = SwapInWaiting(m_written, m_path, kReplaceWaitMs, {});
+    if (error != 0) {
+        ::DeleteFileW(m_written.c_str());
+    }
+    m_committed = true;  // swapped in, or removed
+    return error;
 }
 
 namespace {
