@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <unordered_map>
 
 namespace entries {
 
@@ -220,6 +221,38 @@ std::vector<LocationError> ReadLocationsInChunks(const std::vector<const locatio
         }
     }
     return errors;
+}
+
+LocationRead ReadNamedEntries(const locations::Node& leaf, std::span<const std::wstring> names)
+{
+    LocationRead read;
+    locations::NameDataList values;
+    if (leaf.side == locations::Side::Enabled) {
+        read.error = static_cast<DWORD>(locations::ReadNamedValues(*leaf.registry, names, values));
+    } else {
+        const StoreSnapshot store = StoreSnapshot::Read();
+        read.error = store.Error();
+        std::unordered_map<std::wstring, locations::NameData> section;  // by folded name, the first line of each
+        for (locations::NameData& line : store.Section(*leaf.registry)) {
+            std::wstring folded = win::FoldCase(line.name);
+            section.emplace(std::move(folded), std::move(line));
+        }
+        for (const std::wstring& name : names) {
+            if (const auto line = section.find(win::FoldCase(name)); line != section.end()) {
+                values.push_back(std::move(line->second));
+                section.erase(line);
+            }
+        }
+    }
+    if (read.error != 0) {
+        return read;
+    }
+    const locations::SwitchTable noSwitches;
+    const locations::NameSet noMarks;
+    for (locations::NameData& value : values) {
+        read.rows.emplace_back(EntryRowOf(leaf, std::move(value), noSwitches, noMarks));
+    }
+    return read;
 }
 
 StoreSnapshot StoreFor(const std::vector<const locations::Node*>& leaves)

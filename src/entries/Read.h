@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,12 @@ struct LocationRead {
 // The files of a Startup folder; a missing folder has none. Their version strings and
 // shortcut targets are left to the rows' completion.
 [[nodiscard]] LocationRead ReadFolderFiles(const locations::Node& leaf, const UserRoot& root = {});
+
+// The named entries of a registry leaf alone, found by name instead of listing the location:
+// the live values of an enabled leaf, the store's lines of a disabled one; names compared
+// without regard to case, each row spelled as its location spells it, in the order asked, a
+// name not there left out. No switch cells or marks: a change needs names and commands.
+[[nodiscard]] LocationRead ReadNamedEntries(const locations::Node& leaf, std::span<const std::wstring> names);
 
 // A location that could not be read, and why.
 struct LocationError {

@@ -44,6 +44,14 @@ struct RegistryLocation;
 [[nodiscard]] LSTATUS ForEachLocationValue(const RegistryLocation& location,
                                            const std::function<void(NameData&&)>& visit);
 
+// The values of the names asked for alone, each spelled as the key spells it, in the order
+// asked; a name the key does not hold is left out. Few names are each read on their own, many
+// in one walk of the key, so the cost follows the names asked, not the key's size. Returns 0
+// (also when the key does not exist) or the system's error code of the key or of a value that
+// could not be read.
+[[nodiscard]] LSTATUS ReadNamedValues(const RegistryLocation& location, std::span<const std::wstring> names,
+                                      NameDataList& values);
+
 // One value, read with KEY_QUERY_VALUE in the location's view.
 struct ValueRead {
     LSTATUS error = ERROR_SUCCESS;  // ERROR_FILE_NOT_FOUND: no such key or value

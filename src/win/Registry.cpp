@@ -105,6 +105,56 @@ bool Vanished(LSTATUS status) noexcept
 
 } // namespace
 
+namespace {
+
+// The order of names in a key that keeps them sorted: upper-cased, then shorter first.
+int CompareNames(std::wstring_view a, std::wstring_view b) noexcept
+{
+    return ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) -
+           CSTR_EQUAL;
+}
+
+} // namespace
+
+LSTATUS StoredValueName(HKEY key, const std::wstring& name, std::wstring& stored)
+{
+    DWORD count = 0;
+    DWORD longestName = 0;
+    DWORD longestData = 0;
+    if (const LSTATUS info = SystemRegistry().QueryInfo(key, count, longestName, longestData);
+        info != ERROR_SUCCESS) {
+        return info;
+    }
+    std::wstring buffer(std::clamp<size_t>(size_t{longestName} + 1, kNameRoom, kMaxNameRoom), L'\0');
+    std::wstring found;
+    DWORD low = 0;
+    DWORD high = count;
+    while (low < high) {
+        const DWORD middle = low + (high - low) / 2;
+        if (ReadNameAt(key, middle, buffer, found) != ERROR_SUCCESS) {
+            break;
+        }
+        const int order = CompareNames(found, name);
+        if (order == 0) {
+            stored = std::move(found);
+            return ERROR_SUCCESS;
+        }
+        if (order < 0) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    // Not in name order, or changed while it was searched: every name is looked at.
+    for (DWORD index = 0; index < count; ++index) {
+        if (ReadNameAt(key, index, buffer, found) == ERROR_SUCCESS && CompareNames(found, name) == 0) {
+            stored = std::move(found);
+            return ERROR_SUCCESS;
+        }
+    }
+    return ERROR_FILE_NOT_FOUND;
+}
+
 // Buffers sized by the key's own longest name and data let one call read each value; a value
 // that outgrew them since they were sized is read again on its own.
 LSTATUS ForEachValue(HKEY key, const std::function<void(const ValueView&)>& visit)
