@@ -6,6 +6,22 @@
 
 namespace entries {
 
+namespace {
+
+// Enough to share every program of a user's entries; the finder's answers are dropped after.
+constexpr size_t kLookUpsRemembered = 4096;
+
+} // namespace
+
+win::ProgramFinder& Completer::Finder()
+{
+    if (!m_finder || ++m_lookUps > kLookUpsRemembered) {
+        m_finder.emplace();
+        m_lookUps = 1;
+    }
+    return *m_finder;
+}
+
 void Completer::Complete(Row& row)
 {
     if (auto* entry = std::get_if<EntryRow>(&row)) {
@@ -20,7 +36,7 @@ void Completer::CompleteEntry(EntryRow& row)
     if (row.program != Program::ToLookUp) {
         return;
     }
-    const bool missing = m_finder.OfCommandLine(row.command).presence == win::ProgramPresence::Missing;
+    const bool missing = Finder().OfCommandLine(row.command).presence == win::ProgramPresence::Missing;
     row.program = missing ? Program::Missing : Program::Found;
 }
 
@@ -39,7 +55,7 @@ void Completer::CompleteFile(FileRow& row)
             m_com.emplace();
         }
         const std::optional<std::wstring> target = folders::ReadShortcutTarget(row.path);
-        if (target && m_finder.OfFile(*target) == win::ProgramPresence::Missing) {
+        if (target && Finder().OfFile(*target) == win::ProgramPresence::Missing) {
             row.program = Program::Missing;
         }
     }
