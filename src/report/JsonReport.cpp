@@ -14,28 +14,26 @@ namespace report {
 
 namespace {
 
-const std::vector<std::string>& Keys()
-{
-    static const std::vector<std::string> keys = [] {
-        std::vector<std::string> all;
-        for (const std::wstring& heading : ReportHeadings()) {
-            all.push_back(win::ToUtf8(heading));
-        }
-        return all;
-    }();
-    return keys;
-}
+using Json = nlohmann::ordered_json;
 
-// The keys are distinct and in order already: they are put in place, not looked up one by one.
-nlohmann::ordered_json RecordObject(const entries::Row& row)
+// Every record has the same keys in the same order: one object per thread holds them, and
+// each row only puts its cells into the strings already there, whose room is used again.
+Json& RecordObject(const entries::Row& row)
 {
-    const std::vector<std::string>& keys = Keys();
+    thread_local Json object = [] {
+        Json keyed = Json::object();
+        auto& members = keyed.get_ref<Json::object_t&>();
+        for (const std::wstring& heading : ReportHeadings()) {
+            members.emplace_back(win::ToUtf8(heading), std::string());
+        }
+        return keyed;
+    }();
     const std::vector<std::wstring> cells = ReportCells(row);
-    nlohmann::ordered_json object = nlohmann::ordered_json::object();
-    auto& members = object.get_ref<nlohmann::ordered_json::object_t&>();
-    members.reserve(keys.size());
-    for (size_t position = 0; position < keys.size(); ++position) {
-        members.emplace_back(keys[position], win::ToUtf8(cells[position]));
+    auto& members = object.get_ref<Json::object_t&>();
+    for (size_t position = 0; position < cells.size(); ++position) {
+        auto& value = (members.begin() + static_cast<std::ptrdiff_t>(position))->second.get_ref<std::string&>();
+        value.clear();
+        win::AppendUtf8(value, cells[position]);
     }
     return object;
 }
@@ -44,20 +42,14 @@ nlohmann::ordered_json RecordObject(const entries::Row& row)
 
 void AppendJsonObject(std::string& json, const entries::Row& row, JsonLayout layout)
 {
+    // The library's own writer, straight into the buffer: dump() would make a string of its
+    // own for every object. Without an indent it writes no line break (one inside a cell is
+    // escaped); in the array, every line is indented by two more, as dump(2) lays out an element.
+    nlohmann::detail::serializer<Json> writer(nlohmann::detail::output_adapter<char>(json), ' ');
     if (layout == JsonLayout::OneLine) {
-        // dump() without an indent writes no line break: a line break inside a cell is escaped.
-        json += RecordObject(row).dump();
-        return;
-    }
-    // As dump(2) lays out an element of an array: every line of the object indented by two
-    // more. A line break only ever stands between the writer's own lines, never in a string.
-    const std::string object = RecordObject(row).dump(2);
-    json += "  ";
-    for (const char c : object) {
-        json += c;
-        if (c == '\n') {
-            json += "  ";
-        }
+        writer.dump(RecordObject(row), false, false, 0);
+    } else {
+        writer.dump(RecordObject(row), true, false, 2, 2);
     }
 }
 
