@@ -223,13 +223,13 @@ void ConsoleRows(int runs, const std::wstring& cli, const std::wstring& floor)
               L"a change, one that per name calls RegDeleteValueW and appends one line to a file");
     ListingRows(runs, cli, floor);
     const auto one = DisableRow(runs, cli, floor, 1);
+    const auto hundred = DisableRow(runs, cli, floor, 100);
     const auto thousand = DisableRow(runs, cli, floor, 1000);
-    if (one.first > 0 && one.second > 0) {
-        PrintNote(win::Format(L"  1,000 names over one name: the program %.1f, the floor %.1f; per further name: "
-                              L"the program %.3f ms, the floor %.3f ms",
-                              thousand.first / one.first, thousand.second / one.second,
-                              (thousand.first - one.first) / 999, (thousand.second - one.second) / 999));
-    }
+    // Linear in the names: each further name costs the same from 100 to 1,000 as from 1 to 100.
+    PrintNote(win::Format(L"  ms per further name, from 1 to 100 names and from 100 to 1,000: the program %.3f and "
+                          L"%.3f, the floor %.3f and %.3f",
+                          (hundred.first - one.first) / 99, (thousand.first - hundred.first) / 900,
+                          (hundred.second - one.second) / 99, (thousand.second - hundred.second) / 900));
     FillKey(0);
     ClearStore();
     ::DeleteFileW(ScratchFile(L"nolt-bench-console.out").c_str());
