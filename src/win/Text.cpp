@@ -82,9 +82,13 @@ std::wstring FoldCase(std::wstring_view text)
 
 std::wstring ToLower(std::wstring_view text)
 {
+    // What CharLowerBuffW does, from the kernel: that one would bring the window manager into
+    // the console program with the first path it looks at.
     std::wstring lower(text);
     if (!lower.empty()) {
-        ::CharLowerBuffW(lower.data(), static_cast<DWORD>(lower.size()));
+        const int length = static_cast<int>(lower.size());
+        (void)::LCMapStringEx(LOCALE_NAME_USER_DEFAULT, LCMAP_LOWERCASE, text.data(), length, lower.data(), length,
+                              nullptr, nullptr, 0);
     }
     return lower;
 }
