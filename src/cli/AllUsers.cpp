@@ -58,10 +58,7 @@ void ListProfile(ListingRows& rows, std::vector<std::wstring>& unreadable, const
                                      win::Quoted(hive.file) + L"): " +
                                      win::SystemErrorText(static_cast<DWORD>(hive.error)));
         // Their folder and store are still theirs to list; only the hive's keys are left out.
-        std::erase_if(readable, [](const locations::Node* leaf) {
-            return leaf->registry != nullptr && leaf->registry->hive == HKEY_CURRENT_USER &&
-                   leaf->side == locations::Side::Enabled;
-        });
+        std::erase_if(readable, [](const locations::Node* leaf) { return entries::IsInUserHive(*leaf); });
     }
     entries::UserRoot root;
     root.currentUser = hive.key.get();

@@ -99,11 +99,11 @@ Rows NamedRows(Rows found, const std::vector<std::wstring>& names, const locatio
     return rows;
 }
 
-// A registry leaf's entries are read by name alone, whatever the number of its others; a
-// Startup folder's few files are listed.
+// A Run key's or a store section's entries are read by name alone, whatever the number of
+// their others; a Startup folder's few files, and a place's entries, are listed.
 entries::LocationRead ReadNamed(const locations::Node& leaf, const std::vector<std::wstring>& names)
 {
-    if (leaf.registry != nullptr) {
+    if (leaf.registry != nullptr && leaf.place == nullptr) {
         return entries::ReadNamedEntries(leaf, names);
     }
     entries::LocationRead read;
@@ -233,6 +233,12 @@ void Remove(const Rows& rows, const locations::Node& leaf, bool yes, Outcome& ou
 
 std::wstring CheckChangeLocation(Verb verb, const locations::Node& leaf)
 {
+    const locations::Change change = verb == Verb::Disable  ? locations::Change::Disable
+                                     : verb == Verb::Enable ? locations::Change::Enable
+                                                            : locations::Change::Remove;
+    if (const wchar_t* refusal = locations::RefusalAt(leaf, change)) {
+        return std::wstring(L"nothing is ") + VerbName(verb) + L" in " + win::Quoted(leaf.path) + L": " + refusal + L".";
+    }
     const bool enabledRegistry = leaf.registry != nullptr && leaf.side == locations::Side::Enabled;
     switch (verb) {
     case Verb::Disable:

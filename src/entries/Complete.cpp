@@ -25,19 +25,21 @@ win::ProgramFinder& Completer::Finder()
 void Completer::Complete(Row& row)
 {
     if (auto* entry = std::get_if<EntryRow>(&row)) {
-        CompleteEntry(*entry);
+        CompleteCommand(entry->command, entry->program);
+    } else if (auto* place = std::get_if<PlaceRow>(&row)) {
+        CompleteCommand(place->command, place->program);
     } else {
         CompleteFile(std::get<FileRow>(row));
     }
 }
 
-void Completer::CompleteEntry(EntryRow& row)
+void Completer::CompleteCommand(const std::wstring& command, Program& program)
 {
-    if (row.program != Program::ToLookUp) {
+    if (program != Program::ToLookUp) {
         return;
     }
-    const bool missing = Finder().OfCommandLine(row.command).presence == win::ProgramPresence::Missing;
-    row.program = missing ? Program::Missing : Program::Found;
+    const bool missing = Finder().OfCommandLine(command).presence == win::ProgramPresence::Missing;
+    program = missing ? Program::Missing : Program::Found;
 }
 
 void Completer::CompleteFile(FileRow& row)

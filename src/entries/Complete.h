@@ -24,7 +24,8 @@ public:
     void Complete(Row& row);
 
 private:
-    void CompleteEntry(EntryRow& row);
+    // A command line's program: a registry entry's or a place's.
+    void CompleteCommand(const std::wstring& command, Program& program);
     void CompleteFile(FileRow& row);
     win::ProgramFinder& Finder();
 
