@@ -2,6 +2,7 @@
 // in the same run on the same generated data. Prints one table; asserts nothing.
 #include "ConsoleFloors.h"
 #include "Floors.h"
+#include "HugeStore.h"
 #include "Timing.h"
 
 #include "disabled/DisabledStore.h"
@@ -284,87 +285,6 @@ void StoreViewRow(int runs)
     const Stats shown = bench::Measure(runs, nullptr, [&] { dialog.RefreshDisabledView(); });
     PrintListRow(L"store view, %d lines of one section", kLines, dialog.m_listEntries, shown, {});
     ::DeleteFileW(storePath.c_str());
-}
-
-// A store of about 100 MB, as a store edited by hand or by another tool for years can grow:
-// shown, and one entry disabled into it and enabled out of it as the dialog does (each with
-// the refresh that follows), beside reading its bytes, and reading and writing them once.
-void HugeStoreRows(int runs)
-{
-    constexpr int kLines = 548000;  // 100 MB in UTF-16
-    const auto folder = disabled::GetDisabledStoreFolder();
-    if (!folder || disabled::EnsureDisabledStoreFolder(*folder) != 0) {
-        bench::PrintNote(L"huge store: not measured, the store's folder cannot be made");
-        return;
-    }
-    const std::wstring storePath = *folder + disabled::kStoreFileName;
-    {
-        // Written a few thousand lines at a time, so that the benchmark's own peak working set
-        // is the program's.
-        win::UniqueKernelHandle file(::CreateFileW(storePath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
-                                                   nullptr));
-        std::wstring text = L"\xFEFF[HKEY_CURRENT_USER\\" + std::wstring(kRunKey) + L"]\r\n";
-        for (int i = 0; i < kLines; ++i) {
-            text += win::Format(L"Huge%07d=C:\\Program Files\\Vendor %03d\\Product %02d\\app%07d.exe /background "
-                                L"/profile=work\r\n",
-                                i, i % 977, i % 31, i);
-            if (i % 4096 == 4095 || i + 1 == kLines) {
-                DWORD written = 0;
-                ::WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size() * sizeof(wchar_t)), &written,
-                            nullptr);
-                text.clear();
-            }
-        }
-    }
-    std::string bytes;
-    (void)win::ReadWholeFile(storePath, bytes);
-    const double megabytes = static_cast<double>(bytes.size()) / (1024.0 * 1024.0);
-    bytes = {};
-    const std::wstring copyPath = storePath + L".bench";
-    const Stats read = bench::Measure(runs, nullptr, [&] {
-        std::string all;
-        (void)win::ReadWholeFile(storePath, all);
-    });
-    const Stats readWrite = bench::Measure(runs, nullptr, [&] {
-        std::string all;
-        (void)win::ReadWholeFile(storePath, all);
-        (void)win::ReplaceWholeFile(copyPath, all);
-    });
-    ::DeleteFileW(copyPath.c_str());
-
-    CStartupDlg dialog;
-    dialog.Create();
-    win::TreeView& tree = dialog.m_treeLocations;
-    tree.Select(Node(tree, kDisabledRun64));
-    const Stats shown = bench::Measure(runs, nullptr, [&] { dialog.RefreshDisabledView(); });
-    std::vector<double> disable;
-    std::vector<double> enable;
-    for (int run = 0; run < runs; ++run) {
-        FillRunKey(1);
-        tree.Select(Node(tree, kEnabledRun64));
-        dialog.m_listEntries.SetSelected(0, true);
-        double start = bench::NowMs();
-        ::SendMessageW(dialog.Hwnd(), WM_COMMAND, MAKEWPARAM(ID_EDIT_DISABLE, 0), 0);
-        disable.push_back(bench::NowMs() - start);
-        tree.Select(Node(tree, kDisabledRun64));
-        // Added at the end of its section.
-        dialog.m_listEntries.SetSelected(dialog.m_listEntries.ItemCount() - 1, true);
-        start = bench::NowMs();
-        ::SendMessageW(dialog.Hwnd(), WM_COMMAND, MAKEWPARAM(ID_EDIT_ENABLE, 0), 0);
-        enable.push_back(bench::NowMs() - start);
-    }
-    bench::PrintRow(win::Format(L"store of %.0f MB shown (%d lines)", megabytes, kLines), shown, read);
-    bench::PrintRow(L"disable of one entry into it", bench::FromSamples(disable), readWrite);
-    bench::PrintRow(L"enable of one entry out of it", bench::FromSamples(enable), readWrite);
-    PROCESS_MEMORY_COUNTERS memory{};
-    memory.cb = sizeof(memory);
-    ::GetProcessMemoryInfo(::GetCurrentProcess(), &memory, sizeof(memory));
-    bench::PrintNote(win::Format(L"peak working set of the benchmark after the store of %.0f MB: %.1f MB (%.1f times "
-                                 L"the file; floors: reading its bytes, reading and writing them once)",
-                                 megabytes, static_cast<double>(memory.PeakWorkingSetSize) / (1024.0 * 1024.0),
-                                 static_cast<double>(memory.PeakWorkingSetSize) / (1024.0 * 1024.0) / megabytes));
-    ::DeleteFileW(storePath.c_str());
-    FillRunKey(0);
 }
 
 // The dialog is shown and each refresh drawn: a file's version block is read only when its row
@@ -864,6 +784,10 @@ int wmain(int argc, wchar_t** argv)
     win::ScopedSeam<win::Prompts> prompts(silent);
 
     const int runs = RunsFrom(argc, argv);
+    if (argc > 1 && std::wcscmp(argv[1], bench::kHugeStoreSwitch) == 0) {
+        bench::HugeStoreRows(runs);
+        return 0;
+    }
     const std::wstring folder = ProgramFolder();
     const std::wstring program = folder + L"\\..\\NoltStartupManager.exe";
 
@@ -895,8 +819,9 @@ int wmain(int argc, wchar_t** argv)
     }
     PeakWorkingSetRow(program, 10000);
     bench::ConsoleRows(runs, cli, folder + L"\\console_floor.exe");
-    // Last: its peak working set is the benchmark's own, after every other row.
-    HugeStoreRows(std::max(1, runs / 9));
+    if (!bench::RunHugeStoreInOwnProcess(std::max(1, runs / 9))) {
+        bench::PrintNote(L"huge store: not measured, the benchmark could not start itself again");
+    }
     FillRunKey(0);
     return 0;
 }

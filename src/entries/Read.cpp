@@ -42,6 +42,27 @@ locations::NameDataList StoreSnapshot::Section(const locations::RegistryLocation
     return m_store ? m_store->ReadSection(locations::StoreSection(location)) : locations::NameDataList{};
 }
 
+locations::NameSet StoreSnapshot::NamesAlsoStored(const locations::RegistryLocation& location,
+                                                  const locations::NameDataList& values) const
+{
+    locations::NameSet names;
+    if (!m_store) {
+        return names;
+    }
+    std::vector<std::wstring_view> asked;
+    asked.reserve(values.size());
+    for (const locations::NameData& value : values) {
+        asked.push_back(value.name);
+    }
+    const std::vector<bool> has = m_store->HasLines(locations::StoreSection(location), asked);
+    for (size_t i = 0; i < asked.size(); ++i) {
+        if (has[i]) {
+            names.Add(asked[i]);
+        }
+    }
+    return names;
+}
+
 namespace {
 
 locations::NameSet NamesOf(const locations::NameDataList& values)
@@ -282,7 +303,13 @@ Reading ReadLocations(const std::vector<const locations::Node*>& leaves, const S
         if (read.error != 0) {
             reading.errors.push_back({leaf, read.error});
         }
-        std::move(read.rows.begin(), read.rows.end(), std::back_inserter(reading.rows));
+        // Taken whole when it is the first: a store's section of half a million rows is then
+        // never moved row by row into a vector that grows step by step.
+        if (reading.rows.empty()) {
+            reading.rows = std::move(read.rows);
+        } else {
+            std::move(read.rows.begin(), read.rows.end(), std::back_inserter(reading.rows));
+        }
     }
     reading.notes = NotesOf(leaves, root);
     return reading;
