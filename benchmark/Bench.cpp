@@ -1,5 +1,6 @@
 // The benchmark: how fast the program answers, beside the floor the platform sets, measured
 // in the same run on the same generated data. Prints one table; asserts nothing.
+#include "ConsoleFloors.h"
 #include "Floors.h"
 #include "HugeStore.h"
 #include "Timing.h"
@@ -1077,6 +1078,16 @@ private:
     std::wstring m_only;
 };
 
+bool HasFlag(int argc, wchar_t** argv, const wchar_t* flag)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::wcscmp(argv[i], flag) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -1096,6 +1107,11 @@ int wmain(int argc, wchar_t** argv)
     const std::wstring program = folder + L"\\..\\NoltStartupManager.exe";
 
     bench::PrintHeader(win::Format(L"Nolt Startup Manager benchmark: %d runs each, milliseconds", runs));
+    const std::wstring cli = folder + L"\\..\\NoltStartupManagerCli.exe";
+    if (HasFlag(argc, argv, L"--console")) {  // the console's rows alone
+        bench::ConsoleRows(runs, cli, folder + L"\\console_floor.exe");
+        return 0;
+    }
     const Groups groups(argc, argv);
     const SIZE listSize = ProgramListSize();
     if (groups.Run(L"startup")) {
@@ -1137,6 +1153,9 @@ int wmain(int argc, wchar_t** argv)
                                          L"%.1f, enable %.1f",
                                          10 * thousand.first / hundred.first, 10 * thousand.second / hundred.second));
         }
+    }
+    if (groups.Run(L"console")) {
+        bench::ConsoleRows(runs, cli, folder + L"\\console_floor.exe");
     }
     // Last: its peak working set is the benchmark's own, after every other row.
     if (groups.Run(L"huge") && !bench::RunHugeStoreInOwnProcess(std::max(1, runs / 9))) {
