@@ -1,0 +1,316 @@
+// Scheduled tasks that start at logon, at boot or on unlock and connect: the real adapter
+// against Wine's own scheduler for what it implements, and the listing through a stand-in
+// scheduler fed with definitions written as Task Scheduler XML.
+#include "entries/ReadTasks.h"
+#include "support/ScratchKey.h"
+#include "win/Handles.h"
+#include "win/TaskScheduler.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <oleauto.h>
+#include <taskschd.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace testing_support;
+
+namespace {
+
+const std::wstring kTaskHead =
+    L"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n"
+    L"<Task version=\"1.2\" xmlns=\"http://schemas.microsoft.com/windows/2004/02/mit/task\">\n";
+
+// A task's definition as the scheduler writes it: triggers and actions given as XML.
+std::wstring TaskXml(const std::wstring& triggers, const std::wstring& actions, const std::wstring& author = L"")
+{
+    std::wstring xml = kTaskHead;
+    if (!author.empty()) {
+        xml += L"<RegistrationInfo><Author>" + author + L"</Author></RegistrationInfo>\n";
+    }
+    xml += L"<Triggers>" + triggers + L"</Triggers>\n";
+    xml += L"<Settings><Enabled>true</Enabled></Settings>\n";
+    xml += L"<Actions Context=\"Author\">" + actions + L"</Actions>\n</Task>\n";
+    return xml;
+}
+
+std::wstring Exec(const std::wstring& command, const std::wstring& arguments = L"")
+{
+    std::wstring xml = L"<Exec><Command>" + command + L"</Command>";
+    if (!arguments.empty()) {
+        xml += L"<Arguments>" + arguments + L"</Arguments>";
+    }
+    return xml + L"</Exec>";
+}
+
+// A scheduler of folders and tasks held in memory; a folder may refuse to be read.
+class StandInScheduler : public win::TaskScheduler {
+public:
+    HRESULT connectResult = S_OK;
+    std::map<std::wstring, win::TaskFolderContents> folders;
+    std::map<std::wstring, HRESULT> refusedFolders;
+
+    void AddTask(const std::wstring& folder, const std::wstring& name, const std::wstring& xml, bool enabled = true)
+    {
+        const std::wstring path = (folder == L"\\" ? std::wstring() : folder) + L'\\' + name;
+        folders[folder].tasks.push_back({path, xml, enabled});
+    }
+    void AddFolder(const std::wstring& parent, const std::wstring& path)
+    {
+        folders[parent].folders.push_back(path);
+        folders[path];
+    }
+
+    HRESULT Connect() override { return connectResult; }
+    HRESULT ReadFolder(const std::wstring& folder, win::TaskFolderContents& contents) override
+    {
+        if (const auto refused = refusedFolders.find(folder); refused != refusedFolders.end()) {
+            return refused->second;
+        }
+        const auto found = folders.find(folder);
+        if (found == folders.end()) {
+            return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+        }
+        contents = found->second;
+        return S_OK;
+    }
+    HRESULT TaskXml(const std::wstring&, std::wstring&) override { return E_NOTIMPL; }
+    HRESULT SetEnabled(const std::wstring&, bool) override { return E_NOTIMPL; }
+};
+
+class ScheduledTasksTest : public ::testing::Test {
+protected:
+    win::ComScope com;
+    StandInScheduler scheduler;
+    win::ScopedSeam<win::TaskScheduler> seam{scheduler};
+
+    const entries::TaskRow* Row(const entries::TaskReading& reading, const std::wstring& path)
+    {
+        for (const entries::TaskRow& row : reading.rows) {
+            if (row.path == path) {
+                return &row;
+            }
+        }
+        return nullptr;
+    }
+};
+
+struct TriggerCase {
+    const wchar_t* triggers;
+    const wchar_t* listedAs;  // nullptr: the task is not listed
+};
+
+TEST_F(ScheduledTasksTest, ListsTheTasksThatStartAtLogonBootUnlockOrConnectAndNoOthers)
+{
+    const TriggerCase cases[] = {
+        {L"<LogonTrigger><Enabled>true</Enabled></LogonTrigger>", L"At logon of any user"},
+        {L"<LogonTrigger><UserId>NOLT\\ann</UserId></LogonTrigger>", L"At logon of NOLT\\ann"},
+        {L"<BootTrigger/>", L"At boot"},
+        {L"<SessionStateChangeTrigger><StateChange>SessionUnlock</StateChange></SessionStateChangeTrigger>",
+         L"On unlock"},
+        {L"<SessionStateChangeTrigger><StateChange>RemoteConnect</StateChange></SessionStateChangeTrigger>"
+         L"<SessionStateChangeTrigger><StateChange>ConsoleConnect</StateChange></SessionStateChangeTrigger>",
+         L"On connect"},
+        {L"<TimeTrigger><StartBoundary>2020-01-01T10:00:00</StartBoundary></TimeTrigger><BootTrigger/>"
+         L"<LogonTrigger/>",
+         L"At boot, At logon of any user"},
+        // Neither a time, nor a lock, nor a trigger turned off starts anything at logon.
+        {L"<TimeTrigger><StartBoundary>2020-01-01T10:00:00</StartBoundary></TimeTrigger>", nullptr},
+        {L"<SessionStateChangeTrigger><StateChange>SessionLock</StateChange></SessionStateChangeTrigger>", nullptr},
+        {L"<LogonTrigger><Enabled>false</Enabled></LogonTrigger>", nullptr},
+        {L"", nullptr},
+    };
+    for (size_t at = 0; at < std::size(cases); ++at) {
+        scheduler.AddTask(L"\\", L"Task" + std::to_wstring(at), TaskXml(cases[at].triggers, Exec(L"C:\\t.exe")));
+    }
+    const entries::TaskReading reading = entries::ReadScheduledTasks();
+    EXPECT_EQ(reading.error, S_OK);
+    for (size_t at = 0; at < std::size(cases); ++at) {
+        SCOPED_TRACE(cases[at].triggers);
+        const entries::TaskRow* row = Row(reading, L"\\Task" + std::to_wstring(at));
+        if (cases[at].listedAs == nullptr) {
+            EXPECT_EQ(row, nullptr);
+        } else {
+            ASSERT_NE(row, nullptr);
+            EXPECT_EQ(entries::TriggersText(*row), cases[at].listedAs);
+        }
+    }
+}
+
+TEST_F(ScheduledTasksTest, ARowHoldsItsFirstProgramArgumentsAuthorAndEnabledFlag)
+{
+    scheduler.AddFolder(L"\\", L"\\Vendor");
+    scheduler.AddFolder(L"\\Vendor", L"\\Vendor\\Deep");
+    scheduler.AddTask(L"\\Vendor\\Deep", L"Updater",
+                      TaskXml(L"<LogonTrigger/>", Exec(L"C:\\Vendor\\up.exe", L"/quiet /at-logon") + Exec(L"C:\\second.exe"),
+                              L"Vendor Ltd"),
+                      false);
+    const entries::TaskReading reading = entries::ReadScheduledTasks();
+    const entries::TaskRow* row = Row(reading, L"\\Vendor\\Deep\\Updater");
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->command, L"C:\\Vendor\\up.exe");
+    EXPECT_EQ(row->arguments, L"/quiet /at-logon");
+    EXPECT_EQ(entries::CommandText(*row), L"C:\\Vendor\\up.exe /quiet /at-logon");
+    EXPECT_EQ(row->author, L"Vendor Ltd");
+    EXPECT_FALSE(row->enabled);
+}
+
+TEST_F(ScheduledTasksTest, AComHandlerShowsItsClassAndTheServerRegisteredForIt)
+{
+    const std::wstring clsid = L"{6B1F5C2A-0D5E-4C39-9A11-4E7A3C0F2B51}";
+    const std::wstring noServer = L"{0E4D3B2A-1111-4C39-9A11-4E7A3C0F2B52}";
+    const ScratchKey server(HKEY_LOCAL_MACHINE, L"Software\\Classes\\CLSID\\" + clsid + L"\\LocalServer32");
+    server.SetString(L"", L"C:\\Vendor\\handler.exe");
+    scheduler.AddTask(L"\\", L"Handler", TaskXml(L"<BootTrigger/>", L"<ComHandler><ClassId>" + clsid + L"</ClassId></ComHandler>"));
+    scheduler.AddTask(L"\\", L"Orphan", TaskXml(L"<BootTrigger/>", L"<ComHandler><ClassId>" + noServer + L"</ClassId></ComHandler>"));
+    const entries::TaskReading reading = entries::ReadScheduledTasks();
+    const entries::TaskRow* handler = Row(reading, L"\\Handler");
+    ASSERT_NE(handler, nullptr);
+    EXPECT_EQ(entries::CommandText(*handler), clsid + L" (C:\\Vendor\\handler.exe)");
+    const entries::TaskRow* orphan = Row(reading, L"\\Orphan");
+    ASSERT_NE(orphan, nullptr);
+    EXPECT_EQ(entries::CommandText(*orphan), noServer);
+    EXPECT_TRUE(orphan->IsComHandler());
+}
+
+TEST_F(ScheduledTasksTest, AFolderThatRefusesIsNamedAndTheOthersAreStillListed)
+{
+    scheduler.AddFolder(L"\\", L"\\Locked");
+    scheduler.AddFolder(L"\\", L"\\Open");
+    scheduler.refusedFolders[L"\\Locked"] = E_ACCESSDENIED;
+    scheduler.AddTask(L"\\Open", L"Tray", TaskXml(L"<LogonTrigger/>", Exec(L"C:\\tray.exe")));
+    scheduler.AddTask(L"\\Open", L"Broken", L"<Task><Triggers>");
+    const entries::TaskReading reading = entries::ReadScheduledTasks();
+    EXPECT_EQ(reading.error, S_OK);
+    EXPECT_EQ(reading.unreadFolders, std::vector<std::wstring>{L"\\Locked"});
+    EXPECT_EQ(reading.unreadTasks, std::vector<std::wstring>{L"\\Open\\Broken"});
+    EXPECT_NE(Row(reading, L"\\Open\\Tray"), nullptr);
+}
+
+TEST_F(ScheduledTasksTest, AConnectionRefusedReadsNothingAndSaysWhy)
+{
+    scheduler.connectResult = E_ACCESSDENIED;
+    scheduler.AddTask(L"\\", L"Tray", TaskXml(L"<LogonTrigger/>", Exec(L"C:\\tray.exe")));
+    const entries::TaskReading reading = entries::ReadScheduledTasks();
+    EXPECT_EQ(reading.error, E_ACCESSDENIED);
+    EXPECT_TRUE(reading.rows.empty());
+}
+
+TEST(WindowsTasks, AreThoseUnderMicrosoftWindows)
+{
+    EXPECT_TRUE(entries::IsWindowsTask(L"\\Microsoft\\Windows\\Defrag\\ScheduledDefrag"));
+    EXPECT_TRUE(entries::IsWindowsTask(L"\\microsoft\\windows\\X"));
+    EXPECT_FALSE(entries::IsWindowsTask(L"\\Microsoft\\WindowsApps"));
+    EXPECT_FALSE(entries::IsWindowsTask(L"\\Microsoft\\Office\\Updater"));
+}
+
+// Wine's own scheduler: what it implements is run through the real adapter.
+class WineSchedulerTest : public ::testing::Test {
+protected:
+    win::ComScope com;
+};
+
+HRESULT RootFolder(win::ComPtr<ITaskFolder>& root)
+{
+    win::ComPtr<ITaskService> service;
+    HRESULT hr = ::CoCreateInstance(__uuidof(TaskScheduler), nullptr, CLSCTX_INPROC_SERVER, __uuidof(ITaskService),
+                                    service.put_void());
+    VARIANT none;
+    ::VariantInit(&none);
+    if (SUCCEEDED(hr)) {
+        hr = service->Connect(none, none, none, none);
+    }
+    BSTR rootPath = ::SysAllocString(L"\\");
+    if (SUCCEEDED(hr)) {
+        hr = service->GetFolder(rootPath, root.put());
+    }
+    ::SysFreeString(rootPath);
+    return hr;
+}
+
+// Registered straight through COM, as an installer would, and deleted when the test ends.
+class RegisteredInRoot {
+public:
+    RegisteredInRoot(std::wstring name, const std::wstring& xml) : m_name(std::move(name)) { result = Register(xml); }
+    ~RegisteredInRoot()
+    {
+        win::ComPtr<ITaskFolder> root;
+        if (SUCCEEDED(result) && SUCCEEDED(RootFolder(root))) {
+            BSTR name = ::SysAllocString(m_name.c_str());
+            root->DeleteTask(name, 0);
+            ::SysFreeString(name);
+        }
+    }
+    RegisteredInRoot(const RegisteredInRoot&) = delete;
+    RegisteredInRoot& operator=(const RegisteredInRoot&) = delete;
+    HRESULT result = E_FAIL;
+
+private:
+    HRESULT Register(const std::wstring& xml)
+    {
+        win::ComPtr<ITaskFolder> root;
+        HRESULT hr = RootFolder(root);
+        VARIANT none;
+        ::VariantInit(&none);
+        win::ComPtr<IRegisteredTask> task;
+        BSTR taskName = ::SysAllocString(m_name.c_str());
+        BSTR text = ::SysAllocString(xml.c_str());
+        if (SUCCEEDED(hr)) {
+            hr = root->RegisterTask(taskName, text, TASK_CREATE_OR_UPDATE, none, none, TASK_LOGON_INTERACTIVE_TOKEN,
+                                    none, task.put());
+        }
+        ::SysFreeString(taskName);
+        ::SysFreeString(text);
+        return hr;
+    }
+    std::wstring m_name;
+};
+
+TEST_F(WineSchedulerTest, ConnectsAndReadsTheRootFolder)
+{
+    ASSERT_EQ(win::Scheduler().Connect(), S_OK);
+    win::TaskFolderContents root;
+    const HRESULT read = win::Scheduler().ReadFolder(L"\\", root);
+    // Wine 8 opens the root and answers get_Count of its collections with E_NOTIMPL; Windows
+    // lists them. Either way the reading connects, and an unread folder is named, not fatal.
+    EXPECT_TRUE(read == S_OK || read == E_NOTIMPL) << std::hex << read;
+    const entries::TaskReading reading = entries::ReadScheduledTasks();
+    EXPECT_EQ(reading.error, S_OK);
+}
+
+TEST_F(WineSchedulerTest, ATaskRegisteredWithATimeTriggerIsReadBack)
+{
+    const std::wstring xml = TaskXml(L"<TimeTrigger><StartBoundary>2030-01-01T10:00:00</StartBoundary></TimeTrigger>",
+                                     Exec(L"C:\\windows\\notepad.exe", L"nolt.txt"), L"Nolt tests");
+    const RegisteredInRoot task(L"NoltTimeTask", xml);
+    ASSERT_EQ(task.result, S_OK);
+    std::wstring readBack;
+    ASSERT_EQ(win::Scheduler().TaskXml(L"\\NoltTimeTask", readBack), S_OK);
+    // Wine 8 keeps the registration's author and drops the trigger and the Exec's command.
+    EXPECT_NE(readBack.find(L"Nolt tests"), std::wstring::npos) << readBack;
+    // The definition read back parses as a task's; a time trigger starts nothing at logon.
+    entries::TaskRow row;
+    EXPECT_EQ(entries::TaskRowOf(L"\\NoltTimeTask", readBack, true, row), entries::TaskDefinition::NotStarting);
+    const HRESULT disabled = win::Scheduler().SetEnabled(L"\\NoltTimeTask", false);
+    // Wine answers S_OK and leaves the definition's Enabled as it was (docs/TASKS.md).
+    EXPECT_EQ(disabled, S_OK);
+    // A task that is gone is an error, not an empty definition.
+    EXPECT_TRUE(FAILED(win::Scheduler().TaskXml(L"\\NoSuchTask", readBack)));
+}
+
+TEST_F(WineSchedulerTest, ATaskWithALogonTriggerIsRegisteredAndReadBack)
+{
+    const RegisteredInRoot task(L"NoltLogonTask", TaskXml(L"<LogonTrigger/>", Exec(L"C:\\windows\\notepad.exe")));
+    const HRESULT registered = task.result;
+    // Wine 8 takes it and keeps no trigger: a task that starts at logon cannot be made here.
+    ASSERT_EQ(registered, S_OK);
+    std::wstring readBack;
+    ASSERT_EQ(win::Scheduler().TaskXml(L"\\NoltLogonTask", readBack), S_OK);
+    entries::TaskRow row;
+    EXPECT_NE(entries::TaskRowOf(L"\\NoltLogonTask", readBack, true, row), entries::TaskDefinition::Unreadable);
+}
+
+} // namespace
