@@ -1,7 +1,11 @@
 // Scheduled tasks that start at logon, at boot or on unlock and connect: the real adapter
 // against Wine's own scheduler for what it implements, and the listing through a stand-in
 // scheduler fed with definitions written as Task Scheduler XML.
+#include "entries/Complete.h"
+#include "entries/Read.h"
 #include "entries/ReadTasks.h"
+#include "locations/Nodes.h"
+#include "report/Columns.h"
 #include "support/ScratchKey.h"
 #include "win/Handles.h"
 #include "win/TaskScheduler.h"
@@ -311,6 +315,60 @@ TEST_F(WineSchedulerTest, ATaskWithALogonTriggerIsRegisteredAndReadBack)
     ASSERT_EQ(win::Scheduler().TaskXml(L"\\NoltLogonTask", readBack), S_OK);
     entries::TaskRow row;
     EXPECT_NE(entries::TaskRowOf(L"\\NoltLogonTask", readBack, true, row), entries::TaskDefinition::Unreadable);
+}
+
+} // namespace
+
+namespace {
+
+const std::wstring kTasksLeaf = L"Startup Entries\\Enabled Entries\\Other Places\\Scheduled Tasks\\";
+
+// The leaf as the dialog, the exports and the console list it: its cells from the column table.
+TEST_F(ScheduledTasksTest, TheLeafListsEachTaskWithItsCellsAndTheMissingProgramMark)
+{
+    wchar_t windows[MAX_PATH] = {};
+    ::GetWindowsDirectoryW(windows, MAX_PATH);
+    const std::wstring present = std::wstring(windows) + L"\\notepad.exe";
+    scheduler.AddFolder(L"\\", L"\\Vendor");
+    scheduler.AddTask(L"\\Vendor", L"Tray", TaskXml(L"<LogonTrigger/><BootTrigger/>", Exec(present, L"/tray"), L"Vendor"));
+    scheduler.AddTask(L"\\Vendor", L"Gone", TaskXml(L"<LogonTrigger/>", Exec(L"C:\\Nolt\\missing.exe")), false);
+    const locations::Node* leaf = locations::FindNode(kTasksLeaf);
+    ASSERT_NE(leaf, nullptr);
+    ASSERT_TRUE(leaf->IsLeaf());
+    const entries::Reading reading = entries::ReadLocations({leaf});
+    EXPECT_TRUE(reading.errors.empty());
+    ASSERT_EQ(reading.rows.size(), 2u);
+    struct Expected {
+        report::ColumnId id;
+        const wchar_t* tray;
+        const wchar_t* gone;
+    };
+    const std::wstring trayCommand = present + L" /tray";
+    const Expected cells[] = {
+        {report::ColumnId::Location, kTasksLeaf.c_str(), kTasksLeaf.c_str()},
+        {report::ColumnId::Name, L"\\Vendor\\Tray", L"\\Vendor\\Gone"},
+        {report::ColumnId::Command, trayCommand.c_str(), L"C:\\Nolt\\missing.exe"},
+        {report::ColumnId::Type, L"Scheduled Tasks", L"Scheduled Tasks"},
+        {report::ColumnId::Status, L"Enabled", L"Disabled"},
+        {report::ColumnId::FullPath, L"\\Vendor", L"\\Vendor"},
+        {report::ColumnId::WindowsStartup, L"At logon of any user, At boot",
+         L"At logon of any user \u2014 program not found"},
+    };
+    entries::Rows rows = reading.rows;
+    entries::CompleteAll(rows);
+    for (const Expected& cell : cells) {
+        SCOPED_TRACE(report::Heading(cell.id));
+        EXPECT_EQ(report::Cell(rows[0], cell.id), cell.tray);
+        EXPECT_EQ(report::Cell(rows[1], cell.id), cell.gone);
+    }
+}
+
+TEST_F(ScheduledTasksTest, AConnectionRefusedIsTheLeafsError)
+{
+    scheduler.connectResult = E_ACCESSDENIED;
+    const entries::Reading reading = entries::ReadLocations({locations::FindNode(kTasksLeaf)});
+    ASSERT_EQ(reading.errors.size(), 1u);
+    EXPECT_EQ(reading.errors[0].error, static_cast<DWORD>(E_ACCESSDENIED));
 }
 
 } // namespace

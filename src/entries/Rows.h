@@ -85,6 +85,10 @@ struct PlaceRow {
     std::wstring version;      // the machine's Version of the component
     UserRan userRan = UserRan::No;
     std::wstring userVersion;  // the Version under HKEY_CURRENT_USER, when there is one
+    // Scheduled tasks only: the name is the task's path, the key path its folder.
+    std::wstring triggers;  // "At logon of any user, At boot"
+    std::wstring author;
+    bool enabled = true;
     Program program = Program::Found;
     UserRef user;
 

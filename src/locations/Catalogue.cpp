@@ -54,9 +54,9 @@ const std::array<RegistryLocation, 2>& PolicyRunLocations()
 }
 
 // Winlogon is read by the 64-bit logon alone, so it has no 32-bit view to show.
-const std::array<OtherPlace, 6>& OtherPlaces()
+const std::array<OtherPlace, 7>& OtherPlaces()
 {
-    static const std::array<OtherPlace, 6> table{{
+    static const std::array<OtherPlace, 7> table{{
         {PlaceKind::Winlogon, L"Winlogon", HKEY_CURRENT_USER, kRootCurrentUser, L"CurrentUser", L"64Bit",
          RegistryView::Bit64, kWinlogonKey},
         {PlaceKind::Winlogon, L"Winlogon", HKEY_LOCAL_MACHINE, kRootLocalMachine, L"LocalUser", L"64Bit",
@@ -69,6 +69,7 @@ const std::array<OtherPlace, 6>& OtherPlaces()
          RegistryView::Bit32, kRunOnceExKey32},
         {PlaceKind::RunOnceEx, L"RunOnceEx", HKEY_LOCAL_MACHINE, kRootLocalMachine, L"LocalUser", L"64Bit",
          RegistryView::Bit64, kRunOnceExKey64},
+        {PlaceKind::ScheduledTasks, kScheduledTasksLabel, nullptr, L"", nullptr, nullptr, RegistryView::Bit64, L""},
     }};
     return table;
 }
@@ -92,6 +93,7 @@ constexpr PlaceChanges kPlaceChanges[] = {
     {PlaceKind::ActiveSetup, 0,
      L"Active Setup is only read here (Windows runs each component once per user, and its installer owns it)"},
     {PlaceKind::RunOnceEx, 0, L"RunOnceEx is only read here (Windows runs its lists once and removes them itself)"},
+    {PlaceKind::ScheduledTasks, 0, L"scheduled tasks are only listed here (change them in Task Scheduler)"},
 };
 
 } // namespace

@@ -28,16 +28,16 @@ struct RegistryLocation {
     bool setByPolicy = false;  // a policy Run key: Group Policy may write its values back
 };
 
-// The read-only places: Windows starts programs from them, and a change there belongs to
-// Windows or to the installer that wrote it.
-enum class PlaceKind { Winlogon, ActiveSetup, RunOnceEx };
+// The places below "Other Places" read by readers of their own: Windows starts programs from
+// them, and a change there belongs to Windows or to the installer that wrote it.
+enum class PlaceKind { Winlogon, ActiveSetup, RunOnceEx, ScheduledTasks };
 
 struct OtherPlace {
     PlaceKind kind;
     const wchar_t* groupLabel;  // tree label and Type cell: "Winlogon", "Active Setup", "RunOnceEx"
-    HKEY hive;
+    HKEY hive;                  // nullptr: not a registry key (the scheduled tasks)
     const wchar_t* rootText;
-    const wchar_t* hiveLabel;
+    const wchar_t* hiveLabel;   // nullptr: the group is the leaf itself
     const wchar_t* viewLabel;
     RegistryView view;
     const wchar_t* keyPath;
@@ -78,6 +78,7 @@ inline constexpr wchar_t kRegistryLabel[] = L"Registry";
 inline constexpr wchar_t kFoldersLabel[] = L"Startup Folders";
 inline constexpr wchar_t kOtherPlacesLabel[] = L"Other Places";
 inline constexpr wchar_t kPolicyRunLabel[] = L"Policy Run";
+inline constexpr wchar_t kScheduledTasksLabel[] = L"Scheduled Tasks";
 
 // In tree order: CurrentUser before LocalUser, Run before RunOnce, 32Bit before 64Bit.
 const std::array<RegistryLocation, 8>& RegistryLocations();
@@ -87,8 +88,8 @@ const std::array<FolderLocation, 2>& FolderLocations();
 // and the machine's Policies key is shared between the views), so a 32-bit view would list the
 // same values twice.
 const std::array<RegistryLocation, 2>& PolicyRunLocations();
-// Winlogon, Active Setup and RunOnceEx, in tree order.
-const std::array<OtherPlace, 6>& OtherPlaces();
+// Winlogon, Active Setup, RunOnceEx and the scheduled tasks, in tree order.
+const std::array<OtherPlace, 7>& OtherPlaces();
 
 // Why `change` is not offered at a registry location or a place; nullptr when it is.
 [[nodiscard]] const wchar_t* RefusalAt(const RegistryLocation& location, Change change) noexcept;

@@ -65,6 +65,12 @@ public:
         const OtherPlace* previous = nullptr;
         for (const OtherPlace& place : OtherPlaces()) {
             if (previous == nullptr || std::wstring_view(previous->groupLabel) != place.groupLabel) {
+                // A place of no hive and no view is a leaf of its own.
+                if (place.hiveLabel == nullptr) {
+                    m_nodes[Add(places, place.groupLabel, NodeKind::PlaceLeaf, side)].place = &place;
+                    previous = &place;
+                    continue;
+                }
                 group = Add(places, place.groupLabel, NodeKind::OtherPlaces, side);
                 previous = nullptr;
             }

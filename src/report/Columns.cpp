@@ -141,6 +141,8 @@ std::wstring WindowsStartupCell(const Row& row, TimeForm time)
             Append(text, entry->IsLive() ? L"(also disabled here)" : L"(written back by its program)");
         }
     } else if (const auto* place = std::get_if<PlaceRow>(&row)) {
+        // What starts a task is said where a value's switch is.
+        text = place->triggers;
         if (place->notWindowsDefault) {
             AppendMark(text, L"not Windows' default");
         }
@@ -234,8 +236,8 @@ std::wstring PlaceCell(const PlaceRow& row, ColumnId id)
 {
     const locations::OtherPlace& place = row.Place();
     const bool component = place.kind == locations::PlaceKind::ActiveSetup;
-    const ValueCells cells{row.name, row.command, place.rootText, place.groupLabel, locations::kStatusEnabled,
-                           row.keyPath};
+    const ValueCells cells{row.name, row.command, place.rootText, place.groupLabel,
+                           row.enabled ? locations::kStatusEnabled : locations::kStatusDisabled, row.keyPath};
     if (std::optional<std::wstring> cell = ValueCell(cells, id)) {
         return std::move(*cell);
     }
