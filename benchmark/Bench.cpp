@@ -1,11 +1,13 @@
 // The benchmark: how fast the program answers, beside the floor the platform sets, measured
 // in the same run on the same generated data. Prints one table; asserts nothing.
 #include "Floors.h"
+#include "HugeStore.h"
 #include "Timing.h"
 
 #include "disabled/DisabledStore.h"
 #include "entries/Read.h"
 #include "locations/Nodes.h"
+#include "locations/PackageRepository.h"
 #include "report/Columns.h"
 #include "res/resource.h"
 #include "ui/ListedRows.h"
@@ -284,87 +286,6 @@ void StoreViewRow(int runs)
     ::DeleteFileW(storePath.c_str());
 }
 
-// A store of about 100 MB, as a store edited by hand or by another tool for years can grow:
-// shown, and one entry disabled into it and enabled out of it as the dialog does (each with
-// the refresh that follows), beside reading its bytes, and reading and writing them once.
-void HugeStoreRows(int runs)
-{
-    constexpr int kLines = 548000;  // 100 MB in UTF-16
-    const auto folder = disabled::GetDisabledStoreFolder();
-    if (!folder || disabled::EnsureDisabledStoreFolder(*folder) != 0) {
-        bench::PrintNote(L"huge store: not measured, the store's folder cannot be made");
-        return;
-    }
-    const std::wstring storePath = *folder + disabled::kStoreFileName;
-    {
-        // Written a few thousand lines at a time, so that the benchmark's own peak working set
-        // is the program's.
-        win::UniqueKernelHandle file(::CreateFileW(storePath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
-                                                   nullptr));
-        std::wstring text = L"\xFEFF[HKEY_CURRENT_USER\\" + std::wstring(kRunKey) + L"]\r\n";
-        for (int i = 0; i < kLines; ++i) {
-            text += win::Format(L"Huge%07d=C:\\Program Files\\Vendor %03d\\Product %02d\\app%07d.exe /background "
-                                L"/profile=work\r\n",
-                                i, i % 977, i % 31, i);
-            if (i % 4096 == 4095 || i + 1 == kLines) {
-                DWORD written = 0;
-                ::WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size() * sizeof(wchar_t)), &written,
-                            nullptr);
-                text.clear();
-            }
-        }
-    }
-    std::string bytes;
-    (void)win::ReadWholeFile(storePath, bytes);
-    const double megabytes = static_cast<double>(bytes.size()) / (1024.0 * 1024.0);
-    bytes = {};
-    const std::wstring copyPath = storePath + L".bench";
-    const Stats read = bench::Measure(runs, nullptr, [&] {
-        std::string all;
-        (void)win::ReadWholeFile(storePath, all);
-    });
-    const Stats readWrite = bench::Measure(runs, nullptr, [&] {
-        std::string all;
-        (void)win::ReadWholeFile(storePath, all);
-        (void)win::ReplaceWholeFile(copyPath, all);
-    });
-    ::DeleteFileW(copyPath.c_str());
-
-    CStartupDlg dialog;
-    dialog.Create();
-    win::TreeView& tree = dialog.m_treeLocations;
-    tree.Select(Node(tree, kDisabledRun64));
-    const Stats shown = bench::Measure(runs, nullptr, [&] { dialog.RefreshDisabledView(); });
-    std::vector<double> disable;
-    std::vector<double> enable;
-    for (int run = 0; run < runs; ++run) {
-        FillRunKey(1);
-        tree.Select(Node(tree, kEnabledRun64));
-        dialog.m_listEntries.SetSelected(0, true);
-        double start = bench::NowMs();
-        ::SendMessageW(dialog.Hwnd(), WM_COMMAND, MAKEWPARAM(ID_EDIT_DISABLE, 0), 0);
-        disable.push_back(bench::NowMs() - start);
-        tree.Select(Node(tree, kDisabledRun64));
-        // Added at the end of its section.
-        dialog.m_listEntries.SetSelected(dialog.m_listEntries.ItemCount() - 1, true);
-        start = bench::NowMs();
-        ::SendMessageW(dialog.Hwnd(), WM_COMMAND, MAKEWPARAM(ID_EDIT_ENABLE, 0), 0);
-        enable.push_back(bench::NowMs() - start);
-    }
-    bench::PrintRow(win::Format(L"store of %.0f MB shown (%d lines)", megabytes, kLines), shown, read);
-    bench::PrintRow(L"disable of one entry into it", bench::FromSamples(disable), readWrite);
-    bench::PrintRow(L"enable of one entry out of it", bench::FromSamples(enable), readWrite);
-    PROCESS_MEMORY_COUNTERS memory{};
-    memory.cb = sizeof(memory);
-    ::GetProcessMemoryInfo(::GetCurrentProcess(), &memory, sizeof(memory));
-    bench::PrintNote(win::Format(L"peak working set of the benchmark after the store of %.0f MB: %.1f MB (%.1f times "
-                                 L"the file; floors: reading its bytes, reading and writing them once)",
-                                 megabytes, static_cast<double>(memory.PeakWorkingSetSize) / (1024.0 * 1024.0),
-                                 static_cast<double>(memory.PeakWorkingSetSize) / (1024.0 * 1024.0) / megabytes));
-    ::DeleteFileW(storePath.c_str());
-    FillRunKey(0);
-}
-
 // The dialog is shown and each refresh drawn: a file's version block is read only when its row
 // is drawn, so a refresh not drawn would leave out what the floor pays for the rows it shows.
 void FolderRefreshRows(int runs, const std::wstring& versioned)
@@ -515,8 +436,60 @@ constexpr int kRunOnceExEach = 50;
 constexpr int kWinlogonValues = 3;  // the machine's Shell and Userinit, the user's Shell
 
 // Every place below "Other Places" filled, or emptied.
+constexpr int kPackages = 150;
+constexpr int kPackagesWithTask = 10;  // every fifteenth
+
+std::wstring BenchPackagesFolder()
+{
+    wchar_t temp[MAX_PATH] = {};
+    ::GetTempPathW(MAX_PATH, temp);
+    return std::wstring(temp) + L"nolt-bench-packages";
+}
+
+// A system's packages as the repository keeps them: most (frameworks, apps without one) declare
+// no startup task, every fifteenth one.
+void FillPackages(bool fill)
+{
+    const std::wstring folder = BenchPackagesFolder();
+    for (int i = 0; i < kPackages; ++i) {
+        const std::wstring fullName = win::Format(L"Bench.App%03d_1.0.0.0_x64__8wekyb3d8bbwe", i);
+        const std::wstring key = std::wstring(locations::kPackageRepositoryKey) + L"\\" + fullName;
+        const std::wstring root = folder + L"\\" + fullName;
+        if (!fill) {
+            ::DeleteFileW((root + L"\\AppxManifest.xml").c_str());
+            ::RemoveDirectoryW(root.c_str());
+            ::RegDeleteKeyExW(HKEY_CURRENT_USER, key.c_str(), KEY_WOW64_64KEY, 0);
+            continue;
+        }
+        ::CreateDirectoryW(folder.c_str(), nullptr);
+        ::CreateDirectoryW(root.c_str(), nullptr);
+        const std::string task = i % (kPackages / kPackagesWithTask) == 0
+                                     ? "<Extensions><uap5:Extension Category=\"windows.startupTask\" Executable=\"Tray.exe\" "
+                                       "EntryPoint=\"Windows.FullTrustApplication\"><uap5:StartupTask TaskId=\"Tray\" "
+                                       "Enabled=\"true\" DisplayName=\"ms-resource:TrayName\"/></uap5:Extension></Extensions>"
+                                     : "";
+        const std::string manifest =
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Package xmlns=\"http://schemas.microsoft.com/appx/manifest/"
+            "foundation/windows10\" xmlns:uap=\"http://schemas.microsoft.com/appx/manifest/uap/windows10\" "
+            "xmlns:uap5=\"http://schemas.microsoft.com/appx/manifest/uap/windows10/5\">\n<Identity Name=\"Bench.App\" "
+            "Publisher=\"CN=Bench\" Version=\"1.0.0.0\" ProcessorArchitecture=\"x64\"/>\n<Properties><DisplayName>"
+            "ms-resource:AppName</DisplayName><PublisherDisplayName>Bench</PublisherDisplayName><Logo>a.png</Logo>"
+            "</Properties>\n<Applications><Application Id=\"App\" Executable=\"App.exe\" "
+            "EntryPoint=\"Windows.FullTrustApplication\"><uap:VisualElements DisplayName=\"ms-resource:AppName\" "
+            "Description=\"Bench\" BackgroundColor=\"transparent\" Square150x150Logo=\"a.png\" Square44x44Logo=\"b.png\"/>" +
+            task + "</Application></Applications>\n</Package>\n";
+        (void)win::ReplaceWholeFile(root + L"\\AppxManifest.xml", manifest);
+        ::RegSetKeyValueW(HKEY_CURRENT_USER, key.c_str(), locations::kPackageRootValue, REG_SZ, root.c_str(),
+                          static_cast<DWORD>((root.size() + 1) * sizeof(wchar_t)));
+    }
+    if (!fill) {
+        ::RemoveDirectoryW(folder.c_str());
+    }
+}
+
 void FillOtherPlaces(bool fill)
 {
+    FillPackages(fill);
     for (const locations::RegistryLocation& location : locations::PolicyRunLocations()) {
         FillKey(location.hive, location.keyPath, fill ? kPolicyEach : 0);
     }
@@ -539,8 +512,9 @@ void FillOtherPlaces(bool fill)
 }
 
 // "Startup Entries" with every place filled: the ten locations of 1,000 entries each, the two
-// policy Run keys of 500, 500 Active Setup components, 500 RunOnceEx commands and Winlogon's
-// three values in one list, drawn, beside the sum of each location's own floor.
+// policy Run keys of 500, 500 Active Setup components, 500 RunOnceEx commands, Winlogon's
+// three values and the startup tasks of 150 packages in one list, drawn, beside the sum of each
+// location's own floor.
 void AllPlacesRefreshRow(int runs, const std::wstring& versioned)
 {
     constexpr int kEach = 1000;
@@ -571,9 +545,12 @@ void AllPlacesRefreshRow(int runs, const std::wstring& versioned)
         for (const wchar_t* lists : {locations::kRunOnceExKey64, locations::kRunOnceExKey32}) {
             bench::FloorSubkeysRefresh(registryList, HKEY_LOCAL_MACHINE, lists, KEY_WOW64_64KEY, true);
         }
+        bench::FloorPackagesRefresh(registryList, locations::kPackageRepositoryKey, locations::kPackageRootValue,
+                                    locations::kManifestFile);
     });
     const int count = kEach * static_cast<int>(locations::RegistryLocations().size() + folders.size()) +
-                      2 * kPolicyEach + 2 * kComponentsEach + 2 * kRunOnceExLists * kRunOnceExEach + kWinlogonValues;
+                      2 * kPolicyEach + 2 * kComponentsEach + 2 * kRunOnceExLists * kRunOnceExEach + kWinlogonValues +
+                      kPackagesWithTask;
     PrintListRow(L"refresh of every place, %d entries, drawn", count, dialog.m_listEntries, program, floor);
     FillOtherPlaces(false);
     FillTenLocations(0, folders, versioned);
@@ -796,6 +773,10 @@ int wmain(int argc, wchar_t** argv)
     win::ScopedSeam<win::Prompts> prompts(silent);
 
     const int runs = RunsFrom(argc, argv);
+    if (argc > 1 && std::wcscmp(argv[1], bench::kHugeStoreSwitch) == 0) {
+        bench::HugeStoreRows(runs);
+        return 0;
+    }
     const std::wstring folder = ProgramFolder();
     const std::wstring program = folder + L"\\..\\NoltStartupManager.exe";
 
@@ -821,8 +802,9 @@ int wmain(int argc, wchar_t** argv)
                                      10 * thousand.first / hundred.first, 10 * thousand.second / hundred.second));
     }
     PeakWorkingSetRow(program, 10000);
-    // Last: its peak working set is the benchmark's own, after every other row.
-    HugeStoreRows(std::max(1, runs / 9));
+    if (!bench::RunHugeStoreInOwnProcess(std::max(1, runs / 9))) {
+        bench::PrintNote(L"huge store: not measured, the benchmark could not start itself again");
+    }
     FillRunKey(0);
     return 0;
 }

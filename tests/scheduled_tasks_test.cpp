@@ -120,7 +120,7 @@ TEST_F(ScheduledTasksTest, ListsTheTasksThatStartAtLogonBootUnlockOrConnectAndNo
          L"On connect"},
         {L"<TimeTrigger><StartBoundary>2020-01-01T10:00:00</StartBoundary></TimeTrigger><BootTrigger/>"
          L"<LogonTrigger/>",
-         L"At boot, At logon of any user"},
+         L"At logon of any user, At boot"},
         // Neither a time, nor a lock, nor a trigger turned off starts anything at logon.
         {L"<TimeTrigger><StartBoundary>2020-01-01T10:00:00</StartBoundary></TimeTrigger>", nullptr},
         {L"<SessionStateChangeTrigger><StateChange>SessionLock</StateChange></SessionStateChangeTrigger>", nullptr},
@@ -330,7 +330,7 @@ TEST_F(ScheduledTasksTest, TheLeafListsEachTaskWithItsCellsAndTheMissingProgramM
     ::GetWindowsDirectoryW(windows, MAX_PATH);
     const std::wstring present = std::wstring(windows) + L"\\notepad.exe";
     scheduler.AddFolder(L"\\", L"\\Vendor");
-    scheduler.AddTask(L"\\Vendor", L"Tray", TaskXml(L"<LogonTrigger/><BootTrigger/>", Exec(present, L"/tray"), L"Vendor"));
+    scheduler.AddTask(L"\\Vendor", L"Tray", TaskXml(L"<BootTrigger/><LogonTrigger/>", Exec(present, L"/tray"), L"Vendor"));
     scheduler.AddTask(L"\\Vendor", L"Gone", TaskXml(L"<LogonTrigger/>", Exec(L"C:\\Nolt\\missing.exe")), false);
     const locations::Node* leaf = locations::FindNode(kTasksLeaf);
     ASSERT_NE(leaf, nullptr);

@@ -1,6 +1,7 @@
 // Reading registry keys, store sections and Startup folders into typed rows.
 #include "entries/Read.h"
 
+#include "entries/PackagedTasks.h"
 #include "entries/ReadPlaces.h"
 #include "folders/DisabledFiles.h"
 #include "folders/StartupFolder.h"
@@ -37,6 +38,27 @@ StoreSnapshot StoreSnapshot::Of(std::optional<disabled::DisabledStore> store, DW
 locations::NameDataList StoreSnapshot::Section(const locations::RegistryLocation& location) const
 {
     return m_store ? m_store->ReadSection(locations::StoreSection(location)) : locations::NameDataList{};
+}
+
+locations::NameSet StoreSnapshot::NamesAlsoStored(const locations::RegistryLocation& location,
+                                                  const locations::NameDataList& values) const
+{
+    locations::NameSet names;
+    if (!m_store) {
+        return names;
+    }
+    std::vector<std::wstring_view> asked;
+    asked.reserve(values.size());
+    for (const locations::NameData& value : values) {
+        asked.push_back(value.name);
+    }
+    const std::vector<bool> has = m_store->HasLines(locations::StoreSection(location), asked);
+    for (size_t i = 0; i < asked.size(); ++i) {
+        if (has[i]) {
+            names.Add(asked[i]);
+        }
+    }
+    return names;
 }
 
 namespace {
@@ -94,7 +116,8 @@ LocationRead ReadLiveEntries(const locations::Node& leaf, const StoreSnapshot& s
     locations::NameDataList values;
     read.error = static_cast<DWORD>(locations::ReadLocationValues(UnderRoot(*leaf.registry, root), values));
     if (read.error == 0) {
-        read.rows = EntryRows(leaf, std::move(values), NamesOf(store.Section(*leaf.registry)), root);
+        const locations::NameSet stored = store.NamesAlsoStored(*leaf.registry, values);
+        read.rows = EntryRows(leaf, std::move(values), stored, root);
     }
     return read;
 }
@@ -174,7 +197,13 @@ Reading ReadLocations(const std::vector<const locations::Node*>& leaves, const S
         if (read.error != 0) {
             reading.errors.push_back({leaf, read.error});
         }
-        std::move(read.rows.begin(), read.rows.end(), std::back_inserter(reading.rows));
+        // Taken whole when it is the first: a store's section of half a million rows is then
+        // never moved row by row into a vector that grows step by step.
+        if (reading.rows.empty()) {
+            reading.rows = std::move(read.rows);
+        } else {
+            std::move(read.rows.begin(), read.rows.end(), std::back_inserter(reading.rows));
+        }
     }
     reading.notes = NotesOf(leaves, root);
     return reading;
@@ -251,6 +280,9 @@ std::vector<std::wstring> NotesOf(const std::vector<const locations::Node*>& lea
         const wchar_t* readOnly = leaf->place != nullptr ? locations::ReadOnlyReason(*leaf->place) : nullptr;
         if (readOnly != nullptr && readOnlyAlone) {
             AddOnce(notes, std::wstring(readOnly) + L".");
+        } else if (leaf->place != nullptr && leaf->place->kind == locations::PlaceKind::PackagedApps &&
+                   leaves.size() == 1) {
+            AddOnce(notes, kPackagedAppsNote);  // said where its rows are shown alone
         }
     }
     return notes;

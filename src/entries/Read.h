@@ -4,6 +4,7 @@
 
 #include "disabled/DisabledStore.h"
 #include "entries/Rows.h"
+#include "locations/WindowsStartupCell.h"
 
 #include <windows.h>
 
@@ -24,6 +25,9 @@ public:
 
     // The section's lines in file order; empty when the store could not be read (see Error).
     [[nodiscard]] locations::NameDataList Section(const locations::RegistryLocation& location) const;
+    // Of the values' names, those the section holds too: found in one pass, no row made.
+    [[nodiscard]] locations::NameSet NamesAlsoStored(const locations::RegistryLocation& location,
+                                                     const locations::NameDataList& values) const;
     // 0, or the system's error code when the store is there but could not be read.
     [[nodiscard]] DWORD Error() const noexcept { return m_error; }
 

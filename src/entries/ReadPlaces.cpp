@@ -1,8 +1,8 @@
 // Reading Winlogon, Active Setup and RunOnceEx into place rows.
 #include "entries/ReadPlaces.h"
 
+#include "entries/PackagedTasks.h"
 #include "entries/ReadTasks.h"
-
 #include "locations/RegistryReader.h"
 #include "locations/ValueText.h"
 #include "win/Handles.h"
@@ -296,6 +296,8 @@ LocationRead ReadPlace(const locations::Node& leaf, const UserRoot& root)
     case PlaceKind::RunOnceEx:
         ReadRunOnceEx(leaf, read);
         break;
+    case PlaceKind::PackagedApps:
+        return ReadPackagedTaskRows(leaf, root);
     case PlaceKind::ScheduledTasks:
         ReadTasks(leaf, read);
         break;

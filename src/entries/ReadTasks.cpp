@@ -9,6 +9,7 @@
 #include "locations/ValueText.h"
 
 #include <optional>
+#include <string>
 
 namespace entries {
 
@@ -31,29 +32,44 @@ bool IsFalse(const std::wstring& text)
     return win::EqualsNoCase(text, L"false") || text == L"0";
 }
 
-std::optional<TaskTrigger> TriggerOf(const win::XmlElement& element)
+// Every definition is in the scheduler's one namespace, bound to "t" for the XPath below.
+constexpr wchar_t kTaskNamespace[] = L"xmlns:t='http://schemas.microsoft.com/windows/2004/02/mit/task'";
+
+std::wstring ChildText(const win::XmlNode& node, const wchar_t* child)
 {
-    // A trigger turned off starts nothing.
-    if (IsFalse(element.ChildText(L"Enabled"))) {
-        return std::nullopt;
+    const std::optional<win::XmlNode> found = node.SelectOne(std::wstring(L"t:") + child);
+    return found ? found->Text() : std::wstring{};
+}
+
+// A trigger turned off starts nothing.
+bool IsOn(const win::XmlNode& trigger)
+{
+    return !IsFalse(ChildText(trigger, L"Enabled"));
+}
+
+// Logon triggers first, then boot, then the session's: the order the column says them in.
+void ReadTriggers(const win::XmlNode& task, TaskRow& row)
+{
+    for (const win::XmlNode& trigger : task.Select(L"t:Triggers/t:LogonTrigger")) {
+        if (IsOn(trigger)) {
+            std::wstring user = ChildText(trigger, L"UserId");
+            row.triggers.push_back(user.empty() ? TaskTrigger{TaskStart::LogonOfAnyUser, {}}
+                                                : TaskTrigger{TaskStart::LogonOfUser, std::move(user)});
+        }
     }
-    const std::wstring kind = element.LocalName();
-    if (kind == L"LogonTrigger") {
-        std::wstring user = element.ChildText(L"UserId");
-        return user.empty() ? TaskTrigger{TaskStart::LogonOfAnyUser, {}} : TaskTrigger{TaskStart::LogonOfUser, user};
+    for (const win::XmlNode& trigger : task.Select(L"t:Triggers/t:BootTrigger")) {
+        if (IsOn(trigger)) {
+            row.triggers.push_back({TaskStart::Boot, {}});
+        }
     }
-    if (kind == L"BootTrigger") {
-        return TaskTrigger{TaskStart::Boot, {}};
-    }
-    if (kind == L"SessionStateChangeTrigger") {
-        const std::wstring change = element.ChildText(L"StateChange");
+    for (const win::XmlNode& trigger : task.Select(L"t:Triggers/t:SessionStateChangeTrigger")) {
+        const std::wstring change = ChildText(trigger, L"StateChange");
         for (const StateChange& starting : kStarting) {
-            if (change == starting.name) {
-                return TaskTrigger{starting.start, {}};
+            if (IsOn(trigger) && change == starting.name) {
+                row.triggers.push_back({starting.start, {}});
             }
         }
     }
-    return std::nullopt;
 }
 
 // The server of a COM class as HKEY_CLASSES_ROOT\CLSID names it: in-process first.
@@ -72,24 +88,28 @@ std::wstring ServerOf(const std::wstring& clsid)
     return {};
 }
 
-void ReadFirstAction(const win::XmlElement& task, TaskRow& row)
+void ReadFirstAction(const win::XmlNode& task, TaskRow& row)
 {
-    const std::optional<win::XmlElement> actions = task.Child(L"Actions");
-    if (!actions) {
+    const std::optional<win::XmlNode> action = task.SelectOne(L"t:Actions/t:Exec | t:Actions/t:ComHandler");
+    if (!action) {
         return;
     }
-    for (const win::XmlElement& action : actions->Children()) {
-        if (action.LocalName() == L"Exec") {
-            row.command = action.ChildText(L"Command");
-            row.arguments = action.ChildText(L"Arguments");
-            return;
-        }
-        if (action.LocalName() == L"ComHandler") {
-            row.command = action.ChildText(L"ClassId");
-            row.handlerServer = ServerOf(row.command);
-            return;
-        }
+    if (action->SelectOne(L"t:ClassId")) {
+        row.command = ChildText(*action, L"ClassId");
+        row.handlerServer = ServerOf(row.command);
+    } else {
+        row.command = ChildText(*action, L"Command");
+        row.arguments = ChildText(*action, L"Arguments");
     }
+}
+
+// The definition as UTF-16 bytes behind their byte-order mark: the scheduler gives it as text,
+// and its declaration says UTF-16.
+std::string DefinitionBytes(const std::wstring& xml)
+{
+    std::string bytes("\xFF\xFE");
+    bytes.append(reinterpret_cast<const char*>(xml.data()), xml.size() * sizeof(wchar_t));
+    return bytes;
 }
 
 void ReadFolderTree(win::TaskScheduler& scheduler, const std::wstring& folder, TaskReading& reading)
@@ -138,27 +158,20 @@ const wchar_t* StartText(TaskStart start)
 
 TaskDefinition TaskRowOf(const std::wstring& path, const std::wstring& xml, bool enabled, TaskRow& row)
 {
-    const win::XmlParse parse = win::ParseXml(xml);
-    if (!parse.root || parse.root->LocalName() != L"Task") {
+    const win::XmlLoad load = win::LoadXml(DefinitionBytes(xml), kTaskNamespace);
+    const std::optional<win::XmlNode> task = load.document ? load.document->SelectOne(L"/t:Task") : std::nullopt;
+    if (!task) {
         return TaskDefinition::Unreadable;
     }
     row = TaskRow{};
     row.path = path;
     row.enabled = enabled;
-    if (const std::optional<win::XmlElement> triggers = parse.root->Child(L"Triggers")) {
-        for (const win::XmlElement& element : triggers->Children()) {
-            if (std::optional<TaskTrigger> trigger = TriggerOf(element)) {
-                row.triggers.push_back(std::move(*trigger));
-            }
-        }
-    }
+    ReadTriggers(*task, row);
     if (row.triggers.empty()) {
         return TaskDefinition::NotStarting;
     }
-    if (const std::optional<win::XmlElement> info = parse.root->Child(L"RegistrationInfo")) {
-        row.author = info->ChildText(L"Author");
-    }
-    ReadFirstAction(*parse.root, row);
+    row.author = ChildText(*task, L"RegistrationInfo/t:Author");
+    ReadFirstAction(*task, row);
     return TaskDefinition::Starting;
 }
 

@@ -3,6 +3,7 @@
 // column table (report/Columns).
 #pragma once
 
+#include "entries/PackagedTask.h"
 #include "folders/VersionStrings.h"
 #include "locations/Nodes.h"
 #include "locations/SwitchValue.h"
@@ -70,8 +71,8 @@ enum class UserRan {
     Yes,       // run for this version or a later one
 };
 
-// What one of the read-only places starts: a Winlogon value, an Active Setup component, a
-// command of a RunOnceEx list. Only ever read.
+// What one of the other places starts: a Winlogon value, an Active Setup component, a command
+// of a RunOnceEx list, only ever read; or a packaged app's startup task, switched in place.
 struct PlaceRow {
     const locations::Node* location = nullptr;  // a place leaf
     std::wstring name;     // the value's name; the component's key; "<list>\<value>" in RunOnceEx
@@ -85,6 +86,9 @@ struct PlaceRow {
     std::wstring version;      // the machine's Version of the component
     UserRan userRan = UserRan::No;
     std::wstring userVersion;  // the Version under HKEY_CURRENT_USER, when there is one
+    // Packaged Apps only: the name is the app's, the command its program, the key the one
+    // that holds the task's State.
+    std::optional<PackagedTask> task;
     // Scheduled tasks only: the name is the task's path, the key path its folder.
     std::wstring triggers;  // "At logon of any user, At boot"
     std::wstring author;

@@ -28,9 +28,11 @@ struct RegistryLocation {
     bool setByPolicy = false;  // a policy Run key: Group Policy may write its values back
 };
 
-// The places below "Other Places" read by readers of their own: Windows starts programs from
-// them, and a change there belongs to Windows or to the installer that wrote it.
-enum class PlaceKind { Winlogon, ActiveSetup, RunOnceEx, ScheduledTasks };
+// The other places Windows starts programs from: the read-only ones, where a change belongs to
+// Windows or to the installer that wrote it, the packaged apps' startup tasks, which are
+// switched where they are, and the scheduled tasks (the leaf of each of the last two is the
+// group itself: no hive or view labels).
+enum class PlaceKind { Winlogon, ActiveSetup, RunOnceEx, PackagedApps, ScheduledTasks };
 
 struct OtherPlace {
     PlaceKind kind;
@@ -78,6 +80,7 @@ inline constexpr wchar_t kRegistryLabel[] = L"Registry";
 inline constexpr wchar_t kFoldersLabel[] = L"Startup Folders";
 inline constexpr wchar_t kOtherPlacesLabel[] = L"Other Places";
 inline constexpr wchar_t kPolicyRunLabel[] = L"Policy Run";
+inline constexpr wchar_t kPackagedAppsLabel[] = L"Packaged Apps";
 inline constexpr wchar_t kScheduledTasksLabel[] = L"Scheduled Tasks";
 
 // In tree order: CurrentUser before LocalUser, Run before RunOnce, 32Bit before 64Bit.
@@ -88,8 +91,8 @@ const std::array<FolderLocation, 2>& FolderLocations();
 // and the machine's Policies key is shared between the views), so a 32-bit view would list the
 // same values twice.
 const std::array<RegistryLocation, 2>& PolicyRunLocations();
-// Winlogon, Active Setup, RunOnceEx and the scheduled tasks, in tree order.
-const std::array<OtherPlace, 7>& OtherPlaces();
+// Winlogon, Active Setup, RunOnceEx, Packaged Apps and the scheduled tasks, in tree order.
+const std::array<OtherPlace, 8>& OtherPlaces();
 
 // Why `change` is not offered at a registry location or a place; nullptr when it is.
 [[nodiscard]] const wchar_t* RefusalAt(const RegistryLocation& location, Change change) noexcept;

@@ -1,6 +1,7 @@
 // The column table and the drawing of every cell from a typed row.
 #include "report/Columns.h"
 
+#include "locations/StartupTaskState.h"
 #include "win/Accounts.h"
 #include "win/Clock.h"
 
@@ -22,7 +23,7 @@ struct ColumnText {
     const wchar_t* heading;
 };
 
-constexpr std::array<ColumnText, 26> kHeadings{{
+constexpr std::array<ColumnText, 29> kHeadings{{
     {ColumnId::Location, L"Location"},
     {ColumnId::Name, L"Entry Name"},
     {ColumnId::Command, L"Entry Data (Command)"},
@@ -49,6 +50,9 @@ constexpr std::array<ColumnText, 26> kHeadings{{
     {ColumnId::Component, L"Component"},
     {ColumnId::IsInstalled, L"Is Installed"},
     {ColumnId::UserHasRun, L"Run For This User"},
+    {ColumnId::StartupTask, L"Startup Task"},
+    {ColumnId::TaskName, L"Task Name"},
+    {ColumnId::Package, L"Package"},
 }};
 
 constexpr std::array<ListColumn, 7> kEntryListColumns{{
@@ -77,20 +81,27 @@ constexpr std::array<ListColumn, 13> kFolderListColumns{{
     {ColumnId::WindowsStartup, 150},
 }};
 
-constexpr std::array<ColumnId, 26> kReportColumns{
+constexpr std::array<ColumnId, 29> kReportColumns{
     ColumnId::Location,         ColumnId::Name,           ColumnId::Command,     ColumnId::Root,
     ColumnId::Type,             ColumnId::Status,         ColumnId::FullPath,    ColumnId::WindowsStartup,
     ColumnId::FilePath,         ColumnId::CompanyName,    ColumnId::FileDescription, ColumnId::FileVersion,
     ColumnId::InternalName,     ColumnId::LegalCopyright, ColumnId::OriginalFileName, ColumnId::ProductName,
     ColumnId::ProductVersion,   ColumnId::Comments,       ColumnId::LegalTrademarks,  ColumnId::Computer,
     ColumnId::User,             ColumnId::UserSid,        ColumnId::Schema,           ColumnId::Component,
-    ColumnId::IsInstalled,      ColumnId::UserHasRun,
+    ColumnId::IsInstalled,      ColumnId::UserHasRun,     ColumnId::StartupTask, ColumnId::TaskName,
+    ColumnId::Package,
 };
 
 constexpr std::array<ListColumn, 3> kComponentColumns{{
     {ColumnId::Component, 150},
     {ColumnId::IsInstalled, 80},
     {ColumnId::UserHasRun, 130},
+}};
+
+constexpr std::array<ListColumn, 3> kTaskColumns{{
+    {ColumnId::StartupTask, 120},
+    {ColumnId::TaskName, 150},
+    {ColumnId::Package, 250},
 }};
 
 // The version strings in the folder list's order; the private and special builds are not shown.
@@ -141,8 +152,12 @@ std::wstring WindowsStartupCell(const Row& row, TimeForm time)
             Append(text, entry->IsLive() ? L"(also disabled here)" : L"(written back by its program)");
         }
     } else if (const auto* place = std::get_if<PlaceRow>(&row)) {
-        // What starts a task is said where a value's switch is.
+        // What starts a scheduled task is said where a value's switch is.
         text = place->triggers;
+        if (const auto& task = place->task) {
+            text = task->problem.empty() ? locations::TaskStateText(task->state, task->enabledByDefault)
+                                         : L"Unknown: " + task->problem;
+        }
         if (place->notWindowsDefault) {
             AppendMark(text, L"not Windows' default");
         }
@@ -232,12 +247,39 @@ std::wstring UserHasRunText(const PlaceRow& row)
     }
 }
 
+// "Enabled" or "Disabled" as Windows will start it at the next logon, "Unknown" when its state
+// is not understood.
+const wchar_t* TaskStatus(const entries::PackagedTask& task)
+{
+    const std::optional<bool> starts = task.StartsAtLogon();
+    return !starts ? L"Unknown" : *starts ? locations::kStatusEnabled : locations::kStatusDisabled;
+}
+
+std::wstring TaskCell(const entries::PackagedTask& task, ColumnId id)
+{
+    switch (id) {
+    case ColumnId::StartupTask:
+        return task.taskId;
+    case ColumnId::TaskName:
+        return task.taskName;
+    case ColumnId::Package:
+        return task.fullName;
+    default:
+        return {};
+    }
+}
+
 std::wstring PlaceCell(const PlaceRow& row, ColumnId id)
 {
+    if (row.task && id >= ColumnId::StartupTask) {
+        return TaskCell(*row.task, id);
+    }
     const locations::OtherPlace& place = row.Place();
     const bool component = place.kind == locations::PlaceKind::ActiveSetup;
     const ValueCells cells{row.name, row.command, place.rootText, place.groupLabel,
-                           row.enabled ? locations::kStatusEnabled : locations::kStatusDisabled, row.keyPath};
+                           row.task ? TaskStatus(*row.task)
+                           : row.enabled ? locations::kStatusEnabled : locations::kStatusDisabled,
+                           row.keyPath};
     if (std::optional<std::wstring> cell = ValueCell(cells, id)) {
         return std::move(*cell);
     }
@@ -323,7 +365,8 @@ std::span<const ListColumn> FolderListColumns()
     return kFolderListColumns;
 }
 
-std::vector<ListColumn> ListColumnsFor(bool severalLocations, bool anyEntries, bool anyFiles, bool anyComponents)
+std::vector<ListColumn> ListColumnsFor(bool severalLocations, bool anyEntries, bool anyFiles, bool anyComponents,
+                                       bool anyTasks)
 {
     constexpr ListColumn kLocation{ColumnId::Location, 250};
     std::vector<ListColumn> columns;
@@ -345,6 +388,9 @@ std::vector<ListColumn> ListColumnsFor(bool severalLocations, bool anyEntries, b
     if (anyComponents) {
         columns.insert(columns.end(), kComponentColumns.begin(), kComponentColumns.end());
     }
+    if (anyTasks) {
+        columns.insert(columns.end(), kTaskColumns.begin(), kTaskColumns.end());
+    }
     return columns;
 }
 
@@ -354,6 +400,10 @@ std::span<const ListColumn> ListColumnsOf(const Row& row)
                                                          place->Place().kind == locations::PlaceKind::ActiveSetup) {
         static const std::vector<ListColumn> components = ListColumnsFor(false, true, false, true);
         return components;
+    }
+    if (const auto* place = std::get_if<PlaceRow>(&row); place != nullptr && place->task) {
+        static const std::vector<ListColumn> tasks = ListColumnsFor(false, true, false, false, true);
+        return tasks;
     }
     return entries::IsFile(row) ? FolderListColumns() : EntryListColumns();
 }

@@ -15,6 +15,9 @@ namespace {
 
 // ReadFile and WriteFile move at most a DWORD at a time.
 constexpr size_t kMaxChunk = 1u << 30;
+// What a file read piece by piece is read in: large enough for few calls, small beside any file
+// worth reading so.
+constexpr size_t kReadChunk = 1u << 20;
 
 UniqueKernelHandle OpenFile(const std::wstring& path, DWORD access, DWORD share, DWORD disposition)
 {
@@ -249,9 +252,9 @@ std::optional<std::wstring> ResolvedPath(const std::wstring& path)
     return resolved;
 }
 
-DWORD ReadWholeFile(const std::wstring& path, std::string& bytes)
+DWORD ReadWholeFile(const std::wstring& path, const std::function<char*(size_t)>& buffer, size_t& read)
 {
-    bytes.clear();
+    read = 0;
     const UniqueKernelHandle file =
         OpenFile(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING);
     if (!file) {
@@ -261,21 +264,54 @@ DWORD ReadWholeFile(const std::wstring& path, std::string& bytes)
     if (!::GetFileSizeEx(file.get(), &size)) {
         return ::GetLastError();
     }
-    bytes.resize(static_cast<size_t>(size.QuadPart));
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const DWORD chunk = static_cast<DWORD>(std::min(bytes.size() - done, kMaxChunk));
-        DWORD read = 0;
-        if (!::ReadFile(file.get(), bytes.data() + done, chunk, &read, nullptr)) {
+    const auto total = static_cast<size_t>(size.QuadPart);
+    char* const into = buffer(total);
+    while (read < total) {
+        const DWORD chunk = static_cast<DWORD>(std::min(total - read, kMaxChunk));
+        DWORD got = 0;
+        if (!::ReadFile(file.get(), into + read, chunk, &got, nullptr)) {
             return ::GetLastError();
         }
-        if (read == 0) {
+        if (got == 0) {
             break; // the file shrank while we read it
         }
-        done += read;
+        read += got;
     }
-    bytes.resize(done);
     return 0;
+}
+
+DWORD ReadWholeFile(const std::wstring& path, std::string& bytes)
+{
+    size_t read = 0;
+    const DWORD error = ReadWholeFile(
+        path,
+        [&bytes](size_t size) {
+            bytes.resize(size);
+            return bytes.data();
+        },
+        read);
+    bytes.resize(error == 0 ? read : 0);
+    return error;
+}
+
+DWORD ReadFileInChunks(const std::wstring& path, const std::function<void(std::string_view)>& take)
+{
+    const UniqueKernelHandle file =
+        OpenFile(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING);
+    if (!file) {
+        return ::GetLastError();
+    }
+    std::string chunk(kReadChunk, '\0');
+    for (;;) {
+        DWORD got = 0;
+        if (!::ReadFile(file.get(), chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr)) {
+            return ::GetLastError();
+        }
+        if (got == 0) {
+            return 0;
+        }
+        take(std::string_view(chunk.data(), got));
+    }
 }
 
 bool IsMissingFileError(DWORD error) noexcept

@@ -97,6 +97,12 @@ struct FileIdentity {
 // The whole file into `bytes`. Returns 0 or the system's error code (ERROR_FILE_NOT_FOUND or
 // ERROR_PATH_NOT_FOUND when there is no such file).
 [[nodiscard]] DWORD ReadWholeFile(const std::wstring& path, std::string& bytes);
+// The same into memory of the caller's: `buffer(size)` gives room for the file's `size` bytes;
+// `read` says how many came (fewer when the file shrank meanwhile).
+[[nodiscard]] DWORD ReadWholeFile(const std::wstring& path, const std::function<char*(size_t)>& buffer,
+                                  size_t& read);
+// The file handed to `take` piece by piece, holding one piece at a time; opened as ReadWholeFile opens it.
+[[nodiscard]] DWORD ReadFileInChunks(const std::wstring& path, const std::function<void(std::string_view)>& take);
 [[nodiscard]] bool IsMissingFileError(DWORD error) noexcept;
 [[nodiscard]] bool IsDirectory(const std::wstring& path);
 // Whether `path` names an existing file that is not a folder.
