@@ -2,6 +2,7 @@
 // anew, so that no connection is shared between threads or outlives a call.
 #include "win/TaskScheduler.h"
 
+#include "win/Bstr.h"
 #include "win/Handles.h"
 
 #include <oleauto.h>
@@ -10,27 +11,6 @@
 namespace win {
 
 namespace {
-
-// A BSTR released when it goes.
-class Bstr {
-public:
-    explicit Bstr(const std::wstring& text) : m_text(::SysAllocStringLen(text.data(), static_cast<UINT>(text.size()))) {}
-    Bstr() = default;
-    ~Bstr() { ::SysFreeString(m_text); }
-    Bstr(const Bstr&) = delete;
-    Bstr& operator=(const Bstr&) = delete;
-    [[nodiscard]] BSTR get() const noexcept { return m_text; }
-    [[nodiscard]] BSTR* put() noexcept
-    {
-        ::SysFreeString(m_text);
-        m_text = nullptr;
-        return &m_text;
-    }
-    [[nodiscard]] std::wstring Text() const { return m_text != nullptr ? std::wstring(m_text, ::SysStringLen(m_text)) : std::wstring{}; }
-
-private:
-    BSTR m_text = nullptr;
-};
 
 // Connect is made with empty VARIANTs: this computer, the current user's token.
 HRESULT ConnectedService(ComPtr<ITaskService>& service)
