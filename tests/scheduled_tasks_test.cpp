@@ -6,7 +6,9 @@
 #include "entries/ReadTasks.h"
 #include "locations/Nodes.h"
 #include "report/Columns.h"
+#include "disabled/TaskSwitch.h"
 #include "support/ScratchKey.h"
+#include "support/TempFolder.h"
 #include "win/Handles.h"
 #include "win/TaskScheduler.h"
 
@@ -16,6 +18,10 @@
 #include <oleauto.h>
 #include <taskschd.h>
 
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -81,8 +87,51 @@ public:
         contents = found->second;
         return S_OK;
     }
-    HRESULT TaskXml(const std::wstring&, std::wstring&) override { return E_NOTIMPL; }
-    HRESULT SetEnabled(const std::wstring&, bool) override { return E_NOTIMPL; }
+    HRESULT TaskXml(const std::wstring& path, std::wstring& xml) override
+    {
+        const win::RegisteredTask* task = Find(path);
+        if (task == nullptr) {
+            return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+        }
+        xml = task->xml;
+        return S_OK;
+    }
+    HRESULT SetEnabled(const std::wstring& path, bool enabled) override
+    {
+        if (const auto refused = refusedTasks.find(path); refused != refusedTasks.end()) {
+            return refused->second;
+        }
+        win::RegisteredTask* task = Find(path);
+        if (task == nullptr) {
+            return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+        }
+        if (onSetEnabled) {
+            onSetEnabled(path);
+        }
+        task->enabled = enabled;
+        return S_OK;
+    }
+
+    std::map<std::wstring, HRESULT> refusedTasks;  // SetEnabled only
+    std::function<void(const std::wstring&)> onSetEnabled;
+
+    win::RegisteredTask* Find(const std::wstring& path)
+    {
+        for (auto& [folder, contents] : folders) {
+            for (win::RegisteredTask& task : contents.tasks) {
+                if (task.path == path) {
+                    return &task;
+                }
+            }
+        }
+        return nullptr;
+    }
+    void Remove(const std::wstring& path)
+    {
+        for (auto& [folder, contents] : folders) {
+            std::erase_if(contents.tasks, [&path](const win::RegisteredTask& task) { return task.path == path; });
+        }
+    }
 };
 
 class ScheduledTasksTest : public ::testing::Test {
@@ -369,6 +418,74 @@ TEST_F(ScheduledTasksTest, AConnectionRefusedIsTheLeafsError)
     const entries::Reading reading = entries::ReadLocations({locations::FindNode(kTasksLeaf)});
     ASSERT_EQ(reading.errors.size(), 1u);
     EXPECT_EQ(reading.errors[0].error, static_cast<DWORD>(E_ACCESSDENIED));
+}
+
+} // namespace
+
+namespace {
+
+std::wstring FileText(const std::wstring& path)
+{
+    std::ifstream file(std::filesystem::path(path), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (bytes.size() < 2 || bytes.compare(0, 2, "\xFF\xFE") != 0) {
+        return {};
+    }
+    return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / sizeof(wchar_t));
+}
+
+// Disable and Enable turn the task's own flag, after its definition is kept; the first
+// definition kept stays, and each failure changes nothing it should not.
+TEST_F(ScheduledTasksTest, DisableKeepsTheDefinitionFirstAndTurnsTheFlag)
+{
+    const TempFolder store("nolt-tasks");
+    const std::wstring original = TaskXml(L"<LogonTrigger/>", Exec(L"C:\\Vendor\\up.exe"), L"Vendor");
+    scheduler.AddFolder(L"\\", L"\\Vendor");
+    scheduler.AddTask(L"\\Vendor", L"Updater", original);
+    const std::wstring kept = disabled::KeptDefinitionPath(store.Path(), L"\\Vendor\\Updater");
+    bool keptBeforeChange = false;
+    scheduler.onSetEnabled = [&](const std::wstring&) { keptBeforeChange = FileText(kept) == original; };
+
+    const disabled::TaskSwitchResult off = disabled::SwitchTask(L"\\Vendor\\Updater", false, store.Path());
+    EXPECT_EQ(off.outcome, disabled::TaskSwitchOutcome::Switched);
+    EXPECT_EQ(off.keptAt, kept);
+    EXPECT_TRUE(keptBeforeChange);
+    EXPECT_FALSE(scheduler.Find(L"\\Vendor\\Updater")->enabled);
+
+    // An update rewrites the task; Enable keeps the definition as it was before the first change.
+    scheduler.Find(L"\\Vendor\\Updater")->xml = TaskXml(L"<BootTrigger/>", Exec(L"C:\\Vendor\\other.exe"));
+    const disabled::TaskSwitchResult on = disabled::SwitchTask(L"\\Vendor\\Updater", true, store.Path());
+    EXPECT_EQ(on.outcome, disabled::TaskSwitchOutcome::Switched);
+    EXPECT_TRUE(scheduler.Find(L"\\Vendor\\Updater")->enabled);
+    EXPECT_EQ(FileText(kept), original);
+    EXPECT_EQ(kept, store.Path() + L"\\Task Definitions\\Vendor\\Updater.xml");
+}
+
+TEST_F(ScheduledTasksTest, ATaskThatVanishedOrRefusesIsNamedAndNothingElseChanges)
+{
+    const TempFolder store("nolt-tasks");
+    scheduler.AddTask(L"\\", L"Locked", TaskXml(L"<LogonTrigger/>", Exec(L"C:\\locked.exe")));
+    scheduler.refusedTasks[L"\\Locked"] = E_ACCESSDENIED;
+    scheduler.AddTask(L"\\", L"Vanishing", TaskXml(L"<LogonTrigger/>", Exec(L"C:\\v.exe")));
+    scheduler.Remove(L"\\Vanishing");  // gone between the listing and the change
+
+    const disabled::TaskSwitchResult denied = disabled::SwitchTask(L"\\Locked", false, store.Path());
+    EXPECT_EQ(denied.outcome, disabled::TaskSwitchOutcome::AccessDenied);
+    EXPECT_TRUE(scheduler.Find(L"\\Locked")->enabled);
+
+    const disabled::TaskSwitchResult gone = disabled::SwitchTask(L"\\Vanishing", false, store.Path());
+    EXPECT_EQ(gone.outcome, disabled::TaskSwitchOutcome::Gone);
+    EXPECT_EQ(::GetFileAttributesW(disabled::KeptDefinitionPath(store.Path(), L"\\Vanishing").c_str()),
+              INVALID_FILE_ATTRIBUTES);
+
+    // A definition that cannot be kept (a file stands where its folder would be) changes nothing.
+    scheduler.AddFolder(L"\\", L"\\Blocked");
+    scheduler.AddTask(L"\\Blocked", L"Task", TaskXml(L"<LogonTrigger/>", Exec(L"C:\\b.exe")));
+    ::CreateDirectoryW((store.Path() + L"\\Task Definitions").c_str(), nullptr);
+    std::ofstream(std::filesystem::path(store.Path() + L"\\Task Definitions\\Blocked")) << "not a folder";
+    const disabled::TaskSwitchResult notKept = disabled::SwitchTask(L"\\Blocked\\Task", false, store.Path());
+    EXPECT_EQ(notKept.outcome, disabled::TaskSwitchOutcome::NotKept);
+    EXPECT_TRUE(scheduler.Find(L"\\Blocked\\Task")->enabled);
 }
 
 } // namespace
