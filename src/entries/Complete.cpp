@@ -6,6 +6,22 @@
 
 namespace entries {
 
+namespace {
+
+// Enough to share every program of a user's entries; the finder's answers are dropped after.
+constexpr size_t kLookUpsRemembered = 4096;
+
+} // namespace
+
+win::ProgramFinder& Completer::Finder()
+{
+    if (!m_finder || ++m_lookUps > kLookUpsRemembered) {
+        m_finder.emplace();
+        m_lookUps = 1;
+    }
+    return *m_finder;
+}
+
 void Completer::Complete(Row& row)
 {
     if (auto* entry = std::get_if<EntryRow>(&row)) {
@@ -22,7 +38,7 @@ void Completer::CompleteCommand(const std::wstring& command, Program& program)
     if (program != Program::ToLookUp) {
         return;
     }
-    const bool missing = m_finder.OfCommandLine(command).presence == win::ProgramPresence::Missing;
+    const bool missing = Finder().OfCommandLine(command).presence == win::ProgramPresence::Missing;
     program = missing ? Program::Missing : Program::Found;
 }
 
@@ -30,7 +46,9 @@ void Completer::CompleteFile(FileRow& row)
 {
     if (!row.detailsRead) {
         row.detailsRead = true;
-        folders::ReadVersionStrings(row.path.c_str(), row.version);
+        folders::VersionStrings version;
+        folders::ReadVersionStrings(row.path.c_str(), version);
+        row.version.Assign(std::move(version));
     }
     if (row.program != Program::ToLookUp) {
         return;
@@ -41,7 +59,7 @@ void Completer::CompleteFile(FileRow& row)
             m_com.emplace();
         }
         const std::optional<std::wstring> target = folders::ReadShortcutTarget(row.path);
-        if (target && m_finder.OfFile(*target) == win::ProgramPresence::Missing) {
+        if (target && Finder().OfFile(*target) == win::ProgramPresence::Missing) {
             row.program = Program::Missing;
         }
     }
