@@ -1,13 +1,15 @@
 // list --all-users under Wine: a second profile made by the test (its profile-list entry, its
 // hive loaded under HKEY_USERS, its Startup folder and store) listed with its SID and rows,
-// read back from NDJSON and CSV; a signed-out user's hive saved to a file with RegSaveKeyW and
-// read from it (where the private load works: not under Wine); a profile whose hive file is not a hive named while the rest
-// is listed; without administrator rights (through the elevation seam) exit code 2. And the
-// summary line within its bound.
+// read back from NDJSON and CSV; a signed-out user's hive read from its file, through a
+// stand-in for the private load (Wine's is a stub) and, where the real load works (not under
+// Wine), from a hive saved with RegSaveKeyW; a hive that is locked, denied, damaged or not a
+// hive named while the rest is listed; without administrator rights (through the elevation
+// seam) exit code 2. And the summary line within its bound.
 #include "cli/Run.h"
 #include "entries/Rows.h"
 #include "locations/Catalogue.h"
 #include "locations/Nodes.h"
+#include "locations/StartupSwitch.h"
 #include "report/Columns.h"
 #include "report/Summary.h"
 #include "support/ConsoleProgram.h"
@@ -40,6 +42,12 @@ const std::string kUserFolder = "Startup Entries\\Enabled Entries\\Startup Folde
 
 using Record = std::map<std::string, std::string>;
 
+std::string FileBytes(const std::wstring& path)
+{
+    std::ifstream in(std::filesystem::path(path), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 void WriteBytes(const std::filesystem::path& path, const std::string& bytes)
 {
     std::filesystem::create_directories(path.parent_path());
@@ -47,13 +55,14 @@ void WriteBytes(const std::filesystem::path& path, const std::string& bytes)
 }
 
 // The second user: a profile folder of the test's, listed in the profile list, its hive
-// loaded under HKEY_USERS as while the user is logged on.
+// loaded under HKEY_USERS as while the user is logged on; or, signed out, a key of the test's
+// standing for the hive their NTUSER.DAT holds.
 class SecondUser {
 public:
-    SecondUser()
+    explicit SecondUser(HKEY hive = HKEY_USERS, const std::wstring& hiveKey = kSid)
         : m_folder("nolt-profile-"),
           m_profile(HKEY_LOCAL_MACHINE, std::wstring(win::kProfileListKey) + L"\\" + kSid),
-          m_run(HKEY_USERS, kSid + L"\\" + locations::kRunKey64)
+          m_run(hive, hiveKey + L"\\" + locations::kRunKey64)
     {
         m_profile.SetString(L"ProfileImagePath", m_folder.Path(), REG_EXPAND_SZ);
         m_run.SetString(L"Their Updater", L"C:\\windows\\system32\\notepad.exe");
@@ -65,6 +74,7 @@ public:
     }
 
     [[nodiscard]] std::wstring Folder() const { return m_folder.Path(); }
+    [[nodiscard]] std::wstring HiveFile() const { return m_folder.Path() + L"\\NTUSER.DAT"; }
 
     [[nodiscard]] std::wstring StoreFile() const
     {
@@ -87,6 +97,7 @@ public:
     }
 
     [[nodiscard]] std::wstring HiveFile() const { return m_folder.Path() + L"\\NTUSER.DAT"; }
+    [[nodiscard]] std::wstring Folder() const { return m_folder.Path(); }
 
 private:
     TempFolder m_folder;
@@ -149,10 +160,7 @@ void ExpectSecondUsersRows(const std::vector<Record>& records)
 TEST(AllUsers, ListsASecondProfileWithItsSidFromNdjsonAndCsvAndWritesNothingOfIt)
 {
     const SecondUser user;
-    const std::string storeBefore = [&] {
-        std::ifstream in(std::filesystem::path(user.StoreFile()), std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }();
+    const std::string storeBefore = FileBytes(user.StoreFile());
 
     const ConsoleRun ndjson = RunConsoleProgram({L"list", L"--all-users", L"--format", L"ndjson"});
     EXPECT_EQ(ndjson.exitCode, cli::kExitDone) << ndjson.error;
@@ -164,8 +172,7 @@ TEST(AllUsers, ListsASecondProfileWithItsSidFromNdjsonAndCsvAndWritesNothingOfIt
     EXPECT_EQ(csv.exitCode, cli::kExitDone) << csv.error;
     ExpectSecondUsersRows(ReadCsvByHeading(csv.out));
 
-    std::ifstream in(std::filesystem::path(user.StoreFile()), std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), storeBefore);
+    EXPECT_EQ(FileBytes(user.StoreFile()), storeBefore);
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(user.StoreFile() + L".lock")));
 }
 
@@ -314,6 +321,163 @@ TEST(AllUsers, ASavedHiveOfASignedOutUserIsReadFromItsFile)
     ASSERT_NE(saved, nullptr) << run.out;
     EXPECT_EQ(saved->at("User SID"), win::ToUtf8(sid));
     EXPECT_EQ(saved->at("Entry Data (Command)"), "C:\\windows\\notepad.exe /saved");
+}
+
+namespace {
+
+const std::wstring kStandInHive = L"Software\\NoltSignedOutHive";
+
+// A stand-in for the private load of hive files: a file it was given answers with a key of the
+// test's under HKEY_CURRENT_USER (standing for the hive the file holds), opened with the access
+// the load asked for, or with the error it was given; any other file is not there. Each load
+// is recorded as asked.
+class StandInHiveFiles : public win::HiveFiles {
+public:
+    struct Answer {
+        std::wstring key;  // under HKEY_CURRENT_USER; empty: answer `error`
+        LSTATUS error = ERROR_SUCCESS;
+    };
+    struct Load {
+        std::wstring file;
+        REGSAM access;
+        DWORD options;
+    };
+
+    StandInHiveFiles() : m_scope(*this) {}
+
+    LSTATUS LoadPrivately(const std::wstring& file, REGSAM access, DWORD options, win::UniqueKey& key) override
+    {
+        loads.push_back({file, access, options});
+        const auto answer = answers.find(file);
+        if (answer == answers.end()) {
+            return ERROR_FILE_NOT_FOUND;
+        }
+        if (answer->second.key.empty()) {
+            return answer->second.error;
+        }
+        return ::RegOpenKeyExW(HKEY_CURRENT_USER, answer->second.key.c_str(), 0, access, key.put());
+    }
+
+    std::map<std::wstring, Answer> answers;  // by hive file
+    std::vector<Load> loads;
+
+private:
+    win::ScopedSeam<win::HiveFiles> m_scope;
+};
+
+// Every key below `path` with its last write time, and every value with its type and bytes:
+// what any write into the tree would change.
+std::vector<std::wstring> TreeSnapshot(HKEY parent, const std::wstring& path)
+{
+    win::UniqueKey key;
+    if (::RegOpenKeyExW(parent, path.c_str(), 0, KEY_READ, key.put()) != ERROR_SUCCESS) {
+        return {L"missing " + path};
+    }
+    DWORD subkeys = 0;
+    DWORD longestSubkey = 0;
+    DWORD values = 0;
+    DWORD longestName = 0;
+    DWORD longestData = 0;
+    FILETIME written{};
+    EXPECT_EQ(::RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, &subkeys, &longestSubkey, nullptr, &values,
+                                 &longestName, &longestData, nullptr, &written),
+              ERROR_SUCCESS);
+    std::vector<std::wstring> lines{path + L" written " + std::to_wstring(written.dwHighDateTime) + L"." +
+                                    std::to_wstring(written.dwLowDateTime)};
+    for (DWORD index = 0; index < values; ++index) {
+        std::wstring name(longestName + 1, L'\0');
+        DWORD nameLength = longestName + 1;
+        std::vector<BYTE> data(longestData);
+        DWORD dataBytes = longestData;
+        DWORD type = 0;
+        EXPECT_EQ(::RegEnumValueW(key.get(), index, name.data(), &nameLength, nullptr, &type, data.data(), &dataBytes),
+                  ERROR_SUCCESS);
+        std::wstring line = path + L" [" + name.substr(0, nameLength) + L"] " + std::to_wstring(type) + L":";
+        for (DWORD at = 0; at < dataBytes; ++at) {
+            line += L' ' + std::to_wstring(data[at]);
+        }
+        lines.push_back(std::move(line));
+    }
+    for (DWORD index = 0; index < subkeys; ++index) {
+        std::wstring name(longestSubkey + 1, L'\0');
+        DWORD nameLength = longestSubkey + 1;
+        EXPECT_EQ(::RegEnumKeyExW(key.get(), index, name.data(), &nameLength, nullptr, nullptr, nullptr, nullptr),
+                  ERROR_SUCCESS);
+        std::vector<std::wstring> below = TreeSnapshot(parent, path + L"\\" + name.substr(0, nameLength));
+        lines.insert(lines.end(), below.begin(), below.end());
+    }
+    return lines;
+}
+
+} // namespace
+
+// A signed-out user, their hive read from its file through the private load (answered by the
+// stand-in, as Wine's own is a stub): their Run entries, switches, Startup folder and store are
+// listed as theirs, the load asks for reading only, and nothing is written into the hive.
+TEST(AllUsers, ASignedOutUsersHiveFileIsLoadedForReadingOnlyAndListedAsTheirs)
+{
+    const SecondUser user(HKEY_CURRENT_USER, kStandInHive);
+    const ScratchKey switches(HKEY_CURRENT_USER,
+                              kStandInHive + L"\\" + locations::kStartupApprovedKey + L"\\Run");
+    SetSwitchOffAt(switches, L"Their Updater", {2026, 12, 4, 24, 5, 0, 0, 0});
+    ASSERT_FALSE(KeyExists(HKEY_USERS, kSid));
+    StandInHiveFiles hives;
+    hives.answers[user.HiveFile()] = {kStandInHive};
+    const std::vector<std::wstring> hiveBefore = TreeSnapshot(HKEY_CURRENT_USER, kStandInHive);
+    const std::string storeBefore = FileBytes(user.StoreFile());
+
+    for (const std::wstring format : {L"ndjson", L"csv"}) {
+        hives.loads.clear();
+        const ConsoleRun run = RunConsoleInProcess({L"list", L"--all-users", L"--format", format});
+        EXPECT_EQ(run.exitCode, cli::kExitDone) << run.error;
+        const std::vector<Record> records = format == L"csv" ? ReadCsvByHeading(run.out) : FromNdjson(run.out);
+        ExpectSecondUsersRows(records);
+        const Record* live = Find(records, kEnabledRun64, "Their Updater");
+        ASSERT_NE(live, nullptr);
+        // No account has this SID: the SID names the user.
+        EXPECT_EQ(live->at("User"), win::ToUtf8(kSid));
+        EXPECT_EQ(live->at("Windows Startup").rfind("Off since ", 0), 0u) << live->at("Windows Startup");
+
+        const auto theirs = std::find_if(hives.loads.begin(), hives.loads.end(),
+                                         [&](const StandInHiveFiles::Load& load) { return load.file == user.HiveFile(); });
+        ASSERT_NE(theirs, hives.loads.end());
+        EXPECT_EQ(theirs->access, static_cast<REGSAM>(KEY_READ));
+        EXPECT_EQ(theirs->options, static_cast<DWORD>(REG_PROCESS_APPKEY));
+        EXPECT_EQ(std::count_if(hives.loads.begin(), hives.loads.end(),
+                                [&](const StandInHiveFiles::Load& load) { return load.file == user.HiveFile(); }),
+                  1);
+    }
+    EXPECT_EQ(TreeSnapshot(HKEY_CURRENT_USER, kStandInHive), hiveBefore);
+    EXPECT_EQ(FileBytes(user.StoreFile()), storeBefore);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(user.StoreFile() + L".lock")));
+}
+
+// A hive file that is in use, may not be read or is damaged: the user is named with the file
+// and the reason, their folder is still listed, the other users are too, and the exit code is 1.
+TEST(AllUsers, AHiveFileThatIsLockedDeniedOrDamagedIsNamedAndTheRestListed)
+{
+    const SecondUser user;
+    const BrokenUser broken;
+    WriteBytes(std::filesystem::path(broken.Folder()) /
+                   "AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Startup\\still.txt",
+               "x");
+    for (const LSTATUS error : {ERROR_SHARING_VIOLATION, ERROR_ACCESS_DENIED, ERROR_BADDB}) {
+        SCOPED_TRACE(error);
+        StandInHiveFiles hives;
+        hives.answers[broken.HiveFile()] = {L"", error};
+        const ConsoleRun run = RunConsoleInProcess({L"list", L"--all-users", L"--format", L"ndjson"});
+        EXPECT_EQ(run.exitCode, cli::kExitIncomplete);
+        EXPECT_NE(run.error.find(win::ToUtf8(kBrokenSid)), std::string::npos) << run.error;
+        EXPECT_NE(run.error.find(win::ToUtf8(broken.HiveFile())), std::string::npos) << run.error;
+        EXPECT_NE(run.error.find(win::ToUtf8(win::SystemErrorText(static_cast<DWORD>(error)))), std::string::npos)
+            << run.error;
+        EXPECT_EQ(run.error.find("CurrentUser\\Run"), std::string::npos) << run.error;
+        const std::vector<Record> records = FromNdjson(run.out);
+        ExpectSecondUsersRows(records);
+        const Record* still = Find(records, kUserFolder, "still.txt");
+        ASSERT_NE(still, nullptr);
+        EXPECT_EQ(still->at("User SID"), win::ToUtf8(kBrokenSid));
+    }
 }
 
 TEST(AllUsers, WithoutAdministratorRightsSaysSoAndExitsTwo)

@@ -59,14 +59,15 @@ std::vector<std::wstring> OtherPlacesShape(bool enabledBranch)
     if (enabledBranch) {
         shape.insert(shape.end(), {L"3:Winlogon", L"4:CurrentUser", L"5:64Bit", L"4:LocalUser", L"5:64Bit",
                                    L"3:Active Setup", L"4:LocalUser", L"5:32Bit", L"5:64Bit", L"3:RunOnceEx",
-                                   L"4:LocalUser", L"5:32Bit", L"5:64Bit", L"3:Packaged Apps"});
+                                   L"4:LocalUser", L"5:32Bit", L"5:64Bit", L"3:Packaged Apps",
+                                   L"3:Scheduled Tasks"});
     }
     return shape;
 }
 
 } // namespace
 
-TEST(LocationTree, HasThe65LabelsInOrderWithBothBranchesAlike)
+TEST(LocationTree, HasThe66LabelsInOrderWithBothBranchesAlike)
 {
     MainDialogDriver driver;
     const win::TreeView& tree = driver.Dialog().m_treeLocations;
@@ -88,7 +89,7 @@ TEST(LocationTree, HasThe65LabelsInOrderWithBothBranchesAlike)
         expected.push_back(line);
     }
     EXPECT_EQ(Outline(tree), expected);
-    EXPECT_EQ(tree.Count(), 65);
+    EXPECT_EQ(tree.Count(), 66);
 }
 
 TEST(LocationTree, StartsWithTheRootExpandedNothingSelectedAndSalmonLines)
@@ -167,6 +168,8 @@ void AddOtherPlacesCases(const std::wstring& branch, Side side, std::vector<Node
     // The packaged apps' tasks are one leaf of the user's own, with no hive or view below it.
     add(places + L"Packaged Apps\\", NodeKind::PlaceLeaf, kRootCurrentUser, locations::kPackageRepositoryKey,
         L"Packaged Apps");
+    // The scheduled tasks are no key: a leaf of their own, with no hive and no view.
+    add(places + L"Scheduled Tasks\\", NodeKind::PlaceLeaf, L"", L"", L"Scheduled Tasks");
 }
 
 
@@ -218,7 +221,7 @@ TEST(LocationTree, EveryNodeHasItsPathAndKind)
             c.path = storage.back().c_str();
         }
     }
-    ASSERT_EQ(cases.size(), 65u);
+    ASSERT_EQ(cases.size(), 66u);
 
     MainDialogDriver driver;
     const win::TreeView& tree = driver.Dialog().m_treeLocations;
@@ -263,7 +266,7 @@ TEST(LocationTree, EveryNodeHasItsPathAndKind)
             EXPECT_EQ(node->folder, nullptr);
         }
     }
-    EXPECT_EQ(Nodes().size(), 65u);
+    EXPECT_EQ(Nodes().size(), 66u);
 }
 
 // The Add/Edit dialog's three selectors name a location; labels in any case, nothing else.
@@ -300,7 +303,7 @@ TEST(Nodes, TheLeavesAreTheTreesWithTheirLocations)
 {
     MainDialogDriver driver;
     const win::TreeView& tree = driver.Dialog().m_treeLocations;
-    ASSERT_EQ(Leaves().size(), 31u);
+    ASSERT_EQ(Leaves().size(), 32u);
     for (const Node* leaf : Leaves()) {
         SCOPED_TRACE(::testing::PrintToString(leaf->path));
         ASSERT_TRUE(leaf->IsLeaf());
@@ -323,10 +326,11 @@ TEST(Nodes, ANodeNamesTheLeavesBelowItWithOrWithoutItsLastBackslashAndInAnyCase)
         const wchar_t* path;
         size_t leaves;
     } cases[] = {
-        {L"Startup Entries", 31},
-        {L"startup entries\\enabled entries\\", 19},
-        {L"Startup Entries\\Enabled Entries\\Other Places", 9},
+        {L"Startup Entries", 32},
+        {L"startup entries\\enabled entries\\", 20},
+        {L"Startup Entries\\Enabled Entries\\Other Places", 10},
         {L"Startup Entries\\Enabled Entries\\Other Places\\Packaged Apps", 1},
+        {L"Startup Entries\\Enabled Entries\\Other Places\\Scheduled Tasks", 1},
         {L"Startup Entries\\Enabled Entries\\Other Places\\Policy Run\\LocalUser", 1},
         {L"Startup Entries\\Disabled Entries\\Other Places", 2},
         {L"Startup Entries\\Enabled Entries\\Other Places\\Active Setup", 2},

@@ -2,9 +2,12 @@
 #include "entries/ReadPlaces.h"
 
 #include "entries/PackagedTasks.h"
+#include "entries/ReadTasks.h"
 #include "locations/RegistryReader.h"
 #include "locations/ValueText.h"
+#include "win/Handles.h"
 #include "win/Registry.h"
+#include "win/TaskScheduler.h"
 #include "win/Text.h"
 
 #include <cwctype>
@@ -210,6 +213,37 @@ void ReadRunOnceEx(const locations::Node& leaf, LocationRead& read)
     });
 }
 
+// A COM handler's program is its server; a task whose server is not registered has none to look for.
+PlaceRow TaskPlaceRow(const locations::Node& leaf, const TaskRow& task)
+{
+    PlaceRow row;
+    row.location = &leaf;
+    row.name = task.path;
+    row.command = CommandText(task);
+    row.keyPath = win::TaskFolderOf(task.path);
+    row.triggers = TriggersText(task);
+    row.author = task.author;
+    row.enabled = task.enabled;
+    const std::wstring& program = task.IsComHandler() ? task.handlerServer : row.command;
+    row.program = program.empty() ? Program::Found : ProgramOfValue(REG_SZ, program);
+    return row;
+}
+
+// Only a refused connection is the place's error: a folder a user may not read leaves the
+// others listed.
+void ReadTasks(const locations::Node& leaf, LocationRead& read)
+{
+    const win::ComScope com;
+    const TaskReading tasks = ReadScheduledTasks();
+    if (FAILED(tasks.error)) {
+        read.error = static_cast<DWORD>(tasks.error);
+        return;
+    }
+    for (const TaskRow& task : tasks.rows) {
+        read.rows.emplace_back(TaskPlaceRow(leaf, task));
+    }
+}
+
 // The parts of a version as numbers; a part that is not a number counts as 0.
 std::vector<unsigned long> VersionParts(const std::wstring& version)
 {
@@ -264,6 +298,9 @@ LocationRead ReadPlace(const locations::Node& leaf, const UserRoot& root)
         break;
     case PlaceKind::PackagedApps:
         return ReadPackagedTaskRows(leaf, root);
+    case PlaceKind::ScheduledTasks:
+        ReadTasks(leaf, read);
+        break;
     }
     return read;
 }

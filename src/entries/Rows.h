@@ -108,6 +108,10 @@ struct PlaceRow {
     // Packaged Apps only: the name is the app's, the command its program, the key the one
     // that holds the task's State.
     std::optional<PackagedTask> task;
+    // Scheduled tasks only: the name is the task's path, the key path its folder.
+    std::wstring triggers;  // "At logon of any user, At boot"
+    std::wstring author;
+    bool enabled = true;
     Program program = Program::Found;
     UserRef user;
 

@@ -55,9 +55,9 @@ const std::array<RegistryLocation, 2>& PolicyRunLocations()
 }
 
 // Winlogon is read by the 64-bit logon alone, so it has no 32-bit view to show.
-const std::array<OtherPlace, 7>& OtherPlaces()
+const std::array<OtherPlace, 8>& OtherPlaces()
 {
-    static const std::array<OtherPlace, 7> table{{
+    static const std::array<OtherPlace, 8> table{{
         {PlaceKind::Winlogon, L"Winlogon", HKEY_CURRENT_USER, kRootCurrentUser, L"CurrentUser", L"64Bit",
          RegistryView::Bit64, kWinlogonKey},
         {PlaceKind::Winlogon, L"Winlogon", HKEY_LOCAL_MACHINE, kRootLocalMachine, L"LocalUser", L"64Bit",
@@ -72,6 +72,7 @@ const std::array<OtherPlace, 7>& OtherPlaces()
          RegistryView::Bit64, kRunOnceExKey64},
         {PlaceKind::PackagedApps, kPackagedAppsLabel, HKEY_CURRENT_USER, kRootCurrentUser, nullptr, nullptr,
          RegistryView::Bit64, kPackageRepositoryKey},
+        {PlaceKind::ScheduledTasks, kScheduledTasksLabel, nullptr, L"", nullptr, nullptr, RegistryView::Bit64, L""},
     }};
     return table;
 }
@@ -98,6 +99,7 @@ constexpr PlaceChanges kPlaceChanges[] = {
     // Switched where it is, in Windows' own State; the package is not ours to change.
     {PlaceKind::PackagedApps, Bit(Change::Disable) | Bit(Change::Enable),
      L"a packaged app's startup task is only switched off and on here (its package is Windows' to change)"},
+    {PlaceKind::ScheduledTasks, 0, L"scheduled tasks are only listed here (change them in Task Scheduler)"},
 };
 
 } // namespace

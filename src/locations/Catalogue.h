@@ -29,16 +29,17 @@ struct RegistryLocation {
 };
 
 // The other places Windows starts programs from: the read-only ones, where a change belongs to
-// Windows or to the installer that wrote it, and the packaged apps' startup tasks, which are
-// switched where they are (their tree leaf is the group itself: no hive or view labels).
-enum class PlaceKind { Winlogon, ActiveSetup, RunOnceEx, PackagedApps };
+// Windows or to the installer that wrote it, the packaged apps' startup tasks, which are
+// switched where they are, and the scheduled tasks (the leaf of each of the last two is the
+// group itself: no hive or view labels).
+enum class PlaceKind { Winlogon, ActiveSetup, RunOnceEx, PackagedApps, ScheduledTasks };
 
 struct OtherPlace {
     PlaceKind kind;
     const wchar_t* groupLabel;  // tree label and Type cell: "Winlogon", "Active Setup", "RunOnceEx"
-    HKEY hive;
+    HKEY hive;                  // nullptr: not a registry key (the scheduled tasks)
     const wchar_t* rootText;
-    const wchar_t* hiveLabel;
+    const wchar_t* hiveLabel;   // nullptr: the group is the leaf itself
     const wchar_t* viewLabel;
     RegistryView view;
     const wchar_t* keyPath;
@@ -80,6 +81,7 @@ inline constexpr wchar_t kFoldersLabel[] = L"Startup Folders";
 inline constexpr wchar_t kOtherPlacesLabel[] = L"Other Places";
 inline constexpr wchar_t kPolicyRunLabel[] = L"Policy Run";
 inline constexpr wchar_t kPackagedAppsLabel[] = L"Packaged Apps";
+inline constexpr wchar_t kScheduledTasksLabel[] = L"Scheduled Tasks";
 
 // In tree order: CurrentUser before LocalUser, Run before RunOnce, 32Bit before 64Bit.
 const std::array<RegistryLocation, 8>& RegistryLocations();
@@ -89,8 +91,8 @@ const std::array<FolderLocation, 2>& FolderLocations();
 // and the machine's Policies key is shared between the views), so a 32-bit view would list the
 // same values twice.
 const std::array<RegistryLocation, 2>& PolicyRunLocations();
-// Winlogon, Active Setup, RunOnceEx and Packaged Apps, in tree order.
-const std::array<OtherPlace, 7>& OtherPlaces();
+// Winlogon, Active Setup, RunOnceEx, Packaged Apps and the scheduled tasks, in tree order.
+const std::array<OtherPlace, 8>& OtherPlaces();
 
 // Why `change` is not offered at a registry location or a place; nullptr when it is.
 [[nodiscard]] const wchar_t* RefusalAt(const RegistryLocation& location, Change change) noexcept;

@@ -152,6 +152,8 @@ std::wstring WindowsStartupCell(const Row& row, TimeForm time)
             Append(text, entry->IsLive() ? L"(also disabled here)" : L"(written back by its program)");
         }
     } else if (const auto* place = std::get_if<PlaceRow>(&row)) {
+        // What starts a scheduled task is said where a value's switch is.
+        text = place->triggers;
         if (const auto& task = place->task) {
             text = task->problem.empty() ? locations::TaskStateText(task->state, task->enabledByDefault)
                                          : L"Unknown: " + task->problem;
@@ -275,7 +277,9 @@ std::wstring PlaceCell(const PlaceRow& row, ColumnId id)
     const locations::OtherPlace& place = row.Place();
     const bool component = place.kind == locations::PlaceKind::ActiveSetup;
     const ValueCells cells{row.name, row.command, place.rootText, place.groupLabel,
-                           row.task ? TaskStatus(*row.task) : locations::kStatusEnabled, row.keyPath};
+                           row.task ? TaskStatus(*row.task)
+                           : row.enabled ? locations::kStatusEnabled : locations::kStatusDisabled,
+                           row.keyPath};
     if (std::optional<std::wstring> cell = ValueCell(cells, id)) {
         return std::move(*cell);
     }

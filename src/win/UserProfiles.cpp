@@ -61,6 +61,22 @@ std::wstring Expanded(const std::wstring& text)
 
 } // namespace
 
+LSTATUS HiveFiles::LoadPrivately(const std::wstring& file, REGSAM access, DWORD options, UniqueKey& key)
+{
+    HKEY loaded = nullptr;
+    const LSTATUS status = ::RegLoadAppKeyW(file.c_str(), &loaded, access, options, 0);
+    if (status == ERROR_SUCCESS) {
+        key.reset(loaded);
+    }
+    return status;
+}
+
+HiveFiles& HiveFiles::Real()
+{
+    static HiveFiles real;
+    return real;
+}
+
 LSTATUS ListUserProfiles(std::vector<UserProfile>& profiles)
 {
     UniqueKey list;
@@ -101,17 +117,15 @@ UserHive OpenUserHive(const UserProfile& profile)
     hive.file = profile.folder + L"\\NTUSER.DAT";
     // A private load of the hive: no name under HKEY_USERS, unloaded with the last handle, and
     // opened KEY_READ, so nothing is written into the user's hive.
-    HKEY key = nullptr;
-    hive.error = ::RegLoadAppKeyW(hive.file.c_str(), &key, KEY_READ, REG_PROCESS_APPKEY, 0);
+    hive.error = Seam<HiveFiles>::Get().LoadPrivately(hive.file, KEY_READ, REG_PROCESS_APPKEY, hive.key);
     if (hive.error != ERROR_SUCCESS) {
         return hive;
     }
-    hive.key.reset(key);
     // Asked once before any location is read, so a hive that opened but cannot be read is
     // named once as the user's, not as each of their keys (Wine answers a private load with
     // a handle that is no key: see docs/WINE.md).
-    hive.error = ::RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                    nullptr, nullptr, nullptr);
+    hive.error = ::RegQueryInfoKeyW(hive.key.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                    nullptr, nullptr, nullptr, nullptr);
     if (hive.error != ERROR_SUCCESS) {
         hive.key.reset();
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "win/Handles.h"
+#include "win/Seam.h"
 
 #include <windows.h>
 
@@ -21,6 +22,17 @@ struct UserProfile {
 // The profiles of real users (local, domain and Entra ID accounts; not SYSTEM nor the
 // services), in the profile list's order. Returns 0 or the system's error code.
 [[nodiscard]] LSTATUS ListUserProfiles(std::vector<UserProfile>& profiles);
+
+// The private load of a hive file, behind a seam: Wine's is a stub (docs/WINE.md), so tests
+// answer it with a key they filled and see the access and options it was asked with.
+class HiveFiles {
+public:
+    virtual ~HiveFiles() = default;
+    // RegLoadAppKeyW of `file` with `access` and `options`. `key` owns the handle on success.
+    virtual LSTATUS LoadPrivately(const std::wstring& file, REGSAM access, DWORD options, UniqueKey& key);
+
+    static HiveFiles& Real();
+};
 
 // A user's hive opened for reading: HKEY_USERS\<SID> while the user's hive is loaded (the
 // user is logged on), else the profile's NTUSER.DAT loaded privately for this process.

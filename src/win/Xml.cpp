@@ -1,6 +1,8 @@
 // MSXML's DOM document behind plain calls.
 #include "win/Xml.h"
 
+#include "win/Bstr.h"
+
 #include <oleauto.h>
 #include <shlwapi.h>
 
@@ -14,33 +16,6 @@ namespace {
 constexpr CLSID kDocument60 = {0x88d96a05, 0xf192, 0x11d4, {0xa6, 0x5f, 0x00, 0x40, 0x96, 0x32, 0x51, 0xe5}};
 constexpr CLSID kDocument30 = {0xf5078f32, 0xc551, 0x11d3, {0x89, 0xb9, 0x00, 0x00, 0xf8, 0x1f, 0xe2, 0x21}};
 constexpr IID kDocument2Interface = {0x2933bf95, 0x7b36, 0x11d2, {0xb2, 0x0e, 0x00, 0xc0, 0x4f, 0x98, 0x3e, 0x60}};
-
-// A BSTR the callee allocated (an out-parameter) or that we hand in.
-class Bstr {
-public:
-    Bstr() = default;
-    explicit Bstr(const std::wstring& text) : m_text(::SysAllocStringLen(text.data(), static_cast<UINT>(text.size())))
-    {
-    }
-    ~Bstr() { ::SysFreeString(m_text); }
-    Bstr(const Bstr&) = delete;
-    Bstr& operator=(const Bstr&) = delete;
-
-    [[nodiscard]] BSTR get() const noexcept { return m_text; }
-    [[nodiscard]] BSTR* put() noexcept
-    {
-        ::SysFreeString(m_text);
-        m_text = nullptr;
-        return &m_text;
-    }
-    [[nodiscard]] std::wstring Text() const
-    {
-        return m_text == nullptr ? std::wstring() : std::wstring(m_text, ::SysStringLen(m_text));
-    }
-
-private:
-    BSTR m_text = nullptr;
-};
 
 // A VARIANT that borrows the BSTR: the caller keeps it alive and frees it.
 VARIANT BorrowedString(const Bstr& text)
