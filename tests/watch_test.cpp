@@ -11,7 +11,9 @@
 #include "support/ScratchKey.h"
 #include "support/StartupFolderFiles.h"
 #include "support/StoreFile.h"
+#include "win/ChangeWatch.h"
 #include "win/Clock.h"
+#include "win/Format.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +26,7 @@
 #include <functional>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -618,4 +621,65 @@ TEST(Watch, ACloseEndsTheWatchingThreadWithinItsBound)
     ScratchKey key(HKEY_CURRENT_USER, locations::kRunKey64);
     key.SetString(L"After", L"C:\\after.exe");
     PumpFor(300);
+}
+
+// The watch tells a key's names that were not there before, exactly: a name that is the start
+// of another, one written again, and one of many already there are no news.
+TEST(Watch, TheNamesToldAsAppearedAreExactlyThoseTheKeyDidNotHold)
+{
+    std::vector<std::wstring> many;
+    for (int i = 0; i < 2000; ++i) {
+        many.push_back(win::Format(L"Entry%05d", i));
+    }
+    const struct {
+        const char* what;
+        std::vector<std::wstring> before;
+        std::vector<std::wstring> written;
+        std::set<std::wstring> appeared;
+    } cases[] = {
+        {"an empty key", {}, {L"Updater"}, {L"Updater"}},
+        {"names that start alike", {L"Up", L"Updater"}, {L"Updat", L"Updater2", L"Up", L"U"},
+         {L"Updat", L"Updater2", L"U"}},
+        {"case and an empty name", {L"tool"}, {L"Tool", L""}, {L""}},
+        {"one of many written again", many, {L"Entry01000", L"Entry02000", L"Entry"}, {L"Entry02000", L"Entry"}},
+    };
+    const HWND window = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    constexpr UINT kMessage = WM_APP + 7;  // left to the window: the test takes the changes itself
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.what);
+        ScratchKey key(HKEY_CURRENT_USER, locations::kRunKey64);
+        for (const std::wstring& name : test.before) {
+            key.SetString(name, L"C:\\before.exe");
+        }
+        win::ChangeWatch watch(window, kMessage, {{HKEY_CURRENT_USER, locations::kRunKey64, KEY_WOW64_64KEY}}, {});
+        ASSERT_TRUE(watch.IsRunning());
+        // What the watch has told by now, taken as the window takes it.
+        std::set<std::wstring> appeared;
+        const auto take = [&watch, &appeared] {
+            for (auto& names : watch.TakeChanges().appearedValues) {
+                appeared.merge(names);
+            }
+            return !appeared.empty();
+        };
+        // A name told proves the watch's first look is over: one written during it is no news.
+        int probes = 0;
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                key.SetString(win::Format(L"Probe%d", ++probes), L"C:\\probe.exe");
+                return take();
+            },
+            5000));
+        PumpFor(400);  // the last probes told too
+        take();
+        appeared.clear();
+        for (const std::wstring& name : test.written) {
+            key.SetString(name, L"C:\\written.exe");
+        }
+        ASSERT_TRUE(PumpUntil(take));
+        PumpFor(200);
+        take();
+        EXPECT_EQ(appeared, test.appeared);
+    }
+    ::DestroyWindow(window);
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <string_view>
 #include <utility>
 
 namespace win {
@@ -79,10 +80,56 @@ bool IsLive(const UniqueKey& key)
                               nullptr, nullptr, nullptr) == ERROR_SUCCESS;
 }
 
+// A key's value names, sorted, in one buffer: a key of 100,000 values costs a few MB here,
+// not a tree node and a string for each name, and the next look is compared without copies.
+class SortedNames {
+public:
+    void Add(const wchar_t* name, size_t length)
+    {
+        m_spans.push_back({static_cast<std::uint32_t>(m_chars.size()), static_cast<std::uint32_t>(length)});
+        m_chars.append(name, length);
+    }
+
+    void Sort()
+    {
+        std::sort(m_spans.begin(), m_spans.end(), [this](Span a, Span b) { return View(a) < View(b); });
+    }
+
+    [[nodiscard]] bool Contains(std::wstring_view name) const
+    {
+        const auto found = std::lower_bound(m_spans.begin(), m_spans.end(), name,
+                                            [this](Span span, std::wstring_view value) { return View(span) < value; });
+        return found != m_spans.end() && View(*found) == name;
+    }
+
+    // Those of this look that the older one did not hold.
+    [[nodiscard]] std::set<std::wstring> NotIn(const SortedNames& older) const
+    {
+        std::set<std::wstring> names;
+        for (const Span span : m_spans) {
+            if (!older.Contains(View(span))) {
+                names.emplace(View(span));
+            }
+        }
+        return names;
+    }
+
+private:
+    struct Span {
+        std::uint32_t offset = 0;
+        std::uint32_t length = 0;
+    };
+
+    [[nodiscard]] std::wstring_view View(Span span) const { return {m_chars.data() + span.offset, span.length}; }
+
+    std::wstring m_chars;
+    std::vector<Span> m_spans;
+};
+
 // The names of the key's values; none for a key that is gone.
-std::set<std::wstring> ValueNames(const UniqueKey& key)
+SortedNames ValueNames(const UniqueKey& key)
 {
-    std::set<std::wstring> names;
+    SortedNames names;
     DWORD count = 0;
     DWORD longest = 0;
     if (!key || ::RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, &longest,
@@ -106,8 +153,9 @@ std::set<std::wstring> ValueNames(const UniqueKey& key)
         if (status != ERROR_SUCCESS) {
             break;  // ERROR_NO_MORE_ITEMS, or the key went
         }
-        names.emplace(name.data(), length);
+        names.Add(name.data(), length);
     }
+    names.Sort();
     return names;
 }
 
@@ -127,21 +175,19 @@ struct KeyWatch {
     UniqueKey key;
     UniqueKey way;
     std::wstring wayPath;
-    std::set<std::wstring> names;  // at the last look
+    SortedNames names;  // at the last look
 
     // The names that were not there at the last look, which becomes now.
     std::set<std::wstring> Look()
     {
-        std::set<std::wstring> now = ValueNames(key);
-        std::set<std::wstring> appeared;
-        for (const std::wstring& name : now) {
-            if (!names.contains(name)) {
-                appeared.insert(name);
-            }
-        }
+        SortedNames now = ValueNames(key);
+        std::set<std::wstring> appeared = now.NotIn(names);
         names = std::move(now);
         return appeared;
     }
+
+    // The first look: what is there as the watch starts is not news, and is not copied.
+    void LookFirst() { names = ValueNames(key); }
 
     [[nodiscard]] std::wstring NearestAbove() const
     {
@@ -279,7 +325,7 @@ void Watch(State& state)
     for (size_t i = 0; i < keys.size(); ++i) {
         keys[i].target = &state.keys[i];
         keys[i].Arm();
-        static_cast<void>(keys[i].Look());  // what is there as the watch starts is not news
+        keys[i].LookFirst();
     }
     std::vector<FolderWatch> folders(state.folders.size());
     for (size_t i = 0; i < folders.size(); ++i) {
