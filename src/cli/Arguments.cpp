@@ -22,7 +22,7 @@ constexpr VerbName kVerbs[] = {
     {Verb::Help, L"/?"},
 };
 
-enum class Option { Format, Out, Location, Name, Yes };
+enum class Option { Format, Out, Location, Name, Yes, Verify };
 
 struct OptionRule {
     Option option;
@@ -39,6 +39,7 @@ constexpr OptionRule kOptions[] = {
     {Option::Location, L"--location", true, false, true, true},
     {Option::Name, L"--name", true, true, false, true},
     {Option::Yes, L"--yes", false, true, false, true},
+    {Option::Verify, L"--verify", false, true, true, false},
 };
 
 const OptionRule* FindOption(std::wstring_view name)
@@ -74,6 +75,9 @@ std::wstring Apply(Arguments& arguments, const OptionRule& rule, const std::wstr
         return value.empty() ? L"--location needs a tree path." : L"";
     case Option::Name:
         arguments.names.push_back(value);
+        return {};
+    case Option::Verify:
+        arguments.verify = true;
         return {};
     default:
         arguments.yes = true;
@@ -151,7 +155,7 @@ ParsedArguments ParseArguments(std::span<const std::wstring> given)
 const wchar_t* UsageText()
 {
     return L"Usage:\n"
-           L"  NoltStartupManagerCli list [--format text|csv|json] [--out FILE] [--location TREEPATH]\n"
+           L"  NoltStartupManagerCli list [--format text|csv|json] [--out FILE] [--location TREEPATH] [--verify]\n"
            L"  NoltStartupManagerCli disable --location TREEPATH --name NAME [--name NAME...] [--yes]\n"
            L"  NoltStartupManagerCli enable  --location TREEPATH --name NAME [--name NAME...] [--yes]\n"
            L"  NoltStartupManagerCli remove  --location TREEPATH --name NAME [--name NAME...] [--yes]\n"

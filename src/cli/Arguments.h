@@ -19,6 +19,7 @@ struct Arguments {
     std::optional<std::wstring> location;          // a tree path; list: every location when absent
     std::vector<std::wstring> names;               // the changes: the entries, in the order given
     bool yes = false;                              // the changes: every question answered Yes
+    bool verify = false;                           // list: every program's signature checked
 };
 
 struct ParsedArguments {

@@ -2,11 +2,12 @@
 #include "cli/Listing.h"
 
 #include "entries/Complete.h"
+#include "entries/PublisherCache.h"
 #include "entries/Read.h"
 
 namespace cli {
 
-Listing ListLocations(const std::vector<const locations::Node*>& leaves)
+Listing ListLocations(const std::vector<const locations::Node*>& leaves, bool verify)
 {
     entries::Reading reading = entries::ReadLocations(leaves);
     Listing listing;
@@ -15,6 +16,10 @@ Listing ListLocations(const std::vector<const locations::Node*>& leaves)
     }
     listing.rows = std::move(reading.rows);
     entries::CompleteAll(listing.rows);
+    if (verify) {
+        entries::PublisherCache cache;
+        entries::VerifyAll(listing.rows, cache);
+    }
     return listing;
 }
 

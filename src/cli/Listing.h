@@ -16,6 +16,7 @@ struct Listing {
 };
 
 // A key, folder or store that does not exist is a location without rows, not a failure.
-[[nodiscard]] Listing ListLocations(const std::vector<const locations::Node*>& leaves);
+// With `verify`, every row's publisher is asked and waited for.
+[[nodiscard]] Listing ListLocations(const std::vector<const locations::Node*>& leaves, bool verify = false);
 
 } // namespace cli

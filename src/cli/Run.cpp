@@ -35,7 +35,7 @@ int List(const Arguments& arguments, const Streams& streams, const std::vector<c
             return kExitIncomplete;
         }
     }
-    const Listing listing = ListLocations(leaves);
+    const Listing listing = ListLocations(leaves, arguments.verify);
     int code = kExitDone;
     for (const std::wstring& problem : listing.unreadable) {
         Complain(streams, problem);

@@ -20,8 +20,11 @@ void Completer::CompleteEntry(EntryRow& row)
     if (row.program != Program::ToLookUp) {
         return;
     }
-    const bool missing = m_finder.OfCommandLine(row.command).presence == win::ProgramPresence::Missing;
-    row.program = missing ? Program::Missing : Program::Found;
+    win::ProgramLookup lookup = m_finder.OfCommandLine(row.command);
+    row.program = lookup.presence == win::ProgramPresence::Missing ? Program::Missing : Program::Found;
+    if (lookup.presence == win::ProgramPresence::Found) {
+        row.programPath = std::move(lookup.path);
+    }
 }
 
 void Completer::CompleteFile(FileRow& row)
@@ -34,14 +37,24 @@ void Completer::CompleteFile(FileRow& row)
         return;
     }
     row.program = Program::Found;
-    if (folders::IsShortcutFile(row.path)) {
-        if (!m_com) {
-            m_com.emplace();
+    if (!folders::IsShortcutFile(row.path)) {
+        if (m_finder.OfFile(row.path) == win::ProgramPresence::Found) {
+            row.programPath = row.path;
         }
-        const std::optional<std::wstring> target = folders::ReadShortcutTarget(row.path);
-        if (target && m_finder.OfFile(*target) == win::ProgramPresence::Missing) {
-            row.program = Program::Missing;
-        }
+        return;
+    }
+    if (!m_com) {
+        m_com.emplace();
+    }
+    const std::optional<std::wstring> target = folders::ReadShortcutTarget(row.path);
+    if (!target) {
+        return;
+    }
+    const win::ProgramPresence presence = m_finder.OfFile(*target);
+    if (presence == win::ProgramPresence::Missing) {
+        row.program = Program::Missing;
+    } else if (presence == win::ProgramPresence::Found) {
+        row.programPath = *target;
     }
 }
 

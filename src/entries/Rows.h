@@ -3,6 +3,7 @@
 // column table (report/Columns).
 #pragma once
 
+#include "entries/Publisher.h"
 #include "folders/VersionStrings.h"
 #include "locations/Nodes.h"
 #include "locations/SwitchValue.h"
@@ -32,6 +33,8 @@ struct EntryRow {
     locations::StartupSwitch startupSwitch;     // Windows' switch of its name
     bool alsoOnOtherSide = false;               // the same name is live and stored at once
     Program program = Program::Found;
+    std::wstring programPath;  // found on a local disk: its full path (completed late)
+    Publisher publisher;       // asked for apart from completion (see PublisherCache)
 
     [[nodiscard]] const locations::RegistryLocation& Registry() const { return *location->registry; }
     [[nodiscard]] bool IsLive() const { return location->side == locations::Side::Enabled; }
@@ -48,6 +51,8 @@ struct FileRow {
     bool detailsRead = false;
     folders::VersionStrings version;
     Program program = Program::ToLookUp;
+    std::wstring programPath;  // the file itself, or a shortcut's target when found
+    Publisher publisher;
 
     [[nodiscard]] const locations::FolderLocation& Folder() const { return *location->folder; }
 };
@@ -61,6 +66,10 @@ using Rows = std::vector<Row>;
 [[nodiscard]] bool IsFile(const Row& row);
 // Whether the row's program was looked up and is not there.
 [[nodiscard]] bool IsProgramMissing(const Row& row);
+// The program a publisher is asked of: empty when none was found on a local disk.
+[[nodiscard]] const std::wstring& ProgramPathOf(const Row& row);
+[[nodiscard]] const Publisher& PublisherOf(const Row& row);
+[[nodiscard]] Publisher& PublisherOf(Row& row);
 // Whether work is left for the first read of the row.
 [[nodiscard]] bool IsLate(const Row& row);
 

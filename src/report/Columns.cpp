@@ -18,7 +18,7 @@ struct ColumnText {
     const wchar_t* heading;
 };
 
-constexpr std::array<ColumnText, 19> kHeadings{{
+constexpr std::array<ColumnText, 22> kHeadings{{
     {ColumnId::Location, L"Location"},
     {ColumnId::Name, L"Entry Name"},
     {ColumnId::Command, L"Entry Data (Command)"},
@@ -38,9 +38,13 @@ constexpr std::array<ColumnText, 19> kHeadings{{
     {ColumnId::ProductVersion, L"Product Version"},
     {ColumnId::Comments, L"Comments"},
     {ColumnId::LegalTrademarks, L"Legal Trademarks"},
+    {ColumnId::Publisher, L"Publisher"},
+    {ColumnId::Signer, L"Signer"},
+    {ColumnId::SignatureStatus, L"Signature status"},
 }};
 
-constexpr std::array<ListColumn, 7> kEntryListColumns{{
+// The publisher comes last in both lists, so every column before it keeps its place.
+constexpr std::array<ListColumn, 8> kEntryListColumns{{
     {ColumnId::Name, 100},
     {ColumnId::Command, 160},
     {ColumnId::Root, 150},
@@ -48,9 +52,10 @@ constexpr std::array<ListColumn, 7> kEntryListColumns{{
     {ColumnId::Status, 60},
     {ColumnId::FullPath, 300},
     {ColumnId::WindowsStartup, 150},
+    {ColumnId::Publisher, 200},
 }};
 
-constexpr std::array<ListColumn, 13> kFolderListColumns{{
+constexpr std::array<ListColumn, 14> kFolderListColumns{{
     {ColumnId::Name, 130},
     {ColumnId::FilePath, 200},
     {ColumnId::CompanyName, 130},
@@ -64,14 +69,16 @@ constexpr std::array<ListColumn, 13> kFolderListColumns{{
     {ColumnId::Comments, 130},
     {ColumnId::LegalTrademarks, 130},
     {ColumnId::WindowsStartup, 150},
+    {ColumnId::Publisher, 200},
 }};
 
-constexpr std::array<ColumnId, 19> kReportColumns{
+constexpr std::array<ColumnId, 21> kReportColumns{
     ColumnId::Location,         ColumnId::Name,           ColumnId::Command,     ColumnId::Root,
     ColumnId::Type,             ColumnId::Status,         ColumnId::FullPath,    ColumnId::WindowsStartup,
     ColumnId::FilePath,         ColumnId::CompanyName,    ColumnId::FileDescription, ColumnId::FileVersion,
     ColumnId::InternalName,     ColumnId::LegalCopyright, ColumnId::OriginalFileName, ColumnId::ProductName,
-    ColumnId::ProductVersion,   ColumnId::Comments,       ColumnId::LegalTrademarks,
+    ColumnId::ProductVersion,   ColumnId::Comments,       ColumnId::LegalTrademarks, ColumnId::Signer,
+    ColumnId::SignatureStatus,
 };
 
 // The version strings in the folder list's order; the private and special builds are not shown.
@@ -189,6 +196,15 @@ std::wstring Cell(const Row& row, ColumnId id, TimeForm time)
     }
     if (id == ColumnId::WindowsStartup) {
         return WindowsStartupCell(row, time);
+    }
+    if (id == ColumnId::Publisher) {
+        return entries::PublisherText(entries::PublisherOf(row));
+    }
+    if (id == ColumnId::Signer) {
+        return entries::SignerText(entries::PublisherOf(row));
+    }
+    if (id == ColumnId::SignatureStatus) {
+        return entries::SignatureStatusText(entries::PublisherOf(row));
     }
     if (const auto* entry = std::get_if<EntryRow>(&row)) {
         return EntryCell(*entry, id);

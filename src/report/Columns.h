@@ -34,6 +34,9 @@ enum class ColumnId {
     ProductVersion,
     Comments,
     LegalTrademarks,
+    Publisher,        // the lists: the verdict in one cell
+    Signer,           // CSV and JSON: the verdict's two parts
+    SignatureStatus,
 };
 
 struct ListColumn {

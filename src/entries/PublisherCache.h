@@ -1,0 +1,69 @@
+// The publishers already known, by program: a file that did not change since it was verified
+// (same path, size, last-write time and file id) is not verified again. Kept per user in a file
+// beside the store, so a second start verifies nothing that did not change. Safe to share
+// between threads.
+#pragma once
+
+#include "entries/Publisher.h"
+#include "entries/Rows.h"
+
+#include <windows.h>
+
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+namespace entries {
+
+// What tells one state of a file from another.
+struct FileStamp {
+    ULONGLONG size = 0;
+    ULONGLONG lastWrite = 0;  // FILETIME as one number
+    ULONGLONG fileId = 0;     // the index within its volume
+    DWORD volume = 0;
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+// Nothing when the file cannot be opened.
+[[nodiscard]] std::optional<FileStamp> StampOf(const std::wstring& path);
+
+class PublisherCache {
+public:
+    PublisherCache() = default;  // in memory only
+    // Read from `file` now; Save() writes it back.
+    explicit PublisherCache(std::wstring file);
+    PublisherCache(const PublisherCache&) = delete;
+    PublisherCache& operator=(const PublisherCache&) = delete;
+
+    // The program's publisher, verified only when it is not known for the file as it is now.
+    [[nodiscard]] Publisher Get(const std::wstring& program);
+    // The answer known for the file as it is now, verifying nothing.
+    [[nodiscard]] std::optional<Publisher> Known(const std::wstring& program);
+    // How many files this cache verified itself.
+    [[nodiscard]] size_t VerifiedCount() const;
+    // Writes the known answers to the file it was read from, replaced whole. Returns 0 or the
+    // system's error code; an in-memory cache saves nothing.
+    DWORD Save() const;
+
+private:
+    struct Known_ {
+        FileStamp stamp;
+        Publisher publisher;
+    };
+
+    std::optional<Publisher> Lookup(const std::wstring& key, const FileStamp& stamp) const;
+
+    std::wstring m_file;
+    mutable std::mutex m_mutex;
+    std::unordered_map<std::wstring, Known_> m_known;  // by lower-case path
+    size_t m_verified = 0;
+};
+
+// The per-user cache's file: beside the store; nothing when there is no application-data folder.
+[[nodiscard]] std::optional<std::wstring> UserPublisherCacheFile();
+
+// Every row's publisher asked of `cache`, one program at a time; rows must be completed.
+void VerifyAll(Rows& rows, PublisherCache& cache);
+
+} // namespace entries
