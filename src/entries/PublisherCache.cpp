@@ -150,6 +150,11 @@ DWORD PublisherCache::Save() const
             written.push_back(ToJson(key, known.stamp, known.publisher));
         }
     }
+    const std::lock_guard saving(m_saving);
+    // The store's folder may not be made yet: the cache is the first file in it.
+    if (const size_t slash = m_file.find_last_of(L"\\/"); slash != std::wstring::npos) {
+        ::CreateDirectoryW(m_file.substr(0, slash).c_str(), nullptr);
+    }
     return win::ReplaceWholeFile(m_file, written.dump(1));
 }
 

@@ -56,6 +56,7 @@ private:
 
     std::wstring m_file;
     mutable std::mutex m_mutex;
+    mutable std::mutex m_saving;  // one writer of the file at a time
     std::unordered_map<std::wstring, Known_> m_known;  // by lower-case path
     size_t m_verified = 0;
 };

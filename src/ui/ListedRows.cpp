@@ -9,9 +9,54 @@ void ListedRows::Replace(entries::Rows rows)
 {
     // The old rows go before the new ones are kept, and so does the finder that served them:
     // each refresh looks again at what may have changed on disk.
+    m_publishers.reset();
     m_rows.clear();
     m_rows = std::move(rows);
     m_completer = std::make_unique<entries::Completer>();
+    StartPublisherWork();
+}
+
+void ListedRows::ShowPublishersIn(HWND list)
+{
+    m_publisherList = list;
+    StartPublisherWork();
+}
+
+bool ListedRows::ArePublishersIn() const
+{
+    return !m_publishers || m_publishers->IsIdle();
+}
+
+void ListedRows::StartPublisherWork()
+{
+    m_publishers.reset();
+    if (m_publisherList == nullptr) {
+        return;
+    }
+    const HWND list = m_publisherList;
+    // Any thread may invalidate a window: the list repaints on its own thread and reads the
+    // answers there.
+    m_publishers = std::make_unique<entries::PublisherWork>(entries::UserPublisherCache(),
+                                                            [list] { ::InvalidateRect(list, nullptr, FALSE); });
+}
+
+std::wstring ListedRows::PublisherCell(size_t row)
+{
+    entries::Row& shown = m_rows[row];
+    m_completer->Complete(shown);
+    entries::Publisher& publisher = entries::PublisherOf(shown);
+    if (m_publishers && (publisher.state == entries::PublisherState::NotAsked ||
+                         publisher.state == entries::PublisherState::Checking)) {
+        const std::wstring& program = entries::ProgramPathOf(shown);
+        if (program.empty()) {
+            publisher = {entries::PublisherState::None, {}, {}};
+        } else if (std::optional<entries::Publisher> answer = m_publishers->Ask(program)) {
+            publisher = std::move(*answer);
+        } else {
+            publisher.state = entries::PublisherState::Checking;
+        }
+    }
+    return entries::PublisherText(publisher);
 }
 
 const entries::Row& ListedRows::At(size_t row)
@@ -39,6 +84,9 @@ std::wstring ListedRows::CellText(size_t row, size_t column)
         return {};
     }
     const report::ColumnId id = m_columns[column].id;
+    if (id == report::ColumnId::Publisher) {
+        return PublisherCell(row);
+    }
     // Only the cells that need the late work pay for it: sorting 10,000 rows by name looks up
     // no program.
     const entries::Row& shown = report::NeedsCompletion(id) ? At(row) : m_rows[row];

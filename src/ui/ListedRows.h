@@ -3,6 +3,7 @@
 #pragma once
 
 #include "entries/Complete.h"
+#include "entries/PublisherWork.h"
 #include "entries/Rows.h"
 #include "report/Columns.h"
 #include "win/VirtualList.h"
@@ -19,8 +20,13 @@ class ListedRows : public win::ListSource {
 public:
     explicit ListedRows(std::span<const report::ListColumn> columns);
 
-    // Replaces every row; what is left for later is done as the new rows are read.
+    // Replaces every row; what is left for later is done as the new rows are read. The
+    // publishers still asked for the old rows are no longer verified.
     void Replace(entries::Rows rows);
+    // The list to redraw as publishers come in; until it is given, no publisher is asked.
+    void ShowPublishersIn(HWND list);
+    // Whether every publisher asked for the rows shown so far is in.
+    [[nodiscard]] bool ArePublishersIn() const;
     [[nodiscard]] std::span<const report::ListColumn> Columns() const noexcept { return m_columns; }
 
     // The row, completed; `row` must be below RowCount().
@@ -34,7 +40,12 @@ public:
     void Reorder(const std::vector<size_t>& order) override;
 
 private:
+    [[nodiscard]] std::wstring PublisherCell(size_t row);
+    void StartPublisherWork();
+
     std::span<const report::ListColumn> m_columns;
     entries::Rows m_rows;
     std::unique_ptr<entries::Completer> m_completer = std::make_unique<entries::Completer>();
+    HWND m_publisherList = nullptr;
+    std::unique_ptr<entries::PublisherWork> m_publishers;  // for the rows of now; last, so it goes first
 };

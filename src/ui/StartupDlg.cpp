@@ -142,6 +142,8 @@ BOOL CStartupDlg::OnInitDialog()
     m_treeLocations.SetRedraw(true);
     InitEntryListColumns();
     InitFolderListColumns();
+    m_entryRows.ShowPublishersIn(m_listEntries.Hwnd());
+    m_fileRows.ShowPublishersIn(m_listFiles.Hwnd());
     CreateHeaderFonts();
     win::TakeOverDialogDpiScaling(Hwnd());
     if (HICON icon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME))) {
