@@ -48,6 +48,12 @@ bool PublisherWork::IsIdle() const
     return m_queue.empty() && m_inFlight == 0;
 }
 
+size_t PublisherWork::AnswerCount() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_answerCount;
+}
+
 void PublisherWork::Work(const std::stop_token& stop)
 {
     while (true) {
@@ -67,6 +73,7 @@ void PublisherWork::Work(const std::stop_token& stop)
             const std::lock_guard lock(m_mutex);
             m_answers[program] = std::move(answer);
             --m_inFlight;
+            ++m_answerCount;
             drained = m_queue.empty() && m_inFlight == 0;
         }
         if (drained) {

@@ -20,7 +20,8 @@ namespace entries {
 
 class PublisherWork {
 public:
-    // `answered` is called on a worker thread after each answer (it must only post or invalidate).
+    // `answered` is called on a worker thread after each answer; it must not wait for a thread
+    // that may be destroying this work (no SendMessage, nor a call that may send one).
     PublisherWork(PublisherCache& cache, std::function<void()> answered, unsigned workers = 4);
     ~PublisherWork();
     PublisherWork(const PublisherWork&) = delete;
@@ -30,6 +31,8 @@ public:
     [[nodiscard]] std::optional<Publisher> Ask(const std::wstring& program);
     // Whether every program asked about has its answer.
     [[nodiscard]] bool IsIdle() const;
+    // How many answers came in so far.
+    [[nodiscard]] size_t AnswerCount() const;
 
 private:
     void Work(const std::stop_token& stop);
@@ -40,6 +43,7 @@ private:
     std::condition_variable_any m_queued;
     std::deque<std::wstring> m_queue;
     size_t m_inFlight = 0;
+    size_t m_answerCount = 0;
     std::unordered_map<std::wstring, std::optional<Publisher>> m_answers;  // empty while asked
     std::vector<std::jthread> m_workers;  // last: stopped and joined before the rest goes
 };

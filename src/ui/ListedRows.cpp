@@ -3,7 +3,18 @@
 
 #include <cassert>
 
+namespace {
+
+constexpr UINT kRedrawEveryMs = 150;
+
+} // namespace
+
 ListedRows::ListedRows(std::span<const report::ListColumn> columns) : m_columns(columns) {}
+
+ListedRows::~ListedRows()
+{
+    StopRedrawTimer();
+}
 
 void ListedRows::Replace(entries::Rows rows)
 {
@@ -29,15 +40,45 @@ bool ListedRows::ArePublishersIn() const
 
 void ListedRows::StartPublisherWork()
 {
+    StopRedrawTimer();
     m_publishers.reset();
-    if (m_publisherList == nullptr) {
+    m_answersDrawn = 0;
+    if (m_publisherList != nullptr) {
+        m_publishers = std::make_unique<entries::PublisherWork>(entries::UserPublisherCache(), nullptr);
+    }
+}
+
+void ListedRows::StartRedrawTimer()
+{
+    if (!m_redrawTimer && m_publisherList != nullptr) {
+        m_redrawTimer = ::SetTimer(m_publisherList, reinterpret_cast<UINT_PTR>(this), kRedrawEveryMs, &OnRedrawTimer) != 0;
+    }
+}
+
+void ListedRows::StopRedrawTimer()
+{
+    if (m_redrawTimer) {
+        ::KillTimer(m_publisherList, reinterpret_cast<UINT_PTR>(this));
+        m_redrawTimer = false;
+    }
+}
+
+void CALLBACK ListedRows::OnRedrawTimer(HWND list, UINT, UINT_PTR id, DWORD)
+{
+    ListedRows& self = *reinterpret_cast<ListedRows*>(id);
+    if (!self.m_publishers) {
+        self.StopRedrawTimer();
         return;
     }
-    const HWND list = m_publisherList;
-    // Any thread may invalidate a window: the list repaints on its own thread and reads the
-    // answers there.
-    m_publishers = std::make_unique<entries::PublisherWork>(entries::UserPublisherCache(),
-                                                            [list] { ::InvalidateRect(list, nullptr, FALSE); });
+    const bool idle = self.m_publishers->IsIdle();
+    const size_t answers = self.m_publishers->AnswerCount();
+    if (answers != self.m_answersDrawn) {
+        self.m_answersDrawn = answers;
+        ::InvalidateRect(list, nullptr, FALSE);
+    }
+    if (idle) {
+        self.StopRedrawTimer();
+    }
 }
 
 std::wstring ListedRows::PublisherCell(size_t row)
@@ -54,6 +95,7 @@ std::wstring ListedRows::PublisherCell(size_t row)
             publisher = std::move(*answer);
         } else {
             publisher.state = entries::PublisherState::Checking;
+            StartRedrawTimer();
         }
     }
     return entries::PublisherText(publisher);

@@ -19,6 +19,9 @@ inline constexpr std::uint32_t kRowProgramMissing = 1;
 class ListedRows : public win::ListSource {
 public:
     explicit ListedRows(std::span<const report::ListColumn> columns);
+    ~ListedRows() override;
+    ListedRows(const ListedRows&) = delete;
+    ListedRows& operator=(const ListedRows&) = delete;
 
     // Replaces every row; what is left for later is done as the new rows are read. The
     // publishers still asked for the old rows are no longer verified.
@@ -42,10 +45,17 @@ public:
 private:
     [[nodiscard]] std::wstring PublisherCell(size_t row);
     void StartPublisherWork();
+    // While answers are due, the list is looked at on its own thread a few times a second and
+    // repainted when some came: the workers never call into the window.
+    void StartRedrawTimer();
+    void StopRedrawTimer();
+    static void CALLBACK OnRedrawTimer(HWND list, UINT message, UINT_PTR id, DWORD time);
 
     std::span<const report::ListColumn> m_columns;
     entries::Rows m_rows;
     std::unique_ptr<entries::Completer> m_completer = std::make_unique<entries::Completer>();
     HWND m_publisherList = nullptr;
+    bool m_redrawTimer = false;
+    size_t m_answersDrawn = 0;
     std::unique_ptr<entries::PublisherWork> m_publishers;  // for the rows of now; last, so it goes first
 };
