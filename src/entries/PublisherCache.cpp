@@ -106,7 +106,7 @@ std::optional<Publisher> PublisherCache::Known(const std::wstring& program)
     }
     const std::optional<FileStamp> stamp = StampOf(program);
     if (!stamp) {
-        return std::nullopt;
+        return Publisher{PublisherState::None, {}, {}};  // gone since it was found: nothing to judge
     }
     return Lookup(KeyOf(program), *stamp);
 }
@@ -117,18 +117,17 @@ Publisher PublisherCache::Get(const std::wstring& program)
         return {PublisherState::None, {}, {}};
     }
     const std::optional<FileStamp> stamp = StampOf(program);
+    if (!stamp) {
+        return {PublisherState::None, {}, {}};
+    }
     const std::wstring key = KeyOf(program);
-    if (stamp) {
-        if (std::optional<Publisher> known = Lookup(key, *stamp)) {
-            return *known;
-        }
+    if (std::optional<Publisher> known = Lookup(key, *stamp)) {
+        return *known;
     }
     Publisher publisher = VerifyPublisher(program);
     const std::lock_guard lock(m_mutex);
     ++m_verified;
-    if (stamp) {
-        m_known[key] = {*stamp, publisher};
-    }
+    m_known[key] = {*stamp, publisher};
     return publisher;
 }
 

@@ -36,7 +36,8 @@ public:
     PublisherCache(const PublisherCache&) = delete;
     PublisherCache& operator=(const PublisherCache&) = delete;
 
-    // The program's publisher, verified only when it is not known for the file as it is now.
+    // The program's publisher, verified only when it is not known for the file as it is now;
+    // a file that cannot be opened (gone since it was found) has none.
     [[nodiscard]] Publisher Get(const std::wstring& program);
     // The answer known for the file as it is now, verifying nothing.
     [[nodiscard]] std::optional<Publisher> Known(const std::wstring& program);
