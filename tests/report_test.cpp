@@ -74,6 +74,7 @@ const std::vector<std::wstring> kExpectedColumns{
     L"File Description",
     L"File Version",     L"Internal Name",   L"Legal Copyright",      L"Original File Name",
     L"Product Name",     L"Product Version", L"Comments",             L"Legal Trademarks",
+    L"Signer",           L"Signature status",
 };
 
 struct HostileCell {
@@ -130,11 +131,13 @@ TEST(ReportColumns, AreTheLocationThenTheUnionOfBothListsWithEveryRowPlacedUnder
         EXPECT_EQ(cells[column], L"") << win::ToUtf8(kExpectedColumns[column]);
     }
     EXPECT_EQ(cells[18], L"Marks");
+    EXPECT_EQ(cells[19], L"") << "no publisher was asked";
+    EXPECT_EQ(cells[20], L"");
     // An entry row has no cell under the folder list's columns: empty, never a shift.
     const auto entry = report::ReportCells(RegistryRow(L"Name", L"name.exe"));
     ASSERT_EQ(entry.size(), kExpectedColumns.size());
     EXPECT_EQ(entry, (std::vector<std::wstring>{kLeaf, L"Name", L"name.exe", L"HKEY_CURRENT_USER", L"Run", L"Enabled",
-                                                kRunKey, L"On", L"", L"", L"", L"", L"", L"", L"", L"", L"", L"", L""}));
+                                                kRunKey, L"On", L"", L"", L"", L"", L"", L"", L"", L"", L"", L"", L"", L"", L""}));
 }
 
 class HostileCells : public ::testing::TestWithParam<HostileCell> {};

@@ -289,7 +289,7 @@ private:
         std::vector<Row> rows = m_driver.EntryRows();
         std::vector<std::pair<std::wstring, std::wstring>> shown, expected;
         for (const Row& row : rows) {
-            ASSERT_EQ(row.size(), 7u);
+            ASSERT_EQ(row.size(), 8u);
             EXPECT_EQ(row[2], m_location.rootText);
             EXPECT_EQ(row[3], m_location.typeText);
             EXPECT_EQ(row[4], L"Enabled");

@@ -153,7 +153,7 @@ std::vector<Row> ExpectedRows(const ScratchKey& key, const RegistryLocation& loc
     for (const auto& [name, text] : key.StringValues()) {
         // No program of these commands is on the disk, and a fresh prefix keeps no switches.
         rows.push_back({name, text, location.rootText, location.typeText, locations::kStatusEnabled, location.keyPath,
-                         L"\u2014 program not found"});
+                         L"\u2014 program not found", L""});
     }
     return rows;
 }

@@ -24,13 +24,13 @@ void ListedRows::Replace(entries::Rows rows)
     m_rows.clear();
     m_rows = std::move(rows);
     m_completer = std::make_unique<entries::Completer>();
-    StartPublisherWork();
+    DropPublisherWork();
 }
 
 void ListedRows::ShowPublishersIn(HWND list)
 {
     m_publisherList = list;
-    StartPublisherWork();
+    DropPublisherWork();
 }
 
 bool ListedRows::ArePublishersIn() const
@@ -38,14 +38,11 @@ bool ListedRows::ArePublishersIn() const
     return !m_publishers || m_publishers->IsIdle();
 }
 
-void ListedRows::StartPublisherWork()
+void ListedRows::DropPublisherWork()
 {
     StopRedrawTimer();
     m_publishers.reset();
     m_answersDrawn = 0;
-    if (m_publisherList != nullptr) {
-        m_publishers = std::make_unique<entries::PublisherWork>(entries::UserPublisherCache(), nullptr);
-    }
 }
 
 void ListedRows::StartRedrawTimer()
@@ -86,6 +83,10 @@ std::wstring ListedRows::PublisherCell(size_t row)
     entries::Row& shown = m_rows[row];
     m_completer->Complete(shown);
     entries::Publisher& publisher = entries::PublisherOf(shown);
+    // Made with the first question, so a start that draws no row starts no worker and reads no cache.
+    if (!m_publishers && m_publisherList != nullptr) {
+        m_publishers = std::make_unique<entries::PublisherWork>(entries::UserPublisherCache(), nullptr);
+    }
     if (m_publishers && (publisher.state == entries::PublisherState::NotAsked ||
                          publisher.state == entries::PublisherState::Checking)) {
         const std::wstring& program = entries::ProgramPathOf(shown);

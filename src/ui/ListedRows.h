@@ -44,7 +44,7 @@ public:
 
 private:
     [[nodiscard]] std::wstring PublisherCell(size_t row);
-    void StartPublisherWork();
+    void DropPublisherWork();
     // While answers are due, the list is looked at on its own thread a few times a second and
     // repainted when some came: the workers never call into the window.
     void StartRedrawTimer();
