@@ -249,7 +249,7 @@ std::wstring ExportOf(const std::vector<Row>& rows)
     for (const Row& row : rows) {
         text += separator + L"\r\nEntry Name: " + row[0] + L"\r\nEntry Data (Command):  " + row[1] + L"\r\nRoot:  " +
                 row[2] + L"\r\nType:  " + row[3] + L"\r\nStatus:  " + row[4] + L"\r\nFull Path:  " + row[5] +
-                L"\r\nWindows Startup:  " + row[6] + L"\r\n" + separator + L"\r\n";
+                L"\r\nWindows Startup:  " + row[6] + L"\r\nPublisher:  " + row[7] + L"\r\n" + separator + L"\r\n";
     }
     return text;
 }

@@ -82,6 +82,12 @@ std::wstring ListedRows::PublisherCell(size_t row)
 {
     entries::Row& shown = m_rows[row];
     m_completer->Complete(shown);
+    AskPublisher(shown);
+    return entries::PublisherText(entries::PublisherOf(shown));
+}
+
+void ListedRows::AskPublisher(entries::Row& shown)
+{
     entries::Publisher& publisher = entries::PublisherOf(shown);
     // Made with the first question, so a start that draws no row starts no worker and reads no cache.
     if (!m_publishers && m_publisherList != nullptr) {
@@ -99,7 +105,6 @@ std::wstring ListedRows::PublisherCell(size_t row)
             StartRedrawTimer();
         }
     }
-    return entries::PublisherText(publisher);
 }
 
 const entries::Row& ListedRows::At(size_t row)
@@ -115,7 +120,10 @@ entries::Rows ListedRows::At(const std::vector<size_t>& rows)
     picked.reserve(rows.size());
     for (const size_t row : rows) {
         if (row < m_rows.size()) {
-            picked.push_back(At(row));
+            // What the commands and the export are given has every cell the list shows.
+            m_completer->Complete(m_rows[row]);
+            AskPublisher(m_rows[row]);
+            picked.push_back(m_rows[row]);
         }
     }
     return picked;

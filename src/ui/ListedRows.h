@@ -44,6 +44,8 @@ public:
 
 private:
     [[nodiscard]] std::wstring PublisherCell(size_t row);
+    // The answer known for the row's program, or "Checking…" with the question queued.
+    void AskPublisher(entries::Row& row);
     void DropPublisherWork();
     // While answers are due, the list is looked at on its own thread a few times a second and
     // repainted when some came: the workers never call into the window.
