@@ -257,7 +257,7 @@ TEST_F(Views, EachEnabledLeafListsItsOwnKeyInItsOwnView)
         const std::wstring id = std::wstring(location.hiveLabel) + location.typeText + location.viewLabel;
         size_t ours = 0;
         for (const Row& row : rows) {
-            ASSERT_EQ(row.size(), 7u);
+            ASSERT_EQ(row.size(), 8u);
             ours += row[0].find(L" of ") != std::wstring::npos ? 1 : 0;
             if (row[0].find(L" of ") != std::wstring::npos) {
                 EXPECT_NE(row[0].find(id), std::wstring::npos) << "a value of another key or view";
