@@ -20,6 +20,7 @@
 #include <psapi.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -476,6 +477,106 @@ void PublisherRows(int runs, const std::wstring& source)
     FillRunKey(0);
 }
 
+void FillKey(HKEY hive, const std::wstring& path, int count)
+{
+    win::UniqueKey key;
+    ::RegCreateKeyExW(hive, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, nullptr, key.put(), nullptr);
+    ::RegDeleteTreeW(key.get(), nullptr);
+    for (int i = 0; i < count; ++i) {
+        const std::wstring name = win::Format(L"BenchEntry%05d", i);
+        const std::wstring data = win::Format(L"\"C:\\Program Files\\Bench %05d\\app.exe\" /startup /level=3", i);
+        ::RegSetValueExW(key.get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
+                         static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
+    }
+}
+
+std::wstring CommonStartupFolder()
+{
+    wchar_t path[MAX_PATH]{};
+    ::SHGetSpecialFolderPathW(nullptr, path, CSIDL_COMMON_STARTUP, TRUE);
+    return path;
+}
+
+// "Enabled Entries": its ten locations (eight registry keys, two Startup folders) of 1,000
+// entries each in one list, drawn, beside the sum of each location's own floor.
+void EveryLocationRefreshRow(int runs, const std::wstring& versioned)
+{
+    constexpr int kEach = 1000;
+    const std::vector<std::wstring> folders{StartupFolder(), CommonStartupFolder()};
+    for (const locations::RegistryLocation& location : locations::RegistryLocations()) {
+        FillKey(location.hive, location.keyPath, kEach);
+    }
+    for (const std::wstring& folder : folders) {
+        FillFolder(folder, kEach, versioned);
+    }
+    CStartupDlg dialog;
+    dialog.Create();
+    ::ShowWindow(dialog.Hwnd(), SW_SHOWNOACTIVATE);
+    dialog.m_treeLocations.Select(Node(dialog.m_treeLocations, {L"Enabled Entries"}));
+    const Stats program = bench::Measure(runs, nullptr, [&] {
+        dialog.RefreshEnabledView();
+        ::UpdateWindow(dialog.m_listEntries.Hwnd());
+    });
+    bench::BareList registryList(7);
+    bench::BareList folderList(12);
+    const Stats floor = bench::Measure(runs, nullptr, [&] {
+        for (const locations::RegistryLocation& location : locations::RegistryLocations()) {
+            bench::FloorRegistryRefresh(registryList, location.hive, location.keyPath, KEY_WOW64_64KEY);
+        }
+        for (const std::wstring& folder : folders) {
+            bench::FloorFolderRefresh(folderList, folder);
+        }
+    });
+    const int count = kEach * static_cast<int>(locations::RegistryLocations().size() + folders.size());
+    PrintListRow(L"refresh of ten locations, %d entries, drawn", count, dialog.m_listEntries,
+                 program, floor);
+    for (const locations::RegistryLocation& location : locations::RegistryLocations()) {
+        FillKey(location.hive, location.keyPath, 0);
+    }
+    for (const std::wstring& folder : folders) {
+        ClearFolder(folder);
+    }
+}
+
+// Typing "benchentry09999" into the search box over 10,000 rows, focused first as a user does
+// (which reads the rows' cells): the slowest keystroke of each run, then every keystroke.
+void SearchRow(int runs)
+{
+    constexpr int kCount = 10000;
+    FillRunKey(kCount);
+    CStartupDlg dialog;
+    dialog.Create();
+    ::ShowWindow(dialog.Hwnd(), SW_SHOWNOACTIVATE);
+    const std::wstring typed = L"benchentry09999";
+    std::vector<double> slowest;
+    std::vector<double> each;
+    bool found = true;
+    for (int run = 0; run < runs; ++run) {
+        dialog.m_treeLocations.Select(Node(dialog.m_treeLocations, kEnabledRun64));
+        dialog.RefreshEnabledView();  // rows read afresh: nothing of the last run's search is kept
+        dialog.ClearSearch();
+        dialog.m_treeLocations.Focus();
+        dialog.FocusSearch();
+        double worst = 0;
+        for (const wchar_t c : typed) {
+            const double start = bench::NowMs();
+            ::SendMessageW(dialog.m_editSearch.Hwnd(), WM_CHAR, c, 1);
+            ::UpdateWindow(dialog.m_listEntries.Hwnd());
+            const double took = bench::NowMs() - start;
+            each.push_back(took);
+            worst = std::max(worst, took);
+        }
+        slowest.push_back(worst);
+        found = found && dialog.m_listEntries.ItemCount() == 1;
+    }
+    dialog.ClearSearch();
+    const wchar_t* note = found ? L"" : L" (row not found)";
+    bench::PrintRow(win::Format(L"search, slowest keystroke, %d rows%ls", kCount, note), bench::FromSamples(slowest),
+                    {});
+    bench::PrintRow(win::Format(L"search, each keystroke, %d rows%ls", kCount, note), bench::FromSamples(each), {});
+    FillRunKey(0);
+}
+
 // Disable then enable every row of a key; per-row times. Returns the medians per row.
 std::pair<double, double> DisableEnableRows(int runs, int count)
 {
@@ -666,6 +767,8 @@ int wmain(int argc, wchar_t** argv)
     SwitchRefreshRow(runs);
     FolderRefreshRows(runs, folder + L"\\bench_versioned.dll");
     PublisherRows(std::max(1, runs / 3), program);
+    EveryLocationRefreshRow(runs, folder + L"\\bench_versioned.dll");
+    SearchRow(runs);
     const int moveRuns = std::max(1, runs / 3);
     DisableEnableRows(moveRuns, 10);
     const auto hundred = DisableEnableRows(moveRuns, 100);

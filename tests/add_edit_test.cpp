@@ -2,9 +2,11 @@
 // through its messages, writing into Wine's real registry.
 #include "locations/Catalogue.h"
 #include "locations/RegistryReader.h"
+#include "locations/StartupSwitch.h"
 #include "res/resource.h"
 #include "support/AddEditDriver.h"
 #include "support/FaultyRegistry.h"
+#include "support/Geometry.h"
 #include "support/MainDialogDriver.h"
 #include "support/RecordingElevation.h"
 #include "support/RecordingPrompts.h"
@@ -140,7 +142,8 @@ int RowOf(const MainDialogDriver& driver, const std::wstring& name)
 {
     const std::vector<Row> rows = driver.EntryRows();
     for (size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i][0] == name) {
+        // A list of several locations names the row after its "Location".
+        if (rows[i][0] == name || (rows[i].size() > 1 && rows[i][1] == name)) {
             return static_cast<int>(i);
         }
     }
@@ -179,7 +182,7 @@ void PrintTo(const Case& c, std::ostream* out)
 
 class AddNew : public ::testing::TestWithParam<UINT> {};
 
-TEST_P(AddNew, WithTheDefaultListsWritesIntoTheMachine32BitRunKey)
+TEST_P(AddNew, OnTheSelectedMachine32BitRunKeyWritesThere)
 {
     ScratchKey key(HKEY_LOCAL_MACHINE, kRunKey32);
     RecordingPrompts prompts;
@@ -221,6 +224,266 @@ INSTANTIATE_TEST_SUITE_P(AddEdit, AddNew, ::testing::Values(IDC_BTN_ADDNEW, ID_F
                          [](const ::testing::TestParamInfo<UINT>& param) {
                              return param.param == IDC_BTN_ADDNEW ? std::string("Button") : std::string("Menu");
                          });
+
+// Add New proposes the location the selected node names: every part its registry leaves share,
+// the current user's 64-bit Run key for the rest.
+TEST(AddEdit, AddOpensOnTheLocationTheSelectedNodeNames)
+{
+    struct NodeCase {
+        std::wstring node;  // empty: nothing is selected
+        const wchar_t* root;
+        const wchar_t* key;
+        const wchar_t* view;
+    };
+    const std::vector<NodeCase> cases{
+        {L"", L"HKEY_CURRENT_USER", L"Run", L"64Bit"},
+        {L"Startup Entries", L"HKEY_CURRENT_USER", L"Run", L"64Bit"},
+        {kEnabled, L"HKEY_CURRENT_USER", L"Run", L"64Bit"},
+        {kEnabledRegistry, L"HKEY_CURRENT_USER", L"Run", L"64Bit"},
+        {kEnabledRegistry + L"LocalUser", L"HKEY_LOCAL_MACHINE", L"Run", L"64Bit"},
+        {kEnabledRegistry + L"LocalUser\\RunOnce", L"HKEY_LOCAL_MACHINE", L"RunOnce", L"64Bit"},
+        {kEnabledRegistry + L"CurrentUser\\RunOnce\\32Bit", L"HKEY_CURRENT_USER", L"RunOnce", L"32Bit"},
+        {kEnabledRegistry + L"LocalUser\\Run\\32Bit", L"HKEY_LOCAL_MACHINE", L"Run", L"32Bit"},
+        {kDisabledRegistry + L"LocalUser\\RunOnce\\32Bit", L"HKEY_LOCAL_MACHINE", L"RunOnce", L"32Bit"},
+        {kDisabledRegistry + L"CurrentUser\\Run", L"HKEY_CURRENT_USER", L"Run", L"64Bit"},
+        {kStartupFolders, L"HKEY_CURRENT_USER", L"Run", L"64Bit"},
+        {kStartupFolders + L"All Users", L"HKEY_CURRENT_USER", L"Run", L"64Bit"},
+    };
+    RecordingPrompts prompts;
+    MainDialogDriver driver;
+    for (const NodeCase& c : cases) {
+        SCOPED_TRACE(win::ToUtf8(c.node.empty() ? L"(nothing selected)" : c.node));
+        if (c.node.empty()) {
+            driver.ClearTreeSelection();
+        } else {
+            driver.SelectNode(c.node);
+        }
+        const std::vector<Opened> seen = WhileOpen([&] { driver.Command(IDC_BTN_ADDNEW); }, Cancel);
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_EQ(seen[0].root, c.root);
+        EXPECT_EQ(seen[0].key, c.key);
+        EXPECT_EQ(seen[0].view, c.view);
+    }
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+// A blank name would be the key's default value: Add refuses it, and so does an Edit that blanks
+// a name, and the dialog stays open; the default value that exists can still be edited.
+TEST(AddEdit, ABlankNameIsRefusedAndTheDialogStaysOpen)
+{
+    const locations::RegistryLocation* userRun64 = locations::FindLocation(L"HKEY_CURRENT_USER", L"Run", L"64Bit");
+    ASSERT_NE(userRun64, nullptr);
+    struct BlankCase {
+        const char* name;
+        AddEditMode mode;
+        const wchar_t* opened;  // the name the dialog opens with
+        const wchar_t* typed;
+    };
+    const BlankCase cases[] = {
+        {"AddEmpty", AddEditMode::Add, L"", L""},
+        {"AddBlanks", AddEditMode::Add, L"", L" \t "},
+        {"EditBlanked", AddEditMode::Edit, L"Kept", L"  "},
+        {"EditEmptied", AddEditMode::Edit, L"Kept", L""},
+    };
+    for (const BlankCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchKey user(HKEY_CURRENT_USER, kRunKey64);
+        user.SetString(L"Kept", L"C:\\kept.exe");
+        RecordingPrompts prompts;
+        std::optional<AddEditChoice> choice;
+        const std::vector<Opened> seen = WhileOpen(
+            [&] { choice = ShowAddEditDialog(nullptr, {c.mode, userRun64, c.opened, L"C:\\kept.exe"}); },
+            [&](HWND d) {
+                Type(d, IDC_EDIT_NAME, c.typed);
+                Type(d, IDC_EDIT_COMMAND, L"C:\\typed.exe");
+                ClickOk(d);
+                Cancel(d);
+            });
+        ASSERT_EQ(seen.size(), 1u);
+        ASSERT_EQ(prompts.messages.size(), 1u) << "refused once, then cancelled";
+        EXPECT_EQ(prompts.messages[0].text, L"Please enter the name of the entry: it cannot be empty or blank.");
+        EXPECT_EQ(prompts.messages[0].owner, seen[0].dialog);
+        EXPECT_FALSE(choice.has_value()) << "OK did not end the dialog: Cancel did";
+        EXPECT_EQ(user.StringValues(),
+                  (std::vector<std::pair<std::wstring, std::wstring>>{{L"Kept", L"C:\\kept.exe"}}));
+    }
+
+    ScratchKey user(HKEY_CURRENT_USER, kRunKey64);
+    user.SetString(L"", L"C:\\default.exe");
+    RecordingPrompts prompts;
+    MainDialogDriver driver;
+    EditEntry(driver, L"CurrentUser\\Run\\64Bit", L"", [](HWND d) {
+        Type(d, IDC_EDIT_COMMAND, L"C:\\default2.exe");
+        ClickOk(d);
+    });
+    EXPECT_EQ(StoredText(user, L""), L"C:\\default2.exe");
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, L"\"\"" + kUpdated);
+}
+
+// What the dialog's children are, in the order Tab and the mnemonics follow.
+struct Child {
+    std::wstring text;  // a control of an id is named by it instead
+    int id;
+};
+
+std::vector<Child> ChildrenInOrder(HWND dialog)
+{
+    std::vector<Child> children;
+    for (HWND child = ::GetWindow(dialog, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+        const int id = ::GetDlgCtrlID(child);
+        children.push_back({id == static_cast<int>(IDC_STATIC) ? TextOf(child) : std::wstring(), id});
+    }
+    return children;
+}
+
+bool operator==(const Child& a, const Child& b)
+{
+    return a.text == b.text && a.id == b.id;
+}
+
+void PrintTo(const Child& child, std::ostream* out)
+{
+    *out << (child.text.empty() ? std::to_string(child.id) : win::ToUtf8(child.text));
+}
+
+// How wide `text` is drawn in the font of `window`, in pixels.
+LONG TextWidthIn(HWND window, const std::wstring& text)
+{
+    HDC dc = ::GetDC(window);
+    const auto font = reinterpret_cast<HFONT>(::SendMessageW(window, WM_GETFONT, 0, 0));
+    const HGDIOBJ previous = ::SelectObject(dc, font);
+    SIZE size{};
+    ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    ::SelectObject(dc, previous);
+    ::ReleaseDC(window, dc);
+    return size.cx;
+}
+
+// Alt and the letter, as the dialog's message loop hands it on.
+HWND FocusAfterMnemonic(HWND dialog, wchar_t letter)
+{
+    MSG message{::GetFocus(), WM_SYSCHAR, static_cast<WPARAM>(letter), LPARAM{1} << 29, 0, {}};
+    ::IsDialogMessageW(dialog, &message);
+    return ::GetFocus();
+}
+
+// Every field and location box has a label with a mnemonic just before it; Tab goes Name,
+// Command, "...", the location boxes, OK, Cancel; Add starts in the name, Edit in the command.
+TEST(AddEdit, LabelsMnemonicsTabOrderAndFirstFocus)
+{
+    const locations::RegistryLocation* userRun64 = locations::FindLocation(L"HKEY_CURRENT_USER", L"Run", L"64Bit");
+    ASSERT_NE(userRun64, nullptr);
+    for (const AddEditMode mode : {AddEditMode::Add, AddEditMode::Edit}) {
+        SCOPED_TRACE(mode == AddEditMode::Add ? "Add" : "Edit");
+        WhileOpen([&] { (void)ShowAddEditDialog(nullptr, {mode, userRun64, L"Name", L"C:\\a.exe"}); },
+                  [&](HWND d) {
+                      EXPECT_EQ(::GetFocus(), ::GetDlgItem(d, mode == AddEditMode::Add ? IDC_EDIT_NAME : IDC_EDIT_COMMAND));
+                      const std::vector<Child> expected{
+                          {L"&Name", IDC_STATIC}, {L"", IDC_EDIT_NAME},     {L"&Command", IDC_STATIC},
+                          {L"", IDC_EDIT_COMMAND}, {L"", IDC_BTN_BROWSE},   {L"Location", IDC_STATIC},
+                          {L"&Hive", IDC_STATIC},  {L"", IDC_COMBO_ROOT},   {L"&Key", IDC_STATIC},
+                          {L"", IDC_COMBO_KEY},    {L"&View", IDC_STATIC},  {L"", IDC_COMBO_VIEW},
+                          {L"", IDOK},             {L"", IDCANCEL},
+                      };
+                      EXPECT_EQ(ChildrenInOrder(d), expected);
+
+                      const int tabOrder[] = {IDC_EDIT_NAME,  IDC_EDIT_COMMAND, IDC_BTN_BROWSE, IDC_COMBO_ROOT,
+                                              IDC_COMBO_KEY,  IDC_COMBO_VIEW,   IDOK,           IDCANCEL,
+                                              IDC_EDIT_NAME};
+                      for (size_t i = 0; i + 1 < std::size(tabOrder); ++i) {
+                          EXPECT_EQ(::GetNextDlgTabItem(d, ::GetDlgItem(d, tabOrder[i]), FALSE),
+                                    ::GetDlgItem(d, tabOrder[i + 1]))
+                              << "Tab after control " << tabOrder[i];
+                      }
+
+                      const std::pair<wchar_t, int> mnemonics[] = {{L'h', IDC_COMBO_ROOT},  {L'k', IDC_COMBO_KEY},
+                                                                   {L'v', IDC_COMBO_VIEW},  {L'n', IDC_EDIT_NAME},
+                                                                   {L'c', IDC_EDIT_COMMAND}};
+                      for (const auto& [letter, id] : mnemonics) {
+                          EXPECT_EQ(FocusAfterMnemonic(d, letter), ::GetDlgItem(d, id))
+                              << "Alt+" << static_cast<char>(letter);
+                      }
+                      Cancel(d);
+                  });
+    }
+}
+
+// At 96 DPI the controls the dialog always had stay where they were, the buttons and fields
+// at their sizes too; each label lies inside the dialog beside its box and covers no control.
+TEST(AddEdit, TheExistingControlsKeepTheirPlacesAndTheLabelsCoverNone)
+{
+    struct Place {
+        int id;
+        RECT units;  // left, top, width, height in dialog units; a height of 0: only the place counts
+    };
+    const Place places[] = {
+        {IDC_EDIT_NAME, {13, 14, 289, 14}},  {IDC_EDIT_COMMAND, {13, 50, 263, 14}}, {IDC_BTN_BROWSE, {282, 50, 20, 14}},
+        {IDC_COMBO_ROOT, {13, 85, 0, 0}},    {IDC_COMBO_KEY, {13, 104, 0, 0}},      {IDC_COMBO_VIEW, {158, 104, 0, 0}},
+        {IDOK, {106, 130, 50, 14}},          {IDCANCEL, {160, 130, 50, 14}},
+    };
+    WhileOpen([&] { (void)ShowAddEditDialog(nullptr, {}); },
+              [&](HWND d) {
+                  for (const Place& place : places) {
+                      SCOPED_TRACE(place.id);
+                      // The template's place and size are converted each on its own, as the
+                      // dialog manager does.
+                      RECT expected = place.units;
+                      ASSERT_TRUE(::MapDialogRect(d, &expected));
+                      const RECT shown = PlaceOf(::GetDlgItem(d, place.id));
+                      EXPECT_EQ(shown.left, expected.left);
+                      EXPECT_EQ(shown.top, expected.top);
+                      if (place.units.bottom != 0) {
+                          EXPECT_EQ(WidthOf(shown), expected.right);
+                          EXPECT_EQ(HeightOf(shown), expected.bottom);
+                      }
+                  }
+                  // The narrowed boxes still show each item whole, and each label its text.
+                  for (const int box : {IDC_COMBO_ROOT, IDC_COMBO_KEY, IDC_COMBO_VIEW}) {
+                      HWND combo = ::GetDlgItem(d, box);
+                      COMBOBOXINFO info{};
+                      info.cbSize = sizeof(info);
+                      ASSERT_TRUE(::GetComboBoxInfo(combo, &info));
+                      for (const std::wstring& item : Items(combo)) {
+                          EXPECT_LE(TextWidthIn(combo, item), WidthOf(info.rcItem)) << win::ToUtf8(item);
+                      }
+                  }
+                  for (HWND child = ::GetWindow(d, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+                      wchar_t className[16]{};
+                      ::GetClassNameW(child, className, 16);
+                      if (std::wstring(className) == L"Static") {
+                          std::wstring text = TextOf(child);
+                          text.erase(text.find(L'&'), 1);
+                          EXPECT_LE(TextWidthIn(child, text), WidthOf(PlaceOf(child))) << win::ToUtf8(text);
+                      }
+                  }
+                  RECT client{};
+                  ::GetClientRect(d, &client);
+                  const std::pair<const wchar_t*, int> labels[] = {
+                      {L"&Hive", IDC_COMBO_ROOT}, {L"&Key", IDC_COMBO_KEY}, {L"&View", IDC_COMBO_VIEW}};
+                  for (HWND child = ::GetWindow(d, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
+                      for (const auto& [text, box] : labels) {
+                          if (TextOf(child) != text) {
+                              continue;
+                          }
+                          SCOPED_TRACE(win::ToUtf8(text));
+                          const RECT label = PlaceOf(child);
+                          const RECT boxPlace = PlaceOf(::GetDlgItem(d, box));
+                          RECT inside{};
+                          EXPECT_TRUE(::IntersectRect(&inside, &label, &client) && ::EqualRect(&inside, &label));
+                          EXPECT_EQ(label.left >= boxPlace.right && label.top >= boxPlace.top &&
+                                        label.bottom <= boxPlace.bottom,
+                                    true)
+                              << "the label follows its box on its line";
+                          for (const Place& place : places) {
+                              const RECT other = PlaceOf(::GetDlgItem(d, place.id));
+                              EXPECT_FALSE(::IntersectRect(&inside, &label, &other)) << "covers control " << place.id;
+                          }
+                      }
+                  }
+                  Cancel(d);
+              });
+}
 
 TEST(AddEdit, AddThatIsCancelledWritesNothingAndLeavesTheViewAsItWas)
 {
@@ -273,7 +536,7 @@ TEST(AddEdit, PresetsSelectTheirLocationAndNoneSelectsTheDefaults)
         const wchar_t* key;
         const wchar_t* view;
     };
-    std::vector<Shown> cases{{nullptr, L"HKEY_LOCAL_MACHINE", L"Run", L"32Bit"}};
+    std::vector<Shown> cases{{nullptr, L"HKEY_CURRENT_USER", L"Run", L"64Bit"}};
     for (const locations::RegistryLocation& location : locations::RegistryLocations()) {
         cases.push_back({&location, location.rootText, location.typeText, location.viewLabel});
     }
@@ -420,6 +683,10 @@ TEST_P(EditWrites, AtTheNameAndLocationShown)
     ScratchKey runOnce(HKEY_CURRENT_USER, kRunOnceKey64);
     run.SetString(L"Edited", L"C:\\old.exe");
     RecordingPrompts prompts;
+    const bool moving = c.newName != nullptr || c.newKey != nullptr;
+    if (moving) {
+        prompts.answers = {IDNO};  // keeps both: the moves themselves are tested below
+    }
     MainDialogDriver driver;
 
     const std::vector<Opened> seen = EditEntry(driver, L"CurrentUser\\Run\\64Bit", L"Edited", [&](HWND d) {
@@ -438,9 +705,9 @@ TEST_P(EditWrites, AtTheNameAndLocationShown)
     const ScratchKey& target = c.newKey != nullptr ? runOnce : run;
     EXPECT_EQ(StoredText(target, writtenName), c.newCommand);
     EXPECT_EQ(StoredText(run, L"Edited"), c.firstKept ? L"C:\\old.exe" : c.newCommand);
-    ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(prompts.messages[0].text, L"\"" + writtenName + L"\"" + kUpdated);
-    EXPECT_EQ(prompts.messages[0].owner, seen[0].dialog);
+    ASSERT_EQ(prompts.messages.size(), moving ? 2u : 1u);
+    EXPECT_EQ(prompts.LastText(), L"\"" + writtenName + L"\"" + kUpdated);
+    EXPECT_EQ(prompts.messages.back().owner, seen[0].dialog);
     EXPECT_EQ(ListShows(driver, L"Edited", c.newCommand), !c.firstKept) << "the view is rebuilt";
 }
 
@@ -457,6 +724,7 @@ TEST(AddEdit, AFailedAddSaysWhyAndWritesNothing)
     ASSERT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kRunKey32));
     RecordingPrompts prompts;
     MainDialogDriver driver;
+    driver.SelectNode(kEnabledRegistry + L"LocalUser\\Run\\32Bit");
     WhileOpen([&] { driver.Command(IDC_BTN_ADDNEW); },
               [](HWND d) {
                   Type(d, IDC_EDIT_NAME, L"Nolt");
@@ -548,7 +816,7 @@ TEST_P(AddReplacing, AsksFirstAndNoReturnsToTheDialogWithWhatWasTyped)
     EXPECT_EQ(StoredText(key, L"Existing"), c.stored);
     size_t asked = 0;
     for (const ShownMessage& message : prompts.messages) {
-        if (message.type == static_cast<UINT>(MB_YESNO)) {
+        if (message.type == static_cast<UINT>(MB_YESNO | MB_DEFBUTTON2)) {  // No is the default
             ++asked;
             EXPECT_EQ(message.text,
                       L"A startup entry named \"EXISTING\" already exists in this location. Do you want to replace it?");
@@ -585,16 +853,115 @@ TEST(AddEdit, EditAsksBeforeItWritesOverAnotherEntryButNotOverItself)
     EXPECT_EQ(StoredText(key, L"Edited"), L"C:\\edited2.exe");
 
     prompts.messages.clear();
-    prompts.answers = {IDNO};
+    prompts.answers = {IDNO, IDNO};  // keep both, then do not replace "Other"
     EditEntry(driver, L"CurrentUser\\Run\\64Bit", L"Edited", [](HWND d) {
         Type(d, IDC_EDIT_NAME, L"Other");
         ClickOk(d);
         Cancel(d);
     });
-    ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(prompts.messages[0].type, static_cast<UINT>(MB_YESNO));
+    ASSERT_EQ(prompts.messages.size(), 2u);
+    EXPECT_EQ(prompts.messages[1].type, static_cast<UINT>(MB_YESNO | MB_DEFBUTTON2));
     EXPECT_EQ(StoredText(key, L"Other"), L"C:\\other.exe");
 }
+
+// ---- An Edit that renames or moves ----
+
+struct RenameCase {
+    const char* what;
+    std::vector<int> answers;
+    const wchar_t* newKey;      // nullptr: the same Run key
+    bool deleteDenied = false;  // the old value cannot be deleted
+    bool oldStays;
+    bool newWritten;
+    const wchar_t* told;        // the last message; nullptr: only the question was asked
+};
+
+const std::wstring kSwitchRun = std::wstring(locations::kStartupApprovedKey) + L"\\Run";
+// Off since a moment, as Windows' settings leave it.
+const std::vector<BYTE> kOffSwitch{0x07, 0x11, 0x22, 0x33, 0x00, 0x80, 0x3E, 0xD5, 0xDE, 0xB1, 0x9D, 0x01};
+
+class EditRenames : public ::testing::TestWithParam<RenameCase> {};
+
+TEST_P(EditRenames, AsksToMoveAndDoesWhatTheAnswerSays)
+{
+    const RenameCase& c = GetParam();
+    ScratchKey run(HKEY_CURRENT_USER, kRunKey64);
+    ScratchKey runOnce(HKEY_CURRENT_USER, kRunOnceKey64);
+    ScratchKey switches(HKEY_CURRENT_USER, kSwitchRun);
+    run.SetString(L"Spotify", L"C:\\spotify.exe /min");
+    switches.Set(L"Spotify", REG_BINARY, kOffSwitch.data(), static_cast<DWORD>(kOffSwitch.size()));
+    RecordingPrompts prompts;
+    prompts.answers.assign(c.answers.begin(), c.answers.end());
+    MainDialogDriver driver;
+    bool stayedOpen = false;
+    FaultyRegistry registry;
+    if (c.deleteDenied) {
+        registry.Fail(RegistryOp::DeleteValue, ERROR_ACCESS_DENIED, kRunKey64, L"Spotify");
+    }
+
+    EditEntry(driver, L"CurrentUser\\Run\\64Bit", L"Spotify", [&](HWND d) {
+        Type(d, IDC_EDIT_NAME, L"Spotify Renamed");
+        if (c.newKey != nullptr) {
+            Choose(d, IDC_COMBO_KEY, c.newKey);
+        }
+        ClickOk(d);
+        stayedOpen = ::IsWindow(d) != FALSE;
+        if (stayedOpen) {
+            Cancel(d);
+        }
+    });
+
+    ASSERT_GE(prompts.messages.size(), 1u);
+    const std::wstring question =
+        c.newKey == nullptr
+            ? std::wstring(L"Move \"Spotify\" to \"Spotify Renamed\"? Choose No to keep both entries.")
+            : L"Move \"HKEY_CURRENT_USER\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run\\Spotify\" to "
+              L"\"HKEY_CURRENT_USER\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce\\Spotify Renamed\"? "
+              L"Choose No to keep both entries.";
+    EXPECT_EQ(prompts.messages[0].text, question);
+    EXPECT_EQ(prompts.messages[0].type, static_cast<UINT>(MB_YESNOCANCEL | MB_DEFBUTTON1)) << "Yes is the default";
+    if (c.told == nullptr) {
+        EXPECT_EQ(prompts.messages.size(), 1u);
+        EXPECT_TRUE(stayedOpen) << "Cancel returns to the dialog";
+    } else {
+        EXPECT_EQ(prompts.LastText(), c.told);
+    }
+
+    const ScratchKey& target = c.newKey != nullptr ? runOnce : run;
+    EXPECT_EQ(StoredText(run, L"Spotify"), c.oldStays ? std::optional<std::wstring>(L"C:\\spotify.exe /min") : std::nullopt);
+    EXPECT_EQ(StoredText(target, L"Spotify Renamed"),
+              c.newWritten ? std::optional<std::wstring>(L"C:\\spotify.exe /min") : std::nullopt);
+
+    const auto oldSwitch = switches.Get(L"Spotify");
+    const auto newSwitch = switches.Get(L"Spotify Renamed");
+    if (c.oldStays) {
+        ASSERT_TRUE(oldSwitch) << "the entry that stays keeps its switch";
+        EXPECT_EQ(oldSwitch->bytes, kOffSwitch);
+    } else {
+        EXPECT_FALSE(oldSwitch) << "the old switch goes with its entry";
+    }
+    const bool carried = c.newWritten && c.newKey == nullptr && c.answers.front() == IDYES;
+    if (carried) {
+        ASSERT_TRUE(newSwitch) << "the moved entry keeps the switch the user set";
+        EXPECT_EQ(newSwitch->type, static_cast<DWORD>(REG_BINARY));
+        EXPECT_EQ(newSwitch->bytes, kOffSwitch);
+    } else {
+        EXPECT_FALSE(newSwitch);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AddEdit, EditRenames,
+    ::testing::Values(
+        RenameCase{"Yes", {IDYES}, nullptr, false, false, true, L"\"Spotify Renamed\", startup entry is updated successfully."},
+        RenameCase{"No", {IDNO}, nullptr, false, true, true, L"\"Spotify Renamed\", startup entry is updated successfully."},
+        RenameCase{"Cancel", {IDCANCEL}, nullptr, false, true, false, nullptr},
+        RenameCase{"YesToAnotherKey", {IDYES}, L"RunOnce", false, false, true,
+                   L"\"Spotify Renamed\", startup entry is updated successfully."},
+        RenameCase{"YesButTheOldCannotBeDeleted", {IDYES}, nullptr, true, true, true,
+                   L"\"Spotify Renamed\", startup entry is updated successfully.\n\n\"Spotify\" could not be removed from "
+                   L"its old place: the registry denied access. The entry is now in both places."}),
+    [](const ::testing::TestParamInfo<RenameCase>& param) { return std::string(param.param.what); });
 
 struct UnnamedLocationCase {
     const char* name;
@@ -820,20 +1187,20 @@ INSTANTIATE_TEST_SUITE_P(
                       L"Please select only one entry at a time to edit.", false},
         SelectionCase{"DisabledRow",
                       [](MainDialogDriver& d) {
-                          d.SelectNode(kDisabledRegistry + L"CurrentUser\\Run\\64Bit");
-                          d.SelectNode(kEnabled); // the list keeps the disabled rows
+                          d.SelectNode(L"Startup Entries"); // every entry, the disabled ones too
                           MainDialogDriver::SelectRows(d.Dialog().m_listEntries, {RowOf(d, L"Parked")});
                       },
-                      L"You have selected no entry/entries to edit.\n\nLeft alone, as they are not enabled registry "
-                      L"entries: \"Parked\".",
+                      L"You have selected no entry/entries to edit.\n\nLeft alone, as it is not an enabled registry "
+                      L"entry: \"Parked\".",
                       false},
         SelectionCase{"FolderList",
                       [](MainDialogDriver& d) { d.SelectNode(kStartupFolders + L"Current User"); }, nullptr,
                       false}),
     [](const ::testing::TestParamInfo<SelectionCase>& param) { return std::string(param.param.name); });
 
-// Add opens in the name field, so Enter on the untouched dialog reaches OK with nothing typed;
-// OK refuses a command that is empty or blank, in Add and in Edit, and the dialog stays open.
+// Add opens in the name field, so Enter on the untouched dialog reaches OK with nothing typed
+// and is refused for its name; OK refuses a command that is empty or blank, in Add and in Edit,
+// and the dialog stays open.
 struct BlankCommandCase {
     const char* name;
     bool edit;
@@ -845,7 +1212,7 @@ class BlankCommand : public ::testing::TestWithParam<BlankCommandCase> {};
 TEST_P(BlankCommand, IsRefusedAndTheDialogStaysOpen)
 {
     const BlankCommandCase& c = GetParam();
-    ScratchKey machine(HKEY_LOCAL_MACHINE, kRunKey32);  // where the untouched Add would write
+    ScratchKey machine(HKEY_LOCAL_MACHINE, kRunKey32);
     ScratchKey user(HKEY_CURRENT_USER, kRunKey64);
     user.SetString(L"Kept", L"C:\\kept.exe");
     RecordingPrompts prompts;
@@ -858,6 +1225,9 @@ TEST_P(BlankCommand, IsRefusedAndTheDialogStaysOpen)
         if (c.command == nullptr) {
             ::PostMessageW(focusAtOpen, WM_KEYDOWN, VK_RETURN, 1);
         } else {
+            if (!c.edit) {
+                Type(d, IDC_EDIT_NAME, L"Named");
+            }
             Type(d, IDC_EDIT_COMMAND, c.command);
             ClickOk(d);
         }
@@ -871,7 +1241,9 @@ TEST_P(BlankCommand, IsRefusedAndTheDialogStaysOpen)
         EXPECT_EQ(focusAtOpen, nameField) << "Add opens in the name field";
     }
     ASSERT_EQ(prompts.messages.size(), 1u) << "refused once, then cancelled";
-    EXPECT_EQ(prompts.messages[0].text, L"Please enter the command of the entry: it cannot be empty.");
+    EXPECT_EQ(prompts.messages[0].text, c.command == nullptr
+                                            ? L"Please enter the name of the entry: it cannot be empty or blank."
+                                            : L"Please enter the command of the entry: it cannot be empty.");
     EXPECT_EQ(prompts.messages[0].owner, seen[0].dialog);
     EXPECT_TRUE(machine.StringValues().empty()) << "nothing is written into the machine's key";
     EXPECT_EQ(user.StringValues(), (std::vector<std::pair<std::wstring, std::wstring>>{{L"Kept", L"C:\\kept.exe"}}));

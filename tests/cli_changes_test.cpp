@@ -88,7 +88,7 @@ TEST_F(ConsoleChanges, DisableThenEnableMovesEveryNamedEntryAndSaysWhereItIsNow)
     EXPECT_EQ(Live(tool), L"\"C:\\Tools\\tool.exe\" /a,b");
     EXPECT_FALSE(Stored(tool));
     EXPECT_EQ(Stored(L"Other"), L"other.exe");
-    EXPECT_EQ(switchByte(tool), 0x02);
+    EXPECT_EQ(switchByte(tool), -1) << "no switch before Disable, none after Enable";
 }
 
 // Where the dialog would ask, the entry stays and is named; --yes answers Yes.

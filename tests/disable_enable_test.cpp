@@ -51,7 +51,7 @@ const locations::RegistryLocation& Location(std::wstring_view root, std::wstring
     return *location;
 }
 
-constexpr wchar_t kSuccess[] = L"Selected items are disabled file successfully.";
+constexpr wchar_t kSuccess[] = L"Selected items are disabled successfully.";
 const std::wstring kUserRun64 = locations::StoreSection(Location(locations::kRootCurrentUser, L"Run", L"64Bit"));
 const std::wstring kUserRun64Leaf = L"CurrentUser\\Run\\64Bit\\";
 
@@ -254,7 +254,7 @@ TEST(DisableEnable, WhatAlreadyHoldsTheNameIsReplacedOnlyWhenTheUserSaysYes)
 
         ASSERT_GE(prompts.messages.size(), 1u);
         const auto& question = prompts.messages[0];
-        EXPECT_EQ(question.type & MB_TYPEMASK, static_cast<UINT>(MB_YESNO));
+        EXPECT_EQ(question.type, static_cast<UINT>(MB_YESNO | MB_DEFBUTTON2)) << "No is the default";
         EXPECT_TRUE(win::Contains(question.text, L"C:\\live.exe") && win::Contains(question.text, L"C:\\stored.exe"))
             << win::ToUtf8(question.text);
         EXPECT_EQ(prompts.messages.size(), c.told.empty() ? 1u : 2u);
@@ -421,19 +421,22 @@ TEST(DisableEnable, EachCommandActsOnlyOnRowsOfItsKindAndOnlyOnTheEntriesList)
         bool selectAll;
         UINT command;
         std::vector<std::wstring> told;
+        const wchar_t* selectNamed = nullptr;  // the one row selected, by its "Entry Name" beside "Location"
     } cases[] = {
         {"disable with nothing selected", {kEnabledRegistry + kUserRun64Leaf}, false, ID_EDIT_DISABLE,
          {L"You have selected no entry/entries to disable."}},
         {"enable with nothing selected", {kDisabledRegistry + kUserRun64Leaf}, false, ID_EDIT_ENABLE,
          {L"You have selected no entry/entries to enable."}},
-        {"enable on enabled rows left by an intermediate node",
-         {kEnabledRegistry + kUserRun64Leaf, kDisabledRegistry + L"CurrentUser\\Run\\"}, true, ID_EDIT_ENABLE,
+        {"enable on the enabled row of every entry",
+         {L"Startup Entries\\"}, false, ID_EDIT_ENABLE,
          {L"You have selected no entry/entries to enable.\n\n"
-          L"Left alone, as they are not disabled registry entries: \"Live\"."}},
-        {"disable on disabled rows left by an intermediate node",
-         {kDisabledRegistry + kUserRun64Leaf, kEnabledRegistry + L"CurrentUser\\Run\\"}, true, ID_EDIT_DISABLE,
+          L"Left alone, as it is not a disabled registry entry: \"Live\"."},
+         L"Live"},
+        {"disable on the disabled row of every entry",
+         {L"Startup Entries\\"}, false, ID_EDIT_DISABLE,
          {L"You have selected no entry/entries to disable.\n\n"
-          L"Left alone, as they are not enabled registry entries: \"Kept\"."}},
+          L"Left alone, as it is not an enabled registry entry: \"Kept\"."},
+         L"Kept"},
         {"disable on the Startup-folder list", {testing_support::kStartupFolders + L"Current User\\"}, true,
          ID_EDIT_DISABLE, {}},
         {"enable on the Startup-folder list", {testing_support::kStartupFolders + L"Current User\\"}, true,
@@ -448,6 +451,14 @@ TEST(DisableEnable, EachCommandActsOnlyOnRowsOfItsKindAndOnlyOnTheEntriesList)
         }
         if (c.selectAll) {
             MainDialogDriver::SelectAllRows(driver.Dialog().m_listEntries);
+        }
+        if (c.selectNamed != nullptr) {
+            const auto rows = driver.EntryRows();
+            const auto named = std::find_if(rows.begin(), rows.end(), [&c](const auto& row) {
+                return row.size() > 1 && row[1] == c.selectNamed;
+            });
+            ASSERT_NE(named, rows.end());
+            MainDialogDriver::SelectRows(driver.Dialog().m_listEntries, {static_cast<int>(named - rows.begin())});
         }
         driver.Command(c.command);
         EXPECT_EQ(Texts(prompts), c.told);

@@ -249,7 +249,7 @@ TEST(StartArguments, SelectShowsTheNodeItNamesAndANameOfNothingSelectsNothing)
     std::ofstream(file.c_str(), std::ios::binary) << "x";
 
     // A path that names nothing leaves the tree as a start without one does (the tree control
-    // may select its first node as it takes the focus; that selection shows nothing).
+    // may select its first node as it takes the focus; that selection lists every entry).
     const std::wstring asAtStart = SelectedPath(MainDialogDriver().Dialog().m_treeLocations);
     const std::wstring userRun64 = kEnabledRegistry + L"CurrentUser\\Run\\64Bit\\";
     struct Case {
@@ -263,9 +263,9 @@ TEST(StartArguments, SelectShowsTheNodeItNamesAndANameOfNothingSelectsNothing)
         {userRun64.substr(0, userRun64.size() - 1), userRun64, IDC_LIST_ENTRIES, L"Probe Entry"},
         {kCurrentUserFolder.substr(0, kCurrentUserFolder.size() - 1), kCurrentUserFolder, IDC_LIST_FILES,
          L"Probe Tool.exe"},
-        {kEnabledRegistry + L"CurrentUser\\Run\\16Bit", asAtStart, 0, L""},
-        {L"Startup Entries\\\\Enabled Entries", asAtStart, 0, L""},
-        {L"\\", asAtStart, 0, L""},
+        {kEnabledRegistry + L"CurrentUser\\Run\\16Bit", asAtStart, IDC_LIST_ENTRIES, L""},
+        {L"Startup Entries\\\\Enabled Entries", asAtStart, IDC_LIST_ENTRIES, L""},
+        {L"\\", asAtStart, IDC_LIST_ENTRIES, L""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.path));
@@ -275,7 +275,7 @@ TEST(StartArguments, SelectShowsTheNodeItNamesAndANameOfNothingSelectsNothing)
         EXPECT_EQ(driver.IsShown(IDC_LIST_FILES), c.shownList != IDC_LIST_ENTRIES);
         const std::vector<Row> rows = c.shownList == IDC_LIST_FILES ? driver.FileRows() : driver.EntryRows();
         if (c.firstCell.empty()) {
-            EXPECT_TRUE(rows.empty());
+            EXPECT_EQ(rows.size(), 2u) << "every entry: the value and the file";
         } else {
             ASSERT_EQ(rows.size(), 1u);
             EXPECT_EQ(rows[0][0], c.firstCell);

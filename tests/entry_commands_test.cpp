@@ -38,7 +38,7 @@ const std::wstring kCurrentUserFolder = kStartupFolders + L"Current User\\";
 
 const std::wstring kNoneToDelete = L"You have selected no entry/entries to delete.";
 const std::wstring kNoneToExecute = L"You have selected no entry/entries to execute.";
-const std::wstring kNoneToOpen = L"You have selected no entry/entries to open its location.";
+const std::wstring kNoneToOpen = L"You have selected no entry/entries to open the location of.";
 
 std::wstring ErrorText(DWORD error) { return win::SystemErrorText(error); }
 
@@ -299,8 +299,8 @@ TEST(RemoveEntries, RegistryRowsAreDeletedAndEveryRowThatStaysSaysWhy)
     const std::wstring denied = L"could not be deleted: The registry denied access.";
     const RemoveCase cases[] = {
         {"nothing selected", {}, Nothing, kNoneToDelete, {L"Alpha", L"Beta", L"Keep"}, L"", IDYES, false},
-        {"two deleted", {L"Alpha", L"Beta"}, Nothing, L"Alpha, Beta entries deleted successfully.", {L"Keep"}},
-        {"one deleted, named in the question", {L"Beta"}, Nothing, L"Beta entries deleted successfully.",
+        {"two deleted", {L"Alpha", L"Beta"}, Nothing, L"2 entries deleted successfully: \"Alpha\", \"Beta\".", {L"Keep"}},
+        {"one deleted, named in the question", {L"Beta"}, Nothing, L"1 entry deleted successfully: \"Beta\".",
          {L"Alpha", L"Keep"}, L"Remove \"Beta\"? This cannot be undone."},
         {"the answer No", {L"Alpha", L"Beta"}, Nothing, L"", {L"Alpha", L"Beta", L"Keep"},
          L"Remove 2 entries? This cannot be undone.", IDNO, false},
@@ -309,8 +309,18 @@ TEST(RemoveEntries, RegistryRowsAreDeletedAndEveryRowThatStaysSaysWhy)
          [](FaultyRegistry& registry, const ScratchKey&) {
              registry.Fail(RegistryOp::DeleteValue, ERROR_ACCESS_DENIED, kRunKey, L"Beta");
          },
-         L"Alpha entries deleted successfully.\n\n\"Beta\" " + denied,
+         L"1 entry deleted successfully: \"Alpha\".\n\n\"Beta\" " + denied,
          {L"Beta", L"Keep"}},
+        {"one selected and denied",
+         {L"Beta"},
+         [](FaultyRegistry& registry, const ScratchKey&) {
+             registry.Fail(RegistryOp::DeleteValue, ERROR_ACCESS_DENIED, kRunKey);
+         },
+         L"Unable to delete the selected entry.\n\n\"Beta\" " + denied,
+         {L"Alpha", L"Beta", L"Keep"},
+         L"Remove \"Beta\"? This cannot be undone.",
+         IDYES,
+         false},
         {"all denied",
          {L"Alpha", L"Beta"},
          [](FaultyRegistry& registry, const ScratchKey&) {
@@ -388,7 +398,7 @@ TEST(RemoveEntries, AFolderRowDeletesExactlyTheFileItsPathNames)
     // The reasons follow the rows in the order the list shows them.
     const std::map<std::wstring, std::wstring> reasons{{L"gone.txt", ErrorText(ERROR_FILE_NOT_FOUND)},
                                                        {L"busy.txt", ErrorText(ERROR_SHARING_VIOLATION)}};
-    std::wstring expected = L"2 outof 4 entries deleted successfully.\n";
+    std::wstring expected = L"2 of 4 entries deleted successfully.\n";
     for (const Row& row : driver.FileRows()) {
         if (const auto reason = reasons.find(row[0]); reason != reasons.end()) {
             expected += L"\n\"" + row[0] + L"\" could not be deleted: " + reason->second;
@@ -404,6 +414,23 @@ TEST(RemoveEntries, AFolderRowDeletesExactlyTheFileItsPathNames)
     EXPECT_FALSE(Exists(user.Path(L"Tool, Copy.txt")));
     EXPECT_FALSE(Exists(user.Path(L"a.txt")));
     EXPECT_EQ(Names(driver.FileRows()), (std::vector<std::wstring>{L"Tool", L"busy.txt"})) << "the view is read again";
+
+    // One file, deleted or not, is counted in the singular.
+    std::optional<win::UniqueKernelHandle> held(std::in_place, ::CreateFileW(user.Path(L"Tool").c_str(), GENERIC_READ,
+                                                                           0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(*held);
+    prompts.messages.clear();
+    SelectNamed(files, {L"Tool"});
+    driver.Command(ID_EDIT_REMOVE);
+    ExpectRemoveQuestion(prompts, L"Remove \"Tool\"? This cannot be undone.");
+    EXPECT_EQ(OnlyMessage(prompts, driver), L"Unable to delete the selected entry.\n\n\"Tool\" could not be deleted: " +
+                                                ErrorText(ERROR_SHARING_VIOLATION));
+    held.reset();
+    prompts.messages.clear();
+    SelectNamed(files, {L"busy.txt"});
+    driver.Command(ID_EDIT_REMOVE);
+    ExpectRemoveQuestion(prompts, L"Remove \"busy.txt\"? This cannot be undone.");
+    EXPECT_EQ(OnlyMessage(prompts, driver), L"1 of 1 entry deleted successfully.");
 }
 
 // A view read again drops the selection: after No, or when every file stayed, it is kept.
@@ -694,7 +721,7 @@ TEST(TurnOffComputer, AsksAndThenShutsDownWithoutForceForAPlannedReason)
         driver.Command(ID_TOOLS_TURNOFF);
         ASSERT_FALSE(prompts.messages.empty());
         const ShownMessage& question = prompts.messages.front();
-        EXPECT_EQ(question.text, L"Do you really want to shutdown the system?");
+        EXPECT_EQ(question.text, L"Do you really want to shut down the system?");
         EXPECT_EQ(question.caption, L"Startup Manager");
         EXPECT_EQ(question.type, static_cast<UINT>(MB_YESNO | MB_DEFBUTTON2)) << "No is the default";
         EXPECT_EQ(question.owner, driver.Hwnd());

@@ -103,7 +103,7 @@ protected:
     }
     [[nodiscard]] std::wstring Success(const std::wstring& path) const
     {
-        return L"Selected items are exported to \"" + path + L"\" file successfully.";
+        return L"Selected items are exported to the file \"" + path + L"\" successfully.";
     }
 
     MainDialogDriver driver;
@@ -304,7 +304,7 @@ TEST_F(Export, AFolderAsTheFileIsReportedWithItsPathAndNoSuccess)
 
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_TRUE(win::StartsWith(prompts.messages[0].text,
-                                L"Selected items could not be exported to \"" + folder.Path() + L"\" file: "))
+                                L"Selected items could not be exported to the file \"" + folder.Path() + L"\": "))
         << win::ToUtf8(prompts.messages[0].text);
     EXPECT_TRUE(fs::is_directory(folder.Path()));
 }
@@ -341,7 +341,7 @@ TEST_F(Export, AFailedWriteLeavesTheFileAsItWasAndIsReported)
     EXPECT_EQ(ReadFileBytes(path), earlier);
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text,
-              L"Selected items could not be exported to \"" + path + L"\" file: " + win::SystemErrorText(ERROR_DISK_FULL));
+              L"Selected items could not be exported to the file \"" + path + L"\": " + win::SystemErrorText(ERROR_DISK_FULL));
 }
 
 namespace {
@@ -449,7 +449,7 @@ TEST_F(Export, AnExistingFileIsReplacedOnlyWhenTheUserSaysYes)
         EXPECT_EQ(ReadFileBytes(path), "earlier");
         ASSERT_EQ(prompts.messages.size(), 1u) << "no success after No";
         EXPECT_EQ(prompts.messages[0].text, L"\"" + path + L"\" already exists.\nDo you want to replace it?");
-        EXPECT_EQ(prompts.messages[0].type, static_cast<UINT>(MB_YESNO));
+        EXPECT_EQ(prompts.messages[0].type, static_cast<UINT>(MB_YESNO | MB_DEFBUTTON2)) << "No is the default";
         EXPECT_EQ(prompts.messages[0].owner, driver.Hwnd());
 
         prompts.answers = {IDYES};

@@ -234,11 +234,16 @@ namespace {
 
 bool Exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-// The shell's own, so that a listing that shows it proves hidden and system files are listed.
+void AddWithAttributes(StartupFolderFiles& folder, const std::wstring& name, DWORD attributes)
+{
+    const std::wstring path = folder.Add(name, "[.ShellClassInfo]\r\n");
+    ASSERT_TRUE(::SetFileAttributesW(path.c_str(), attributes));
+}
+
+// Explorer's desktop.ini: hidden and system at once.
 void AddHiddenDesktopIni(StartupFolderFiles& folder)
 {
-    const std::wstring path = folder.Add(L"desktop.ini", "[.ShellClassInfo]\r\n");
-    ASSERT_TRUE(::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+    AddWithAttributes(folder, L"desktop.ini", FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
 }
 
 // The row the folder list shows for a file of this folder.
@@ -287,28 +292,32 @@ TEST(FolderView, ListsTheFilesOfEachStartupFolderOneRowPerFile)
     common.CopyFixture(L"version_0409.dll", L"Common Tool.dll");
     common.Shortcut(L"Common Tool.lnk", FixturePath(L"version_0409.dll"));
     AddHiddenDesktopIni(common);
+    AddWithAttributes(common, L"hidden.txt", FILE_ATTRIBUTE_HIDDEN);
     StartupFolderFiles user(FOLDERID_Startup);
     user.CopyFixture(L"version_0407_0409.dll", L"User Tool.dll");
     user.Shortcut(L"User Tool.lnk", FixturePath(L"version_0409.dll"));
     AddHiddenDesktopIni(user);
+    AddWithAttributes(user, L"system.txt", FILE_ATTRIBUTE_SYSTEM);
     user.Subfolder(L"Sub");
     user.Add(L"Sub\\inner.txt", "inside");
     RecordingPrompts prompts;
     MainDialogDriver driver;
 
+    // A file only hidden or only system is listed; desktop.ini, both, is not: Explorer hides it
+    // as the system's own and Windows does not start it.
     driver.SelectNode(kAllUsers);
     const std::wstring claimed = L"Unsigned: CompanyName 040904B0";
     EXPECT_EQ(Sorted(driver.FileRows()),
               Sorted({ExpectedRow(common, L"Common Tool.dll", TableStrings(L"040904B0"), claimed),
                       ExpectedRow(common, L"Common Tool.lnk", kNoStrings, claimed),
-                      ExpectedRow(common, L"desktop.ini", kNoStrings, L"Unsigned")}));
+                      ExpectedRow(common, L"hidden.txt", kNoStrings, L"Unsigned")}));
 
     // Only the second folder's files: the subfolder and the file in it are not listed.
     driver.SelectNode(kCurrentUser);
     const std::vector<Row> rows = driver.FileRows();
     EXPECT_EQ(Sorted(rows), Sorted({ExpectedRow(user, L"User Tool.dll", TableStrings(L"040904B0"), claimed),
                                     ExpectedRow(user, L"User Tool.lnk", kNoStrings, claimed),
-                                    ExpectedRow(user, L"desktop.ini", kNoStrings, L"Unsigned")}));
+                                    ExpectedRow(user, L"system.txt", kNoStrings, L"Unsigned")}));
     for (const Row& row : rows) {
         EXPECT_EQ(row.size(), 14u);
         EXPECT_TRUE(win::StartsWith(row[1], L"C:/")) << ::testing::PrintToString(row[1]);
@@ -323,7 +332,7 @@ TEST(FolderView, ListsTheFilesOfEachStartupFolderOneRowPerFile)
 TEST(FolderView, AnEmptyOrMissingFolderGivesAnEmptyListAndNoMessage)
 {
     StartupFolderFiles common(FOLDERID_CommonStartup);
-    AddHiddenDesktopIni(common);
+    AddWithAttributes(common, L"plain.txt", FILE_ATTRIBUTE_NORMAL);
     const StartupFolderFiles user(FOLDERID_Startup);
     const std::wstring& userFolder = user.Folder();
     RecordingPrompts prompts;

@@ -51,8 +51,8 @@ void ExpectTheProgramsFormats()
 {
     const Formatted cases[] = {
         {"a count", win::Format(L"%d entries", 3), L"3 entries"},
-        {"two counts", win::Format(L"%d outof %d entries deleted successfully.", 2, 5),
-         L"2 outof 5 entries deleted successfully."},
+        {"two counts", win::Format(L"%d of %d entries deleted successfully.", 2, 5),
+         L"2 of 5 entries deleted successfully."},
         {"a version block's language and code page",
          win::Format(L"%04X%04X", unsigned{0x0409}, unsigned{0x04B0}), L"040904B0"},
         {"a UTC time", win::Format(L"%04u-%02u-%02uT%02u:%02u:%02uZ", 2026u, 12u, 24u, 5u, 0u, 7u),

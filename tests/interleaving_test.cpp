@@ -473,6 +473,9 @@ TEST(Interleaving, AnEnableAtTheSwitchStepOfADisableTurnsTheSwitchOnAfterIt)
     ScratchKey switches(HKEY_CURRENT_USER, std::wstring(locations::kStartupApprovedKey) + L"\\Run");
     const std::wstring command = L"C:\\tool.exe";
     key.SetString(L"Tool", command);
+    // On before: Enable puts that back, so an "on" after both can only be the other window's.
+    const std::vector<BYTE> on{0x02, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    switches.Set(L"Tool", REG_BINARY, on.data(), static_cast<DWORD>(on.size()));
     file.WriteText(L"[" + kSection + L"]\r\n");
     const std::wstring storePath = file.Path();
 

@@ -370,7 +370,7 @@ INSTANTIATE_TEST_SUITE_P(Dpis, DpiChange, ::testing::Values(144, 192));
 
 TEST(DpiChangeOf, AColumnTheUserWidenedKeepsItsShare)
 {
-    MainDialogDriver driver;
+    MainDialogDriver driver(kEnabledRegistry + L"CurrentUser\\Run\\64Bit\\");
     const win::ListView& list = driver.Dialog().m_listEntries;
     list.SetColumnWidth(1, 333);
     SendDpiChanged(driver.Hwnd(), 144, ScaledSize(WindowRectOf(driver.Hwnd()), 144));

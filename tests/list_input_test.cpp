@@ -342,19 +342,19 @@ TEST(RowMenu, OffersTheCommandsThatApplyToTheSelectedRowsWithTheMenusTexts)
         Names selected;
         Names items;  // empty: no menu opens
     };
-    const Names common{L"-", L"Execute Entry", L"Open Entry Location", L"Export To Text File"};
+    const Names common{L"-", L"E&xecute Entry", L"&Open Entry Location", L"Ex&port To Text File"};
     auto with = [&common](Names first) {
         first.insert(first.end(), common.begin(), common.end());
         return first;
     };
     const Case cases[] = {
         {"one enabled entry", kUserRun64, false, {L"One"},
-         with({L"Disable Entry", L"Edit Entry", L"Remove Entry\tDel", L"Allow At Windows Startup"})},
+         with({L"&Disable Entry", L"&Edit Entry", L"&Remove Entry\tDel", L"&Allow At Windows Startup"})},
         {"two enabled entries", kUserRun64, false, {L"One", L"Two"},
-         with({L"Disable Entry", L"Remove Entry\tDel", L"Allow At Windows Startup"})},
-        {"a stored entry", kStoredUserRun64, false, {L"Parked"}, with({L"Enable Entry"})},
+         with({L"&Disable Entry", L"&Remove Entry\tDel", L"&Allow At Windows Startup"})},
+        {"a stored entry", kStoredUserRun64, false, {L"Parked"}, with({L"E&nable Entry"})},
         {"a Startup-folder file", kUserFolder, true, {L"Note.txt"},
-         with({L"Remove Entry\tDel", L"Allow At Windows Startup"})},
+         with({L"&Remove Entry\tDel", L"&Allow At Windows Startup"})},
         {"nothing selected", kUserRun64, false, {}, {}},
     };
     for (const Case& c : cases) {

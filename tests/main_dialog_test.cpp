@@ -48,6 +48,17 @@ TEST(MainDialog, ListsHaveTheirColumnsStylesAndColours)
     const auto& entries = driver.Dialog().m_listEntries;
     const auto& files = driver.Dialog().m_listFiles;
 
+    // "Startup Entries": every location's rows, the registry's columns then the folders' others.
+    EXPECT_EQ(Headings(entries),
+              (std::vector<std::wstring>{L"Location", L"Entry Name", L"Entry Data (Command)", L"Root", L"Type",
+                                         L"Status", L"Full Path", L"Windows Startup", L"File Path", L"Company Name",
+                                         L"File Description", L"File Version", L"Internal Name", L"Legal Copyright",
+                                         L"Original File Name", L"Product Name", L"Product Version", L"Comments",
+                                         L"Legal Trademarks", L"Publisher"}));
+    EXPECT_EQ(Widths(entries), (std::vector<int>{250, 100, 160, 150, 50, 60, 300, 150, 200, 130, 130, 130, 130, 130,
+                                                 130, 130, 130, 130, 130, 200}));
+    // A leaf: its own columns, as they always were.
+    driver.SelectNode(testing_support::kEnabledRegistry + L"CurrentUser\\Run\\64Bit\\");
     EXPECT_EQ(Headings(entries), (std::vector<std::wstring>{L"Entry Name", L"Entry Data (Command)", L"Root", L"Type",
                                                              L"Status", L"Full Path", L"Windows Startup", L"Publisher"}));
     EXPECT_EQ(Widths(entries), (std::vector<int>{100, 160, 150, 50, 60, 300, 150, 200}));
@@ -78,12 +89,12 @@ TEST(MainDialog, ListsHaveTheirColumnsStylesAndColours)
     }
 }
 
-TEST(MainDialog, StartsWithBothListsShownAndEveryCommandAvailable)
+TEST(MainDialog, StartsOnEveryEntryWithEveryCommandAvailable)
 {
     const RecordingElevation notElevated(false);
     MainDialogDriver driver;
     EXPECT_TRUE(driver.IsShown(IDC_LIST_ENTRIES));
-    EXPECT_TRUE(driver.IsShown(IDC_LIST_FILES));
+    EXPECT_FALSE(driver.IsShown(IDC_LIST_FILES));
     RECT entries{};
     RECT files{};
     ::GetWindowRect(driver.Dialog().m_listEntries.Hwnd(), &entries);
@@ -142,7 +153,8 @@ struct EndingCase {
 
 class ModalEnding : public ::testing::TestWithParam<EndingCase> {};
 
-// The real modal dialog, ended by what the user does once it runs.
+// The real modal dialog, ended by what the user does once it runs (Enter and Esc do not end
+// it: see main_window_keys_test).
 TEST_P(ModalEnding, EndsTheDialog)
 {
     const EndingCase& c = GetParam();
@@ -153,23 +165,15 @@ TEST_P(ModalEnding, EndsTheDialog)
     EXPECT_EQ(result, c.result);
 }
 
-void PostKeyToTree(HWND dialog, WPARAM key)
-{
-    const HWND tree = ::GetDlgItem(dialog, IDC_TREE_LOCATIONS);
-    ::PostMessageW(tree, WM_KEYDOWN, key, 1);
-    ::PostMessageW(tree, WM_KEYUP, key, 0xC0000001);
-}
-
 INSTANTIATE_TEST_SUITE_P(
     MainDialog, ModalEnding,
     ::testing::Values(
-        EndingCase{"EnterOnTheTree", [](HWND d) { PostKeyToTree(d, VK_RETURN); }, IDOK},
-        EndingCase{"Escape", [](HWND d) { PostKeyToTree(d, VK_ESCAPE); }, IDCANCEL},
         EndingCase{"CancelButton",
                    [](HWND d) { ::PostMessageW(::GetDlgItem(d, IDC_BTN_CANCEL), BM_CLICK, 0, 0); }, IDCANCEL},
         EndingCase{"FileExit", [](HWND d) { ::PostMessageW(d, WM_COMMAND, MAKEWPARAM(ID_FILE_EXIT, 0), 0); },
                    IDCANCEL},
-        EndingCase{"CloseBox", [](HWND d) { ::PostMessageW(d, WM_SYSCOMMAND, SC_CLOSE, 0); }, IDCANCEL}),
+        EndingCase{"CloseBox", [](HWND d) { ::PostMessageW(d, WM_SYSCOMMAND, SC_CLOSE, 0); }, IDCANCEL},
+        EndingCase{"AltF4", [](HWND d) { ::PostMessageW(d, WM_SYSKEYDOWN, VK_F4, 0x20000001); }, IDCANCEL}),
     [](const ::testing::TestParamInfo<EndingCase>& param) { return std::string(param.param.name); });
 
 namespace {

@@ -263,15 +263,15 @@ TEST(Program, StartsListsAKeyAndAStartupFolderAndEndsOnCancel)
     const HWND tree = ::GetDlgItem(dialog, IDC_TREE_LOCATIONS);
     const HWND entries = ::GetDlgItem(dialog, IDC_LIST_ENTRIES);
     const HWND files = ::GetDlgItem(dialog, IDC_LIST_FILES);
-    // Start-up spares the shell library until a location asks for it; a shell function the
-    // program calls but cmake/delayload/shell32.def does not name brings it back.
-    EXPECT_FALSE(HasLoaded(program, L"shell32.dll")) << "the shell library was loaded at start";
+    // It starts on "Startup Entries": the key's value and the folder's file in one list, which
+    // takes the shell library to find the folder.
+    EXPECT_EQ(RowCount(entries), 2);
+    EXPECT_TRUE(HasLoaded(program, L"shell32.dll"));
 
     // Enabled Entries > Startup Folders > Current User: the shell finds the folder, the version
     // library reads the file's strings.
     SelectByPosition(tree, {TVGN_CHILD, TVGN_CHILD, TVGN_NEXT, TVGN_CHILD, TVGN_NEXT});
     ASSERT_EQ(RowCount(files), 1);
-    EXPECT_TRUE(HasLoaded(program, L"shell32.dll"));
     EXPECT_EQ(RemoteCell(program, files, 0, 0), L"Probe Tool.exe");
     EXPECT_EQ(RemoteCell(program, files, 0, 2), L"CompanyName 040904B0");
 
@@ -341,14 +341,14 @@ TEST(Program, TwoRunningWindowsDisablingAtOnceKeepEachOthersLines)
     ::PostMessageW(dialogB, WM_COMMAND, MAKEWPARAM(ID_EDIT_DISABLE, 0), 0);
     const HWND doneB = WaitForMessageBox(b);
     ASSERT_NE(doneB, nullptr);
-    EXPECT_EQ(BoxText(doneB), L"Selected items are disabled file successfully.");
+    EXPECT_EQ(BoxText(doneB), L"Selected items are disabled successfully.");
     Press(doneB, IDOK);
     EXPECT_FALSE(run.Get(L"Y").has_value());
 
     Press(question, IDYES);
     const HWND doneA = WaitForMessageBox(a, question);
     ASSERT_NE(doneA, nullptr);
-    EXPECT_EQ(BoxText(doneA), L"Selected items are disabled file successfully.");
+    EXPECT_EQ(BoxText(doneA), L"Selected items are disabled successfully.");
     Press(doneA, IDOK);
 
     DWORD error = 0;

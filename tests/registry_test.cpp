@@ -98,13 +98,14 @@ TEST(RegistryReader, ShowsEveryValueWholeAndNeverPastItsBytes)
         {"long name and data", longName, REG_SZ, StringBytes(longCommand), longCommand},
         {"260 characters, no zero", L"Exact", REG_SZ, noTerminator, exactly260},
         {"up to the first zero", L"Embedded", REG_SZ, StringBytes(std::wstring(L"abc\0def", 7)), L"abc"},
-        {"first string of many", L"Multi", REG_MULTI_SZ, StringBytes(std::wstring(L"one\0two\0", 8)), L"one"},
+        {"every string of many", L"Multi", REG_MULTI_SZ, StringBytes(std::wstring(L"one\0two\0", 8)),
+         L"(REG_MULTI_SZ) one | two"},
         {"empty data", L"Empty", REG_SZ, {}, L""},
-        {"dword 1", L"One", REG_DWORD, Bytes({1, 0, 0, 0}), std::wstring(1, L'\x0001')},
-        // Four bytes without a zero character: exactly two characters, nothing from beyond.
-        {"dword without zero", L"NoZero", REG_DWORD, Bytes({0x43, 0x44, 0x41, 0x42}), L"\x4443\x4241"},
-        {"odd binary", L"Odd", REG_BINARY, Bytes({'A', 0x00, 'B'}), L"A"},
-        {"binary no zero", L"Bin", REG_BINARY, Bytes({'h', 0, 'i', 0}), L"hi"},
+        {"dword 1", L"One", REG_DWORD, Bytes({1, 0, 0, 0}), L"(REG_DWORD) 0x00000001 (1)"},
+        {"dword without zero", L"NoZero", REG_DWORD, Bytes({0x43, 0x44, 0x41, 0x42}),
+         L"(REG_DWORD) 0x42414443 (1111573571)"},
+        {"odd binary", L"Odd", REG_BINARY, Bytes({'A', 0x00, 'B'}), L"(REG_BINARY) 41 00 42"},
+        {"binary no zero", L"Bin", REG_BINARY, Bytes({'h', 0, 'i', 0}), L"(REG_BINARY) 68 00 69 00"},
     };
     ScratchKey key(HKEY_CURRENT_USER, kRunOnceKey64);
     for (const StoredCase& c : cases) {
@@ -392,7 +393,7 @@ TEST(RegistryRemover, DeletesEachRowsValueOnlyWhileItHoldsTheRowsCommand)
         {"already gone", {cu64, L"Vanished", L"c:\\v.exe"}, RegistryOutcome::NotFound},
         {"missing key", {cu32, L"Panel", comma}, RegistryOutcome::KeyNotFound},
         {"access denied", {cu64, L"Denied", L"c:\\denied.exe"}, RegistryOutcome::AccessDenied},
-        {"non-string as shown", {cu64, L"Flag", std::wstring(1, L'\x0001')}, RegistryOutcome::Done},
+        {"non-string as shown", {cu64, L"Flag", L"(REG_DWORD) 0x00000001 (1)"}, RegistryOutcome::Done},
     };
     std::vector<RegistryRow> rows;
     for (const DeleteCase& c : cases) {

@@ -70,7 +70,7 @@ TEST(RemovedSwitches, TheDialogsRemoveDeletesTheSwitchOfARegistryEntryAndOfAStar
     driver.Command(ID_EDIT_REMOVE);
     EXPECT_FALSE(run.Get(L"Off"));
     EXPECT_FALSE(switches.Get(L"Off"));
-    EXPECT_EQ(prompts.LastText(), L"Off entries deleted successfully.");
+    EXPECT_EQ(prompts.LastText(), L"1 entry deleted successfully: \"Off\".");
 
     wchar_t folder[MAX_PATH] = {};
     ASSERT_TRUE(::SHGetSpecialFolderPathW(nullptr, folder, CSIDL_STARTUP, FALSE));
@@ -84,5 +84,5 @@ TEST(RemovedSwitches, TheDialogsRemoveDeletesTheSwitchOfARegistryEntryAndOfAStar
     driver.Command(ID_EDIT_REMOVE);
     EXPECT_EQ(::GetFileAttributesW(file.c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_FALSE(fileSwitches.Get(L"Removed.bat"));
-    EXPECT_EQ(prompts.LastText(), L"1 outof 1 entries deleted successfully.");
+    EXPECT_EQ(prompts.LastText(), L"1 of 1 entry deleted successfully.");
 }

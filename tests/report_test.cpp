@@ -14,8 +14,10 @@
 #include "support/CsvReader.h"
 #include "support/ScratchKey.h"
 #include "support/StoreFile.h"
+#include "win/Accounts.h"
 #include "win/Clock.h"
 #include "win/Text.h"
+
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -74,6 +76,8 @@ const std::vector<std::wstring> kExpectedColumns{
     L"File Description",
     L"File Version",     L"Internal Name",   L"Legal Copyright",      L"Original File Name",
     L"Product Name",     L"Product Version", L"Comments",             L"Legal Trademarks",
+    // Added later, at the end, so that the columns before them keep their places.
+    L"Computer",         L"User",            L"User SID",             L"Schema",
     L"Signer",           L"Signature status",
 };
 
@@ -117,6 +121,7 @@ TEST(ReportColumns, AreTheLocationThenTheUnionOfBothListsWithEveryRowPlacedUnder
     file.program = entries::Program::Found;
     file.version[folders::kCompanyName] = L"Company";
     file.version[folders::kLegalTrademarks] = L"Marks";
+    file.user = std::make_shared<const entries::User>(entries::User{L"PC\\ann", L"S-1-5-21-1-2-3-1001"});
     const auto cells = report::ReportCells(file);
     ASSERT_EQ(cells.size(), kExpectedColumns.size());
     EXPECT_EQ(cells[0], L"Startup Entries\\Enabled Entries\\Startup Folders\\Current User\\");
@@ -131,27 +136,38 @@ TEST(ReportColumns, AreTheLocationThenTheUnionOfBothListsWithEveryRowPlacedUnder
         EXPECT_EQ(cells[column], L"") << win::ToUtf8(kExpectedColumns[column]);
     }
     EXPECT_EQ(cells[18], L"Marks");
-    EXPECT_EQ(cells[19], L"") << "no publisher was asked";
-    EXPECT_EQ(cells[20], L"");
+    EXPECT_EQ(cells[19], win::ComputerName());
+    EXPECT_FALSE(cells[19].empty());
+    EXPECT_EQ(cells[20], L"PC\\ann");
+    EXPECT_EQ(cells[21], L"S-1-5-21-1-2-3-1001");
+    EXPECT_EQ(cells[22], report::kSchemaVersion);
+    EXPECT_EQ(cells[23], L"") << "no publisher was asked";
+    EXPECT_EQ(cells[24], L"");
     // An entry row has no cell under the folder list's columns: empty, never a shift.
     const auto entry = report::ReportCells(RegistryRow(L"Name", L"name.exe"));
     ASSERT_EQ(entry.size(), kExpectedColumns.size());
     EXPECT_EQ(entry, (std::vector<std::wstring>{kLeaf, L"Name", L"name.exe", L"HKEY_CURRENT_USER", L"Run", L"Enabled",
-                                                kRunKey, L"On", L"", L"", L"", L"", L"", L"", L"", L"", L"", L"", L"", L"", L""}));
+                                                kRunKey, L"On", L"", L"", L"", L"", L"", L"", L"", L"", L"", L"", L"",
+                                                win::ComputerName(), L"", L"", report::kSchemaVersion, L"", L""}));
 }
 
 class HostileCells : public ::testing::TestWithParam<HostileCell> {};
 
-TEST_P(HostileCells, ComeBackExactlyFromCsvAndJson)
+TEST_P(HostileCells, ComeBackExactlyFromCsvJsonAndNdjson)
 {
     const HostileCell& c = GetParam();
-    const entries::Rows rows{RegistryRow(c.cell, c.cell), RegistryRow(L"after", L"it")};
+    entries::EntryRow hostile = RegistryRow(c.cell, c.cell);
+    hostile.user = std::make_shared<const entries::User>(entries::User{c.cell, L"S-1-5-21-1-2-3-1001"});
+    const entries::Rows rows{std::move(hostile), RegistryRow(L"after", L"it")};
+    const size_t userColumn = 20;
+    ASSERT_EQ(kExpectedColumns[userColumn], L"User");
 
     const auto csv = ReadCsv(report::FormatCsv(rows));
     ASSERT_FALSE(csv.error) << *csv.error;
     ASSERT_EQ(csv.records.size(), 3u);
     EXPECT_EQ(csv.records[1][1], win::ToUtf8(c.readBack));
     EXPECT_EQ(csv.records[1][2], win::ToUtf8(c.readBack));
+    EXPECT_EQ(csv.records[1][userColumn], win::ToUtf8(c.readBack));
     EXPECT_EQ(csv.records[2][1], "after");
 
     const auto json = nlohmann::json::parse(report::FormatJson(rows));
@@ -159,7 +175,20 @@ TEST_P(HostileCells, ComeBackExactlyFromCsvAndJson)
     ASSERT_EQ(json.size(), 2u);
     EXPECT_EQ(json[0]["Entry Name"].get<std::string>(), win::ToUtf8(c.readBack));
     EXPECT_EQ(json[0]["Entry Data (Command)"].get<std::string>(), win::ToUtf8(c.readBack));
+    EXPECT_EQ(json[0]["User"].get<std::string>(), win::ToUtf8(c.readBack));
     EXPECT_EQ(json[1]["Entry Name"].get<std::string>(), "after");
+
+    // One object per line, whatever line breaks the cells hold, and the same objects as JSON's.
+    const std::string ndjson = report::FormatNdjson(rows);
+    ASSERT_FALSE(ndjson.empty());
+    EXPECT_EQ(ndjson.back(), '\n');
+    std::vector<nlohmann::json> lines;
+    for (size_t begin = 0, end; (end = ndjson.find('\n', begin)) != std::string::npos; begin = end + 1) {
+        lines.push_back(nlohmann::json::parse(ndjson.substr(begin, end - begin)));
+    }
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], json[0]);
+    EXPECT_EQ(lines[1], json[1]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Report, HostileCells, ::testing::ValuesIn(HostileCellTable()),
@@ -209,6 +238,15 @@ TEST(ReportFiles, CsvAloneBeginsWithTheByteOrderMarkAndTheTextNamesEachLocation)
               "Windows Startup:  On\r\n"
               "=============================================================\r\n");
     EXPECT_EQ(report::ReportFileBytes(report::Format::Json, {}), "[]\n");
+    EXPECT_EQ(report::ReportFileBytes(report::Format::Ndjson, {}), "");
+
+    // A row of a named user says whose it is after its location; the dialog's rows have none.
+    EntryRow owned = RegistryRow(L"Foo", L"foo.exe");
+    owned.user = std::make_shared<const entries::User>(entries::User{L"PC\\ann", L"S-1-5-21-1-2-3-1001"});
+    const std::wstring block = report::FormatTextBlock(owned, report::WithLocation::Yes);
+    EXPECT_NE(block.find(L"Location: " + kLeaf + L"\r\nUser: PC\\ann\r\nEntry Name: Foo\r\n"), std::wstring::npos)
+        << win::ToUtf8(block);
+    EXPECT_EQ(report::FormatTextBlock(owned, report::WithLocation::No).find(L"User:"), std::wstring::npos);
 }
 
 TEST(ReportFormats, AreFoundByNameWithoutRegardToCase)
@@ -216,6 +254,7 @@ TEST(ReportFormats, AreFoundByNameWithoutRegardToCase)
     EXPECT_EQ(report::FormatByName(L"CSV"), report::Format::Csv);
     EXPECT_EQ(report::FormatByName(L"json"), report::Format::Json);
     EXPECT_EQ(report::FormatByName(L"Text"), report::Format::Text);
+    EXPECT_EQ(report::FormatByName(L"NDJSON"), report::Format::Ndjson);
     EXPECT_FALSE(report::FormatByName(L"xml"));
     EXPECT_FALSE(report::FormatByName(L""));
 }

@@ -5,6 +5,7 @@
 #include "disabled/DisabledStore.h"
 #include "locations/Catalogue.h"
 #include "locations/RegistryReader.h"
+#include "locations/ValueText.h"
 #include "res/resource.h"
 #include "support/AddEditDriver.h"
 #include "support/Bytes.h"
@@ -69,7 +70,7 @@ struct Entry {
 
     [[nodiscard]] bool IsText() const { return type == REG_SZ || type == REG_EXPAND_SZ; }
     // What the list shows in the command cell.
-    [[nodiscard]] std::wstring Shown() const { return locations::DataAsText(bytes); }
+    [[nodiscard]] std::wstring Shown() const { return locations::ValueAsText(type, bytes); }
 };
 
 std::vector<BYTE> TextBytes(const std::wstring& text)
@@ -308,7 +309,7 @@ private:
         m_prompts.savePath = exportPath;
         MainDialogDriver::SelectAllRows(m_driver.Dialog().m_listEntries);
         m_driver.Command(ID_TOOLS_EXPORT);
-        EXPECT_EQ(m_prompts.LastText(), L"Selected items are exported to \"" + exportPath + L"\" file successfully.");
+        EXPECT_EQ(m_prompts.LastText(), L"Selected items are exported to the file \"" + exportPath + L"\" successfully.");
         EXPECT_TRUE(ReadFileBytes(exportPath) == win::ToUtf8(ExportOf(rows))) << "the export does not hold the cells";
         ::DeleteFileW(exportPath.c_str());
         m_prompts.messages.clear();
@@ -336,7 +337,7 @@ private:
             }
         }
         if (m_disabled.size() == m_entries.size()) {
-            EXPECT_EQ(told, L"Selected items are disabled file successfully.\n");
+            EXPECT_EQ(told, L"Selected items are disabled successfully.\n");
         }
         m_tally.entries += m_entries.size();
         m_tally.moved += m_disabled.size();

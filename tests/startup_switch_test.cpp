@@ -3,6 +3,7 @@
 // and Enable, a value written back while disabled, programs and shortcut targets that are gone,
 // and every switch read and write failed through the seam with each entry still in one place.
 #include "disabled/DisabledStore.h"
+#include "disabled/SwitchRecords.h"
 #include "entries/Rows.h"
 #include "folders/ShortcutTarget.h"
 #include "locations/Catalogue.h"
@@ -57,7 +58,7 @@ const std::wstring kApprovedRun = kApproved + L"\\Run";
 const std::wstring kApprovedRun32 = kApproved + L"\\Run32";
 const std::wstring kApprovedFolder = kApproved + L"\\StartupFolder";
 constexpr wchar_t kNotFound[] = L"\u2014 program not found";
-constexpr wchar_t kDisabledOk[] = L"Selected items are disabled file successfully.";
+constexpr wchar_t kDisabledOk[] = L"Selected items are disabled successfully.";
 // A program every prefix has, so that a row is not marked for its program.
 constexpr wchar_t kPresent[] = L"C:\\windows\\notepad.exe /x";
 
@@ -387,27 +388,38 @@ struct MoveCase {
     const locations::RegistryLocation* location;
     const wchar_t* switchKey;  // nullptr: none is kept, and none may be made
     Bytes before;              // empty: no value (and no key)
-    Bytes afterEnable;         // what Enable leaves
+    bool recordLost = false;   // the record beside the store deleted before Enable, as for a line stored by hand
+    Bytes afterEnable{};       // with the record lost: what Enable leaves; else exactly `before`
 };
 
-TEST(SwitchFollowsTheMove, DisableTurnsItOffAndEnableOnWithExactBytes)
+// Every form of a switch through Disable and Enable: Disable turns it off (an off one keeps its
+// moment), Enable puts back exactly what was there, or turns it on when no record says more.
+TEST(SwitchFollowsTheMove, DisableTurnsItOffAndEnablePutsBackExactlyWhatWasThere)
 {
     const auto& userRun32 = Location(HKEY_CURRENT_USER, L"Run", locations::RegistryView::Bit32);
     const auto& machineRun64 = Location(HKEY_LOCAL_MACHINE, L"Run", locations::RegistryView::Bit64);
     const auto& machineRun32 = Location(HKEY_LOCAL_MACHINE, L"Run", locations::RegistryView::Bit32);
     const auto& userRunOnce = Location(HKEY_CURRENT_USER, L"RunOnce", locations::RegistryView::Bit64);
     const std::vector<MoveCase> cases{
-        {&kUserRun64, L"Run", {}, SwitchValue({0x02})},
-        {&userRun32, L"Run32", {}, SwitchValue({0x02})},
-        {&machineRun64, L"Run", {}, SwitchValue({0x02})},
-        {&machineRun32, L"Run32", {}, SwitchValue({0x02})},
-        {&kUserRun64, L"Run", SwitchValue({0x02}), SwitchValue({0x02})},
-        {&kUserRun64, L"Run", SwitchValue({0x06, 0xAB, 0xCD, 0xEF}), SwitchValue({0x06, 0xAB, 0xCD, 0xEF})},
-        {&userRunOnce, nullptr, {}, {}},
+        {&kUserRun64, L"Run", {}},
+        {&userRun32, L"Run32", {}},
+        {&machineRun64, L"Run", {}},
+        {&machineRun32, L"Run32", {}},
+        {&kUserRun64, L"Run", SwitchValue({0x02})},
+        {&kUserRun64, L"Run", SwitchValue({0x06, 0xAB, 0xCD, 0xEF})},
+        {&kUserRun64, L"Run", SwitchValue({0x02}, kTurnedOff)},
+        {&kUserRun64, L"Run", SwitchValue({0x07, 0x11, 0x22, 0x33}, kTurnedOff)},
+        {&userRun32, L"Run32", SwitchValue({0x03}, kTurnedOff + 1)},
+        {&machineRun64, L"Run", SwitchValue({0x03}, kTurnedOff + 2)},
+        {&kUserRun64, L"Run", SwitchValue({0x03})},
+        {&kUserRun64, L"Run", {}, true, SwitchValue({0x02})},
+        {&kUserRun64, L"Run", SwitchValue({0x07, 0x11, 0x22, 0x33}, kTurnedOff), true, SwitchValue({0x06, 0x11, 0x22, 0x33})},
+        {&userRunOnce, nullptr, {}},
     };
     for (const MoveCase& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(std::wstring(c.location->keyPath)));
         SCOPED_TRACE(::testing::PrintToString(c.before));
+        SCOPED_TRACE(c.recordLost ? "the record lost" : "recorded");
         const NoSwitchKeys clean;
         ScopedStoreFile store;
         RecordingPrompts prompts;
@@ -420,6 +432,7 @@ TEST(SwitchFollowsTheMove, DisableTurnsItOffAndEnableOnWithExactBytes)
             ::RegSetKeyValueW(c.location->hive, switchPath.c_str(), L"Tool", REG_BINARY, c.before.data(),
                               static_cast<DWORD>(c.before.size()));
         }
+        const bool wasOff = !c.before.empty() && (c.before[0] & 0x01) != 0;
 
         driver.SelectNode(kEnabledRegistry + LeafPath(*c.location));
         MainDialogDriver::SelectAllRows(driver.Dialog().m_listEntries);
@@ -435,14 +448,22 @@ TEST(SwitchFollowsTheMove, DisableTurnsItOffAndEnableOnWithExactBytes)
             ASSERT_TRUE(off);
             EXPECT_EQ(off->type, static_cast<DWORD>(REG_BINARY));
             ASSERT_EQ(off->bytes.size(), 12u);
-            Bytes head(c.before.empty() ? SwitchValue({0x02}) : c.before);
-            head[0] |= 0x01;
-            EXPECT_TRUE(std::equal(off->bytes.begin(), off->bytes.begin() + 4, head.begin()));
-            const std::uint64_t moment = MomentOf(off->bytes);
-            EXPECT_GE(moment, start);
-            EXPECT_LE(moment, end);
+            if (wasOff) {
+                EXPECT_EQ(off->bytes, c.before) << "an off switch keeps its moment";
+            } else {
+                Bytes head(c.before.empty() ? SwitchValue({0x02}) : c.before);
+                head[0] |= 0x01;
+                EXPECT_TRUE(std::equal(off->bytes.begin(), off->bytes.begin() + 4, head.begin()));
+                EXPECT_GE(MomentOf(off->bytes), start);
+                EXPECT_LE(MomentOf(off->bytes), end);
+            }
             driver.SelectNode(kDisabledRegistry + LeafPath(*c.location));
-            EXPECT_EQ(CellOf(driver.EntryRows(), L"Tool"), OffSince(moment));
+            EXPECT_EQ(CellOf(driver.EntryRows(), L"Tool"), OffSince(MomentOf(off->bytes)));
+        }
+        EXPECT_EQ(disabled::ReadDisabledSection(store.Path(), locations::StoreSection(*c.location)).size(), 1u)
+            << "the store holds the line and nothing else";
+        if (c.recordLost) {
+            store.RemoveSwitchRecords();
         }
 
         driver.SelectNode(kDisabledRegistry + LeafPath(*c.location));
@@ -454,12 +475,50 @@ TEST(SwitchFollowsTheMove, DisableTurnsItOffAndEnableOnWithExactBytes)
         EXPECT_EQ(value->type, static_cast<DWORD>(REG_EXPAND_SZ));
         EXPECT_EQ(locations::DataAsText(value->bytes), L"%SystemRoot%\\notepad.exe /x");
         if (c.switchKey != nullptr) {
-            const auto on = RawValue(c.location->hive, switchPath, L"Tool");
-            ASSERT_TRUE(on);
-            EXPECT_EQ(on->bytes, c.afterEnable);
+            const Bytes expected = c.recordLost ? c.afterEnable : c.before;
+            const auto after = RawValue(c.location->hive, switchPath, L"Tool");
+            if (expected.empty()) {
+                EXPECT_FALSE(after) << "no switch before, none after";
+            } else {
+                ASSERT_TRUE(after);
+                EXPECT_EQ(after->type, static_cast<DWORD>(REG_BINARY));
+                EXPECT_EQ(after->bytes, expected);
+            }
+            const bool offAfter = !expected.empty() && (expected[0] & 0x01) != 0;
             driver.SelectNode(kEnabledRegistry + LeafPath(*c.location));
-            EXPECT_EQ(CellOf(driver.EntryRows(), L"Tool"), L"On");
+            EXPECT_EQ(CellOf(driver.EntryRows(), L"Tool"), offAfter ? OffSince(MomentOf(expected)) : L"On");
         }
+        DWORD recordError = 0;
+        const auto records = disabled::SwitchRecords::Load(store.Path(), recordError);
+        ASSERT_TRUE(records) << recordError;
+        EXPECT_FALSE(records->Of({c.location, L"Tool", L"%SystemRoot%\\notepad.exe /x"}))
+            << "the record goes with the line";
+    }
+}
+
+// A record is its entry's only: one made for another command, or a line that is not a record,
+// gives nothing, and Enable then turns the switch on as for a line without one.
+TEST(SwitchRecords, EachFormReadsBackForItsOwnCommandOnly)
+{
+    const std::wstring command = L"\"C:\\a b\\tool.exe\" /x:1 /y:2";
+    const std::vector<locations::RawSwitch> forms{
+        {},
+        {true, REG_BINARY, SwitchValue({0x02})},
+        {true, REG_BINARY, SwitchValue({0x07, 0x11, 0x22, 0x33}, kTurnedOff)},
+        {true, REG_DWORD, {3, 0, 0, 0}},
+        {true, REG_BINARY, {}},
+    };
+    for (const locations::RawSwitch& form : forms) {
+        const std::wstring text = disabled::RecordText(form, command);
+        SCOPED_TRACE(win::ToUtf8(text));
+        EXPECT_EQ(disabled::ParseRecord(text, command), std::optional(form));
+        EXPECT_FALSE(disabled::ParseRecord(text, L"C:\\other.exe"));
+    }
+    for (const wchar_t* notARecord : {L"", L"off", L"off:3:0700:", L"off:x:07:C:\\t.exe", L"off:3:070:C:\\t.exe",
+                                      L"off:3:0G:C:\\t.exe", L"off:9999999999:07:C:\\t.exe",
+                                      L"off:99999999999:07:C:\\t.exe"}) {
+        SCOPED_TRACE(win::ToUtf8(notARecord));
+        EXPECT_FALSE(disabled::ParseRecord(notARecord, L"C:\\t.exe"));
     }
 }
 
@@ -541,7 +600,7 @@ TEST_F(UserRunMoves, AValueWrittenBackWhileDisabledIsMarkedInBothViews)
     ASSERT_GE(prompts.messages.size(), 1u);
     EXPECT_TRUE(win::StartsWith(prompts.messages[0].text,
                                 L"The registry already holds a value named \"Updater\" in this key"));
-    EXPECT_EQ(prompts.messages[0].type, static_cast<UINT>(MB_YESNO));
+    EXPECT_EQ(prompts.messages[0].type, static_cast<UINT>(MB_YESNO | MB_DEFBUTTON2));
     const auto kept = run.Get(L"Updater");
     ASSERT_TRUE(kept);
     EXPECT_EQ(locations::DataAsText(kept->bytes), L"C:\\windows\\notepad.exe /update /v2");
@@ -615,7 +674,7 @@ TEST(AllowAtWindowsStartup, ActsOnFolderRowsAndNamesRowsWithoutASwitchOrWithAFai
             registry.Fail(RegistryOp::SetValue, ERROR_ACCESS_DENIED, kApprovedFolder);
             driver.Command(ID_EDIT_ALLOW);
         }
-        EXPECT_EQ(prompts.LastText(), L"0 entries are now allowed at Windows startup.\n\n"
+        EXPECT_EQ(prompts.LastText(), L"No entry was allowed at Windows startup.\n\n"
                                       L"\"Tool.lnk\" could not be allowed at Windows startup: the registry denied access.");
         EXPECT_EQ(switches.Get(L"Tool.lnk")->bytes, off);
         MainDialogDriver::SelectAllRows(driver.Dialog().m_listFiles);  // the refresh chose none
@@ -633,7 +692,7 @@ TEST(AllowAtWindowsStartup, ActsOnFolderRowsAndNamesRowsWithoutASwitchOrWithAFai
     driver.SelectNode(kEnabledRegistry + LeafPath(runOnce));
     MainDialogDriver::SelectAllRows(driver.Dialog().m_listEntries);
     driver.Command(ID_EDIT_ALLOW);
-    EXPECT_EQ(prompts.LastText(), L"0 entries are now allowed at Windows startup.\n\n"
+    EXPECT_EQ(prompts.LastText(), L"No entry was allowed at Windows startup.\n\n"
                                   L"\"Once\" was left alone: Windows keeps no startup switch for it.");
     driver.Dialog().m_listEntries.SetSelected(0, false);
     driver.Command(ID_EDIT_ALLOW);
@@ -693,7 +752,7 @@ TEST(SwitchFaults, AFailedSwitchNeverLosesTheEntryAndIsNamed)
         EXPECT_EQ(storedTool(), 1u);
         if (touched) {
             EXPECT_EQ(prompts.LastText(), std::wstring(kDisabledOk) +
-                                              L"\n\nThe entries were moved, but Windows will see it differently:\n"
+                                              L"\n\nThe entry was moved, but Windows will see it differently:\n"
                                               L"\"Tool\": its Windows startup switch \"Tool\" in " +
                                               keyText + L" was left unchanged: " + fault.told + L".");
             EXPECT_FALSE(switches.Get(L"Tool")) << "nothing half-written";
@@ -701,6 +760,8 @@ TEST(SwitchFaults, AFailedSwitchNeverLosesTheEntryAndIsNamed)
             EXPECT_EQ(prompts.LastText(), kDisabledOk);
         }
         switches.Set(L"Tool", REG_BINARY, off.data(), static_cast<DWORD>(off.size()));
+        // Without its record Enable turns the switch on, which is the step under test here.
+        store.RemoveSwitchRecords();
 
         driver.SelectNode(kDisabledRegistry + LeafPath(kUserRun64));
         MainDialogDriver::SelectAllRows(driver.Dialog().m_listEntries);
@@ -715,7 +776,7 @@ TEST(SwitchFaults, AFailedSwitchNeverLosesTheEntryAndIsNamed)
         EXPECT_EQ(storedTool(), 0u);
         if (enableTouched) {
             ASSERT_EQ(prompts.messages.size(), 1u);
-            EXPECT_EQ(prompts.LastText(), L"The entries were moved, but Windows will see it differently:\n"
+            EXPECT_EQ(prompts.LastText(), L"The entry was moved, but Windows will see it differently:\n"
                                           L"\"Tool\": its Windows startup switch \"Tool\" in " +
                                               keyText + L" was left unchanged: " + fault.told + L".");
             EXPECT_EQ(switches.Get(L"Tool")->bytes, off) << "left as it was";

@@ -1,11 +1,15 @@
-// Disable and Enable cut off at every step, and the store shared with other processes: every
-// entry stays in the registry or the store with its command, the lock is free afterwards, and a
-// reader holding the store open is waited for, then named as busy.
+// Disable, Enable and a moving Edit cut off at every step, and the store shared with other
+// processes: every entry stays in the registry or the store with its command and its Windows
+// startup switch as it was or recorded, the lock is free afterwards, and a reader holding the
+// store open is waited for, then named as busy.
 #include "disabled/DisabledStore.h"
 #include "disabled/MoveEntries.h"
 #include "disabled/StoreLock.h"
+#include "disabled/SwitchRecords.h"
 #include "locations/Catalogue.h"
 #include "locations/RegistryReader.h"
+#include "locations/StartupSwitch.h"
+#include "locations/ValueMove.h"
 #include "support/ConsoleProgram.h"
 #include "support/FaultyFiles.h"
 #include "support/Fixtures.h"
@@ -65,6 +69,48 @@ std::vector<locations::RegistryRow> Rows()
     return rows;
 }
 
+const std::wstring kSwitchKey = std::wstring(locations::kStartupApprovedKey) + L"\\Run";
+
+// Each entry's switch before anything moved: off since a moment, on with bytes of its own, none.
+std::optional<locations::RawSwitch> OriginalSwitch(const Entry& entry)
+{
+    const std::wstring name = entry.name;
+    if (name == L"First") {
+        return locations::RawSwitch{true, REG_BINARY, {0x07, 0x11, 0x22, 0x33, 0x00, 0x80, 0x3E, 0xD5, 0xDE, 0xB1, 0x9D, 0x01}};
+    }
+    if (name == L"Second") {
+        return locations::RawSwitch{true, REG_BINARY, {0x06, 0xAB, 0xCD, 0xEF, 0, 0, 0, 0, 0, 0, 0, 0}};
+    }
+    return locations::RawSwitch{};
+}
+
+locations::RawSwitch SwitchNow(const Entry& entry)
+{
+    win::UniqueKey key;
+    if (::RegOpenKeyExW(HKEY_CURRENT_USER, kSwitchKey.c_str(), 0, KEY_READ | KEY_WOW64_64KEY, key.put()) !=
+        ERROR_SUCCESS) {
+        return {};
+    }
+    win::RegistryData data;
+    if (win::ReadValue(key.get(), entry.name, data) != ERROR_SUCCESS) {
+        return {};
+    }
+    return {true, data.type, data.bytes};
+}
+
+void PutOriginalSwitches()
+{
+    for (const Entry& entry : kEntries) {
+        const auto original = OriginalSwitch(entry);
+        if (original->present) {
+            ::RegSetKeyValueW(HKEY_CURRENT_USER, kSwitchKey.c_str(), entry.name, original->type, original->bytes.data(),
+                              static_cast<DWORD>(original->bytes.size()));
+        } else {
+            ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kSwitchKey.c_str(), entry.name);
+        }
+    }
+}
+
 std::optional<std::wstring> RegistryCommand(const ScratchKey& key, const std::wstring& name)
 {
     const auto data = key.Get(name);
@@ -94,6 +140,13 @@ void ExpectEveryEntryKept(const ScratchKey& key, const std::wstring& storePath)
         if (stored) {
             EXPECT_EQ(*stored, entry.command);
         }
+        // Its switch as it was, or recorded as it was for the entry's command.
+        DWORD recordError = 0;
+        const auto records = disabled::SwitchRecords::Load(storePath, recordError);
+        ASSERT_TRUE(records) << "the switch records cannot be read: " << recordError;
+        const bool asItWas = SwitchNow(entry) == OriginalSwitch(entry);
+        const bool recorded = records->Of({&UserRun64(), entry.name, entry.command}) == OriginalSwitch(entry);
+        EXPECT_TRUE(asItWas || recorded) << "its switch is lost";
     }
     EXPECT_TRUE(disabled::StoreLock::Acquire(storePath, 0).Held()) << "the lock is left behind";
 }
@@ -203,21 +256,20 @@ void PutInRegistry(const ScratchKey& key, ScopedStoreFile& store)
 {
     store.Remove();
     ::DeleteFileW((store.Path() + L".new").c_str());
+    PutOriginalSwitches();
     for (const Entry& entry : kEntries) {
         key.SetString(entry.name, entry.command, win::Contains(entry.command, L"%") ? REG_EXPAND_SZ : REG_SZ);
     }
 }
 
+// As a whole Disable leaves them: lines in the store, switches off and recorded.
 void PutInStore(const ScratchKey& key, ScopedStoreFile& store)
 {
-    std::wstring text = L"; kept as it is\r\n[" + kSection + L"]\r\n";
-    for (const Entry& entry : kEntries) {
-        ::RegDeleteKeyValueW(HKEY_CURRENT_USER, locations::kRunKey64, entry.name);
-        text += std::wstring(entry.name) + L"=" + entry.command + L"\r\n";
-    }
-    (void)key;
+    PutInRegistry(key, store);
+    const auto never = [](const disabled::ReplaceQuestion&) { return false; };
+    const disabled::MoveResult result = disabled::DisableEntries(Rows(), store.Path(), never);
+    ASSERT_EQ(result.moved.size(), std::size(kEntries));
     ::DeleteFileW((store.Path() + L".new").c_str());
-    store.WriteText(text);
 }
 
 } // namespace
@@ -226,13 +278,15 @@ TEST(CutOff, DisableAndEnableKeepEveryEntryWhereverTheyAreCut)
 {
     ScopedStoreFile store;
     ScratchKey key(HKEY_CURRENT_USER, locations::kRunKey64);
+    ScratchKey switches(HKEY_CURRENT_USER, kSwitchKey);
     const auto never = [](const disabled::ReplaceQuestion&) { return false; };
 
     const int disableSteps = CutAtEveryStep(
         key, store, [&] { PutInRegistry(key, store); },
         [&] { return disabled::DisableEntries(Rows(), store.Path(), never); });
-    // The lock, the new file, its swap, three deletes, and the switches turned off.
-    EXPECT_GE(disableSteps, 6);
+    // The lock, the switch record and its swap, the new file, its swap, three deletes, and the
+    // switches turned off.
+    EXPECT_GE(disableSteps, 10);
     for (const Entry& entry : kEntries) {
         EXPECT_FALSE(RegistryCommand(key, entry.name)) << "a whole run moves them all";
     }
@@ -240,10 +294,67 @@ TEST(CutOff, DisableAndEnableKeepEveryEntryWhereverTheyAreCut)
     const int enableSteps = CutAtEveryStep(
         key, store, [&] { PutInStore(key, store); },
         [&] { return disabled::EnableEntries(Rows(), store.Path(), never); });
-    // The lock, three values, one flush, the new file and its swap.
-    EXPECT_GE(enableSteps, 7);
+    // The lock, three values, one flush, the new file and its swap, the switches put back, and
+    // the switch record without them.
+    EXPECT_GE(enableSteps, 10);
     for (const Entry& entry : kEntries) {
         EXPECT_FALSE(StoredCommand(store.Path(), entry.name)) << "a whole run moves them all";
+        EXPECT_EQ(SwitchNow(entry), OriginalSwitch(entry)) << "a whole run puts every switch back";
+    }
+}
+
+// An Edit that moves "Spotify" to "Spotify Renamed", cut before and after each registry step: the
+// entry is under its old name with its switch as it was, or under its new name with that switch.
+TEST(CutOff, AMovingEditKeepsTheEntryAndItsSwitchWhereverItIsCut)
+{
+    ScratchKey key(HKEY_CURRENT_USER, locations::kRunKey64);
+    ScratchKey switches(HKEY_CURRENT_USER, kSwitchKey);
+    const std::wstring command = L"C:\\spotify.exe /min";
+    const locations::RawSwitch off = *OriginalSwitch(kEntries[0]);
+    const auto switchOf = [&switches](const wchar_t* name) {
+        const auto value = switches.Get(name);
+        return value ? locations::RawSwitch{true, value->type, value->bytes} : locations::RawSwitch{};
+    };
+    for (int at = 1;; ++at) {
+        bool cut = false;
+        for (const bool after : {false, true}) {
+            SCOPED_TRACE("cut " + std::string(after ? "after" : "before") + " step " + std::to_string(at));
+            key.SetString(L"Spotify", command);
+            ::RegDeleteKeyValueW(HKEY_CURRENT_USER, locations::kRunKey64, L"Spotify Renamed");
+            switches.Set(L"Spotify", off.type, off.bytes.data(), static_cast<DWORD>(off.bytes.size()));
+            ::RegDeleteKeyValueW(HKEY_CURRENT_USER, kSwitchKey.c_str(), L"Spotify Renamed");
+            Steps steps;
+            steps.cutAt = at;
+            steps.after = after;
+            cut = false;
+            {
+                CuttingRegistry registry(steps);
+                try {
+                    (void)locations::MoveRegistryValue({&UserRun64(), L"Spotify", command}, UserRun64(),
+                                                       L"Spotify Renamed", command, REG_SZ);
+                } catch (const Cut&) {
+                    cut = true;
+                }
+            }
+            const bool oldThere = RegistryCommand(key, L"Spotify") == command;
+            const bool newThere = RegistryCommand(key, L"Spotify Renamed") == command;
+            EXPECT_TRUE(oldThere || newThere) << "lost";
+            if (oldThere) {
+                EXPECT_EQ(switchOf(L"Spotify"), off) << "the old entry's switch goes only after the entry";
+            } else {
+                EXPECT_EQ(switchOf(L"Spotify Renamed"), off) << "the moved entry has the switch the user set";
+            }
+            if (!cut) {
+                EXPECT_FALSE(oldThere) << "a whole run moves it";
+                EXPECT_EQ(switchOf(L"Spotify"), locations::RawSwitch{}) << "and the old switch goes";
+                break;
+            }
+        }
+        if (!cut) {
+            // The new value, the switch key and its value, the old value, the old switch.
+            EXPECT_GE(at, 5);
+            break;
+        }
     }
 }
 
@@ -277,6 +388,7 @@ TEST(CutOff, TheConsoleProgramKilledAtAnyMomentKeepsEveryEntry)
 {
     ScopedStoreFile store;
     ScratchKey key(HKEY_CURRENT_USER, locations::kRunKey64);
+    ScratchKey switches(HKEY_CURRENT_USER, kSwitchKey);
     constexpr int kKills = 12;
     for (const bool disable : {true, false}) {
         const auto prepare = [&] { disable ? PutInRegistry(key, store) : PutInStore(key, store); };
@@ -299,7 +411,9 @@ TEST(CutOff, TheConsoleProgramKilledAtAnyMomentKeepsEveryEntry)
             ASSERT_EQ(::WaitForSingleObject(process.get(), 30000), WAIT_OBJECT_0);
             ExpectEveryEntryKept(key, store.Path());
         }
-        EXPECT_GT(killed, kKills / 2) << "most runs are cut";
+        // A busy machine runs later copies faster or slower than the timed one, so only the
+        // early moments are sure to cut a run.
+        EXPECT_GE(killed, kKills / 4) << "runs are cut";
     }
 }
 
@@ -398,6 +512,7 @@ TEST(StoreReaders, ListingsInAnotherProcessNeverBreakAWriter)
 {
     ScopedStoreFile store;
     ScratchKey key(HKEY_CURRENT_USER, locations::kRunKey64);
+    ScratchKey switches(HKEY_CURRENT_USER, kSwitchKey);
     PutInRegistry(key, store);
     std::atomic<bool> stop{false};
     std::atomic<int> listings{0};

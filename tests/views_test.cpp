@@ -18,6 +18,7 @@
 #include <fstream>
 #include <memory>
 #include <stdexcept>
+#include <tuple>
 
 using namespace testing_support;
 using locations::RegistryLocation;
@@ -49,10 +50,12 @@ Shown Capture(const MainDialogDriver& driver)
 
 const std::vector<bool> kEnabledView{true, false, true, true, true, true, true};
 const std::vector<bool> kDisabledView{false, true, false, false, false, false, false};
+const std::vector<bool> kBothSides{true, true, true, true, true, true, true};
 
-enum class Commands { Unchanged, EnabledView, DisabledView };
+enum class Commands { BothSides, EnabledView, DisabledView };
 enum class Visible { Unchanged, Entries, Files };
-enum class EntryRows { Unchanged, Location, Stored };
+// Below: every row of the leaves below the node, under "Location" when there are several.
+enum class EntryRows { Unchanged, Location, Stored, Below };
 enum class FileRows { Unchanged, Replaced };
 
 struct NodeCase {
@@ -76,10 +79,10 @@ std::vector<NodeCase> EveryNode()
     using E = EntryRows;
     using F = FileRows;
     std::vector<NodeCase> cases{
-        {L"Startup Entries\\", C::Unchanged, V::Unchanged, E::Unchanged, F::Unchanged},
-        {kEnabled, C::EnabledView, V::Unchanged, E::Unchanged, F::Unchanged},
-        {kDisabled, C::DisabledView, V::Unchanged, E::Unchanged, F::Unchanged},
-        {kStartupFolders, C::EnabledView, V::Files, E::Unchanged, F::Unchanged},
+        {L"Startup Entries\\", C::BothSides, V::Entries, E::Below, F::Unchanged},
+        {kEnabled, C::EnabledView, V::Entries, E::Below, F::Unchanged},
+        {kDisabled, C::DisabledView, V::Entries, E::Below, F::Unchanged},
+        {kStartupFolders, C::EnabledView, V::Files, E::Unchanged, F::Replaced},
         {kStartupFolders + L"All Users\\", C::EnabledView, V::Files, E::Unchanged, F::Replaced},
         {kStartupFolders + L"Current User\\", C::EnabledView, V::Files, E::Unchanged, F::Replaced},
     };
@@ -87,7 +90,7 @@ std::vector<NodeCase> EveryNode()
          {std::pair{kEnabledRegistry, C::EnabledView}, std::pair{kDisabledRegistry, C::DisabledView}}) {
         for (const wchar_t* intermediate : {L"", L"CurrentUser\\", L"LocalUser\\", L"CurrentUser\\Run\\",
                                             L"CurrentUser\\RunOnce\\", L"LocalUser\\Run\\", L"LocalUser\\RunOnce\\"}) {
-            cases.push_back({branch + intermediate, commands, V::Entries, E::Unchanged, F::Unchanged});
+            cases.push_back({branch + intermediate, commands, V::Entries, E::Below, F::Unchanged});
         }
         const EntryRows leafRows = commands == C::EnabledView ? E::Location : E::Stored;
         for (const RegistryLocation& location : locations::RegistryLocations()) {
@@ -128,20 +131,19 @@ struct Priming {
 
 const RegistryLocation& HkcuRun64() { return locations::RegistryLocations()[1]; }
 
-// One leaves the disabled view with the entries list shown, the other the enabled view with
-// the folder list shown; both with rows in each list. Each gives the file row it listed.
+// One leaves a registry parent shown, the other "Enabled Entries" with registry and folder
+// columns; both with rows in each list. Each gives the file row it listed.
 const Priming kPrimings[] = {
-    {"disabled view over entries",
+    {"registry parent",
      [](MainDialogDriver& driver, Row& sentinel) {
          ListFileSentinel(driver, sentinel);
          driver.SelectNode(LeafPath(kEnabledRegistry, HkcuRun64()));
-         driver.SelectNode(kDisabledRegistry + L"CurrentUser\\");
+         driver.SelectNode(kEnabledRegistry + L"CurrentUser\\");
      }},
-    {"enabled view over files",
+    {"registry and folder rows",
      [](MainDialogDriver& driver, Row& sentinel) {
          ListFileSentinel(driver, sentinel);
          driver.SelectNode(LeafPath(kEnabledRegistry, HkcuRun64()));
-         driver.SelectNode(kStartupFolders);
          driver.SelectNode(kDisabled);
          driver.SelectNode(kEnabled);
      }},
@@ -184,10 +186,38 @@ protected:
         return *m_keys[static_cast<size_t>(&location - locations::RegistryLocations().data())];
     }
 
+    void ExpectRowsOfLeavesBelow(MainDialogDriver& driver, const std::wstring& path,
+                                 const std::vector<Row>& rows) const;
+
     std::vector<std::unique_ptr<ScratchKey>> m_keys;
 };
 
 } // namespace
+
+// The entries list of a parent: the live values of every enabled registry leaf below it (the
+// folders and the store hold none here), each row's "Location" cell its own leaf's tree path.
+void Views::ExpectRowsOfLeavesBelow(MainDialogDriver& driver, const std::wstring& path,
+                                    const std::vector<Row>& rows) const
+{
+    const std::vector<const locations::Node*> leaves = locations::LeavesUnder(*locations::FindNode(path));
+    const bool several = leaves.size() > 1;
+    EXPECT_EQ(driver.Dialog().m_listEntries.ColumnHeading(0), several ? L"Location" : L"Entry Name");
+    std::vector<std::pair<std::wstring, std::wstring>> expected;
+    for (const locations::Node* leaf : leaves) {
+        if (leaf->registry != nullptr && leaf->side == locations::Side::Enabled) {
+            for (const auto& value : KeyOf(*leaf->registry).StringValues()) {
+                expected.emplace_back(several ? leaf->path : std::wstring(), value.first);
+            }
+        }
+    }
+    std::vector<std::pair<std::wstring, std::wstring>> listed;
+    for (const Row& row : rows) {
+        listed.emplace_back(several ? row.at(0) : std::wstring(), row.at(several ? 1 : 0));
+    }
+    std::sort(expected.begin(), expected.end());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, expected);
+}
 
 TEST_F(Views, EveryNodeSetsItsCommandsListAndRows)
 {
@@ -209,7 +239,7 @@ TEST_F(Views, EveryNodeSetsItsCommandsListAndRows)
             driver.SelectNode(c.path);
             const Shown after = Capture(driver);
 
-            const std::vector<bool>& commands = c.commands == Commands::Unchanged  ? before.commands
+            const std::vector<bool>& commands = c.commands == Commands::BothSides   ? kBothSides
                                                 : c.commands == Commands::EnabledView ? kEnabledView
                                                                                       : kDisabledView;
             EXPECT_EQ(after.commands, commands);
@@ -229,6 +259,9 @@ TEST_F(Views, EveryNodeSetsItsCommandsListAndRows)
                 break;
             case EntryRows::Stored:
                 EXPECT_EQ(after.entryRows, std::vector<Row>{}) << "nothing was ever disabled";
+                break;
+            case EntryRows::Below:
+                ExpectRowsOfLeavesBelow(driver, c.path, after.entryRows);
                 break;
             }
             if (c.fileRows == FileRows::Unchanged) {
@@ -357,6 +390,15 @@ TEST(ViewsUnreadable, AMissingKeyShowsAnEmptyListAndADeniedOneSaysWhyInTheListsP
                   L"Could not read \"" + denied + L"\": " + win::SystemErrorText(ERROR_ACCESS_DENIED));
         EXPECT_TRUE(driver.EntryRows().empty()) << "nothing of the key is shown";
 
+        // Under a parent, the other locations stay listed and the count names the one denied.
+        driver.SelectNode(kEnabledRegistry);
+        EXPECT_TRUE(driver.IsShown(IDC_LIST_ENTRIES));
+        EXPECT_FALSE(driver.IsShown(IDC_STATIC_UNREADABLE));
+        ASSERT_EQ(driver.EntryRows().size(), 1u);
+        EXPECT_TRUE(win::Contains(driver.EntryRows()[0][0] + driver.EntryRows()[0][1], L"Listed"));
+        EXPECT_EQ(ShownText(driver, IDC_STATIC_SEARCHCOUNT),
+                  L"1 of 1 entry. Could not read \"" + denied + L"\": " + win::SystemErrorText(ERROR_ACCESS_DENIED));
+
         // Another location takes the list's place back.
         driver.SelectNode(readable);
         EXPECT_TRUE(driver.IsShown(IDC_LIST_ENTRIES));
@@ -428,6 +470,18 @@ TEST(RowKinds, ACommandActsOnRowsOfItsKindAndNamesTheOthers)
         EXPECT_EQ(WithLeftAlone(L"Done.", split.others, c.kind), c.message);
     }
     EXPECT_EQ(WithLeftAlone(L"Done.", {}, RowKind::EnabledEntry), L"Done.");
+    // One row left alone is told of in the singular.
+    const std::vector<std::tuple<RowKind, entries::Row, const wchar_t*>> one{
+        {RowKind::EnabledEntry, FolderRowOf(L"app.lnk"),
+         L"Done.\n\nLeft alone, as it is not an enabled registry entry: \"app.lnk\"."},
+        {RowKind::DisabledEntry, EntryRowOf(L"On", Side::Enabled),
+         L"Done.\n\nLeft alone, as it is not a disabled registry entry: \"On\"."},
+        {RowKind::FolderFile, EntryRowOf(L"Off", Side::Disabled),
+         L"Done.\n\nLeft alone, as it is not a Startup-folder file: \"Off\"."},
+    };
+    for (const auto& [kind, row, message] : one) {
+        EXPECT_EQ(WithLeftAlone(L"Done.", {row}, kind), message);
+    }
     // The registry writer is given the entry rows only, each with its own location.
     const auto registryRows = RegistryRowsOf(selected);
     ASSERT_EQ(registryRows.size(), 3u);

@@ -33,7 +33,7 @@ bool CNoltStartupManagerApp::InitInstance()
     // Restart only: no recovery, no autosave, no command line.
     ::RegisterApplicationRestart(nullptr, 0);
 
-    CStartupDlg dialog(nullptr, TreePathToSelect(::GetCommandLineW()));
+    CStartupDlg dialog(nullptr, StartNodePath(::GetCommandLineW()));
     if (dialog.DoModal() == -1) {
         ReportNoMainWindow(::GetLastError());
         return false;

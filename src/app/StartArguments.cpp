@@ -1,6 +1,7 @@
 // The command line of the start, read as the system splits it.
 #include "app/StartArguments.h"
 
+#include "locations/Nodes.h"
 #include "win/Handles.h"
 #include "win/Text.h"
 
@@ -31,4 +32,13 @@ std::wstring TreePathToSelect(const wchar_t* commandLine)
         }
     }
     return {};
+}
+
+std::wstring StartNodePath(const wchar_t* commandLine)
+{
+    std::wstring path = TreePathToSelect(commandLine);
+    if (locations::FindNode(path) == nullptr) {
+        path = locations::Nodes().front().path;
+    }
+    return path;
 }

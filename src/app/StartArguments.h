@@ -8,3 +8,7 @@
 // in any case; everything else on the line is ignored. A restart leaves the path's last
 // backslash out, since the system reads \" as a quotation mark inside the argument.
 [[nodiscard]] std::wstring TreePathToSelect(const wchar_t* commandLine);
+
+// The node the window starts on: the one `/select` names, else "Startup Entries", whose list
+// holds every entry. The one place that decides it.
+[[nodiscard]] std::wstring StartNodePath(const wchar_t* commandLine);

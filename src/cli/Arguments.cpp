@@ -22,7 +22,7 @@ constexpr VerbName kVerbs[] = {
     {Verb::Help, L"/?"},
 };
 
-enum class Option { Format, Out, Location, Name, Yes, Verify };
+enum class Option { Format, Out, Location, Name, Yes, Summary, AllUsers, Verify };
 
 struct OptionRule {
     Option option;
@@ -39,6 +39,8 @@ constexpr OptionRule kOptions[] = {
     {Option::Location, L"--location", true, false, true, true},
     {Option::Name, L"--name", true, true, false, true},
     {Option::Yes, L"--yes", false, true, false, true},
+    {Option::Summary, L"--summary", false, true, true, false},
+    {Option::AllUsers, L"--all-users", false, true, true, false},
     {Option::Verify, L"--verify", false, true, true, false},
 };
 
@@ -66,7 +68,7 @@ std::wstring Apply(Arguments& arguments, const OptionRule& rule, const std::wstr
             arguments.format = *format;
             return {};
         }
-        return L"--format takes text, csv or json, not " + win::Quoted(value) + L".";
+        return L"--format takes text, csv, json or ndjson, not " + win::Quoted(value) + L".";
     case Option::Out:
         arguments.out = value;
         return value.empty() ? L"--out needs a file name." : L"";
@@ -75,6 +77,12 @@ std::wstring Apply(Arguments& arguments, const OptionRule& rule, const std::wstr
         return value.empty() ? L"--location needs a tree path." : L"";
     case Option::Name:
         arguments.names.push_back(value);
+        return {};
+    case Option::Summary:
+        arguments.summary = true;
+        return {};
+    case Option::AllUsers:
+        arguments.allUsers = true;
         return {};
     case Option::Verify:
         arguments.verify = true;
@@ -155,7 +163,8 @@ ParsedArguments ParseArguments(std::span<const std::wstring> given)
 const wchar_t* UsageText()
 {
     return L"Usage:\n"
-           L"  NoltStartupManagerCli list [--format text|csv|json] [--out FILE] [--location TREEPATH] [--verify]\n"
+           L"  NoltStartupManagerCli list [--format text|csv|json|ndjson] [--out FILE] [--location TREEPATH]\n"
+           L"                        [--all-users] [--summary] [--verify]\n"
            L"  NoltStartupManagerCli disable --location TREEPATH --name NAME [--name NAME...] [--yes]\n"
            L"  NoltStartupManagerCli enable  --location TREEPATH --name NAME [--name NAME...] [--yes]\n"
            L"  NoltStartupManagerCli remove  --location TREEPATH --name NAME [--name NAME...] [--yes]\n"
@@ -164,8 +173,10 @@ const wchar_t* UsageText()
            L"  \"Startup Entries\\Enabled Entries\\Registry\\CurrentUser\\Run\\64Bit\"\n"
            L"(its last backslash optional). Without --yes, an entry that would need a question (replacing\n"
            L"what holds its name, or the confirmation before Remove) is left where it is and named.\n"
+           L"--all-users lists every user profile's own locations (administrators only); --summary\n"
+           L"ends the output with one line of counts, at most 2,048 characters.\n"
            L"Exit codes: 0 done; 1 not everything could be read, written or moved (each named);\n"
-           L"2 the command line is not understood.\n";
+           L"2 the command line is not understood, or --all-users without administrator rights.\n";
 }
 
 } // namespace cli

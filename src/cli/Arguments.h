@@ -19,6 +19,8 @@ struct Arguments {
     std::optional<std::wstring> location;          // a tree path; list: every location when absent
     std::vector<std::wstring> names;               // the changes: the entries, in the order given
     bool yes = false;                              // the changes: every question answered Yes
+    bool summary = false;                          // list: one line that sums it up, last
+    bool allUsers = false;                         // list: every user profile of the machine
     bool verify = false;                           // list: every program's signature checked
 };
 

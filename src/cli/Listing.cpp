@@ -4,10 +4,11 @@
 #include "entries/Complete.h"
 #include "entries/PublisherCache.h"
 #include "entries/Read.h"
+#include "entries/Users.h"
 
 namespace cli {
 
-Listing ListLocations(const std::vector<const locations::Node*>& leaves, bool verify)
+Listing ListLocations(const std::vector<const locations::Node*>& leaves)
 {
     entries::Reading reading = entries::ReadLocations(leaves);
     Listing listing;
@@ -15,12 +16,15 @@ Listing ListLocations(const std::vector<const locations::Node*>& leaves, bool ve
         listing.unreadable.push_back(entries::ErrorText(error));
     }
     listing.rows = std::move(reading.rows);
+    entries::AssignUser(listing.rows, entries::ProcessUser());
     entries::CompleteAll(listing.rows);
-    if (verify) {
-        entries::PublisherCache cache;
-        entries::VerifyAll(listing.rows, cache);
-    }
     return listing;
+}
+
+void VerifyPublishers(Listing& listing)
+{
+    entries::PublisherCache cache;
+    entries::VerifyAll(listing.rows, cache);
 }
 
 } // namespace cli

@@ -16,7 +16,8 @@ struct Listing {
 };
 
 // A key, folder or store that does not exist is a location without rows, not a failure.
-// With `verify`, every row's publisher is asked and waited for.
-[[nodiscard]] Listing ListLocations(const std::vector<const locations::Node*>& leaves, bool verify = false);
+[[nodiscard]] Listing ListLocations(const std::vector<const locations::Node*>& leaves);
+// Every row's publisher asked and waited for (list --verify); rows must be completed.
+void VerifyPublishers(Listing& listing);
 
 } // namespace cli

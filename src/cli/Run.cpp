@@ -2,12 +2,15 @@
 // on the standard error.
 #include "cli/Run.h"
 
+#include "cli/AllUsers.h"
 #include "cli/Arguments.h"
 #include "cli/Changes.h"
 #include "cli/Listing.h"
 #include "disabled/OwnFiles.h"
 #include "locations/Nodes.h"
 #include "report/Formats.h"
+#include "report/Summary.h"
+#include "win/Elevation.h"
 #include "win/Files.h"
 #include "win/Text.h"
 
@@ -35,7 +38,16 @@ int List(const Arguments& arguments, const Streams& streams, const std::vector<c
             return kExitIncomplete;
         }
     }
-    const Listing listing = ListLocations(leaves, arguments.verify);
+    if (arguments.allUsers && !win::ProcessElevation().IsElevated()) {
+        // Other users' hives and folders are open to administrators only: without the rights
+        // the listing would be the caller's own and look complete.
+        Complain(streams, L"--all-users needs administrator rights: run it from an elevated prompt, or as SYSTEM.");
+        return kExitUsage;
+    }
+    Listing listing = arguments.allUsers ? ListAllUsers(leaves) : ListLocations(leaves);
+    if (arguments.verify) {
+        VerifyPublishers(listing);
+    }
     int code = kExitDone;
     for (const std::wstring& problem : listing.unreadable) {
         Complain(streams, problem);
@@ -51,6 +63,9 @@ int List(const Arguments& arguments, const Streams& streams, const std::vector<c
                error != 0) {
         Complain(streams, L"Could not write the standard output: " + win::SystemErrorText(error));
         code = kExitIncomplete;
+    }
+    if (arguments.summary) {
+        WriteText(streams.out, report::SummaryLine(listing.rows, listing.unreadable.size()) + L"\n");
     }
     return code;
 }

@@ -2,6 +2,7 @@
 #include "disabled/MoveEntries.h"
 
 #include "disabled/SwitchFollowUp.h"
+#include "disabled/SwitchRecords.h"
 
 #include "locations/Catalogue.h"
 #include "win/Files.h"
@@ -205,8 +206,26 @@ std::optional<MoveFailure> RecheckDisable(const RegistryRow& row, const PlannedR
     return std::nullopt;
 }
 
+// Each planned row's switch, on the disk before its line and long before its value goes: a cut
+// at any later step leaves the switch as it was or recorded.
+bool RecordSwitchesOfPlanned(const MovePlan& plan, Outcomes& outcomes)
+{
+    std::vector<RegistryRow> rows;
+    for (const PlannedRow& planned : plan.planned) {
+        rows.push_back(plan.rows[planned.row]);
+    }
+    const DWORD error = RecordSwitches(plan.storePath, rows);
+    if (error != 0) {
+        FailPlanned(plan, outcomes, StoreProblem(MoveProblem::Store, error, EntryPlace::Registry));
+    }
+    return error == 0;
+}
+
 MoveResult CarryOutDisable(const MovePlan& plan, Outcomes& outcomes)
 {
+    if (!RecordSwitchesOfPlanned(plan, outcomes)) {
+        return outcomes.Result();
+    }
     std::vector<const PlannedRow*> staged;
     std::vector<std::pair<size_t, MoveFailure>> refused;
     const StoreWrite written = WriteFresh(plan.storePath, [&](DisabledStore& store) {
@@ -488,9 +507,26 @@ MoveResult CarryOut(const MovePlan& plan, DWORD lockWaitMs)
     }
     // The lock is held to the end of this function: Windows' switch of each moved entry follows
     // while the entry is where it now belongs and no other writer can move it back.
-    MoveResult result = plan.direction == MoveDirection::Disable ? CarryOutDisable(plan, outcomes)
-                                                                 : CarryOutEnable(plan, outcomes);
-    result.switchLines = FollowSwitchesOfMovedRows(plan.rows, result.movedRows, plan.direction);
+    if (plan.direction == MoveDirection::Disable) {
+        MoveResult result = CarryOutDisable(plan, outcomes);
+        result.switchLines = FollowSwitchesOfMovedRows(plan.rows, result.movedRows, plan.direction, nullptr);
+        return result;
+    }
+    // Read before anything moves; a record that cannot be read leaves Enable turning switches on.
+    DWORD recordError = 0;
+    const std::optional<SwitchRecords> records = SwitchRecords::Load(plan.storePath, recordError);
+    MoveResult result = CarryOutEnable(plan, outcomes);
+    result.switchLines =
+        FollowSwitchesOfMovedRows(plan.rows, result.movedRows, plan.direction, records ? &*records : nullptr);
+    // Dropped only once every switch is back: until then a cut leaves each one recorded.
+    std::vector<RegistryRow> enabled;
+    for (const size_t row : result.movedRows) {
+        enabled.push_back(plan.rows[row]);
+    }
+    if (!enabled.empty() && ForgetRecords(plan.storePath, enabled) != 0) {
+        // Harmless: a record is kept for its entry's command only, and the next Disable rewrites it.
+        ::OutputDebugStringW(L"Nolt Startup Manager: the switch records of enabled entries stay in the file\n");
+    }
     return result;
 }
 

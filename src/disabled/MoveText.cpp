@@ -17,7 +17,7 @@ struct DirectionTexts {
 };
 
 constexpr DirectionTexts kDisableTexts{L"You have selected no entry/entries to disable.",
-                                       L"Selected items are disabled file successfully.",
+                                       L"Selected items are disabled successfully.",
                                        L"Not every selected entry could be disabled:",
                                        L"you chose to keep the disabled entry of that name", L"disabled."};
 constexpr DirectionTexts kEnableTexts{L"You have selected no entry/entries to enable.", nullptr,

@@ -17,10 +17,12 @@ struct OwnFile {
     const wchar_t* role;
 };
 
-constexpr std::array<OwnFile, 3> kOwnFiles{{
+constexpr std::array<OwnFile, 5> kOwnFiles{{
     {L"", L"the store of disabled entries"},
     {L".lock", L"the lock of the store of disabled entries"},
     {win::kReplacementSuffix, L"the temporary file of the store of disabled entries"},
+    {L".switches", L"the record of the startup switches of disabled entries"},
+    {L".switches.new", L"the temporary file of the record of the startup switches of disabled entries"},
 }};
 
 constexpr wchar_t kRecordRole[] = L"a record file in the folder of the store of disabled entries";

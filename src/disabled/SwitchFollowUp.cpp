@@ -9,14 +9,17 @@
 namespace disabled {
 
 std::vector<std::wstring> FollowSwitchesOfMovedRows(const std::vector<locations::RegistryRow>& rows,
-                                                    const std::vector<size_t>& movedRows, MoveDirection direction)
+                                                    const std::vector<size_t>& movedRows, MoveDirection direction,
+                                                    const SwitchRecords* records)
 {
     const FILETIME now = win::Now();
     std::vector<std::wstring> lines;
     for (const size_t i : movedRows) {
         const locations::RegistryRow& row = rows[i];
+        const auto recorded = records && direction == MoveDirection::Enable ? records->Of(row) : std::nullopt;
         const locations::RowSwitch result = direction == MoveDirection::Disable ? locations::SwitchRowOff(row, now)
-                                                                                : locations::SwitchRowOn(row);
+                                            : recorded ? locations::PutRowSwitchBack(row, *recorded)
+                                                       : locations::SwitchRowOn(row);
         if (!result.key || result.change.Ok()) {
             continue;
         }
@@ -33,7 +36,8 @@ std::wstring WithSwitchLines(std::wstring message, const std::vector<std::wstrin
     if (lines.empty()) {
         return message;
     }
-    return win::WithParagraph(std::move(message), L"The entries were moved, but Windows will see it differently:\n" +
+    const wchar_t* moved = lines.size() == 1 ? L"The entry was moved" : L"The entries were moved";
+    return win::WithParagraph(std::move(message), std::wstring(moved) + L", but Windows will see it differently:\n" +
                                                       win::Join(lines, L"\n"));
 }
 

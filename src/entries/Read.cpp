@@ -55,9 +55,11 @@ Program ProgramToFind(const locations::NameData& value)
     return command ? Program::ToLookUp : Program::Found;
 }
 
-Rows EntryRows(const locations::Node& leaf, locations::NameDataList values, const locations::NameSet& otherSide)
+Rows EntryRows(const locations::Node& leaf, locations::NameDataList values, const locations::NameSet& otherSide,
+               const UserRoot& root)
 {
-    const locations::SwitchTable switches = locations::ReadSwitches(locations::SwitchKeyOf(*leaf.registry));
+    const locations::SwitchTable switches =
+        locations::ReadSwitches(locations::SwitchKeyOf(UnderRoot(*leaf.registry, root)));
     Rows rows;
     rows.reserve(values.size());
     for (locations::NameData& value : values) {
@@ -76,18 +78,27 @@ Rows EntryRows(const locations::Node& leaf, locations::NameDataList values, cons
 
 } // namespace
 
-LocationRead ReadLiveEntries(const locations::Node& leaf, const StoreSnapshot& store)
+locations::RegistryLocation UnderRoot(const locations::RegistryLocation& location, const UserRoot& root)
+{
+    locations::RegistryLocation under = location;
+    if (location.hive == HKEY_CURRENT_USER) {
+        under.hive = root.currentUser;
+    }
+    return under;
+}
+
+LocationRead ReadLiveEntries(const locations::Node& leaf, const StoreSnapshot& store, const UserRoot& root)
 {
     LocationRead read;
     locations::NameDataList values;
-    read.error = static_cast<DWORD>(locations::ReadLocationValues(*leaf.registry, values));
+    read.error = static_cast<DWORD>(locations::ReadLocationValues(UnderRoot(*leaf.registry, root), values));
     if (read.error == 0) {
-        read.rows = EntryRows(leaf, std::move(values), NamesOf(store.Section(*leaf.registry)));
+        read.rows = EntryRows(leaf, std::move(values), NamesOf(store.Section(*leaf.registry)), root);
     }
     return read;
 }
 
-LocationRead ReadStoredEntries(const locations::Node& leaf, const StoreSnapshot& store)
+LocationRead ReadStoredEntries(const locations::Node& leaf, const StoreSnapshot& store, const UserRoot& root)
 {
     LocationRead read;
     if (store.Error() != 0) {
@@ -97,20 +108,22 @@ LocationRead ReadStoredEntries(const locations::Node& leaf, const StoreSnapshot&
     // The live key is read for its names alone: the stored rows are whole without it, so a key
     // that cannot be read only leaves marks out, and the debug output says so.
     locations::NameDataList live;
-    if (const LSTATUS error = locations::ReadLocationValues(*leaf.registry, live); error != ERROR_SUCCESS) {
+    if (const LSTATUS error = locations::ReadLocationValues(UnderRoot(*leaf.registry, root), live);
+        error != ERROR_SUCCESS) {
         const std::wstring line = L"The registry key of " + win::Quoted(leaf.path) +
                                   L" could not be read for its marks: " +
                                   win::SystemErrorText(static_cast<DWORD>(error)) + L"\n";
         ::OutputDebugStringW(line.c_str());
     }
-    read.rows = EntryRows(leaf, store.Section(*leaf.registry), NamesOf(live));
+    read.rows = EntryRows(leaf, store.Section(*leaf.registry), NamesOf(live), root);
     return read;
 }
 
-LocationRead ReadFolderFiles(const locations::Node& leaf)
+LocationRead ReadFolderFiles(const locations::Node& leaf, const UserRoot& root)
 {
     LocationRead read;
-    const auto folder = locations::FolderPath(*leaf.folder);
+    const bool ownFolder = leaf.folder->switchHive == HKEY_CURRENT_USER;
+    const auto folder = ownFolder && root.startupFolder ? root.startupFolder : locations::FolderPath(*leaf.folder);
     if (!folder) {
         return read;  // the shell has no such folder for this user: nothing starts from it
     }
@@ -119,7 +132,11 @@ LocationRead ReadFolderFiles(const locations::Node& leaf)
         read.error = win::IsMissingFileError(error) ? 0 : error;
         return read;
     }
-    const locations::SwitchTable switches = locations::ReadSwitches(locations::SwitchKeyOf(*leaf.folder));
+    locations::SwitchKey switchKey = locations::SwitchKeyOf(*leaf.folder);
+    if (ownFolder) {
+        switchKey.hive = root.currentUser;
+    }
+    const locations::SwitchTable switches = locations::ReadSwitches(switchKey);
     read.rows.reserve(files.size());
     for (std::wstring& path : files) {
         FileRow row;
@@ -132,12 +149,27 @@ LocationRead ReadFolderFiles(const locations::Node& leaf)
     return read;
 }
 
-LocationRead ReadLocation(const locations::Node& leaf, const StoreSnapshot& store)
+LocationRead ReadLocation(const locations::Node& leaf, const StoreSnapshot& store, const UserRoot& root)
 {
     if (leaf.folder != nullptr) {
-        return ReadFolderFiles(leaf);
+        return ReadFolderFiles(leaf, root);
     }
-    return leaf.side == locations::Side::Disabled ? ReadStoredEntries(leaf, store) : ReadLiveEntries(leaf, store);
+    return leaf.side == locations::Side::Disabled ? ReadStoredEntries(leaf, store, root)
+                                                  : ReadLiveEntries(leaf, store, root);
+}
+
+Reading ReadLocations(const std::vector<const locations::Node*>& leaves, const StoreSnapshot& store,
+                      const UserRoot& root)
+{
+    Reading reading;
+    for (const locations::Node* leaf : leaves) {
+        LocationRead read = ReadLocation(*leaf, store, root);
+        if (read.error != 0) {
+            reading.errors.push_back({leaf, read.error});
+        }
+        std::move(read.rows.begin(), read.rows.end(), std::back_inserter(reading.rows));
+    }
+    return reading;
 }
 
 Reading ReadLocations(const std::vector<const locations::Node*>& leaves)
@@ -145,15 +177,7 @@ Reading ReadLocations(const std::vector<const locations::Node*>& leaves)
     const bool needsStore = std::any_of(leaves.begin(), leaves.end(),
                                         [](const locations::Node* leaf) { return leaf->registry != nullptr; });
     const StoreSnapshot store = needsStore ? StoreSnapshot::Read() : StoreSnapshot{};
-    Reading reading;
-    for (const locations::Node* leaf : leaves) {
-        LocationRead read = ReadLocation(*leaf, store);
-        if (read.error != 0) {
-            reading.errors.push_back({leaf, read.error});
-        }
-        std::move(read.rows.begin(), read.rows.end(), std::back_inserter(reading.rows));
-    }
-    return reading;
+    return ReadLocations(leaves, store, UserRoot{});
 }
 
 std::wstring ErrorText(const LocationError& error)

@@ -32,6 +32,16 @@ private:
     DWORD m_error = 0;
 };
 
+// Where one user's own locations are: the process's user's by default, another user's hive,
+// Startup folder and store for a listing of every user. Only ever read.
+struct UserRoot {
+    HKEY currentUser = HKEY_CURRENT_USER;       // read for the catalogue's HKEY_CURRENT_USER keys
+    std::optional<std::wstring> startupFolder;  // the "Current User" folder; the shell's when absent
+};
+
+// The location with its HKEY_CURRENT_USER key read under the root's hive instead.
+[[nodiscard]] locations::RegistryLocation UnderRoot(const locations::RegistryLocation& location, const UserRoot& root);
+
 struct LocationRead {
     Rows rows;
     DWORD error = 0;  // the system's error code when the location could not be read
@@ -39,13 +49,15 @@ struct LocationRead {
 
 // The live values of a registry leaf; a missing key has none. Each value's switch, and the
 // mark of a name that is also in the store's section.
-[[nodiscard]] LocationRead ReadLiveEntries(const locations::Node& leaf, const StoreSnapshot& store);
+[[nodiscard]] LocationRead ReadLiveEntries(const locations::Node& leaf, const StoreSnapshot& store,
+                                           const UserRoot& root = {});
 // The store's lines of a registry leaf under "Disabled Entries"; the mark of a name that is in
 // the registry key again.
-[[nodiscard]] LocationRead ReadStoredEntries(const locations::Node& leaf, const StoreSnapshot& store);
+[[nodiscard]] LocationRead ReadStoredEntries(const locations::Node& leaf, const StoreSnapshot& store,
+                                             const UserRoot& root = {});
 // The files of a Startup folder; a missing folder has none. Their version strings and
 // shortcut targets are left to the rows' completion.
-[[nodiscard]] LocationRead ReadFolderFiles(const locations::Node& leaf);
+[[nodiscard]] LocationRead ReadFolderFiles(const locations::Node& leaf, const UserRoot& root = {});
 
 // A location that could not be read, and why.
 struct LocationError {
@@ -61,7 +73,11 @@ struct Reading {
 // The rows of each leaf in turn, with the store read once for all of them.
 [[nodiscard]] Reading ReadLocations(const std::vector<const locations::Node*>& leaves);
 // Which reader a leaf is read by.
-[[nodiscard]] LocationRead ReadLocation(const locations::Node& leaf, const StoreSnapshot& store);
+[[nodiscard]] LocationRead ReadLocation(const locations::Node& leaf, const StoreSnapshot& store,
+                                        const UserRoot& root = {});
+// The rows of each leaf in turn, for the store and root given.
+[[nodiscard]] Reading ReadLocations(const std::vector<const locations::Node*>& leaves, const StoreSnapshot& store,
+                                    const UserRoot& root);
 
 // "Could not read "<tree path>": <the system's reason>"
 [[nodiscard]] std::wstring ErrorText(const LocationError& error);

@@ -16,6 +16,33 @@ const std::wstring& NameOf(const Row& row)
     return std::get<FileRow>(row).name;
 }
 
+const User* UserOf(const Row& row)
+{
+    return std::visit([](const auto& typed) { return typed.user.get(); }, row);
+}
+
+bool IsPerUser(const locations::Node& location)
+{
+    if (location.registry != nullptr) {
+        // Stored entries of either hive are in the user's own store.
+        return location.registry->hive == HKEY_CURRENT_USER || location.side == locations::Side::Disabled;
+    }
+    return location.folder != nullptr && location.folder->switchHive == HKEY_CURRENT_USER;
+}
+
+void AssignUser(Rows& rows, const UserRef& user)
+{
+    for (Row& row : rows) {
+        std::visit(
+            [&user](auto& typed) {
+                if (IsPerUser(*typed.location)) {
+                    typed.user = user;
+                }
+            },
+            row);
+    }
+}
+
 bool IsEntry(const Row& row)
 {
     return std::holds_alternative<EntryRow>(row);

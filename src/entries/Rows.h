@@ -10,6 +10,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -24,17 +25,26 @@ enum class Program {
     Missing,
 };
 
+// The user whose own locations (HKEY_CURRENT_USER's keys, the Startup folder, the store) a
+// row was read from; the machine's locations belong to no user.
+struct User {
+    std::wstring name;  // "DOMAIN\name", or the SID when the name cannot be resolved
+    std::wstring sid;   // "S-1-5-21-..."
+};
+using UserRef = std::shared_ptr<const User>;
+
 // A registry value, live in its Run/RunOnce key or stored in the store's section.
 struct EntryRow {
     const locations::Node* location = nullptr;  // a registry leaf: its side says live or stored
     std::wstring name;                          // empty for the key's default value
-    std::wstring command;                       // the data as text (locations::DataAsText)
+    std::wstring command;                       // the data as text (locations::ValueAsText)
     DWORD type = REG_SZ;                        // the registry type; REG_SZ for stored lines
     locations::StartupSwitch startupSwitch;     // Windows' switch of its name
     bool alsoOnOtherSide = false;               // the same name is live and stored at once
     Program program = Program::Found;
     std::wstring programPath;  // found on a local disk: its full path (completed late)
     Publisher publisher;       // asked for apart from completion (see PublisherCache)
+    UserRef user;
 
     [[nodiscard]] const locations::RegistryLocation& Registry() const { return *location->registry; }
     [[nodiscard]] bool IsLive() const { return location->side == locations::Side::Enabled; }
@@ -53,6 +63,7 @@ struct FileRow {
     Program program = Program::ToLookUp;
     std::wstring programPath;  // the file itself, or a shortcut's target when found
     Publisher publisher;
+    UserRef user;
 
     [[nodiscard]] const locations::FolderLocation& Folder() const { return *location->folder; }
 };
@@ -64,6 +75,13 @@ using Rows = std::vector<Row>;
 [[nodiscard]] const std::wstring& NameOf(const Row& row);  // a file row's name is its file name
 [[nodiscard]] bool IsEntry(const Row& row);
 [[nodiscard]] bool IsFile(const Row& row);
+// The row's user; null for a row of the machine's locations.
+[[nodiscard]] const User* UserOf(const Row& row);
+// Whether a location is one of each user's own: HKEY_CURRENT_USER's keys, the user's Startup
+// folder, and every section of the user's store.
+[[nodiscard]] bool IsPerUser(const locations::Node& location);
+// Gives each row of a per-user location that user.
+void AssignUser(Rows& rows, const UserRef& user);
 // Whether the row's program was looked up and is not there.
 [[nodiscard]] bool IsProgramMissing(const Row& row);
 // The program a publisher is asked of: empty when none was found on a local disk.

@@ -20,6 +20,14 @@ std::wstring WithEndSeparator(const std::wstring& folder)
     return path;
 }
 
+// "." and "..", every subfolder, and what Explorer hides as the system's own (hidden and
+// system at once, as desktop.ini is): Windows starts none of them.
+bool IsListed(DWORD attributes)
+{
+    constexpr DWORD kSystemOwn = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 && (attributes & kSystemOwn) != kSystemOwn;
+}
+
 } // namespace
 
 DWORD ListFolderFiles(const std::wstring& folder, std::vector<std::wstring>& files)
@@ -33,8 +41,7 @@ DWORD ListFolderFiles(const std::wstring& folder, std::vector<std::wstring>& fil
         return error != 0 ? error : ERROR_PATH_NOT_FOUND;
     }
     do {
-        // This alone leaves out "." and "..", and every subfolder.
-        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        if (IsListed(entry.dwFileAttributes)) {
             files.push_back(folderPath + entry.cFileName);
         }
     } while (walk.Next(search.get(), entry));

@@ -9,7 +9,8 @@
 namespace folders {
 
 // Appends the full path (in the system's separators) of every entry of `folder` that is not a
-// folder, hidden and system files included, in the order the file system gives them.
+// folder nor hidden and system at once (a hidden file or a system file is listed), in the order
+// the file system gives them.
 // Subfolders are not descended into. Returns 0, or the system's error code when the folder
 // could not be opened (ERROR_PATH_NOT_FOUND when it is not there).
 DWORD ListFolderFiles(const std::wstring& folder, std::vector<std::wstring>& files);

@@ -2,6 +2,7 @@
 #include "locations/RegistryReader.h"
 
 #include "locations/Catalogue.h"
+#include "locations/ValueText.h"
 #include "win/Registry.h"
 
 #include <algorithm>
@@ -64,7 +65,7 @@ namespace {
 LSTATUS AppendValues(HKEY key, NameDataList& values)
 {
     return win::ForEachValue(key, [&values](const win::ValueView& value) {
-        values.push_back({std::wstring(value.name), DataAsText(value.bytes), value.type});
+        values.push_back({std::wstring(value.name), ValueAsText(value.type, value.bytes), value.type});
     });
 }
 
@@ -91,7 +92,7 @@ ValueRead ReadRegistryValue(const RegistryLocation& location, const std::wstring
     win::RegistryData data;
     read.error = win::ReadValue(key.get(), name, data);
     if (read.error == ERROR_SUCCESS) {
-        read.value = {name, DataAsText(data.bytes), data.type};
+        read.value = {name, ValueAsText(data.type, data.bytes), data.type};
         read.textAfterZero = HoldsTextAfterZero(data.bytes);
     }
     return read;

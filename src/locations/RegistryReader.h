@@ -18,16 +18,15 @@ namespace locations {
 
 struct NameData {
     std::wstring name;  // empty for the key's default value
-    std::wstring data;  // the value's data as text, see DataAsText
+    std::wstring data;  // the value's data as text, see ValueAsText
     DWORD type = REG_SZ;  // the registry type; REG_SZ for lines of the store
 };
 using NameDataList = std::vector<NameData>;
 
-// The text a value's data is shown as: its bytes read as UTF-16 characters up to the first
-// zero character, or to the end of the bytes, whatever the type. So REG_SZ and REG_EXPAND_SZ
-// show as stored (nothing expanded), REG_MULTI_SZ shows its first string, and a REG_DWORD 1
-// shows as the one character U+0001. Only whole characters are taken: an odd last byte is
-// not one, and nothing past the bytes is ever read.
+// The text of a string value's data: its bytes read as UTF-16 characters up to the first zero
+// character, or to the end of the bytes. So REG_SZ and REG_EXPAND_SZ show as stored (nothing
+// expanded). Only whole characters are taken: an odd last byte is not one, and nothing past
+// the bytes is ever read. Values of other types are shown by ValueAsText.
 [[nodiscard]] std::wstring DataAsText(std::span<const BYTE> bytes);
 // Whether characters other than zero follow the first zero character: text that the shown
 // data leaves out, and that a copy of the shown data would lose.

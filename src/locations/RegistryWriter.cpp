@@ -3,6 +3,7 @@
 
 #include "locations/Catalogue.h"
 #include "locations/RegistryReader.h"
+#include "locations/ValueText.h"
 #include "win/Registry.h"
 
 namespace locations {
@@ -51,7 +52,7 @@ RegistryResult CheckValue(HKEY key, const std::wstring& name, Expect expect, con
     if (read != ERROR_SUCCESS) {
         return RegistryResultOf(read);
     }
-    if (DataAsText(data.bytes) != command) {
+    if (ValueAsText(data.type, data.bytes) != command) {
         return {RegistryOutcome::Changed, ERROR_SUCCESS};
     }
     return {};

@@ -56,7 +56,7 @@ struct RegistryResult {
 // registry lazily, so a value is only safe from a power cut after this.
 [[nodiscard]] RegistryResult FlushRegistryKey(const RegistryLocation& location);
 
-// As WriteRegistryValue, but only while the value still shows `expectedCommand` (DataAsText):
+// As WriteRegistryValue, but only while the value still shows `expectedCommand` (ValueAsText):
 // NotFound when it is gone, Changed when it holds something else. KEY_QUERY_VALUE | KEY_SET_VALUE.
 [[nodiscard]] RegistryResult ReplaceRegistryValue(const RegistryLocation& location, const std::wstring& name,
                                                   const std::wstring& expectedCommand, const std::wstring& command,
@@ -66,7 +66,7 @@ struct RegistryResult {
 struct RegistryRow {
     const RegistryLocation* location = nullptr;
     std::wstring name;     // exactly as read (not trimmed); empty for the default value
-    std::wstring command;  // the data as shown (DataAsText)
+    std::wstring command;  // the data as shown (ValueAsText)
 };
 
 // Deletes the row's value from its location's key, only while the value still

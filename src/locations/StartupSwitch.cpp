@@ -229,6 +229,57 @@ SwitchChange TurnSwitchOn(const SwitchKey& key, const std::wstring& name)
     return Write(opened.get(), name, false, {});
 }
 
+std::optional<RawSwitch> ReadRawSwitch(const SwitchKey& key, const std::wstring& name)
+{
+    win::UniqueKey opened;
+    const LSTATUS status = OpenSwitchKey(key, KEY_QUERY_VALUE, opened);
+    if (status == ERROR_FILE_NOT_FOUND || status == ERROR_PATH_NOT_FOUND) {
+        return RawSwitch{};
+    }
+    if (status != ERROR_SUCCESS) {
+        return std::nullopt;
+    }
+    win::RegistryData value;
+    const LSTATUS read = win::ReadValue(opened.get(), name, value);
+    if (read == ERROR_FILE_NOT_FOUND) {
+        return RawSwitch{};
+    }
+    if (read != ERROR_SUCCESS) {
+        return std::nullopt;
+    }
+    return RawSwitch{true, value.type, std::move(value.bytes)};
+}
+
+SwitchChange PutSwitchBack(const SwitchKey& key, const std::wstring& name, const RawSwitch& was)
+{
+    if (!was.present) {
+        return ForgetSwitch(key, name);
+    }
+    if (DecodeSwitch(was.type, was.bytes).state == SwitchState::Unknown) {
+        return {SwitchOutcome::Unknown, ERROR_SUCCESS};
+    }
+    win::UniqueKey opened;
+    if (const LSTATUS status = win::CreateKey(key.hive, key.path, kChangeRights | KEY_WOW64_64KEY, opened);
+        status != ERROR_SUCCESS) {
+        return Failed(status);
+    }
+    win::RegistryData now;
+    const LSTATUS read = win::ReadValue(opened.get(), name, now);
+    if (read == ERROR_SUCCESS) {
+        if (now.type == was.type && now.bytes == was.bytes) {
+            return {SwitchOutcome::AlreadySo, ERROR_SUCCESS};
+        }
+        if (DecodeSwitch(now.type, now.bytes).state == SwitchState::Unknown) {
+            return {SwitchOutcome::Unknown, ERROR_SUCCESS};
+        }
+    } else if (read != ERROR_FILE_NOT_FOUND) {
+        return Failed(read);
+    }
+    const LSTATUS written = win::SystemRegistry().SetValue(opened.get(), name, was.type, was.bytes.data(),
+                                                           static_cast<DWORD>(was.bytes.size()));
+    return written == ERROR_SUCCESS ? SwitchChange{} : Failed(written);
+}
+
 RowSwitch SwitchRowOff(const RegistryRow& row, const FILETIME& now)
 {
     RowSwitch result{SwitchKeyOf(*row.location), {SwitchOutcome::AlreadySo, ERROR_SUCCESS}};
@@ -243,6 +294,15 @@ RowSwitch SwitchRowOn(const RegistryRow& row)
     RowSwitch result{SwitchKeyOf(*row.location), {SwitchOutcome::AlreadySo, ERROR_SUCCESS}};
     if (result.key) {
         result.change = TurnSwitchOn(*result.key, row.name);
+    }
+    return result;
+}
+
+RowSwitch PutRowSwitchBack(const RegistryRow& row, const RawSwitch& was)
+{
+    RowSwitch result{SwitchKeyOf(*row.location), {SwitchOutcome::AlreadySo, ERROR_SUCCESS}};
+    if (result.key) {
+        result.change = PutSwitchBack(*result.key, row.name, was);
     }
     return result;
 }

@@ -89,6 +89,21 @@ struct SwitchChange {
 // (an Unknown one is left as it is). No key or no value: AlreadySo.
 [[nodiscard]] SwitchChange ForgetSwitch(const SwitchKey& key, const std::wstring& name);
 
+// A switch as the registry holds it, kept to be put back byte for byte.
+struct RawSwitch {
+    bool present = false;  // false: no value (or no key) of that name
+    DWORD type = REG_NONE;
+    std::vector<BYTE> bytes;
+    bool operator==(const RawSwitch&) const = default;
+};
+
+// nullopt when the key or the value is there but cannot be read.
+[[nodiscard]] std::optional<RawSwitch> ReadRawSwitch(const SwitchKey& key, const std::wstring& name);
+// Puts back a switch read before: its bytes and type when it was on or off, no value when
+// there was none. One we did not understand is left as it is (Unknown), and so is a value that
+// is now one we do not understand.
+[[nodiscard]] SwitchChange PutSwitchBack(const SwitchKey& key, const std::wstring& name, const RawSwitch& was);
+
 // What became of the switch of one entry that was moved.
 struct RowSwitch {
     std::optional<SwitchKey> key;  // nothing: Windows keeps no switch for it
@@ -99,5 +114,7 @@ struct RowSwitch {
 // not started. After Enable: the switch on again.
 [[nodiscard]] RowSwitch SwitchRowOff(const RegistryRow& row, const FILETIME& now);
 [[nodiscard]] RowSwitch SwitchRowOn(const RegistryRow& row);
+// After Enable of a row whose switch was recorded when it was disabled: that switch back.
+[[nodiscard]] RowSwitch PutRowSwitchBack(const RegistryRow& row, const RawSwitch& was);
 
 } // namespace locations

@@ -1,9 +1,12 @@
 // The column table and the drawing of every cell from a typed row.
 #include "report/Columns.h"
 
+#include "win/Accounts.h"
 #include "win/Clock.h"
 
+#include <algorithm>
 #include <array>
+#include <optional>
 
 namespace report {
 
@@ -18,7 +21,7 @@ struct ColumnText {
     const wchar_t* heading;
 };
 
-constexpr std::array<ColumnText, 22> kHeadings{{
+constexpr std::array<ColumnText, 26> kHeadings{{
     {ColumnId::Location, L"Location"},
     {ColumnId::Name, L"Entry Name"},
     {ColumnId::Command, L"Entry Data (Command)"},
@@ -38,6 +41,10 @@ constexpr std::array<ColumnText, 22> kHeadings{{
     {ColumnId::ProductVersion, L"Product Version"},
     {ColumnId::Comments, L"Comments"},
     {ColumnId::LegalTrademarks, L"Legal Trademarks"},
+    {ColumnId::Computer, L"Computer"},
+    {ColumnId::User, L"User"},
+    {ColumnId::UserSid, L"User SID"},
+    {ColumnId::Schema, L"Schema"},
     {ColumnId::Publisher, L"Publisher"},
     {ColumnId::Signer, L"Signer"},
     {ColumnId::SignatureStatus, L"Signature status"},
@@ -72,12 +79,13 @@ constexpr std::array<ListColumn, 14> kFolderListColumns{{
     {ColumnId::Publisher, 200},
 }};
 
-constexpr std::array<ColumnId, 21> kReportColumns{
+constexpr std::array<ColumnId, 25> kReportColumns{
     ColumnId::Location,         ColumnId::Name,           ColumnId::Command,     ColumnId::Root,
     ColumnId::Type,             ColumnId::Status,         ColumnId::FullPath,    ColumnId::WindowsStartup,
     ColumnId::FilePath,         ColumnId::CompanyName,    ColumnId::FileDescription, ColumnId::FileVersion,
     ColumnId::InternalName,     ColumnId::LegalCopyright, ColumnId::OriginalFileName, ColumnId::ProductName,
-    ColumnId::ProductVersion,   ColumnId::Comments,       ColumnId::LegalTrademarks, ColumnId::Signer,
+    ColumnId::ProductVersion,   ColumnId::Comments,       ColumnId::LegalTrademarks,  ColumnId::Computer,
+    ColumnId::User,             ColumnId::UserSid,        ColumnId::Schema, ColumnId::Signer,
     ColumnId::SignatureStatus,
 };
 
@@ -123,6 +131,33 @@ std::wstring WindowsStartupCell(const Row& row, TimeForm time)
         Append(text, L"\u2014 program not found");
     }
     return text;
+}
+
+// Asked once: the name does not change while the program runs.
+const std::wstring& ThisComputer()
+{
+    static const std::wstring name = win::ComputerName();
+    return name;
+}
+
+// The cells every row has alike; nothing for the other columns.
+std::optional<std::wstring> RecordCell(const Row& row, ColumnId id)
+{
+    const entries::User* user = entries::UserOf(row);
+    switch (id) {
+    case ColumnId::Location:
+        return entries::LocationOf(row).path;
+    case ColumnId::Computer:
+        return ThisComputer();
+    case ColumnId::User:
+        return user != nullptr ? user->name : std::wstring{};
+    case ColumnId::UserSid:
+        return user != nullptr ? user->sid : std::wstring{};
+    case ColumnId::Schema:
+        return kSchemaVersion;
+    default:
+        return std::nullopt;
+    }
 }
 
 std::wstring EntryCell(const EntryRow& row, ColumnId id)
@@ -191,8 +226,8 @@ bool NeedsCompletion(ColumnId id) noexcept
 
 std::wstring Cell(const Row& row, ColumnId id, TimeForm time)
 {
-    if (id == ColumnId::Location) {
-        return entries::LocationOf(row).path;
+    if (std::optional<std::wstring> cell = RecordCell(row, id)) {
+        return std::move(*cell);
     }
     if (id == ColumnId::WindowsStartup) {
         return WindowsStartupCell(row, time);
@@ -220,6 +255,34 @@ std::span<const ListColumn> EntryListColumns()
 std::span<const ListColumn> FolderListColumns()
 {
     return kFolderListColumns;
+}
+
+std::vector<ListColumn> ListColumnsFor(bool severalLocations, bool anyEntries, bool anyFiles)
+{
+    constexpr ListColumn kLocation{ColumnId::Location, 250};
+    std::vector<ListColumn> columns;
+    if (severalLocations) {
+        columns.push_back(kLocation);
+    }
+    const std::span<const ListColumn> first = anyEntries ? EntryListColumns() : FolderListColumns();
+    columns.insert(columns.end(), first.begin(), first.end());
+    if (anyEntries && anyFiles) {
+        for (const ListColumn& column : FolderListColumns()) {
+            const bool shared = std::find_if(first.begin(), first.end(), [&column](const ListColumn& shown) {
+                                    return shown.id == column.id;
+                                }) != first.end();
+            if (!shared) {
+                columns.push_back(column);
+            }
+        }
+        // The publisher stays last here too, after the folder list's own columns.
+        const auto publisher = std::find_if(columns.begin(), columns.end(),
+                                            [](const ListColumn& column) { return column.id == ColumnId::Publisher; });
+        if (publisher != columns.end()) {
+            std::rotate(publisher, publisher + 1, columns.end());
+        }
+    }
+    return columns;
 }
 
 std::span<const ListColumn> ListColumnsOf(const Row& row)

@@ -7,6 +7,7 @@
 
 #include <span>
 #include <string>
+#include <vector>
 
 namespace report {
 
@@ -37,11 +38,23 @@ enum class ColumnId {
     Publisher,        // the lists: the verdict in one cell
     Signer,           // CSV and JSON: the verdict's two parts
     SignatureStatus,
+    // Added for collection from many machines: after every earlier column, so that a reader of
+    // the earlier columns by position still finds them.
+    Computer,
+    User,
+    UserSid,
+    Schema,
 };
+
+// The version of the report's columns, in every record's "Schema" cell: it changes whenever a
+// column is added, so that a collector can tell records of different versions apart.
+inline constexpr wchar_t kSchemaVersion[] = L"2";
 
 struct ListColumn {
     ColumnId id;
     int width;  // at 96 DPI
+
+    bool operator==(const ListColumn&) const = default;
 };
 
 [[nodiscard]] const wchar_t* Heading(ColumnId id);
@@ -54,9 +67,14 @@ struct ListColumn {
 // The entries list's columns (registry values, live or stored) and the folder list's.
 [[nodiscard]] std::span<const ListColumn> EntryListColumns();
 [[nodiscard]] std::span<const ListColumn> FolderListColumns();
+// The columns of one list over rows of several locations: "Location" first when there is more
+// than one; registry and folder rows together show the entries list's columns, then the folder
+// list's others (as CSV and JSON do), a registry row's cells empty under them.
+[[nodiscard]] std::vector<ListColumn> ListColumnsFor(bool severalLocations, bool anyEntries, bool anyFiles);
 // The columns of the list that shows rows of the row's kind.
 [[nodiscard]] std::span<const ListColumn> ListColumnsOf(const entries::Row& row);
-// The columns of CSV and JSON: "Location", the entries list's, then the folder list's others.
+// The columns of CSV and JSON: "Location", the entries list's, the folder list's others, then
+// "Computer", "User", "User SID" and "Schema".
 [[nodiscard]] std::span<const ColumnId> ReportColumns();
 
 // The "Windows Startup" words of a switch: "On", "Off since <moment>", "Unknown", or empty.

@@ -19,6 +19,7 @@ constexpr FormatName kFormatNames[] = {
     {Format::Text, L"text"},
     {Format::Csv, L"csv"},
     {Format::Json, L"json"},
+    {Format::Ndjson, L"ndjson"},
 };
 
 constexpr char kUtf8ByteOrderMark[] = "\xEF\xBB\xBF";
@@ -42,6 +43,8 @@ std::string FormatReport(Format format, const entries::Rows& rows)
         return FormatCsv(rows);
     case Format::Json:
         return FormatJson(rows);
+    case Format::Ndjson:
+        return FormatNdjson(rows);
     default:
         return win::ToUtf8(FormatText(rows, WithLocation::Yes));
     }

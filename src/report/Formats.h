@@ -1,4 +1,4 @@
-// The three forms of a report, by name, and the bytes each is written as.
+// The forms of a report, by name, and the bytes each is written as.
 #pragma once
 
 #include "entries/Rows.h"
@@ -10,9 +10,9 @@
 
 namespace report {
 
-enum class Format { Text, Csv, Json };
+enum class Format { Text, Csv, Json, Ndjson };
 
-// "text", "csv", "json", without regard to case; nothing for any other name.
+// "text", "csv", "json", "ndjson", without regard to case; nothing for any other name.
 [[nodiscard]] std::optional<Format> FormatByName(std::wstring_view name);
 
 // The report as UTF-8 without a byte-order mark, as a pipe is given it; the text form names

@@ -26,6 +26,10 @@ std::wstring FormatTextBlock(const entries::Row& row, WithLocation withLocation)
     std::wstring block = std::wstring(kTextSeparator) + kLineEnd;
     if (withLocation == WithLocation::Yes) {
         AddLine(block, Heading(ColumnId::Location), Cell(row, ColumnId::Location));
+        // Only rows read for a named user (the console's) have one; the dialog's never do.
+        if (entries::UserOf(row) != nullptr) {
+            AddLine(block, Heading(ColumnId::User), Cell(row, ColumnId::User));
+        }
     }
     const auto columns = ListColumnsOf(row);
     for (size_t position = 0; position < columns.size(); ++position) {

@@ -18,6 +18,8 @@
 #define IDC_LIST_ENTRIES            1023
 #define IDC_LIST_FILES              1024
 #define IDC_STATIC_UNREADABLE       1030
+#define IDC_EDIT_SEARCH             1031
+#define IDC_STATIC_SEARCHCOUNT      1032
 
 // Add/Edit dialog
 #define IDC_BTN_BROWSE              1012
@@ -45,6 +47,7 @@
 #define ID_HELP_ABOUT               32785
 #define ID_EDIT_ALLOW               32786
 #define ID_FILE_RESTART_ADMIN       32787
+#define ID_VIEW_REFRESH             32790
 
 #ifndef IDC_STATIC
 #define IDC_STATIC                  (-1)

@@ -1,6 +1,7 @@
 // Add New and Edit Entry: the commands that open the Add/Edit dialog.
 #include "ui/AddEditCommands.h"
 
+#include "locations/AddLocation.h"
 #include "locations/Catalogue.h"
 #include "locations/RegistryReader.h"
 #include "ui/AddEditDlg.h"
@@ -59,9 +60,10 @@ void FollowUp(const std::optional<AddEditChoice>& choice, const CommandContext& 
 
 } // namespace
 
-void AddNewEntry(const CommandContext& context)
+void AddNewEntry(const locations::Node* selected, const CommandContext& context)
 {
-    FollowUp(ShowAddEditDialog(context.owner, AddEditFields{}), context);
+    const AddEditFields fields{AddEditMode::Add, &locations::AddLocationFor(selected), {}, {}};
+    FollowUp(ShowAddEditDialog(context.owner, fields), context);
 }
 
 void EditEntry(entries::Rows selected, const CommandContext& context)

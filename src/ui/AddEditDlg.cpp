@@ -1,13 +1,16 @@
 // The Add/Edit entry dialog: message table, the lists and their presets, writing on OK, Browse.
 #include "ui/AddEditDlg.h"
 
+#include "locations/AddLocation.h"
 #include "locations/Catalogue.h"
 #include "locations/RegistryOutcomeText.h"
 #include "locations/RegistryReader.h"
 #include "locations/RegistryWriter.h"
+#include "locations/ValueMove.h"
 #include "res/resource.h"
 #include "ui/AdminRestart.h"
 #include "ui/CommandContext.h"
+#include "ui/EditMoveText.h"
 #include "win/Controls.h"
 #include "win/Dialog.h"
 #include "win/Prompts.h"
@@ -42,6 +45,9 @@ private:
     // write replaces the entry being edited and no other.
     [[nodiscard]] bool IsEditedValue(const locations::RegistryLocation& location, const std::wstring& name) const;
     int Say(const std::wstring& text, UINT type = MB_OK) const;
+    // The edited entry moved to `name` at `location`, told, and the dialog ended.
+    void Move(const locations::RegistryLocation& location, const std::wstring& name, const std::wstring& command,
+              DWORD type);
 
     win::Edit m_editName;
     win::Edit m_editCommand;
@@ -73,10 +79,6 @@ struct ListItem {
 constexpr ListItem kRootItems[] = {{0, locations::kRootCurrentUser}, {1, locations::kRootLocalMachine}};
 constexpr ListItem kKeyItems[] = {{0, L"Run"}, {0, L"RunOnce"}};
 constexpr ListItem kViewItems[] = {{0, L"32Bit"}, {0, L"64Bit"}};
-
-constexpr wchar_t kDefaultRoot[] = L"HKEY_LOCAL_MACHINE";
-constexpr wchar_t kDefaultKey[] = L"Run";
-constexpr wchar_t kDefaultView[] = L"32Bit";
 
 template <size_t N>
 void Fill(const win::ComboBox& list, const ListItem (&items)[N])
@@ -155,11 +157,9 @@ BOOL CAddNewStartupEntry::OnInitDialog()
     m_editName.SetText(m_fields.name);
     m_editCommand.SetText(m_fields.command);
     SelectPresets();
-    if (InEditMode()) {
-        return TRUE; // the first control, OK
-    }
-    // A new entry starts with its name; Enter on the untouched dialog then writes nothing.
-    ::SetFocus(m_editName.Hwnd());
+    // A new entry starts with its name, an edit with the command it most often changes; Enter
+    // on an untouched Add then writes nothing.
+    ::SetFocus(InEditMode() ? m_editCommand.Hwnd() : m_editName.Hwnd());
     return FALSE;
 }
 
@@ -181,10 +181,11 @@ void CAddNewStartupEntry::FillLists() const
 
 void CAddNewStartupEntry::SelectPresets() const
 {
-    const locations::RegistryLocation* preset = m_fields.location;
-    SelectPreset(m_comboRoot, preset != nullptr ? preset->rootText : kDefaultRoot);
-    SelectPreset(m_comboKey, preset != nullptr ? preset->typeText : kDefaultKey);
-    SelectPreset(m_comboView, preset != nullptr ? preset->viewLabel : kDefaultView);
+    const locations::RegistryLocation& preset =
+        m_fields.location != nullptr ? *m_fields.location : locations::AddLocationFor(nullptr);
+    SelectPreset(m_comboRoot, preset.rootText);
+    SelectPreset(m_comboKey, preset.typeText);
+    SelectPreset(m_comboView, preset.viewLabel);
 }
 
 bool CAddNewStartupEntry::IsEditedValue(const locations::RegistryLocation& location, const std::wstring& name) const
@@ -205,6 +206,12 @@ void CAddNewStartupEntry::OnBnClickedOk()
     // The name and command are taken as typed, blanks and all.
     const std::wstring name = m_editName.Text();
     const std::wstring command = m_editCommand.Text();
+    // A blank name would be the key's default value; one that exists already may still be edited.
+    if (win::Trim(name).empty() && !(location != nullptr && IsEditedValue(*location, name))) {
+        Say(L"Please enter the name of the entry: it cannot be empty or blank.");
+        m_editName.Focus();
+        return;
+    }
     if (win::Trim(command).empty()) {
         // The logon would start nothing: such a value is a mistake, not an entry.
         Say(L"Please enter the command of the entry: it cannot be empty.");
@@ -216,6 +223,16 @@ void CAddNewStartupEntry::OnBnClickedOk()
         Say(L"Please choose the key (Run or RunOnce) and the view (32Bit or 64Bit) of the entry's location.");
         return;
     }
+    // An Edit to another name or location is a move unless the user keeps both.
+    bool move = false;
+    if (InEditMode() && m_fields.location != nullptr && !IsEditedValue(*location, name)) {
+        const int answer = Say(MoveQuestion(*m_fields.location, m_fields.name, *location, name),
+                               MB_YESNOCANCEL | MB_DEFBUTTON1);
+        if (answer == IDCANCEL) {
+            return; // back to the dialog, nothing written
+        }
+        move = answer == IDYES;
+    }
     std::optional<locations::NameData> existing;
     if (const locations::ValueRead read = locations::ReadRegistryValue(*location, name); read.Ok()) {
         existing = read.value;
@@ -223,9 +240,14 @@ void CAddNewStartupEntry::OnBnClickedOk()
     if (existing && !IsEditedValue(*location, name)) {
         const std::wstring question = L"A startup entry named " + win::Quoted(name) +
                                       L" already exists in this location. Do you want to replace it?";
-        if (Say(question, MB_YESNO) != IDYES) {
+        // Enter must not replace what is there: No is the default.
+        if (Say(question, MB_YESNO | MB_DEFBUTTON2) != IDYES) {
             return; // back to the dialog, with what was typed
         }
+    }
+    if (move) {
+        Move(*location, name, command, WriteType(existing, command));
+        return;
     }
     const bool editMode = InEditMode();
     const locations::RegistryResult result =
@@ -237,6 +259,19 @@ void CAddNewStartupEntry::OnBnClickedOk()
     const bool restart = TellOfferingRestart(win::UserPrompts(), Hwnd(), text,
                                              result.outcome == locations::RegistryOutcome::AccessDenied);
     m_choice = AddEditChoice{location, name, command, result.Ok(), restart};
+    End(IDOK);
+}
+
+void CAddNewStartupEntry::Move(const locations::RegistryLocation& location, const std::wstring& name,
+                               const std::wstring& command, DWORD type)
+{
+    const locations::RegistryRow edited{m_fields.location, m_fields.name, m_fields.command};
+    const locations::ValueMove moved = locations::MoveRegistryValue(edited, location, name, command, type);
+    const bool denied = moved.written.outcome == locations::RegistryOutcome::AccessDenied ||
+                        moved.oldDeleted.outcome == locations::RegistryOutcome::AccessDenied;
+    const bool restart = TellOfferingRestart(win::UserPrompts(), Hwnd(),
+                                             MoveOutcomeText(moved, location, m_fields.name, name), denied);
+    m_choice = AddEditChoice{&location, name, command, moved.written.Ok(), restart};
     End(IDOK);
 }
 

@@ -14,14 +14,15 @@ inline constexpr wchar_t kEditEntryTitle[] = L"Edit Selected Entry";
 
 enum class AddEditMode {
     Add,   // a new value; OK asks before it replaces one of the same name
-    Edit,  // the value at `location` and `name`: OK writes it back without asking, another
-           // value it would replace only after asking
+    Edit,  // the value at `location` and `name`: OK writes it back without asking; a new name or
+           // location first asks whether to move the entry or keep both, and another value it
+           // would replace only after asking
 };
 
 // What the dialog opens with.
 struct AddEditFields {
     AddEditMode mode = AddEditMode::Add;
-    // The location its lists show; nullptr: HKEY_LOCAL_MACHINE, Run, 32Bit.
+    // The location its lists show; nullptr: HKEY_CURRENT_USER, Run, 64Bit.
     const locations::RegistryLocation* location = nullptr;
     std::wstring name;
     std::wstring command;

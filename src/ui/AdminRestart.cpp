@@ -60,10 +60,16 @@ INT_PTR CStartupDlg::OnInitMenuPopup(UINT /*message*/, WPARAM /*wParam*/, LPARAM
 {
     // Made when a menu opens, not at start (loading the system's shield takes about 15 ms under
     // Wine), and made again after a move to another DPI.
+    const HMENU menuBar = ::GetMenu(Hwnd());
     const int size = win::ScaleForDpi(kSmallIconSize, m_dpi);
-    if (WidthOf(m_bitmapShield.get()) != size) {
+    const bool greyed = (::GetMenuState(menuBar, ID_FILE_RESTART_ADMIN, MF_BYCOMMAND) & MF_GRAYED) != 0;
+    if (WidthOf(m_bitmapShield.get()) != size || greyed != m_shieldGreyed) {
         m_bitmapShield = win::MenuBitmapFromIcon(win::ShieldIcon(size), size, size);
-        win::SetMenuItemBitmap(::GetMenu(Hwnd()), ID_FILE_RESTART_ADMIN, m_bitmapShield.get());
+        if (greyed) {
+            (void)win::GreyMenuBitmap(m_bitmapShield.get());
+        }
+        m_shieldGreyed = greyed;
+        win::SetMenuItemBitmap(menuBar, ID_FILE_RESTART_ADMIN, m_bitmapShield.get());
     }
     return FALSE;
 }

@@ -44,6 +44,16 @@ std::wstring AllowProblem(const RowSwitchTarget& target, const locations::Switch
            locations::RegistryOutcomePhrase(locations::RegistryResultOf(change.error)) + L".";
 }
 
+// How many switches were turned on; when none was, the reasons that follow say why.
+std::wstring AllowedText(int allowed)
+{
+    if (allowed == 0) {
+        return L"No entry was allowed at Windows startup.";
+    }
+    return allowed == 1 ? L"1 entry is now allowed at Windows startup."
+                        : std::to_wstring(allowed) + L" entries are now allowed at Windows startup.";
+}
+
 } // namespace
 
 void AllowAtWindowsStartup(entries::Rows selected, RowKind kind, const CommandContext& context)
@@ -72,8 +82,7 @@ void AllowAtWindowsStartup(entries::Rows selected, RowKind kind, const CommandCo
     if (context.refresh) {
         context.refresh();
     }
-    std::wstring message = allowed == 1 ? L"1 entry is now allowed at Windows startup."
-                                        : std::to_wstring(allowed) + L" entries are now allowed at Windows startup.";
+    std::wstring message = AllowedText(allowed);
     if (!problems.empty()) {
         message = win::WithParagraph(std::move(message), win::Join(problems, L"\n"));
     }

@@ -12,10 +12,14 @@
 
 namespace {
 
-// The kind of row a command that changes rows acts on in `list`.
+// The kind of row a command that changes rows acts on in `list`: the entries list of a node
+// above both registry keys and folders holds files too.
 RowKind KindActedOnIn(const CStartupDlg& dialog, const win::VirtualListView& list)
 {
-    return &list == &dialog.m_listFiles ? RowKind::FolderFile : RowKind::EnabledEntry;
+    if (&list == &dialog.m_listFiles) {
+        return RowKind::FolderFile;
+    }
+    return dialog.m_entryRows.AnyFileRows() ? RowKind::EnabledEntryOrFile : RowKind::EnabledEntry;
 }
 
 } // namespace
@@ -31,7 +35,7 @@ CommandContext CStartupDlg::CommandsContext(void (CStartupDlg::*refresh)())
 
 void CStartupDlg::OnAddNewEntry()
 {
-    AddNewEntry(CommandsContext(&CStartupDlg::RefreshEnabledView));
+    AddNewEntry(SelectedNode(), CommandsContext(&CStartupDlg::RefreshEnabledView));
 }
 
 void CStartupDlg::OnEditEntry()

@@ -56,8 +56,9 @@ void MoveRows(entries::Rows selected, MoveDirection direction, const disabled::S
         return;
     }
     // Asked before the store is locked: no other window waits while a question is on screen.
+    // No is the default: Enter keeps what is there.
     const auto ask = [&context](const disabled::ReplaceQuestion& question) {
-        return Tell(context, disabled::ReplaceQuestionText(question), MB_YESNO) == IDYES;
+        return Tell(context, disabled::ReplaceQuestionText(question), MB_YESNO | MB_DEFBUTTON2) == IDYES;
     };
     std::vector<locations::RegistryRow> registryRows = RegistryRowsOf(rows.wanted);
     const disabled::MoveResult result = direction == MoveDirection::Disable

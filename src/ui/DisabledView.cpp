@@ -3,23 +3,10 @@
 
 #include "locations/Nodes.h"
 
-using locations::NodeKind;
-
 void CStartupDlg::RefreshDisabledView()
 {
     const locations::Node* node = SelectedNode();
-    if (node == nullptr) {
-        return;
-    }
-    SetCommandState(false);
-    switch (node->kind) {
-    case NodeKind::RegistryLeaf:
-        ShowRows(m_listEntries, *node);
-        break;
-    case NodeKind::RegistryIntermediate:
-        ShowList(m_listEntries);
-        break;
-    default:
-        break; // "Disabled Entries" itself: the lists keep their visibility and rows
+    if (node != nullptr && node->side != locations::Side::Enabled) {
+        ShowNode(*node);
     }
 }

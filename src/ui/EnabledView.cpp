@@ -5,8 +5,7 @@
 #include "entries/Read.h"
 #include "locations/LocationTree.h"
 #include "locations/Nodes.h"
-
-using locations::NodeKind;
+#include "ui/NodeListing.h"
 
 const locations::Node* CStartupDlg::SelectedNode() const
 {
@@ -22,20 +21,26 @@ LRESULT CStartupDlg::OnTvnSelchangedTree(NMHDR& /*header*/)
 
 void CStartupDlg::RefreshSelectedView()
 {
-    const locations::Node* node = SelectedNode();
-    if (node == nullptr) {
-        return;
+    if (const locations::Node* node = SelectedNode()) {
+        ShowNode(*node);
     }
-    switch (node->side) {
-    case locations::Side::Enabled:
-        RefreshEnabledView();
-        break;
-    case locations::Side::Disabled:
-        RefreshDisabledView();
-        break;
-    default:
-        break;
+}
+
+void CStartupDlg::ShowNode(const locations::Node& node)
+{
+    SetCommandState(node.side);
+    NodeListing listing = ListingOf(node);
+    win::VirtualListView& list = listing.onEntriesList ? m_listEntries : m_listFiles;
+    ListedRows& rows = RowsOf(list);
+    if (listing.columns != std::vector<report::ListColumn>(rows.Columns().begin(), rows.Columns().end())) {
+        // The rows go first: the list draws from them while its columns change.
+        rows.Replace({});
+        list.SetSource(rows);
+        rows.SetColumns(listing.columns);
+        ReplaceListColumns(list, listing.columns, m_dpi);
     }
+    ShowRows(list, node);
+    ShowSearchCount();
 }
 
 void CStartupDlg::ShowList(const win::VirtualListView& list)
@@ -57,44 +62,39 @@ void CStartupDlg::ShowRows(win::VirtualListView& list, const locations::Node& no
     if (&node != shown) {
         shown = &node;
         list.ShowSortArrow(-1, true);
+        list.ScrollToLeft();
     } else if (arrow) {
         list.SortBy(arrow->column, arrow->ascending);
     }
     ShowList(list);
-    if (!reading.errors.empty()) {
-        std::wstring text;
-        for (const entries::LocationError& error : reading.errors) {
-            const std::wstring line = entries::ErrorText(error);
-            text += (text.empty() ? L"" : L"\r\n") + line;
-            ::OutputDebugStringW((line + L"\n").c_str());
-        }
+    m_unreadableBelow.clear();
+    if (reading.errors.empty()) {
+        return;
+    }
+    std::wstring text;
+    for (const entries::LocationError& error : reading.errors) {
+        const std::wstring line = entries::ErrorText(error);
+        text += (text.empty() ? L"" : L"\r\n") + line;
+        ::OutputDebugStringW((line + L"\n").c_str());
+    }
+    // Where no location could be read there is nothing to list: the reasons take the list's place.
+    if (reading.errors.size() == locations::LeavesUnder(node).size()) {
         m_staticUnreadable.SetText(text);
         list.Show(false);
         m_staticUnreadable.Show(true);
+        return;
+    }
+    m_unreadableBelow = entries::ErrorText(reading.errors.front());
+    if (reading.errors.size() > 1) {
+        m_unreadableBelow += L" (and " + std::to_wstring(reading.errors.size() - 1) + L" more)";
     }
 }
 
+// A command's refresh: the selected node, when the command's rows may be under it.
 void CStartupDlg::RefreshEnabledView()
 {
     const locations::Node* node = SelectedNode();
-    if (node == nullptr || node->side != locations::Side::Enabled) {
-        return;
-    }
-    SetCommandState(true);
-    switch (node->kind) {
-    case NodeKind::RegistryLeaf:
-        ShowRows(m_listEntries, *node);
-        break;
-    case NodeKind::RegistryIntermediate:
-        ShowList(m_listEntries);
-        break;
-    case NodeKind::FolderLeaf:
-        ShowRows(m_listFiles, *node);
-        break;
-    case NodeKind::StartupFolders:
-        ShowList(m_listFiles);
-        break;
-    default:
-        break; // "Enabled Entries" itself: only the command state changes
+    if (node != nullptr && node->side != locations::Side::Disabled) {
+        ShowNode(*node);
     }
 }

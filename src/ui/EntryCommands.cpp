@@ -28,7 +28,7 @@ std::wstring WithProblems(std::wstring message, const std::vector<std::wstring>&
 
 constexpr wchar_t kNoneToDelete[] = L"You have selected no entry/entries to delete.";
 constexpr wchar_t kNoneToExecute[] = L"You have selected no entry/entries to execute.";
-constexpr wchar_t kNoneToOpen[] = L"You have selected no entry/entries to open its location.";
+constexpr wchar_t kNoneToOpen[] = L"You have selected no entry/entries to open the location of.";
 constexpr wchar_t kNotDeleted[] = L"could not be deleted";
 constexpr wchar_t kNotStarted[] = L"could not be started";
 constexpr wchar_t kNotOpened[] = L"could not be shown in its folder";
@@ -44,6 +44,30 @@ bool ConfirmRemove(const CommandContext& context, const entries::Rows& rows)
     return Tell(context, L"Remove " + what + L"? This cannot be undone.", MB_YESNO | MB_DEFBUTTON2) == IDYES;
 }
 
+// What Remove says when it deleted nothing of the `selected` rows: the reasons follow.
+std::wstring NoneDeletedText(size_t selected)
+{
+    return selected == 1 ? L"Unable to delete the selected entry." : L"Unable to delete selected entries.";
+}
+
+// The entries deleted, counted and named.
+std::wstring DeletedText(const std::vector<std::wstring>& names)
+{
+    std::vector<std::wstring> quoted;
+    for (const std::wstring& name : names) {
+        quoted.push_back(win::Quoted(name));
+    }
+    const std::wstring count = names.size() == 1 ? L"1 entry" : std::to_wstring(names.size()) + L" entries";
+    return count + L" deleted successfully: " + win::Join(quoted, L", ") + L".";
+}
+
+// How many of the selected entries went, the noun agreeing with the number selected.
+std::wstring DeletedOfText(int deleted, size_t selected)
+{
+    return win::Format(selected == 1 ? L"%d of %d entry deleted successfully." : L"%d of %d entries deleted successfully.",
+                       deleted, static_cast<int>(selected));
+}
+
 // Whether the list shows what the registry holds no more: a value went, or one was found gone
 // or changed since it was listed. Only then is the view read again.
 bool IsStaleAfter(const locations::RegistryResult& result)
@@ -53,13 +77,19 @@ bool IsStaleAfter(const locations::RegistryResult& result)
            result.outcome == RegistryOutcome::Changed;
 }
 
-bool RemoveRegistryRows(const RowsByKind& rows, const CommandContext& context)
+// What one kind of row's removal tells, and whether the list shows what is no longer there.
+struct Removal {
+    std::wstring message;
+    bool accessDenied = false;
+    bool stale = false;
+};
+
+Removal RemoveRegistryRows(const entries::Rows& wanted)
 {
-    const std::vector<locations::RegistryRow> registryRows = RegistryRowsOf(rows.wanted);
+    const std::vector<locations::RegistryRow> registryRows = RegistryRowsOf(wanted);
     const locations::DeleteResult result = locations::DeleteRegistryEntries(registryRows);
-    const std::wstring message = result.deleted.empty()
-                                     ? std::wstring(L"Unable to delete selected entries.")
-                                     : win::Join(result.deleted, L", ") + L" entries deleted successfully.";
+    const std::wstring message = result.deleted.empty() ? NoneDeletedText(registryRows.size())
+                                                        : DeletedText(result.deleted);
     std::vector<std::wstring> problems;
     bool accessDenied = false;
     bool stale = !result.deleted.empty();
@@ -72,20 +102,18 @@ bool RemoveRegistryRows(const RowsByKind& rows, const CommandContext& context)
     for (std::wstring& line : locations::ForgetSwitchesOf(locations::DeletedRows(registryRows, result))) {
         problems.push_back(std::move(line));
     }
-    TellOrOfferRestart(context, WithLeftAlone(WithProblems(message, problems), rows.others, RowKind::EnabledEntry),
-                       accessDenied);
-    return stale;
+    return {WithProblems(message, problems), accessDenied, stale};
 }
 
 // Deletes the file of each folder row, the one it names and no other, and tells how many of
 // them went; whether the list shows what is no longer there (a file went, or was gone already).
-bool RemoveFolderRows(const RowsByKind& rows, const CommandContext& context)
+Removal RemoveFolderRows(const entries::Rows& wanted)
 {
     int deleted = 0;
     std::vector<std::wstring> problems;
     bool accessDenied = false;
     bool stale = false;
-    for (const entries::Row& row : rows.wanted) {
+    for (const entries::Row& row : wanted) {
         const auto& file = std::get<entries::FileRow>(row);
         const DWORD error = folders::DeleteFolderFile(file.path);
         if (error == 0) {
@@ -99,11 +127,24 @@ bool RemoveFolderRows(const RowsByKind& rows, const CommandContext& context)
         accessDenied = accessDenied || error == ERROR_ACCESS_DENIED;
         stale = stale || error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
     }
-    const std::wstring message =
-        win::Format(L"%d outof %d entries deleted successfully.", deleted, static_cast<int>(rows.wanted.size()));
-    TellOrOfferRestart(context, WithLeftAlone(WithProblems(message, problems), rows.others, RowKind::FolderFile),
-                       accessDenied);
-    return deleted > 0 || stale;
+    const std::wstring message = deleted == 0 ? NoneDeletedText(wanted.size()) : DeletedOfText(deleted, wanted.size());
+    return {WithProblems(message, problems), accessDenied, deleted > 0 || stale};
+}
+
+// Registry rows and folder rows each go their own way; a list of both tells both in one box.
+Removal RemoveRowsOfKind(const RowsByKind& rows, RowKind kind)
+{
+    if (kind != RowKind::EnabledEntryOrFile) {
+        return kind == RowKind::FolderFile ? RemoveFolderRows(rows.wanted) : RemoveRegistryRows(rows.wanted);
+    }
+    RowsByKind split = SplitRowsByKind(rows.wanted, RowKind::FolderFile);
+    if (split.wanted.empty() || split.others.empty()) {
+        return split.others.empty() ? RemoveFolderRows(split.wanted) : RemoveRegistryRows(split.others);
+    }
+    const Removal registry = RemoveRegistryRows(split.others);
+    const Removal files = RemoveFolderRows(split.wanted);
+    return {win::WithParagraph(registry.message, files.message), registry.accessDenied || files.accessDenied,
+            registry.stale || files.stale};
 }
 
 // What Execute and Open location do to one row; a problem line when it did not happen.
@@ -207,10 +248,10 @@ void RemoveRows(entries::Rows selected, RowKind kind, const CommandContext& cont
     if (!ConfirmRemove(context, rows.wanted)) {
         return;
     }
-    const bool stale = kind == RowKind::FolderFile ? RemoveFolderRows(rows, context)
-                                                     : RemoveRegistryRows(rows, context);
+    const Removal removal = RemoveRowsOfKind(rows, kind);
+    TellOrOfferRestart(context, WithLeftAlone(removal.message, rows.others, kind), removal.accessDenied);
     // After No, or when the system refused every row, nothing changed: the view stays as it is.
-    if (stale && context.refresh) {
+    if (removal.stale && context.refresh) {
         context.refresh();
     }
 }
@@ -227,7 +268,7 @@ void OpenRowLocations(const entries::Rows& selected, const CommandContext& conte
 
 void TurnOffComputer(const CommandContext& context)
 {
-    if (Tell(context, L"Do you really want to shutdown the system?", MB_YESNO | MB_DEFBUTTON2) != IDYES) {
+    if (Tell(context, L"Do you really want to shut down the system?", MB_YESNO | MB_DEFBUTTON2) != IDYES) {
         return;
     }
     if (const DWORD error = win::ShutdownComputer(); error != 0) {

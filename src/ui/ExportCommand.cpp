@@ -78,7 +78,8 @@ bool MayReplace(const CommandContext& context, const ExportTarget& target)
     if (target.format == report::Format::Text || !win::IsExistingFile(target.path)) {
         return true;
     }
-    return Tell(context, win::Quoted(target.path) + L" already exists.\nDo you want to replace it?", MB_YESNO) == IDYES;
+    return Tell(context, win::Quoted(target.path) + L" already exists.\nDo you want to replace it?",
+                MB_YESNO | MB_DEFBUTTON2) == IDYES;
 }
 
 } // namespace
@@ -107,9 +108,9 @@ void ExportRows(const entries::Rows& selected, const CommandContext& context)
     }
     const DWORD error = WriteExport(target, selected);
     if (error != 0) {
-        Tell(context, L"Selected items could not be exported to \"" + target.path + L"\" file: " +
+        Tell(context, L"Selected items could not be exported to the file \"" + target.path + L"\": " +
                           win::SystemErrorText(error));
         return;
     }
-    Tell(context, L"Selected items are exported to \"" + target.path + L"\" file successfully.");
+    Tell(context, L"Selected items are exported to the file \"" + target.path + L"\" successfully.");
 }

@@ -72,8 +72,18 @@ std::wstring MenuText(HMENU menuBar, UINT id)
     return text;
 }
 
-// Fills `menu` with the commands for the rows; returns how many items it holds.
-int FillRowMenu(HMENU menu, HMENU menuBar, const SelectedKinds& kinds)
+// What a double-click on the row does, where the view offers it: 0 for nothing.
+UINT DoubleClickCommand(const entries::Row& row, HMENU menuBar)
+{
+    if (IsRowOfKind(row, RowKind::EnabledEntry) && Offered(menuBar, ID_EDIT_EDIT)) {
+        return ID_EDIT_EDIT;
+    }
+    return IsRowOfKind(row, RowKind::FolderFile) ? ID_TOOLS_OPENLOCATION : 0;
+}
+
+// Fills `menu` with the commands for the rows, `defaultCommand` (the double-click's) in bold
+// when it is one of them; returns how many items it holds.
+int FillRowMenu(HMENU menu, HMENU menuBar, const SelectedKinds& kinds, UINT defaultCommand)
 {
     int items = 0;
     bool separatorDue = false;
@@ -90,6 +100,9 @@ int FillRowMenu(HMENU menu, HMENU menuBar, const SelectedKinds& kinds)
             separatorDue = false;
         }
         ::AppendMenuW(menu, MF_STRING, command.id, MenuText(menuBar, command.id).c_str());
+        if (command.id == defaultCommand) {
+            ::SetMenuDefaultItem(menu, command.id, FALSE);
+        }
         ++items;
     }
     return items;
@@ -117,8 +130,11 @@ win::VirtualListView* CStartupDlg::ListOf(HWND hwnd)
 
 LRESULT CStartupDlg::OnTreeKeyDown(NMHDR& header)
 {
-    if (reinterpret_cast<NMTVKEYDOWN&>(header).wVKey == VK_F5) {
+    const WORD key = reinterpret_cast<NMTVKEYDOWN&>(header).wVKey;
+    if (key == VK_F5) {
         RefreshSelectedView();
+    } else if (key == 'F' && ControlDown()) {
+        FocusSearch();
     }
     return 0;
 }
@@ -169,6 +185,11 @@ void CStartupDlg::OnListKeyDown(win::VirtualListView& list, const NMLVKEYDOWN& k
             OnRemoveEntry();
         }
         break;
+    case 'F':
+        if (ControlDown()) {
+            FocusSearch();
+        }
+        break;
     case 'A':
         if (ControlDown()) {
             list.SelectAll();
@@ -194,12 +215,9 @@ void CStartupDlg::OnListDoubleClick(win::VirtualListView& list, int row)
     if (row < 0 || static_cast<size_t>(row) >= list.RowCount()) {
         return;
     }
-    const entries::Row& clicked = RowsOf(list).At(static_cast<size_t>(row));
-    const HMENU menuBar = ::GetMenu(Hwnd());
-    if (IsRowOfKind(clicked, RowKind::EnabledEntry) && Offered(menuBar, ID_EDIT_EDIT)) {
-        OnEditEntry();
-    } else if (IsRowOfKind(clicked, RowKind::FolderFile)) {
-        OnOpenEntryLocation();
+    const UINT command = DoubleClickCommand(RowsOf(list).At(static_cast<size_t>(row)), ::GetMenu(Hwnd()));
+    if (command != 0) {
+        ::SendMessageW(Hwnd(), WM_COMMAND, MAKEWPARAM(command, 0), 0);
     }
 }
 
@@ -223,13 +241,21 @@ INT_PTR CStartupDlg::OnContextMenu(UINT /*message*/, WPARAM wParam, LPARAM lPara
     return TRUE;
 }
 
+namespace {
+
+// The focused row, or the first selected one when the focus is elsewhere; -1 when none.
+int RowOfMenu(const win::VirtualListView& list)
+{
+    const int row = list.FocusedIndex();
+    return row >= 0 && list.IsSelected(row) ? row : list.NextSelected(-1);
+}
+
+} // namespace
+
 void CStartupDlg::ShowRowMenuFromKeyboard(const win::VirtualListView& list)
 {
     // Below the focused row, or the first selected one; else at the list's corner.
-    int row = list.FocusedIndex();
-    if (row < 0 || !list.IsSelected(row)) {
-        row = list.NextSelected(-1);
-    }
+    const int row = RowOfMenu(list);
     const RECT place = list.ItemRect(row, LVIR_LABEL).value_or(RECT{});
     POINT screen{place.left, place.bottom};
     ::ClientToScreen(list.Hwnd(), &screen);
@@ -242,8 +268,12 @@ void CStartupDlg::ShowRowMenu(const win::VirtualListView& list, POINT screen)
     if (kinds.total == 0) {
         return;
     }
+    const HMENU menuBar = ::GetMenu(Hwnd());
+    const int row = RowOfMenu(list);
+    const UINT defaultCommand =
+        row >= 0 ? DoubleClickCommand(RowsOf(list).At(static_cast<size_t>(row)), menuBar) : 0;
     win::UniqueMenu menu(::CreatePopupMenu());
-    if (!menu || FillRowMenu(menu.get(), ::GetMenu(Hwnd()), kinds) == 0) {
+    if (!menu || FillRowMenu(menu.get(), menuBar, kinds, defaultCommand) == 0) {
         return;
     }
     const UINT command = win::UserPrompts().ChooseFromMenu(Hwnd(), menu.get(), screen);

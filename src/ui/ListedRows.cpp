@@ -1,19 +1,38 @@
-// Drawing typed rows into a list's cells.
+// Drawing typed rows into a list's cells, and keeping those a search asks for.
 #include "ui/ListedRows.h"
 
+#include <windows.h>
+
+#include <algorithm>
 #include <cassert>
+#include <numeric>
 
 namespace {
+
+std::wstring Folded(std::wstring text)
+{
+    if (!text.empty()) {
+        ::CharLowerBuffW(text.data(), static_cast<DWORD>(text.size()));
+    }
+    return text;
+}
 
 constexpr UINT kRedrawEveryMs = 150;
 
 } // namespace
 
-ListedRows::ListedRows(std::span<const report::ListColumn> columns) : m_columns(columns) {}
+ListedRows::ListedRows(std::span<const report::ListColumn> columns) : m_columns(columns.begin(), columns.end()) {}
 
 ListedRows::~ListedRows()
 {
     StopRedrawTimer();
+}
+
+void ListedRows::SetColumns(std::vector<report::ListColumn> columns)
+{
+    m_columns = std::move(columns);
+    m_searchText.clear();
+    Filter(std::wstring(m_filter));
 }
 
 void ListedRows::Replace(entries::Rows rows)
@@ -22,9 +41,12 @@ void ListedRows::Replace(entries::Rows rows)
     // each refresh looks again at what may have changed on disk.
     m_publishers.reset();
     m_rows.clear();
+    m_searchText.clear();
     m_rows = std::move(rows);
     m_completer = std::make_unique<entries::Completer>();
     DropPublisherWork();
+    // Read again, the rows keep the search the user typed.
+    Filter(std::wstring(m_filter));
 }
 
 void ListedRows::ShowPublishersIn(HWND list)
@@ -78,9 +100,8 @@ void CALLBACK ListedRows::OnRedrawTimer(HWND list, UINT, UINT_PTR id, DWORD)
     }
 }
 
-std::wstring ListedRows::PublisherCell(size_t row)
+std::wstring ListedRows::PublisherCell(entries::Row& shown)
 {
-    entries::Row& shown = m_rows[row];
     m_completer->Complete(shown);
     AskPublisher(shown);
     return entries::PublisherText(entries::PublisherOf(shown));
@@ -107,11 +128,58 @@ void ListedRows::AskPublisher(entries::Row& shown)
     }
 }
 
+void ListedRows::ShowEveryRow()
+{
+    m_shown.resize(m_rows.size());
+    std::iota(m_shown.begin(), m_shown.end(), size_t{0});
+}
+
+const std::wstring& ListedRows::SearchText(size_t row)
+{
+    if (m_searchText.size() != m_rows.size()) {
+        m_searchText.assign(m_rows.size(), std::wstring());
+    }
+    std::wstring& text = m_searchText[row];
+    if (text.empty()) {
+        m_completer->Complete(m_rows[row]);
+        for (const report::ListColumn& column : m_columns) {
+            // A line break never stands in a cell, so no text is found across two of them.
+            text += report::Cell(m_rows[row], column.id, report::TimeForm::Local) + L'\n';
+        }
+        text = Folded(std::move(text));
+    }
+    return text;
+}
+
+void ListedRows::PrepareSearch()
+{
+    for (size_t row = 0; row < m_rows.size(); ++row) {
+        static_cast<void>(SearchText(row));
+    }
+}
+
+void ListedRows::Filter(const std::wstring& text)
+{
+    m_filter = text;
+    ShowEveryRow();
+    if (text.empty()) {
+        return;
+    }
+    const std::wstring sought = Folded(text);
+    std::erase_if(m_shown, [this, &sought](size_t row) { return SearchText(row).find(sought) == std::wstring::npos; });
+}
+
+bool ListedRows::AnyFileRows() const
+{
+    return std::any_of(m_rows.begin(), m_rows.end(), [](const entries::Row& row) { return entries::IsFile(row); });
+}
+
 const entries::Row& ListedRows::At(size_t row)
 {
-    assert(row < m_rows.size());
-    m_completer->Complete(m_rows[row]);
-    return m_rows[row];
+    assert(row < m_shown.size());
+    entries::Row& shown = m_rows[m_shown[row]];
+    m_completer->Complete(shown);
+    return shown;
 }
 
 entries::Rows ListedRows::At(const std::vector<size_t>& rows)
@@ -119,11 +187,12 @@ entries::Rows ListedRows::At(const std::vector<size_t>& rows)
     entries::Rows picked;
     picked.reserve(rows.size());
     for (const size_t row : rows) {
-        if (row < m_rows.size()) {
+        if (row < m_shown.size()) {
             // What the commands and the export are given has every cell the list shows.
-            m_completer->Complete(m_rows[row]);
-            AskPublisher(m_rows[row]);
-            picked.push_back(m_rows[row]);
+            entries::Row& shown = m_rows[m_shown[row]];
+            m_completer->Complete(shown);
+            AskPublisher(shown);
+            picked.push_back(shown);
         }
     }
     return picked;
@@ -131,33 +200,48 @@ entries::Rows ListedRows::At(const std::vector<size_t>& rows)
 
 std::wstring ListedRows::CellText(size_t row, size_t column)
 {
-    if (row >= m_rows.size() || column >= m_columns.size()) {
+    if (row >= m_shown.size() || column >= m_columns.size()) {
         return {};
     }
     const report::ColumnId id = m_columns[column].id;
     if (id == report::ColumnId::Publisher) {
-        return PublisherCell(row);
+        return PublisherCell(m_rows[m_shown[row]]);
     }
     // Only the cells that need the late work pay for it: sorting 10,000 rows by name looks up
     // no program.
-    const entries::Row& shown = report::NeedsCompletion(id) ? At(row) : m_rows[row];
+    const entries::Row& shown = report::NeedsCompletion(id) ? At(row) : m_rows[m_shown[row]];
     return report::Cell(shown, id, report::TimeForm::Local);
 }
 
 std::uint32_t ListedRows::RowFlags(size_t row)
 {
-    if (row >= m_rows.size()) {
+    if (row >= m_shown.size()) {
         return 0;
     }
     return entries::IsProgramMissing(At(row)) ? kRowProgramMissing : 0;
 }
 
+// The shown rows take, in their new order, the places the shown rows held: the rows a search
+// hides keep theirs, so the order stays when the search changes.
 void ListedRows::Reorder(const std::vector<size_t>& order)
 {
-    entries::Rows sorted;
-    sorted.reserve(m_rows.size());
+    std::vector<size_t> places = m_shown;
+    std::sort(places.begin(), places.end());
+    entries::Rows moved;
+    std::vector<std::wstring> movedText;
+    const bool haveText = m_searchText.size() == m_rows.size();
+    moved.reserve(order.size());
     for (const size_t old : order) {
-        sorted.push_back(std::move(m_rows[old]));
+        moved.push_back(std::move(m_rows[m_shown[old]]));
+        if (haveText) {
+            movedText.push_back(std::move(m_searchText[m_shown[old]]));
+        }
     }
-    m_rows = std::move(sorted);
+    for (size_t i = 0; i < places.size() && i < moved.size(); ++i) {
+        m_rows[places[i]] = std::move(moved[i]);
+        if (haveText) {
+            m_searchText[places[i]] = std::move(movedText[i]);
+        }
+    }
+    m_shown = std::move(places);
 }

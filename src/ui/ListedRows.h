@@ -23,6 +23,8 @@ public:
     ListedRows(const ListedRows&) = delete;
     ListedRows& operator=(const ListedRows&) = delete;
 
+    // The columns drawn from now on; the list's own columns are the caller's to match.
+    void SetColumns(std::vector<report::ListColumn> columns);
     // Replaces every row; what is left for later is done as the new rows are read. The
     // publishers still asked for the old rows are no longer verified.
     void Replace(entries::Rows rows);
@@ -37,13 +39,27 @@ public:
     // The rows at these indices, completed, in the order given; indices past the rows are skipped.
     [[nodiscard]] entries::Rows At(const std::vector<size_t>& rows);
 
-    [[nodiscard]] size_t RowCount() const override { return m_rows.size(); }
+    // Whether any row is a Startup folder's file.
+    [[nodiscard]] bool AnyFileRows() const;
+
+    // Keeps only the rows one of whose cells holds `text`, ignoring case; empty keeps every row.
+    void Filter(const std::wstring& text);
+    // Reads every row's cells for the search now, so that no keystroke waits for it.
+    void PrepareSearch();
+    // Every row, also those the filter hides.
+    [[nodiscard]] size_t AllRowCount() const noexcept { return m_rows.size(); }
+
+    [[nodiscard]] size_t RowCount() const override { return m_shown.size(); }
     [[nodiscard]] std::wstring CellText(size_t row, size_t column) override;
     [[nodiscard]] std::uint32_t RowFlags(size_t row) override;
     void Reorder(const std::vector<size_t>& order) override;
 
 private:
-    [[nodiscard]] std::wstring PublisherCell(size_t row);
+    std::vector<report::ListColumn> m_columns;
+    // The text a filter looks in, made the first time one asks: every cell of the row, folded.
+    [[nodiscard]] const std::wstring& SearchText(size_t row);
+    void ShowEveryRow();
+    [[nodiscard]] std::wstring PublisherCell(entries::Row& row);
     // The answer known for the row's program, or "Checking…" with the question queued.
     void AskPublisher(entries::Row& row);
     void DropPublisherWork();
@@ -53,8 +69,10 @@ private:
     void StopRedrawTimer();
     static void CALLBACK OnRedrawTimer(HWND list, UINT message, UINT_PTR id, DWORD time);
 
-    std::span<const report::ListColumn> m_columns;
     entries::Rows m_rows;
+    std::vector<size_t> m_shown;  // the rows the filter keeps, in the order shown
+    std::vector<std::wstring> m_searchText;
+    std::wstring m_filter;
     std::unique_ptr<entries::Completer> m_completer = std::make_unique<entries::Completer>();
     HWND m_publisherList = nullptr;
     bool m_redrawTimer = false;

@@ -7,13 +7,16 @@ namespace {
 
 struct KindText {
     RowKind kind;
-    const wchar_t* notThis; // why the others are left alone
+    const wchar_t* notThisOne;  // why the others are left alone: one of them
+    const wchar_t* notThese;    // more of them
 };
 
 constexpr KindText kKinds[] = {
-    {RowKind::EnabledEntry, L"not enabled registry entries"},
-    {RowKind::DisabledEntry, L"not disabled registry entries"},
-    {RowKind::FolderFile, L"not Startup-folder files"},
+    {RowKind::EnabledEntry, L"it is not an enabled registry entry", L"they are not enabled registry entries"},
+    {RowKind::DisabledEntry, L"it is not a disabled registry entry", L"they are not disabled registry entries"},
+    {RowKind::FolderFile, L"it is not a Startup-folder file", L"they are not Startup-folder files"},
+    {RowKind::EnabledEntryOrFile, L"it is neither an enabled registry entry nor a Startup-folder file",
+     L"they are neither enabled registry entries nor Startup-folder files"},
 };
 
 const KindText& TextOf(RowKind kind)
@@ -38,7 +41,11 @@ RowKind KindOf(const entries::Row& row)
 
 bool IsRowOfKind(const entries::Row& row, RowKind kind)
 {
-    return KindOf(row) == kind;
+    const RowKind own = KindOf(row);
+    if (kind == RowKind::EnabledEntryOrFile) {
+        return own == RowKind::EnabledEntry || own == RowKind::FolderFile;
+    }
+    return own == kind;
 }
 
 RowsByKind SplitRowsByKind(entries::Rows rows, RowKind kind)
@@ -59,7 +66,9 @@ std::wstring WithLeftAlone(std::wstring message, const entries::Rows& others, Ro
     for (const entries::Row& row : others) {
         names.push_back(win::Quoted(entries::NameOf(row)));
     }
-    return win::WithParagraph(std::move(message), std::wstring(L"Left alone, as they are ") + TextOf(kind).notThis +
+    const KindText& text = TextOf(kind);
+    return win::WithParagraph(std::move(message), std::wstring(L"Left alone, as ") +
+                                                      (names.size() == 1 ? text.notThisOne : text.notThese) +
                                                       L": " + win::Join(names, L", ") + L".");
 }
 

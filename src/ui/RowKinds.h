@@ -4,6 +4,7 @@
 //   Disable, Edit, Remove on the entries list: RowKind::EnabledEntry
 //   Enable:                                   RowKind::DisabledEntry
 //   commands on the folder list:              RowKind::FolderFile
+//   Remove and Allow on a list of registry and folder rows: RowKind::EnabledEntryOrFile
 // For example:
 //   const RowsByKind rows = SplitRowsByKind(std::move(selected), RowKind::EnabledEntry);
 //   ... act on rows.wanted ...
@@ -20,6 +21,7 @@ enum class RowKind {
     EnabledEntry,   // a live registry value
     DisabledEntry,  // a line of the store
     FolderFile,     // a file of a Startup folder
+    EnabledEntryOrFile,  // either of what starts at logon: a live value or a folder's file
 };
 
 struct RowsByKind {

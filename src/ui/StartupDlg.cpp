@@ -24,6 +24,9 @@ const std::vector<win::MessageEntry<CStartupDlg>>& CStartupDlg::MessageTable()
         win::OnMessage(WM_GETMINMAXINFO, &CStartupDlg::OnGetMinMaxInfo),
         win::OnMessage(WM_DPICHANGED, &CStartupDlg::OnDpiChanged),
         win::OnCommand(IDC_BTN_CANCEL, &CStartupDlg::OnCancelButton),
+        win::OnCommand(IDOK, &CStartupDlg::OnEnterKey),
+        win::OnCommand(IDCANCEL, &CStartupDlg::OnEscapeKey),
+        win::OnMessage(WM_CLOSE, &CStartupDlg::OnClose),
         win::OnCommand(IDC_BTN_ADDNEW, &CStartupDlg::OnAddNewEntry),
         win::OnCommand(IDC_BTN_REMOVE, &CStartupDlg::OnRemoveEntry),
         win::OnCommand(ID_FILE_EXIT, &CStartupDlg::OnCancelButton),
@@ -33,6 +36,7 @@ const std::vector<win::MessageEntry<CStartupDlg>>& CStartupDlg::MessageTable()
         win::OnCommand(ID_EDIT_ENABLE, &CStartupDlg::EnableSelectedEntries),
         win::OnCommand(ID_EDIT_EDIT, &CStartupDlg::OnEditEntry),
         win::OnCommand(ID_EDIT_ALLOW, &CStartupDlg::OnAllowAtWindowsStartup),
+        win::OnCommand(ID_VIEW_REFRESH, &CStartupDlg::RefreshSelectedView),
         win::OnCommand(ID_TOOLS_EXECUTE, &CStartupDlg::OnExecuteEntry),
         win::OnCommand(ID_TOOLS_EXPORT, &CStartupDlg::OnExportToTextFile),
         win::OnCommand(ID_TOOLS_OPENLOCATION, &CStartupDlg::OnOpenEntryLocation),
@@ -47,6 +51,8 @@ const std::vector<win::MessageEntry<CStartupDlg>>& CStartupDlg::MessageTable()
         win::OnNotify(IDC_LIST_ENTRIES, win::kAnyCode, &CStartupDlg::OnListNotify),
         win::OnNotify(IDC_LIST_FILES, win::kAnyCode, &CStartupDlg::OnListNotify),
         win::OnMessage(WM_CONTEXTMENU, &CStartupDlg::OnContextMenu),
+        win::OnCommand(IDC_EDIT_SEARCH, &CStartupDlg::OnSearchChange, EN_CHANGE),
+        win::OnCommand(IDC_EDIT_SEARCH, &CStartupDlg::OnSearchFocus, EN_SETFOCUS),
     };
     return table;
 }
@@ -132,6 +138,7 @@ bool CStartupDlg::Dispatch(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& 
 BOOL CStartupDlg::OnInitDialog()
 {
     BindControls();
+    SetUpSearch();
     m_dpi = win::DpiOf(Hwnd());
     m_layout.Capture(Hwnd(), m_dpi);
     m_templateFont = reinterpret_cast<HFONT>(::SendMessageW(Hwnd(), WM_GETFONT, 0, 0));
@@ -285,11 +292,12 @@ void CStartupDlg::OnCancelButton()
     End(IDCANCEL);
 }
 
-void CStartupDlg::SetCommandState(bool enabledView) const
+void CStartupDlg::SetCommandState(locations::Side side) const
 {
     HMENU menu = ::GetMenu(Hwnd());
+    const bool enabledView = side != locations::Side::Disabled;
     const UINT onEnabled = enabledView ? MF_ENABLED : MF_GRAYED;
-    const UINT onDisabled = enabledView ? MF_GRAYED : MF_ENABLED;
+    const UINT onDisabled = side != locations::Side::Enabled ? MF_ENABLED : MF_GRAYED;
     ::EnableMenuItem(menu, ID_EDIT_DISABLE, MF_BYCOMMAND | onEnabled);
     ::EnableMenuItem(menu, ID_EDIT_ENABLE, MF_BYCOMMAND | onDisabled);
     ::EnableMenuItem(menu, ID_EDIT_REMOVE, MF_BYCOMMAND | onEnabled);

@@ -12,9 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace locations {
-struct Node;
-}
+#include "locations/Nodes.h"
 
 class CStartupDlg : public win::DialogBase {
 public:
@@ -30,6 +28,9 @@ public:
     win::Button m_btnAddNew;
     // Shown in the lists' place when the selected location could not be read.
     win::Static m_staticUnreadable;
+    // The search above the lists, and "N of M entries" beside it.
+    win::Edit m_editSearch;
+    win::Static m_staticSearchCount;
 
     // The typed rows each list shows.
     ListedRows m_entryRows{report::EntryListColumns()};
@@ -43,6 +44,12 @@ public:
     void RefreshDisabledView();
     // The view of the selected node, read again: F5 and the tree's selection change.
     void RefreshSelectedView();
+
+    // Ctrl+F: the search box focused, its text selected.
+    void FocusSearch();
+    [[nodiscard]] bool SearchHasText() const;
+    // Empties the search box: every row is shown again.
+    void ClearSearch();
 
 protected:
     BOOL OnInitDialog() override;
@@ -73,6 +80,9 @@ private:
     LRESULT OnListNotify(NMHDR& header);
     INT_PTR OnContextMenu(UINT message, WPARAM wParam, LPARAM lParam);
     void OnCancelButton();
+    void OnEnterKey();
+    void OnEscapeKey();
+    INT_PTR OnClose(UINT message, WPARAM wParam, LPARAM lParam);
     void OnAddNewEntry();
     void OnEditEntry();
     void OnAllowAtWindowsStartup();
@@ -97,14 +107,21 @@ private:
     [[nodiscard]] CommandContext CommandsContext(void (CStartupDlg::*refresh)() = nullptr);
 
     void BindControls();
+    void SetUpSearch();
+    // The search box's text changed: both lists keep the rows that hold it.
+    void OnSearchChange();
+    void OnSearchFocus();
+    void ShowSearchCount() const;
     void CreateCaptionFonts();
     void CreateHeaderFonts();
     void InitEntryListColumns();
     void InitFolderListColumns();
     // The dialog's own font at the present DPI, for every control but the caption band.
     void GiveDialogFont();
-    // Which menu items and buttons the enabled and the disabled view offer.
-    void SetCommandState(bool enabledView) const;
+    // Which menu items and buttons a node of this side offers; a node of both sides offers all.
+    void SetCommandState(locations::Side side) const;
+    // Shows the rows of every leaf at or below `node` in the list and columns that fit them.
+    void ShowNode(const locations::Node& node);
     // Shows `list` (and hides the other) with the rows of the node's leaves, read afresh, or in
     // its place why they could not be read. Read again, the same node keeps the order the user
     // sorted it in; another one starts in the order read.
@@ -125,10 +142,14 @@ private:
     win::UniqueFont m_fontSubtitle;
     win::UniqueFont m_fontEntryHeader;
     win::UniqueFont m_fontFilesHeader;
+    // The locations below the shown node that could not be read while others could: said beside
+    // the count, so that one unreadable key does not hide every other location's rows.
+    std::wstring m_unreadableBelow;
     // The node whose rows each list shows.
     const locations::Node* m_entriesNode = nullptr;
     const locations::Node* m_filesNode = nullptr;
     win::UniqueBitmap m_bitmapShield;  // beside the restart item of the File menu
+    bool m_shieldGreyed = false;       // drawn for the greyed item
     std::wstring m_treePathAtStart;
 
     // The DPI the dialog is drawn at; every size of ours is given at 96 DPI and scaled to it.

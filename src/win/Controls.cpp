@@ -188,4 +188,13 @@ std::optional<RECT> ListView::ItemRect(int item, int part) const noexcept
     return place;
 }
 
+void ListView::ScrollToLeft() const noexcept
+{
+    // In report view LVM_SCROLL moves by pixels, as the scroll bar counts.
+    const int position = ::GetScrollPos(Hwnd(), SB_HORZ);
+    if (position != 0) {
+        Send(LVM_SCROLL, static_cast<WPARAM>(-position), 0);
+    }
+}
+
 } // namespace win

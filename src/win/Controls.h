@@ -146,6 +146,9 @@ public:
     // LVM_GETITEMRECT: the rectangle of `part` (LVIR_BOUNDS, LVIR_LABEL...) of the row, in the
     // list's client coordinates; nothing when the list has no such row.
     [[nodiscard]] std::optional<RECT> ItemRect(int item, int part) const noexcept;
+    // The list keeps its horizontal scroll position whatever rows it is given: back to the
+    // first column.
+    void ScrollToLeft() const noexcept;
 };
 
 } // namespace win

@@ -107,6 +107,29 @@ UniqueBitmap MenuBitmapFromIcon(HICON icon, int width, int height)
     return std::move(image.bitmap);
 }
 
+bool GreyMenuBitmap(HBITMAP bitmap) noexcept
+{
+    DIBSECTION section{};
+    if (::GetObjectW(bitmap, sizeof(section), &section) != sizeof(section) || section.dsBm.bmBits == nullptr ||
+        section.dsBm.bmBitsPixel != 32) {
+        return false;
+    }
+    const std::span<std::uint32_t> values{
+        static_cast<std::uint32_t*>(section.dsBm.bmBits),
+        static_cast<size_t>(section.dsBm.bmWidth) * static_cast<size_t>(section.dsBm.bmHeight)};
+    for (std::uint32_t& value : values) {
+        const std::uint32_t red = (value >> 16) & 0xFF;
+        const std::uint32_t green = (value >> 8) & 0xFF;
+        const std::uint32_t blue = value & 0xFF;
+        // Premultiplied: the grey and the alpha are halved together.
+        const std::uint32_t grey = (red * 30 + green * 59 + blue * 11) / 200;
+        const std::uint32_t alpha = (value >> 24) / 2;
+        value = (alpha << 24) | (grey << 16) | (grey << 8) | grey;
+    }
+    ::GdiFlush();
+    return true;
+}
+
 bool SetMenuItemBitmap(HMENU menu, UINT id, HBITMAP bitmap) noexcept
 {
     MENUITEMINFOW item{};

@@ -15,6 +15,10 @@ namespace win {
 // an icon without alpha is made transparent where its mask says. Empty when it cannot be made.
 [[nodiscard]] UniqueBitmap MenuBitmapFromIcon(HICON icon, int width, int height);
 
+// Turns a bitmap of MenuBitmapFromIcon into the look of a greyed item: grey, half faded. Menus
+// draw such a bitmap as it is whatever the item's state.
+bool GreyMenuBitmap(HBITMAP bitmap) noexcept;
+
 // Shows `bitmap` beside the menu item `id`; the menu borrows it, so it must outlive the menu.
 bool SetMenuItemBitmap(HMENU menu, UINT id, HBITMAP bitmap) noexcept;
 

@@ -2,6 +2,7 @@
 // swaps, and fails the step a test chose, as a full disk or a locked store would.
 #pragma once
 
+#include "disabled/SwitchRecords.h"
 #include "win/Files.h"
 
 namespace testing_support {
@@ -10,10 +11,10 @@ class FaultyFiles : public win::Files {
 public:
     DWORD writeError = 0;
     DWORD swapError = 0;
-    int swapsBeforeFailing = 0;  // how many swaps succeed before swapError strikes
+    int swapsBeforeFailing = 0;  // how many swaps of the store succeed before swapError strikes any swap
     DWORD folderError = 0;
     bool noAppData = false;
-    int swaps = 0;  // swaps that succeeded
+    int swaps = 0;  // swaps of the store that succeeded; the record of switches beside it is not counted
 
     DWORD WriteNewFile(const std::wstring& path, std::string_view bytes) override
     {
@@ -30,7 +31,8 @@ public:
             return swapError;
         }
         const DWORD error = Files::SwapIn(replacement, target);
-        swaps += error == 0 ? 1 : 0;
+        const bool ofTheStore = !target.ends_with(disabled::kSwitchRecordSuffix);
+        swaps += error == 0 && ofTheStore ? 1 : 0;
         return error;
     }
     DWORD CreateFolder(const std::wstring& path) override

@@ -32,7 +32,7 @@ win::FileChoice RecordingPrompts::AskOpenPath(HWND owner, const win::FileDialogO
 
 UINT RecordingPrompts::ChooseFromMenu(HWND owner, HMENU menu, POINT screen)
 {
-    ShownMenu shown{owner, {}, screen};
+    ShownMenu shown{owner, {}, screen, ::GetMenuDefaultItem(menu, FALSE, 0)};
     const int count = ::GetMenuItemCount(menu);
     for (int i = 0; i < count; ++i) {
         wchar_t text[256]{};

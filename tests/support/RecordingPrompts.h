@@ -22,6 +22,7 @@ struct ShownMenu {
     HWND owner;
     std::vector<std::wstring> items;  // each item's text; "-" for a separator
     POINT at;
+    UINT defaultCommand;  // the item drawn in bold; -1 for none
 };
 
 class RecordingPrompts : public win::Prompts {

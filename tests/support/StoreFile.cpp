@@ -3,6 +3,7 @@
 
 #include "disabled/DisabledStore.h"
 #include "disabled/StoreText.h"
+#include "disabled/SwitchRecords.h"
 #include "support/Bytes.h"
 #include "win/Files.h"
 
@@ -22,6 +23,7 @@ ScopedStoreFile::ScopedStoreFile()
     m_folderExisted = win::IsDirectory(m_folder);
     m_fileExisted = win::ReadWholeFile(m_path, m_savedBytes) == 0;
     ::CreateDirectoryW(m_folder.c_str(), nullptr);
+    RemoveSwitchRecords();
 }
 
 ScopedStoreFile::~ScopedStoreFile()
@@ -32,6 +34,7 @@ ScopedStoreFile::~ScopedStoreFile()
         Remove();
     }
     ::DeleteFileW((m_path + L".new").c_str());
+    RemoveSwitchRecords();
     if (!m_folderExisted) {
         ::RemoveDirectoryW(m_folder.c_str());
     }
@@ -60,6 +63,14 @@ bool ScopedStoreFile::Exists() const
 void ScopedStoreFile::Remove() const
 {
     ::DeleteFileW(m_path.c_str());
+    RemoveSwitchRecords();
+}
+
+void ScopedStoreFile::RemoveSwitchRecords() const
+{
+    const std::wstring records = disabled::SwitchRecordPath(m_path);
+    ::DeleteFileW(records.c_str());
+    ::DeleteFileW((records + L".new").c_str());
 }
 
 } // namespace testing_support

@@ -20,7 +20,9 @@ public:
     void WriteText(std::wstring_view text) const;
     [[nodiscard]] std::string Bytes() const;
     [[nodiscard]] bool Exists() const;
-    void Remove() const;
+    void Remove() const;  // with the record of switches beside it
+    // The record of the switches of disabled entries beside the store, and its temporary file.
+    void RemoveSwitchRecords() const;
 
 private:
     std::wstring m_folder;

@@ -1,0 +1,13 @@
+// The listing of every user of the machine: each profile's own locations read from that
+// user's hive, Startup folder and store, and the machine's locations once.
+#pragma once
+
+#include "cli/Listing.h"
+
+namespace cli {
+
+// Administrators only (the caller checks). A user whose hive cannot be read is named among
+// the unreadable and the others are still listed; nothing of any user is ever written.
+[[nodiscard]] Listing ListAllUsers(const std::vector<const locations::Node*>& leaves);
+
+} // namespace cli
