@@ -45,6 +45,30 @@ bool IsAnswer(int state)
     return state >= static_cast<int>(PublisherState::None) && state <= static_cast<int>(PublisherState::NotValid);
 }
 
+// Written beside and swapped in, as the store is, but not through the store's seam: the cache
+// is no entry of the user's, and a fault made for the store is not the cache's to take.
+DWORD WriteCacheFile(const std::wstring& path, const std::string& bytes)
+{
+    const std::wstring fresh = path + L".new";
+    {
+        const win::UniqueKernelHandle file{
+            ::CreateFileW(fresh.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)};
+        DWORD written = 0;
+        if (!file || !::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
+            written != bytes.size()) {
+            const DWORD error = ::GetLastError();
+            ::DeleteFileW(fresh.c_str());
+            return error != 0 ? error : ERROR_WRITE_FAULT;
+        }
+    }
+    if (!::MoveFileExW(fresh.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const DWORD error = ::GetLastError();
+        ::DeleteFileW(fresh.c_str());
+        return error;
+    }
+    return 0;
+}
+
 } // namespace
 
 std::optional<FileStamp> StampOf(const std::wstring& path)
@@ -150,11 +174,8 @@ DWORD PublisherCache::Save() const
         }
     }
     const std::lock_guard saving(m_saving);
-    // The store's folder may not be made yet: the cache is the first file in it.
-    if (const size_t slash = m_file.find_last_of(L"\\/"); slash != std::wstring::npos) {
-        ::CreateDirectoryW(m_file.substr(0, slash).c_str(), nullptr);
-    }
-    return win::ReplaceWholeFile(m_file, written.dump(1));
+    // The store's folder is made by Disable only: until it exists the answers are kept in memory.
+    return WriteCacheFile(m_file, written.dump(1));
 }
 
 std::optional<std::wstring> UserPublisherCacheFile()
