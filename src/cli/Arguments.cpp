@@ -17,9 +17,9 @@ struct VerbName {
 };
 
 constexpr VerbName kVerbs[] = {
-    {Verb::List, L"list"},     {Verb::Disable, L"disable"}, {Verb::Enable, L"enable"},
-    {Verb::Remove, L"remove"}, {Verb::Help, L"help"},       {Verb::Help, L"--help"},
-    {Verb::Help, L"/?"},
+    {Verb::List, L"list"},     {Verb::Locations, L"locations"}, {Verb::Disable, L"disable"},
+    {Verb::Enable, L"enable"}, {Verb::Remove, L"remove"},       {Verb::Help, L"help"},
+    {Verb::Help, L"--help"},   {Verb::Help, L"-h"},             {Verb::Help, L"/?"},
 };
 
 enum class Option { Format, Out, Location, Name, Yes, Summary, AllUsers, Verify };
@@ -95,7 +95,7 @@ std::wstring Apply(Arguments& arguments, const OptionRule& rule, const std::wstr
 
 std::wstring CheckComplete(const Arguments& arguments)
 {
-    if (arguments.verb == Verb::List || arguments.verb == Verb::Help) {
+    if (arguments.verb == Verb::List || arguments.verb == Verb::Help || arguments.verb == Verb::Locations) {
         return {};
     }
     if (!arguments.location) {
@@ -131,7 +131,8 @@ ParsedArguments ParseArguments(std::span<const std::wstring> given)
         const std::wstring& word = given[at];
         const size_t equals = word.find(L'=');
         const OptionRule* rule = FindOption(std::wstring_view(word).substr(0, equals));
-        if (rule == nullptr || arguments.verb == Verb::Help || !(isList ? rule->forList : rule->forChanges)) {
+        const bool takesOptions = arguments.verb != Verb::Help && arguments.verb != Verb::Locations;
+        if (rule == nullptr || !takesOptions || !(isList ? rule->forList : rule->forChanges)) {
             return Problem(win::Quoted(word) + L" is not an option of " + verb->name + L".");
         }
         std::wstring value;
@@ -160,18 +161,34 @@ ParsedArguments ParseArguments(std::span<const std::wstring> given)
     return {std::move(arguments), {}};
 }
 
+report::Format ListingFormat(const Arguments& arguments)
+{
+    if (arguments.format) {
+        return *arguments.format;
+    }
+    if (arguments.out) {
+        if (const auto format = report::FormatByExtension(*arguments.out)) {
+            return *format;
+        }
+    }
+    return report::Format::Text;
+}
+
 const wchar_t* UsageText()
 {
     return L"Usage:\n"
            L"  NoltStartupManagerCli list [--format text|csv|json|ndjson] [--out FILE] [--location TREEPATH]\n"
            L"                        [--all-users] [--summary] [--verify]\n"
+           L"  NoltStartupManagerCli locations\n"
            L"  NoltStartupManagerCli disable --location TREEPATH --name NAME [--name NAME...] [--yes]\n"
            L"  NoltStartupManagerCli enable  --location TREEPATH --name NAME [--name NAME...] [--yes]\n"
            L"  NoltStartupManagerCli remove  --location TREEPATH --name NAME [--name NAME...] [--yes]\n"
            L"\n"
            L"TREEPATH is a node of the program's tree, such as\n"
            L"  \"Startup Entries\\Enabled Entries\\Registry\\CurrentUser\\Run\\64Bit\"\n"
-           L"(its last backslash optional). Without --yes, an entry that would need a question (replacing\n"
+           L"(its last backslash optional, case ignored); \"locations\" prints every one, a line each.\n"
+           L"Without --format, --out FILE takes the form its extension names (.txt, .csv, .json), else text.\n"
+           L"Without --yes, an entry that would need a question (replacing\n"
            L"what holds its name, or the confirmation before Remove) is left where it is and named.\n"
            L"--all-users lists every user profile's own locations (administrators only); --summary\n"
            L"ends the output with one line of counts, at most 2,048 characters.\n"

@@ -1,9 +1,11 @@
 // The main dialog: caption band, tree of locations, the two lists, menu and buttons.
 #pragma once
 
+#include "ui/ColumnWidths.h"
 #include "ui/CommandContext.h"
 #include "ui/ListedRows.h"
 #include "ui/MainLayout.h"
+#include "ui/RememberedLook.h"
 #include "win/Controls.h"
 #include "win/Dialog.h"
 #include "win/Handles.h"
@@ -54,6 +56,8 @@ public:
 protected:
     BOOL OnInitDialog() override;
     bool Dispatch(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
+    // Where the window stood when it last closed, else centred as every dialog of ours.
+    void PlaceOnScreen() noexcept override;
 
 private:
     static const std::vector<win::MessageEntry<CStartupDlg>>& MessageTable();
@@ -87,6 +91,9 @@ private:
     void OnEditEntry();
     void OnAllowAtWindowsStartup();
     LRESULT OnListCustomDraw(NMHDR& header);
+    // The tree's selection kept visible while another control has the focus.
+    LRESULT OnTreeCustomDraw(NMHDR& header);
+    INT_PTR OnSchemeChange(UINT message, WPARAM wParam, LPARAM lParam);
     void OnRemoveEntry();
     void DisableSelectedEntries();
     void EnableSelectedEntries();
@@ -138,6 +145,16 @@ private:
     // The caption and the File menu's restart item as the process's rights have them.
     void ShowElevation();
 
+    // What the window remembers from its last close (ui/RememberLook.cpp).
+    // The node to show first: the one /select names, else the remembered one, else the default.
+    [[nodiscard]] std::wstring NodePathAtStart() const;
+    void ApplyRememberedColumns() const;
+    // After the first node is shown: its list in the remembered order.
+    void ApplyRememberedSorts();
+    // Written as the window closes, however it closes.
+    INT_PTR OnDestroy(UINT message, WPARAM wParam, LPARAM lParam);
+    [[nodiscard]] RememberedLook LookNow() const;
+
     win::UniqueFont m_fontTitle;
     win::UniqueFont m_fontSubtitle;
     win::UniqueFont m_fontEntryHeader;
@@ -158,4 +175,13 @@ private:
     // The font the dialog manager made for the template (it owns it), and ours for other DPIs.
     HFONT m_templateFont = nullptr;
     win::UniqueFont m_fontDialog;
+    RememberedLook m_remembered;
+    // The command and the path column take the width the window gains, once it is placed and
+    // except while a DPI change rescales every column.
+    StretchColumn m_entriesStretch{report::ColumnId::Command};
+    StretchColumn m_filesStretch{report::ColumnId::FilePath};
+    bool m_columnsFollowWindow = false;
+    void FollowWindowWithColumns(bool follow);
+    // After the list's columns were made anew at their table widths.
+    void GiveGrowthToStretchColumn(const win::VirtualListView& list);
 };
