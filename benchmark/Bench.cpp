@@ -445,7 +445,7 @@ void PublisherRows(int runs, const std::wstring& source)
     std::vector<double> bare;
     for (int run = 0; run < runs; ++run) {
         const std::wstring folder = FillRunKeyWithPrograms(kCount, kPrograms, source, run);
-        dialog.m_entryRows.ShowPublishersIn(dialog.m_listEntries.Hwnd());
+        dialog.m_entryRows.ShowPublishersIn(dialog.m_listEntries.Hwnd(), entries::UserPublisherCache());
         const double start = bench::NowMs();
         dialog.RefreshEnabledView();
         ::UpdateWindow(dialog.m_listEntries.Hwnd());
@@ -458,7 +458,7 @@ void PublisherRows(int runs, const std::wstring& source)
             ::Sleep(1);
         }
         answers.push_back(bench::NowMs() - start);
-        dialog.m_entryRows.ShowPublishersIn(nullptr);
+        dialog.m_entryRows.ShowPublishersIn(nullptr, nullptr);
         const double bareStart = bench::NowMs();
         dialog.RefreshEnabledView();
         ::UpdateWindow(dialog.m_listEntries.Hwnd());
@@ -473,7 +473,7 @@ void PublisherRows(int runs, const std::wstring& source)
     bench::PrintNote(win::Format(L"every publisher of %d values of %d programs in, no answer known: median %.0f ms, "
                                  L"minimum %.0f ms (target: within 5000 ms)",
                                  kCount, kPrograms, all.median, all.minimum));
-    dialog.m_entryRows.ShowPublishersIn(dialog.m_listEntries.Hwnd());
+    dialog.m_entryRows.ShowPublishersIn(dialog.m_listEntries.Hwnd(), entries::UserPublisherCache());
     FillRunKey(0);
 }
 

@@ -28,8 +28,9 @@ public:
     // Replaces every row; what is left for later is done as the new rows are read. The
     // publishers still asked for the old rows are no longer verified.
     void Replace(entries::Rows rows);
-    // The list to redraw as publishers come in; until it is given, no publisher is asked.
-    void ShowPublishersIn(HWND list);
+    // The list to redraw as publishers come in, and the answers known so far (shared by the
+    // window's lists); until a list is given, no publisher is asked.
+    void ShowPublishersIn(HWND list, std::shared_ptr<entries::PublisherCache> cache);
     // Whether every publisher asked for the rows shown so far is in.
     [[nodiscard]] bool ArePublishersIn() const;
     [[nodiscard]] std::span<const report::ListColumn> Columns() const noexcept { return m_columns; }
@@ -75,6 +76,7 @@ private:
     std::wstring m_filter;
     std::unique_ptr<entries::Completer> m_completer = std::make_unique<entries::Completer>();
     HWND m_publisherList = nullptr;
+    std::shared_ptr<entries::PublisherCache> m_publisherCache;
     bool m_redrawTimer = false;
     size_t m_answersDrawn = 0;
     std::unique_ptr<entries::PublisherWork> m_publishers;  // for the rows of now; last, so it goes first
