@@ -323,6 +323,29 @@ TEST_F(SignedFixtures, ClosingWithWorkInFlightWaitsForOneFileAndDropsTheQueue)
     EXPECT_LT(took, std::chrono::seconds(5));
 }
 
+TEST_F(SignedFixtures, AVerificationThatDoesNotEndHoldsUpACloseOnlyUpToItsBound)
+{
+    StandInTrust trust;
+    const win::UniqueKernelHandle gate{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    trust.gate = gate.get();
+    const win::ScopedSeam<win::Trust> seam(trust);
+    const auto cache = std::make_shared<entries::PublisherCache>();
+    auto work = std::make_unique<entries::PublisherWork>(cache, nullptr, 1);
+    static_cast<void>(work->Ask(Fixture(L"unsigned.exe")));
+    ASSERT_TRUE(WaitFor([&] { return trust.asked.load() == 1; }));
+    const auto before = std::chrono::steady_clock::now();
+    work.reset();
+    const auto took = std::chrono::steady_clock::now() - before;
+    EXPECT_GE(took, entries::PublisherWork::kStopBound - std::chrono::milliseconds(100));
+    EXPECT_LT(took, entries::PublisherWork::kStopBound + std::chrono::seconds(2));
+    // The worker left behind still holds the cache; it lets go once its file is answered.
+    EXPECT_GT(cache.use_count(), 1);
+    ::SetEvent(gate.get());
+    EXPECT_TRUE(WaitFor([&] { return cache.use_count() == 1; })) << "the worker left behind did not end";
+    EXPECT_EQ(cache->Known(Fixture(L"unsigned.exe"))->state, PublisherState::Unsigned)
+        << "the answer of the worker left behind was not kept";
+}
+
 // A list of the dialog's kind, fed with rows whose programs are the fixtures.
 entries::Rows RunRows(const std::vector<std::wstring>& programs)
 {
