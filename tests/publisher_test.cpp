@@ -381,7 +381,8 @@ TEST_F(SignedFixtures, AListShowsCheckingFirstAndEachAnswerAsItComes)
     ASSERT_NE(list, nullptr);
     {
         ListedRows rows(report::EntryListColumns());
-        rows.ShowPublishersIn(list, std::make_shared<entries::PublisherCache>());
+        const auto cache = std::make_shared<entries::PublisherCache>();
+        rows.ShowPublishersIn(list, cache);
         rows.Replace(RunRows({Fixture(L"signed.exe"), Fixture(L"tampered.exe"), Fixture(L"missing.exe")}));
         const size_t column = PublisherColumn(rows);
         EXPECT_EQ(rows.CellText(0, column), L"Checking\u2026");
@@ -390,9 +391,13 @@ TEST_F(SignedFixtures, AListShowsCheckingFirstAndEachAnswerAsItComes)
         ASSERT_TRUE(WaitFor([&] { return rows.ArePublishersIn(); }));
         EXPECT_EQ(rows.CellText(0, column), L"\u2713 Nolt Test Signer");
         EXPECT_EQ(rows.CellText(1, column).rfind(L"Signature not valid: ", 0), 0u);
-        // A refresh starts over: the new rows ask again, the answers of the cache show at once.
+        // A refresh starts over: the new rows ask again, and the cache answers for the file
+        // that did not change without verifying it again.
         rows.Replace(RunRows({Fixture(L"signed.exe")}));
+        static_cast<void>(rows.CellText(0, column));
+        ASSERT_TRUE(WaitFor([&] { return rows.ArePublishersIn(); }));
         EXPECT_EQ(rows.CellText(0, column), L"\u2713 Nolt Test Signer");
+        EXPECT_EQ(cache->VerifiedCount(), 2u);
     }
     ::DestroyWindow(list);
 }

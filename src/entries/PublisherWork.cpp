@@ -123,15 +123,8 @@ std::optional<Publisher> PublisherWork::Ask(const std::wstring& program)
         if (!isNew) {
             return found->second;
         }
-    }
-    // A known answer for an unchanged file is shown at once, without a "Checking…" in between.
-    if (std::optional<Publisher> known = m_shared->cache->Known(program)) {
-        const std::lock_guard lock(m_shared->mutex);
-        m_shared->answers[program] = known;
-        return known;
-    }
-    {
-        const std::lock_guard lock(m_shared->mutex);
+        // Even an answer the cache knows is looked up by a worker: telling an unchanged file takes
+        // opening it, and a first paint of a few dozen rows cannot spend that on the window's thread.
         m_shared->queue.push_back(program);
     }
     m_shared->queued.notify_one();

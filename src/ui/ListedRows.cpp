@@ -17,7 +17,7 @@ std::wstring Folded(std::wstring text)
     return text;
 }
 
-constexpr UINT kRedrawEveryMs = 150;
+constexpr UINT kRedrawEveryMs = 100;
 
 } // namespace
 
