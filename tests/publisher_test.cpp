@@ -9,6 +9,7 @@
 #include "locations/Catalogue.h"
 #include "support/ConsoleProgram.h"
 #include "support/Fixtures.h"
+#include "support/MainDialogDriver.h"
 #include "support/ScratchKey.h"
 #include "support/TempFolder.h"
 #include "ui/ListedRows.h"
@@ -441,6 +442,46 @@ TEST_F(SignedFixtures, ARefreshWithWorkInFlightDropsTheOldRowsQueueAndWaitsForNo
         EXPECT_EQ(trust.asked.load(), 5) << "the old rows' queue was verified after the refresh";
     }
     ::DestroyWindow(list);
+}
+
+// The real window: with every worker stuck in a verification it still refreshes at once, and
+// closing it drops the queue and waits for the stuck files only.
+TEST_F(SignedFixtures, TheWindowAnswersWhileVerificationsAreStuckAndItsCloseDropsTheQueue)
+{
+    GatedTrust gated;
+    const StandInTrust& trust = gated.trust;
+    ScratchKey run(HKEY_CURRENT_USER, locations::kRunKey64);
+    for (int i = 0; i < 12; ++i) {
+        const std::wstring copy = Fixture((L"window" + std::to_wstring(i) + L".exe").c_str());
+        ASSERT_TRUE(::CopyFileW(Fixture(L"unsigned.exe").c_str(), copy.c_str(), FALSE));
+        run.SetString(L"Entry " + std::to_wstring(i), Quoted(copy));
+    }
+    const std::wstring runLeaf = kEnabledRegistry + L"CurrentUser\\Run\\64Bit\\";
+    auto driver = std::make_unique<MainDialogDriver>();
+    driver->SelectNode(runLeaf);
+    const std::vector<Row> shown = MainDialogDriver::Rows(driver->Dialog().m_listEntries);
+    ASSERT_EQ(shown.size(), 12u);
+    EXPECT_EQ(shown[0].back(), L"Checking\u2026");
+    ASSERT_TRUE(WaitFor([&] { return trust.asked.load() == 4; })) << "the four workers did not start";
+
+    const auto refreshed = std::chrono::steady_clock::now();
+    driver->SelectNode(kEnabledRegistry);
+    driver->SelectNode(runLeaf);
+    EXPECT_LT(std::chrono::steady_clock::now() - refreshed, std::chrono::seconds(1)) << "a refresh waited";
+    EXPECT_EQ(MainDialogDriver::Rows(driver->Dialog().m_listEntries).size(), 12u);
+    ASSERT_TRUE(WaitFor([&] { return trust.asked.load() == 8; })) << "the new rows' workers did not start";
+
+    std::thread opener([&gated] {
+        ::Sleep(300);
+        gated.Open();
+    });
+    const auto closed = std::chrono::steady_clock::now();
+    driver.reset();
+    const auto took = std::chrono::steady_clock::now() - closed;
+    opener.join();
+    EXPECT_LT(took, entries::PublisherWork::kStopBound + std::chrono::seconds(1));
+    ::Sleep(200);
+    EXPECT_EQ(trust.asked.load(), 8) << "queued programs were verified after the close";
 }
 
 TEST_F(SignedFixtures, TheConsoleVerifiesOnlyWhenAsked)
