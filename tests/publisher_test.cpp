@@ -257,6 +257,35 @@ TEST_F(SignedFixtures, ASecondStartVerifiesNothingThatDidNotChange)
     EXPECT_EQ(fourth.Get(program).state, PublisherState::NotValid);
 }
 
+TEST_F(SignedFixtures, TheAnswersOfFilesGoneLeaveTheCacheFile)
+{
+    const std::wstring cacheFile = Fixture(L"pruned.json");
+    const std::wstring kept = Fixture(L"kept.exe");
+    const std::wstring gone = Fixture(L"gone.exe");
+    ASSERT_TRUE(::CopyFileW(Fixture(L"signed.exe").c_str(), kept.c_str(), FALSE));
+    ASSERT_TRUE(::CopyFileW(Fixture(L"unsigned.exe").c_str(), gone.c_str(), FALSE));
+    {
+        entries::PublisherCache cache(cacheFile);
+        static_cast<void>(cache.Get(kept));
+        static_cast<void>(cache.Get(gone));
+        ASSERT_EQ(cache.Save(), 0u);
+    }
+    const auto holds = [&cacheFile](const wchar_t* name) {
+        std::string bytes;
+        EXPECT_EQ(win::ReadWholeFile(cacheFile, bytes), 0u);
+        return bytes.find(win::ToUtf8(name)) != std::string::npos;
+    };
+    ASSERT_TRUE(holds(L"gone.exe"));
+    ASSERT_TRUE(::DeleteFileW(gone.c_str()));
+    {
+        entries::PublisherCache cache(cacheFile);
+        EXPECT_TRUE(cache.Known(kept));
+        ASSERT_EQ(cache.Save(), 0u);
+    }
+    EXPECT_FALSE(holds(L"gone.exe"));
+    EXPECT_TRUE(holds(L"kept.exe"));
+}
+
 TEST_F(SignedFixtures, ACacheFileThatCannotBeReadIsACacheOfNothing)
 {
     const std::wstring program = Fixture(L"signed.exe");

@@ -168,7 +168,7 @@ size_t PublisherCache::VerifiedCount() const
     return m_verified;
 }
 
-DWORD PublisherCache::Save() const
+DWORD PublisherCache::Save()
 {
     if (m_file.empty()) {
         return 0;
@@ -178,6 +178,14 @@ DWORD PublisherCache::Save() const
         const std::lock_guard lock(m_mutex);
         if (!m_read) {
             return 0;  // nothing asked, nothing to add to the file
+        }
+        if (!m_pruned) {
+            // Once per cache: the answers of files gone since (an uninstalled program, an
+            // updater's old folder) would otherwise be kept for ever.
+            std::erase_if(m_known, [](const auto& known) {
+                return ::GetFileAttributesW(known.first.c_str()) == INVALID_FILE_ATTRIBUTES;
+            });
+            m_pruned = true;
         }
         for (const auto& [key, known] : m_known) {
             written.push_back(ToJson(key, known.stamp, known.publisher));
