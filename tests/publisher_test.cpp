@@ -302,7 +302,8 @@ TEST_F(SignedFixtures, ACacheFileThatCannotBeReadIsACacheOfNothing)
     }
 }
 
-// Waits for `done` for up to five seconds, pumping nothing: the work needs no window thread.
+// Waits for `done` for up to five seconds, handling this thread's messages as the window's
+// loop would: a list starts its work on its timer.
 template <class Done>
 bool WaitFor(Done done)
 {
@@ -310,6 +311,7 @@ bool WaitFor(Done done)
         if (done()) {
             return true;
         }
+        MainDialogDriver::PumpMessages();
         ::Sleep(10);
     }
     return done();

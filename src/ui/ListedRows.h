@@ -61,8 +61,12 @@ private:
     [[nodiscard]] const std::wstring& SearchText(size_t row);
     void ShowEveryRow();
     [[nodiscard]] std::wstring PublisherCell(entries::Row& row);
-    // The answer known for the row's program, or "Checking…" with the question queued.
+    // The answer in for the row's program, or "Checking…" with the question queued.
     void AskPublisher(entries::Row& row);
+    // Made at the timer's first tick after the paint that asked, with what it asked: a paint
+    // neither starts threads nor shares the machine with verifications, and a start that draws
+    // no row starts no worker and reads no cache.
+    void StartPublisherWork();
     void DropPublisherWork();
     // While answers are due, the list is looked at on its own thread a few times a second and
     // repainted when some came: the workers never call into the window.
@@ -76,6 +80,7 @@ private:
     std::wstring m_filter;
     std::unique_ptr<entries::Completer> m_completer = std::make_unique<entries::Completer>();
     HWND m_publisherList = nullptr;
+    std::vector<std::wstring> m_unasked;  // programs asked before the work started
     std::shared_ptr<entries::PublisherCache> m_publisherCache;
     bool m_redrawTimer = false;
     size_t m_answersDrawn = 0;
