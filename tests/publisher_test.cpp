@@ -172,6 +172,22 @@ struct GatedTrust {
     void Open() const { ::SetEvent(gate.get()); }
 };
 
+// How long letting go of `owned` takes while the gate opens `after` that began.
+template <class Owned>
+std::chrono::steady_clock::duration TimedReset(std::unique_ptr<Owned>& owned, const GatedTrust& gated,
+                                               std::chrono::milliseconds after)
+{
+    std::thread opener([&gated, after] {
+        std::this_thread::sleep_for(after);
+        gated.Open();
+    });
+    const auto before = std::chrono::steady_clock::now();
+    owned.reset();
+    const auto took = std::chrono::steady_clock::now() - before;
+    opener.join();
+    return took;
+}
+
 TEST_F(SignedFixtures, ACatalogVouchesForAFileWithoutASignatureOfItsOwn)
 {
     struct Case {
@@ -351,14 +367,7 @@ TEST_F(SignedFixtures, ClosingWithWorkInFlightWaitsForOneFileAndDropsTheQueue)
         static_cast<void>(work->Ask(program));
     }
     ASSERT_TRUE(WaitFor([&] { return trust.asked.load() == 2; })) << "the two workers did not start";
-    std::thread opener([&gated] {
-        ::Sleep(200);
-        gated.Open();
-    });
-    const auto before = std::chrono::steady_clock::now();
-    work.reset();
-    const auto took = std::chrono::steady_clock::now() - before;
-    opener.join();
+    const auto took = TimedReset(work, gated, std::chrono::milliseconds(200));
     EXPECT_EQ(trust.asked.load(), 2) << "queued programs were verified after the close";
     EXPECT_LT(took, std::chrono::seconds(5));
 }
@@ -502,14 +511,7 @@ TEST_F(SignedFixtures, TheWindowAnswersWhileVerificationsAreStuckAndItsCloseDrop
     EXPECT_EQ(MainDialogDriver::Rows(driver->Dialog().m_listEntries).size(), 12u);
     ASSERT_TRUE(WaitFor([&] { return trust.asked.load() == 8; })) << "the new rows' workers did not start";
 
-    std::thread opener([&gated] {
-        ::Sleep(300);
-        gated.Open();
-    });
-    const auto closed = std::chrono::steady_clock::now();
-    driver.reset();
-    const auto took = std::chrono::steady_clock::now() - closed;
-    opener.join();
+    const auto took = TimedReset(driver, gated, std::chrono::milliseconds(300));
     EXPECT_LT(took, entries::PublisherWork::kStopBound + std::chrono::seconds(1));
     ::Sleep(200);
     EXPECT_EQ(trust.asked.load(), 8) << "queued programs were verified after the close";
