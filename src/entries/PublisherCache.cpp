@@ -173,6 +173,8 @@ DWORD PublisherCache::Save()
     if (m_file.empty()) {
         return 0;
     }
+    // Taken before the answers are copied, so that a later copy is never written over by an earlier one.
+    const std::lock_guard saving(m_saving);
     nlohmann::json written = nlohmann::json::array();
     {
         const std::lock_guard lock(m_mutex);
@@ -191,7 +193,6 @@ DWORD PublisherCache::Save()
             written.push_back(ToJson(key, known.stamp, known.publisher));
         }
     }
-    const std::lock_guard saving(m_saving);
     // The store's folder is made by Disable only: until it exists the answers are kept in memory.
     return WriteCacheFile(m_file, written.dump(1));
 }
