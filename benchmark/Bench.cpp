@@ -6,6 +6,7 @@
 #include "disabled/DisabledStore.h"
 #include "entries/Read.h"
 #include "locations/Nodes.h"
+#include "locations/PackageRepository.h"
 #include "report/Columns.h"
 #include "res/resource.h"
 #include "ui/ListedRows.h"
@@ -616,8 +617,60 @@ constexpr int kRunOnceExEach = 50;
 constexpr int kWinlogonValues = 3;  // the machine's Shell and Userinit, the user's Shell
 
 // Every place below "Other Places" filled, or emptied.
+constexpr int kPackages = 150;
+constexpr int kPackagesWithTask = 10;  // every fifteenth
+
+std::wstring BenchPackagesFolder()
+{
+    wchar_t temp[MAX_PATH] = {};
+    ::GetTempPathW(MAX_PATH, temp);
+    return std::wstring(temp) + L"nolt-bench-packages";
+}
+
+// A system's packages as the repository keeps them: most (frameworks, apps without one) declare
+// no startup task, every fifteenth one.
+void FillPackages(bool fill)
+{
+    const std::wstring folder = BenchPackagesFolder();
+    for (int i = 0; i < kPackages; ++i) {
+        const std::wstring fullName = win::Format(L"Bench.App%03d_1.0.0.0_x64__8wekyb3d8bbwe", i);
+        const std::wstring key = std::wstring(locations::kPackageRepositoryKey) + L"\\" + fullName;
+        const std::wstring root = folder + L"\\" + fullName;
+        if (!fill) {
+            ::DeleteFileW((root + L"\\AppxManifest.xml").c_str());
+            ::RemoveDirectoryW(root.c_str());
+            ::RegDeleteKeyExW(HKEY_CURRENT_USER, key.c_str(), KEY_WOW64_64KEY, 0);
+            continue;
+        }
+        ::CreateDirectoryW(folder.c_str(), nullptr);
+        ::CreateDirectoryW(root.c_str(), nullptr);
+        const std::string task = i % (kPackages / kPackagesWithTask) == 0
+                                     ? "<Extensions><uap5:Extension Category=\"windows.startupTask\" Executable=\"Tray.exe\" "
+                                       "EntryPoint=\"Windows.FullTrustApplication\"><uap5:StartupTask TaskId=\"Tray\" "
+                                       "Enabled=\"true\" DisplayName=\"ms-resource:TrayName\"/></uap5:Extension></Extensions>"
+                                     : "";
+        const std::string manifest =
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Package xmlns=\"http://schemas.microsoft.com/appx/manifest/"
+            "foundation/windows10\" xmlns:uap=\"http://schemas.microsoft.com/appx/manifest/uap/windows10\" "
+            "xmlns:uap5=\"http://schemas.microsoft.com/appx/manifest/uap/windows10/5\">\n<Identity Name=\"Bench.App\" "
+            "Publisher=\"CN=Bench\" Version=\"1.0.0.0\" ProcessorArchitecture=\"x64\"/>\n<Properties><DisplayName>"
+            "ms-resource:AppName</DisplayName><PublisherDisplayName>Bench</PublisherDisplayName><Logo>a.png</Logo>"
+            "</Properties>\n<Applications><Application Id=\"App\" Executable=\"App.exe\" "
+            "EntryPoint=\"Windows.FullTrustApplication\"><uap:VisualElements DisplayName=\"ms-resource:AppName\" "
+            "Description=\"Bench\" BackgroundColor=\"transparent\" Square150x150Logo=\"a.png\" Square44x44Logo=\"b.png\"/>" +
+            task + "</Application></Applications>\n</Package>\n";
+        (void)win::ReplaceWholeFile(root + L"\\AppxManifest.xml", manifest);
+        ::RegSetKeyValueW(HKEY_CURRENT_USER, key.c_str(), locations::kPackageRootValue, REG_SZ, root.c_str(),
+                          static_cast<DWORD>((root.size() + 1) * sizeof(wchar_t)));
+    }
+    if (!fill) {
+        ::RemoveDirectoryW(folder.c_str());
+    }
+}
+
 void FillOtherPlaces(bool fill)
 {
+    FillPackages(fill);
     for (const locations::RegistryLocation& location : locations::PolicyRunLocations()) {
         FillKey(location.hive, location.keyPath, fill ? kPolicyEach : 0);
     }
@@ -640,8 +693,9 @@ void FillOtherPlaces(bool fill)
 }
 
 // "Startup Entries" with every place filled: the ten locations of 1,000 entries each, the two
-// policy Run keys of 500, 500 Active Setup components, 500 RunOnceEx commands and Winlogon's
-// three values in one list, drawn, beside the sum of each location's own floor.
+// policy Run keys of 500, 500 Active Setup components, 500 RunOnceEx commands, Winlogon's
+// three values and the startup tasks of 150 packages in one list, drawn, beside the sum of each
+// location's own floor.
 void AllPlacesRefreshRow(int runs, const std::wstring& versioned)
 {
     constexpr int kEach = 1000;
@@ -672,9 +726,12 @@ void AllPlacesRefreshRow(int runs, const std::wstring& versioned)
         for (const wchar_t* lists : {locations::kRunOnceExKey64, locations::kRunOnceExKey32}) {
             bench::FloorSubkeysRefresh(registryList, HKEY_LOCAL_MACHINE, lists, KEY_WOW64_64KEY, true);
         }
+        bench::FloorPackagesRefresh(registryList, locations::kPackageRepositoryKey, locations::kPackageRootValue,
+                                    locations::kManifestFile);
     });
     const int count = kEach * static_cast<int>(locations::RegistryLocations().size() + folders.size()) +
-                      2 * kPolicyEach + 2 * kComponentsEach + 2 * kRunOnceExLists * kRunOnceExEach + kWinlogonValues;
+                      2 * kPolicyEach + 2 * kComponentsEach + 2 * kRunOnceExLists * kRunOnceExEach + kWinlogonValues +
+                      kPackagesWithTask;
     PrintListRow(L"refresh of every place, %d entries, drawn", count, dialog.m_listEntries, program, floor);
     FillOtherPlaces(false);
     FillTenLocations(0, folders, versioned);

@@ -244,6 +244,39 @@ void FloorSubkeysRefresh(const BareList& list, HKEY hive, const std::wstring& ke
     FloorInsertRows(list, rows);
 }
 
+void FloorPackagesRefresh(const BareList& list, const std::wstring& repositoryPath, const std::wstring& rootValue,
+                          const std::wstring& manifestName)
+{
+    std::vector<std::vector<std::wstring>> rows;
+    HKEY key = nullptr;
+    if (::RegOpenKeyExW(HKEY_CURRENT_USER, repositoryPath.c_str(), 0, KEY_READ, &key) == ERROR_SUCCESS) {
+        wchar_t subkey[256];
+        for (DWORD index = 0;; ++index) {
+            DWORD length = 256;
+            if (::RegEnumKeyExW(key, index, subkey, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
+                break;
+            }
+            wchar_t root[MAX_PATH] = {};
+            DWORD size = sizeof(root) - sizeof(wchar_t);
+            if (::RegGetValueW(key, subkey, rootValue.c_str(), RRF_RT_REG_SZ, nullptr, root, &size) != ERROR_SUCCESS) {
+                continue;
+            }
+            const std::wstring manifest = std::wstring(root) + L"\\" + manifestName;
+            const HANDLE file = ::CreateFileW(manifest.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                                              nullptr);
+            if (file != INVALID_HANDLE_VALUE) {
+                std::vector<char> bytes(static_cast<size_t>(::GetFileSize(file, nullptr)));
+                DWORD read = 0;
+                ::ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+                ::CloseHandle(file);
+            }
+            rows.push_back({subkey, root});
+        }
+        ::RegCloseKey(key);
+    }
+    FloorInsertRows(list, rows);
+}
+
 void FloorFolderRefresh(const BareList& list, const std::wstring& folder)
 {
     static constexpr std::array<const wchar_t*, 10> keys{L"CompanyName",      L"FileDescription", L"FileVersion",

@@ -33,6 +33,10 @@ void FloorInsertRows(const BareList& list, const std::vector<std::vector<std::ws
 // Each subkey's values read with RegEnumValueW: one row a subkey, its values' data its cells (an
 // Active Setup component), or one row a value (the commands of a RunOnceEx list).
 void FloorSubkeysRefresh(const BareList& list, HKEY hive, const std::wstring& keyPath, REGSAM view, bool rowPerValue);
+// The package repository's subkeys, each one's root folder read and its manifest's bytes read
+// whole: one row a package, its full name and folder.
+void FloorPackagesRefresh(const BareList& list, const std::wstring& repositoryPath, const std::wstring& rootValue,
+                          const std::wstring& manifestName);
 // FindFirstFileW and the version API into the twelve cells of the folder list.
 void FloorFolderRefresh(const BareList& list, const std::wstring& folder);
 

@@ -3,6 +3,7 @@
 // driven from outside, as a user would, through the tree and list messages.
 #include "support/Fixtures.h"
 #include "support/Geometry.h"
+#include "support/PackagedApps.h"
 #include "support/ScratchKey.h"
 #include "support/StartupFolderFiles.h"
 #include "support/StoreFile.h"
@@ -281,6 +282,32 @@ TEST(Program, StartsListsAKeyAndAStartupFolderAndEndsOnCancel)
     EXPECT_EQ(RemoteCell(program, entries, 0, 0), L"Probe Entry");
     EXPECT_EQ(RemoteCell(program, entries, 0, 1), L"C:\\Probe\\probe.exe /quiet");
 
+    CloseAndExpectExitCodeZero(program, dialog);
+}
+
+// A packaged app's task read as built: the parser's automation library loads on first use.
+TEST(Program, ListsAPackagedAppsStartupTaskFromItsManifest)
+{
+    PackagedApps apps;
+    apps.Install(L"Contoso.Probe_1.0.0.0_x64__8wekyb3d8bbwe",
+                 ManifestXml("Contoso.Probe", R"(<Application Id="Probe" Executable="Probe.exe" EntryPoint="Windows.FullTrustApplication">
+      <Extensions><uap5:Extension Category="windows.startupTask">
+        <uap5:StartupTask TaskId="ProbeTask" Enabled="true" DisplayName="Probe at logon"/>
+      </uap5:Extension></Extensions></Application>)", "Contoso Probe"));
+
+    const Running program = Start(PathFromEnvironment(L"NOLT_PROGRAM"));
+    ASSERT_TRUE(program.process) << "the program did not start";
+    const HWND dialog = MainWindowOf(program);
+    ASSERT_NE(dialog, nullptr) << "no main window";
+    // "Startup Entries" (the earlier tests leave another node remembered) lists it among every
+    // place: "Location", then its name.
+    SelectByPosition(::GetDlgItem(dialog, IDC_TREE_LOCATIONS), {});
+    const HWND entries = ::GetDlgItem(dialog, IDC_LIST_ENTRIES);
+    EXPECT_EQ(RowCount(entries), 1);
+    if (RowCount(entries) == 1) {
+        EXPECT_EQ(RemoteCell(program, entries, 0, 1), L"Contoso Probe");
+    }
+    EXPECT_TRUE(HasLoaded(program, L"oleaut32.dll"));
     CloseAndExpectExitCodeZero(program, dialog);
 }
 

@@ -5,6 +5,7 @@
 #include "cli/Listing.h"
 #include "entries/Read.h"
 #include "cli/Run.h"
+#include "cli/TaskChanges.h"
 #include "disabled/MoveEntries.h"
 #include "disabled/MoveText.h"
 #include "disabled/StoreTarget.h"
@@ -216,6 +217,9 @@ std::wstring CheckChangeLocation(Verb verb, const locations::Node& leaf)
         return std::wstring(L"nothing is ") + VerbName(verb) + L" in " + win::Quoted(leaf.path) + L": " + refusal + L".";
     }
     const bool enabledRegistry = leaf.registry != nullptr && leaf.side == locations::Side::Enabled;
+    if (locations::AnyLeafSwitchedInPlace(leaf)) {
+        return L"";  // a packaged app's task is enabled where it is listed
+    }
     switch (verb) {
     case Verb::Disable:
         return leaf.side == locations::Side::Enabled ? L""
@@ -243,8 +247,11 @@ int Change(const Arguments& arguments, const locations::Node& leaf, const Stream
         listing.unreadable.push_back(entries::ErrorText(error));
     }
     outcome.failed = listing.unreadable;
-    const Rows rows = NamedRows(listing, arguments.names, leaf, outcome);
-    if (!rows.empty()) {
+    if (locations::AnyLeafSwitchedInPlace(leaf)) {
+        TaskLines tasks = SwitchNamedTasks(listing.rows, arguments.names, arguments.verb == Verb::Enable, leaf);
+        outcome.done = std::move(tasks.done);
+        outcome.failed.insert(outcome.failed.end(), tasks.failed.begin(), tasks.failed.end());
+    } else if (const Rows rows = NamedRows(listing, arguments.names, leaf, outcome); !rows.empty()) {
         if (arguments.verb == Verb::Remove) {
             Remove(rows, leaf, arguments.yes, outcome);
         } else {

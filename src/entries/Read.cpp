@@ -1,6 +1,7 @@
 // Reading registry keys, store sections and Startup folders into typed rows.
 #include "entries/Read.h"
 
+#include "entries/PackagedTasks.h"
 #include "entries/ReadPlaces.h"
 #include "folders/DisabledFiles.h"
 #include "folders/StartupFolder.h"
@@ -251,6 +252,9 @@ std::vector<std::wstring> NotesOf(const std::vector<const locations::Node*>& lea
         const wchar_t* readOnly = leaf->place != nullptr ? locations::ReadOnlyReason(*leaf->place) : nullptr;
         if (readOnly != nullptr && readOnlyAlone) {
             AddOnce(notes, std::wstring(readOnly) + L".");
+        } else if (leaf->place != nullptr && leaf->place->kind == locations::PlaceKind::PackagedApps &&
+                   leaves.size() == 1) {
+            AddOnce(notes, kPackagedAppsNote);  // said where its rows are shown alone
         }
     }
     return notes;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "entries/Publisher.h"
+#include "entries/PackagedTask.h"
 #include "folders/VersionStrings.h"
 #include "locations/Nodes.h"
 #include "locations/SwitchValue.h"
@@ -75,8 +76,8 @@ enum class UserRan {
     Yes,       // run for this version or a later one
 };
 
-// What one of the read-only places starts: a Winlogon value, an Active Setup component, a
-// command of a RunOnceEx list. Only ever read.
+// What one of the other places starts: a Winlogon value, an Active Setup component, a command
+// of a RunOnceEx list, only ever read; or a packaged app's startup task, switched in place.
 struct PlaceRow {
     const locations::Node* location = nullptr;  // a place leaf
     std::wstring name;     // the value's name; the component's key; "<list>\<value>" in RunOnceEx
@@ -90,6 +91,9 @@ struct PlaceRow {
     std::wstring version;      // the machine's Version of the component
     UserRan userRan = UserRan::No;
     std::wstring userVersion;  // the Version under HKEY_CURRENT_USER, when there is one
+    // Packaged Apps only: the name is the app's, the command its program, the key the one
+    // that holds the task's State.
+    std::optional<PackagedTask> task;
     Program program = Program::Found;
     std::wstring programPath;  // found on a local disk: its full path (completed late)
     Publisher publisher;

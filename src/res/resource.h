@@ -20,6 +20,8 @@
 #define IDC_STATIC_UNREADABLE       1030
 #define IDC_EDIT_SEARCH             1031
 #define IDC_STATIC_SEARCHCOUNT      1032
+#define IDC_STATIC_WRITEBACK        1040
+#define IDC_BTN_DISABLEAGAIN        1041
 
 // Add/Edit dialog
 #define IDC_BTN_BROWSE              1012

@@ -78,8 +78,9 @@ void CStartupDlg::EnableSelectedEntries()
 {
     const disabled::StoreTarget store = disabled::FindStoreTarget(disabled::MoveDirection::Enable);
     if (m_listEntries.IsVisible()) {
+        // The selected view: a packaged app's task is enabled where it is listed.
         MoveRows(SelectedRows(m_listEntries), disabled::MoveDirection::Enable, store,
-                 CommandsContext(&CStartupDlg::RefreshDisabledView));
+                 CommandsContext(&CStartupDlg::RefreshSelectedView));
     } else if (m_listFiles.IsVisible()) {
         MoveFolderRows(SelectedRows(m_listFiles), disabled::MoveDirection::Enable,
                        CommandsContext(&CStartupDlg::RefreshSelectedView));

@@ -7,6 +7,8 @@
 #include "disabled/MoveText.h"
 #include "disabled/SwitchFollowUp.h"
 #include "ui/RowKinds.h"
+#include "ui/TaskSwitch.h"
+#include "win/Text.h"
 
 #include <optional>
 #include <string>
@@ -39,6 +41,12 @@ bool AnyAccessDenied(const disabled::MoveResult& result)
     return false;
 }
 
+// Either text, or both a blank line apart.
+std::wstring Paragraphs(const std::wstring& first, const std::wstring& second)
+{
+    return second.empty() ? first : win::WithParagraph(first, second);
+}
+
 } // namespace
 
 // Both commands alike: the rows of their kind, the move, one rebuild and at most one message.
@@ -47,13 +55,20 @@ void MoveRows(entries::Rows selected, MoveDirection direction, const disabled::S
 {
     const RowKind kind = KindMoved(direction);
     const Change change = direction == MoveDirection::Disable ? Change::Disable : Change::Enable;
+    // Packaged apps' tasks first: they are switched where they are, without the store.
+    const TaskSwitching tasks = SwitchTaskRows(selected, direction == MoveDirection::Enable);
     const RowsByKind rows = SplitRowsByKind(std::move(selected), kind, change);
-    if (rows.wanted.empty()) {
+    if (rows.wanted.empty() && !tasks.any) {
         Tell(context, WithLeftAlone(disabled::NoSelectionText(direction), rows.others, kind, change));
         return;
     }
-    if (!store.trouble.empty() || !store.path) {
-        Tell(context, WithLeftAlone(store.trouble, rows.others, kind, change));
+    if (rows.wanted.empty() || !store.trouble.empty() || !store.path) {
+        if (tasks.changed && context.refresh) {
+            context.refresh();
+        }
+        const std::wstring trouble = rows.wanted.empty() ? L"" : store.trouble;
+        TellOrOfferRestart(context, WithLeftAlone(Paragraphs(tasks.message, trouble), rows.others, kind, change),
+                           tasks.accessDenied);
         return;
     }
     // Asked before the store is locked: no other window waits while a question is on screen.
@@ -68,9 +83,10 @@ void MoveRows(entries::Rows selected, MoveDirection direction, const disabled::S
     if (context.refresh) {
         context.refresh();
     }
-    const std::wstring message = WithLeftAlone(
-        disabled::WithSwitchLines(disabled::MoveResultText(result, direction), result.switchLines), rows.others, kind, change);
+    const std::wstring moved =
+        disabled::WithSwitchLines(disabled::MoveResultText(result, direction), result.switchLines);
+    const std::wstring message = WithLeftAlone(Paragraphs(tasks.message, moved), rows.others, kind, change);
     if (!message.empty()) {
-        TellOrOfferRestart(context, message, AnyAccessDenied(result));
+        TellOrOfferRestart(context, message, AnyAccessDenied(result) || tasks.accessDenied);
     }
 }

@@ -55,8 +55,12 @@ void CStartupDlg::ShowList(const win::VirtualListView& list)
 
 void CStartupDlg::ShowRows(win::VirtualListView& list, const locations::Node& node)
 {
+    ShowRows(list, node, entries::ReadLocations(locations::LeavesUnder(node)));
+}
+
+void CStartupDlg::ShowRows(win::VirtualListView& list, const locations::Node& node, entries::Reading reading)
+{
     const locations::Node*& shown = &list == &m_listEntries ? m_entriesNode : m_filesNode;
-    entries::Reading reading = entries::ReadLocations(locations::LeavesUnder(node));
     const auto arrow = list.ShownSortArrow();
     ListedRows& rows = RowsOf(list);
     rows.Replace(std::move(reading.rows));

@@ -40,6 +40,11 @@ public:
     // The rows at these indices, completed, in the order given; indices past the rows are skipped.
     [[nodiscard]] entries::Rows At(const std::vector<size_t>& rows);
 
+    // The shown row as read, without the work left for later (a row's identity and read cells).
+    [[nodiscard]] const entries::Row& ShownAsRead(size_t row) const { return m_rows[m_shown[row]]; }
+    // Every row as read, also those the filter hides, in no particular order.
+    [[nodiscard]] const entries::Rows& AllAsRead() const noexcept { return m_rows; }
+
     // Whether any row is a Startup folder's file.
     [[nodiscard]] bool AnyFileRows() const;
 

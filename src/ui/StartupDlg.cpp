@@ -60,6 +60,9 @@ const std::vector<win::MessageEntry<CStartupDlg>>& CStartupDlg::MessageTable()
         win::OnNotify(IDC_TREE_LOCATIONS, NM_CUSTOMDRAW, &CStartupDlg::OnTreeCustomDraw),
         win::OnMessage(WM_SYSCOLORCHANGE, &CStartupDlg::OnSchemeChange),
         win::OnMessage(WM_SETTINGCHANGE, &CStartupDlg::OnSchemeChange),
+        win::OnMessage(kWatchedChangeMessage, &CStartupDlg::OnWatchedChange),
+        win::OnMessage(WM_TIMER, &CStartupDlg::OnTimer),
+        win::OnCommand(IDC_BTN_DISABLEAGAIN, &CStartupDlg::OnDisableAgain, BN_CLICKED),
     };
     return table;
 }
@@ -148,6 +151,11 @@ CStartupDlg::CStartupDlg(HWND owner, std::wstring treePathAtStart)
 
 bool CStartupDlg::Dispatch(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result)
 {
+    ++m_handlerDepth;
+    struct Leave {
+        int& depth;
+        ~Leave() { --depth; }
+    } leave{m_handlerDepth};
     return win::DispatchTable(*this, MessageTable(), Hwnd(), message, wParam, lParam, result);
 }
 
@@ -187,6 +195,7 @@ BOOL CStartupDlg::OnInitDialog()
     // The start node has made its list's columns: the remembered widths are for them.
     ApplyRememberedColumns();
     ApplyRememberedSorts();
+    StartWatch();
     return TRUE;
 }
 
@@ -201,6 +210,8 @@ void CStartupDlg::BindControls()
     m_btnRemove.Attach(Item(IDC_BTN_REMOVE));
     m_btnAddNew.Attach(Item(IDC_BTN_ADDNEW));
     m_staticUnreadable.Attach(Item(IDC_STATIC_UNREADABLE));
+    m_staticWriteBack.Attach(Item(IDC_STATIC_WRITEBACK));
+    m_btnDisableAgain.Attach(Item(IDC_BTN_DISABLEAGAIN));
 }
 
 void CStartupDlg::CreateCaptionFonts()
@@ -390,7 +401,9 @@ void CStartupDlg::SetCommandState(const locations::Node& node) const
         return MF_BYCOMMAND | (onThisSide && locations::AnyLeafTakes(node, change) ? MF_ENABLED : MF_GRAYED);
     };
     ::EnableMenuItem(menu, ID_EDIT_DISABLE, state(enabledView, locations::Change::Disable));
-    ::EnableMenuItem(menu, ID_EDIT_ENABLE, state(disabledView, locations::Change::Enable));
+    // Packaged apps' tasks are enabled where they are listed, on the enabled side.
+    ::EnableMenuItem(menu, ID_EDIT_ENABLE,
+                     state(disabledView || locations::AnyLeafSwitchedInPlace(node), locations::Change::Enable));
     // Remove takes live values, stored lines and files alike.
     ::EnableMenuItem(menu, ID_EDIT_REMOVE, state(true, locations::Change::Remove));
     ::EnableMenuItem(menu, ID_EDIT_EDIT, state(enabledView, locations::Change::Edit));

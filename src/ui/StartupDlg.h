@@ -6,15 +6,24 @@
 #include "ui/ListedRows.h"
 #include "ui/MainLayout.h"
 #include "ui/RememberedLook.h"
+#include "ui/WriteBackLine.h"
+#include "entries/Read.h"
+#include "entries/WrittenBack.h"
+#include "win/ChangeWatch.h"
 #include "win/Controls.h"
 #include "win/Dialog.h"
 #include "win/Handles.h"
 #include "win/VirtualList.h"
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "locations/Nodes.h"
+
+// What the change watch posts to the dialog.
+inline constexpr UINT kWatchedChangeMessage = WM_APP + 1;
 
 class CStartupDlg : public win::DialogBase {
 public:
@@ -36,6 +45,10 @@ public:
     // The search above the lists, and "N of M entries" beside it.
     win::Edit m_editSearch;
     win::Static m_staticSearchCount;
+    // Above the lists while a program has written a disabled entry back: what and when, and
+    // the button that disables it again.
+    win::Static m_staticWriteBack;
+    win::Button m_btnDisableAgain;
 
     // The typed rows each list shows.
     ListedRows m_entryRows{report::EntryListColumns()};
@@ -49,6 +62,10 @@ public:
     void RefreshDisabledView();
     // The view of the selected node, read again: F5 and the tree's selection change.
     void RefreshSelectedView();
+
+    // The thread that watches the Run and RunOnce keys and the Startup folders while the window
+    // is open; 0 before it starts and once none was started.
+    [[nodiscard]] DWORD WatchThreadId() const noexcept { return m_watch ? m_watch->ThreadId() : 0; }
 
     // Ctrl+F: the search box focused, its text selected.
     void FocusSearch();
@@ -105,6 +122,19 @@ private:
     void OnOpenEntryLocation();
     void OnTurnOffComputer();
     void OnAboutUs();
+
+    // What the window does by itself when a watched key or folder changes (ui/WatchedView.cpp).
+    void StartWatch();
+    void StopWatch();
+    // The watch's message: the changes taken, and the refresh put off until they stop coming.
+    INT_PTR OnWatchedChange(UINT message, WPARAM wParam, LPARAM lParam);
+    INT_PTR OnTimer(UINT message, WPARAM wParam, LPARAM lParam);
+    void ApplyWatchedChanges(std::uint64_t changes, const entries::AppearedValues& appeared);
+    // The shown view read again, with the same rows selected and in view; nothing is redrawn
+    // when the reading holds what is shown.
+    void RefreshKeepingStand();
+    void ShowWriteBackLine();
+    void OnDisableAgain();
     // Starts the program again with administrator rights on the selected node and, once it
     // started, ends this dialog; a refused prompt leaves everything as it is.
     void OnRestartAsAdministrator();
@@ -136,6 +166,8 @@ private:
     // its place why they could not be read. Read again, the same node keeps the order the user
     // sorted it in; another one starts in the order read.
     void ShowRows(win::VirtualListView& list, const locations::Node& node);
+    // The same with the node's rows read already.
+    void ShowRows(win::VirtualListView& list, const locations::Node& node, entries::Reading reading);
     // Shows `list` and hides the other, keeping its rows.
     void ShowList(const win::VirtualListView& list);
     [[nodiscard]] win::VirtualListView* ListOf(HWND hwnd);
@@ -157,6 +189,15 @@ private:
     // Written as the window closes, however it closes.
     INT_PTR OnDestroy(UINT message, WPARAM wParam, LPARAM lParam);
     [[nodiscard]] RememberedLook LookNow() const;
+
+    std::unique_ptr<win::ChangeWatch> m_watch;
+    std::uint64_t m_pendingChanges = 0;
+    entries::AppearedValues m_pendingAppeared;
+    ULONGLONG m_firstPendingTick = 0;  // when the oldest change not yet shown came
+    WriteBackLine m_writeBackLine;
+    // How deep the dialog is in its own handlers: a message box or menu of a command runs a
+    // loop of its own, and no refresh of the watch's comes in the middle of a command.
+    int m_handlerDepth = 0;
 
     win::UniqueFont m_fontTitle;
     win::UniqueFont m_fontSubtitle;
