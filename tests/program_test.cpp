@@ -248,6 +248,23 @@ void Close(const Running& running, HWND dialog)
     EXPECT_EQ(::WaitForSingleObject(running.process.get(), 30000), WAIT_OBJECT_0) << "the program did not end";
 }
 
+// A visible window of the program with this caption, or nullptr after some seconds.
+HWND WaitForWindowOf(const Running& running, const wchar_t* caption)
+{
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        for (HWND window = ::FindWindowW(nullptr, caption); window != nullptr;
+             window = ::FindWindowExW(nullptr, window, nullptr, caption)) {
+            DWORD owner = 0;
+            ::GetWindowThreadProcessId(window, &owner);
+            if (owner == running.id && ::IsWindowVisible(window)) {
+                return window;
+            }
+        }
+        ::Sleep(50);
+    }
+    return nullptr;
+}
+
 } // namespace
 
 TEST(Program, StartsListsAKeyAndAStartupFolderAndEndsOnCancel)
@@ -415,4 +432,33 @@ TEST(Program, OpensCentredUnderTheMouseAndItsListsTakeTheRoomItGains)
 
     ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_BTN_CANCEL, BN_CLICKED), 0);
     ASSERT_EQ(::WaitForSingleObject(program.process.get(), 30000), WAIT_OBJECT_0) << "the program did not end";
+}
+
+// The program starts COM once its window is drawn; a command posted as soon as the window is up
+// starts it first. Export's Save As dialog (a COM object) opens in the program as built. Under
+// Wine it opens without COM too, so this does not tell when COM starts, only that the command
+// works from the first moment.
+TEST(Program, ExportOpensTheSaveAsDialogAsSoonAsTheWindowIsUp)
+{
+    ScratchKey run(HKEY_CURRENT_USER, locations::kRunKey64);
+    run.SetString(L"Probe Entry", L"C:\\Probe\\probe.exe /quiet");
+    const Running program = Start(PathFromEnvironment(L"NOLT_PROGRAM"));
+    ASSERT_TRUE(program.process) << "the program did not start";
+    const HWND dialog = MainWindowOf(program);
+    ASSERT_NE(dialog, nullptr) << "no main window";
+    SelectUserRun64(dialog);
+    SelectRemoteRow(program, ::GetDlgItem(dialog, IDC_LIST_ENTRIES), L"Probe Entry");
+
+    ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(ID_TOOLS_EXPORT, 0), 0);
+    const HWND save = WaitForWindowOf(program, L"Save");
+    if (save == nullptr) {
+        const HWND box = WaitForMessageBox(program);
+        ADD_FAILURE() << "no Save As dialog; the program said: " << (box ? win::ToUtf8(BoxText(box)) : "nothing");
+        if (box != nullptr) {
+            Press(box, IDOK);
+        }
+    } else {
+        ::PostMessageW(save, WM_CLOSE, 0, 0);
+    }
+    CloseAndExpectExitCodeZero(program, dialog);
 }

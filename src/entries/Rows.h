@@ -34,6 +34,25 @@ struct User {
 };
 using UserRef = std::shared_ptr<const User>;
 
+// A file's version strings, held only once one of them is there: most files of a big folder
+// are never drawn, and most that are drawn have none. Reads as every string empty until then.
+class HeldVersionStrings {
+public:
+    HeldVersionStrings() = default;
+    HeldVersionStrings(const HeldVersionStrings& other);
+    HeldVersionStrings& operator=(const HeldVersionStrings& other);
+    HeldVersionStrings(HeldVersionStrings&&) noexcept = default;
+    HeldVersionStrings& operator=(HeldVersionStrings&&) noexcept = default;
+
+    [[nodiscard]] const std::wstring& operator[](folders::VersionField field) const;
+    std::wstring& operator[](folders::VersionField field);
+    // Keeps `strings` when any of them is not empty.
+    void Assign(folders::VersionStrings strings);
+
+private:
+    std::unique_ptr<folders::VersionStrings> m_strings;
+};
+
 // A registry value, live in its Run/RunOnce key or stored in the store's section.
 struct EntryRow {
     const locations::Node* location = nullptr;  // a registry leaf: its side says live or stored
@@ -60,7 +79,7 @@ struct FileRow {
     // Read late, the first time the row is read (see Complete): a folder of thousands of files
     // shows as fast as a key of thousands of values.
     bool detailsRead = false;
-    folders::VersionStrings version;
+    HeldVersionStrings version;
     Program program = Program::ToLookUp;
     std::wstring programPath;  // the file itself, or a shortcut's target when found
     Publisher publisher;

@@ -1,6 +1,7 @@
 // CSV records: quoted only where a reader would otherwise split or trim the cell.
 #include "report/CsvReport.h"
 
+#include "report/ReportWriter.h"
 #include "report/Rows.h"
 #include "win/Text.h"
 
@@ -14,36 +15,57 @@ bool NeedsQuotes(std::wstring_view cell)
            (!cell.empty() && (win::IsBlank(cell.front()) || win::IsBlank(cell.back())));
 }
 
-std::wstring Field(const std::wstring& cell)
+// The cell as UTF-8 straight into the record, its quotes doubled where it is quoted.
+void AppendField(std::string& record, std::wstring_view cell)
 {
     if (!NeedsQuotes(cell)) {
-        return cell;
+        win::AppendUtf8(record, cell);
+        return;
     }
-    return L"\"" + win::ReplaceAll(cell, L"\"", L"\"\"") + L"\"";
+    record += '"';
+    for (size_t start = 0;;) {
+        const size_t quote = cell.find(L'"', start);
+        win::AppendUtf8(record, cell.substr(start, quote == std::wstring_view::npos ? quote : quote + 1 - start));
+        if (quote == std::wstring_view::npos) {
+            break;
+        }
+        record += '"';
+        start = quote + 1;
+    }
+    record += '"';
 }
 
-std::string Record(const std::vector<std::wstring>& cells)
+void AppendRecord(std::string& csv, const std::vector<std::wstring>& cells)
 {
-    std::wstring record;
     for (size_t position = 0; position < cells.size(); ++position) {
         if (position > 0) {
-            record += L',';
+            csv += ',';
         }
-        record += Field(cells[position]);
+        AppendField(csv, cells[position]);
     }
-    record += L"\r\n";
-    return win::ToUtf8(record);
+    csv += "\r\n";
 }
 
 } // namespace
 
+const std::string& CsvHeadingRecord()
+{
+    static const std::string heading = [] {
+        std::string record;
+        AppendRecord(record, ReportHeadings());
+        return record;
+    }();
+    return heading;
+}
+
+void AppendCsvRecord(std::string& csv, const entries::Row& row)
+{
+    AppendRecord(csv, ReportCells(row));
+}
+
 std::string FormatCsv(const entries::Rows& rows)
 {
-    std::string csv = Record(ReportHeadings());
-    for (const entries::Row& row : rows) {
-        csv += Record(ReportCells(row));
-    }
-    return csv;
+    return WholeReport(Format::Csv, Destination::Pipe, rows);
 }
 
 } // namespace report

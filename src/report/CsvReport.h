@@ -12,4 +12,9 @@ namespace report {
 // doubled, when it holds a comma, a quote or a line break, or begins or ends with a blank.
 [[nodiscard]] std::string FormatCsv(const entries::Rows& rows);
 
+// The heading record alone, and one row's record appended to `csv`: the pieces FormatCsv and
+// a report written as it goes (ReportWriter) are made of.
+[[nodiscard]] const std::string& CsvHeadingRecord();
+void AppendCsvRecord(std::string& csv, const entries::Row& row);
+
 } // namespace report

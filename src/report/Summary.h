@@ -5,6 +5,7 @@
 #include "entries/Rows.h"
 
 #include <string>
+#include <vector>
 
 namespace report {
 
@@ -15,5 +16,19 @@ inline constexpr size_t kSummaryLimit = 2048;
 // that could not be read; at most kSummaryLimit characters, no line break. The rows must be
 // complete.
 [[nodiscard]] std::wstring SummaryLine(const entries::Rows& rows, size_t unreadableLocations);
+
+// What SummaryLine counts, gathered a row at a time as a listing is written: the names kept
+// are only those that could still fit on the line.
+class SummaryTally {
+public:
+    void Add(const entries::Row& row);
+    [[nodiscard]] std::wstring Line(size_t unreadableLocations) const;
+
+private:
+    size_t m_rows = 0;
+    size_t m_missing = 0;
+    std::vector<std::wstring> m_named;
+    size_t m_namedLength = 0;
+};
 
 } // namespace report

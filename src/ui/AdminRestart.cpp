@@ -76,6 +76,7 @@ INT_PTR CStartupDlg::OnInitMenuPopup(UINT /*message*/, WPARAM /*wParam*/, LPARAM
 
 void CStartupDlg::OnRestartAsAdministrator()
 {
+    StartCom();  // the shell's "runas"
     const locations::Node* node = SelectedNode();
     const std::wstring parameters = RestartParameters(node != nullptr ? node->path : std::wstring());
     const DWORD error = win::StartElevated(Hwnd(), win::ProgramPath(), parameters);

@@ -27,6 +27,8 @@ RowKind KindActedOnIn(const CStartupDlg& dialog, const win::VirtualListView& lis
 
 CommandContext CStartupDlg::CommandsContext(void (CStartupDlg::*refresh)())
 {
+    // A command posted before the first frame was drawn comes before the timer that starts COM.
+    StartCom();
     CommandContext context{Hwnd(), win::UserPrompts(), {}, [this] { OnRestartAsAdministrator(); }};
     if (refresh != nullptr) {
         context.refresh = [this, refresh] { (this->*refresh)(); };

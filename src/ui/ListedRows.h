@@ -49,7 +49,8 @@ public:
     [[nodiscard]] bool AnyFileRows() const;
 
     // Keeps only the rows one of whose cells holds `text`, ignoring case; empty keeps every row.
-    void Filter(const std::wstring& text);
+    // Returns whether the rows shown changed: most keystrokes of a search keep every row.
+    bool Filter(const std::wstring& text);
     // Reads every row's cells for the search now, so that no keystroke waits for it.
     void PrepareSearch();
     // Every row, also those the filter hides.

@@ -69,6 +69,11 @@ const std::vector<win::MessageEntry<CStartupDlg>>& CStartupDlg::MessageTable()
 
 namespace {
 
+// A timer's message comes only when no other message, painting included, waits: its first
+// tick follows the first drawn frame.
+// The watch's timer is 1 (ui/WatchedView.cpp).
+constexpr UINT_PTR kAfterFirstFrameTimer = 2;
+
 constexpr DWORD kEntryListStyles = LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP;
 constexpr DWORD kFolderListStyles = kEntryListStyles | LVS_EX_JUSTIFYCOLUMNS;
 
@@ -196,7 +201,25 @@ BOOL CStartupDlg::OnInitDialog()
     ApplyRememberedColumns();
     ApplyRememberedSorts();
     StartWatch();
+    ::SetTimer(Hwnd(), kAfterFirstFrameTimer, USER_TIMER_MINIMUM, nullptr);
     return TRUE;
+}
+
+INT_PTR CStartupDlg::OnTimer(UINT /*message*/, WPARAM wParam, LPARAM /*lParam*/)
+{
+    if (wParam != kAfterFirstFrameTimer) {
+        return OnWatchTimer(wParam) ? TRUE : FALSE;
+    }
+    ::KillTimer(Hwnd(), kAfterFirstFrameTimer);
+    StartCom();
+    return TRUE;
+}
+
+void CStartupDlg::StartCom()
+{
+    if (!m_com) {
+        m_com.emplace();
+    }
 }
 
 void CStartupDlg::BindControls()

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,9 @@ private:
     // The tree's selection kept visible while another control has the focus.
     LRESULT OnTreeCustomDraw(NMHDR& header);
     INT_PTR OnSchemeChange(UINT message, WPARAM wParam, LPARAM lParam);
+    // The timers' ticks: the first frame's (its first tick comes once the first frame is
+    // drawn: what that frame does not need), else the watch's.
+    INT_PTR OnTimer(UINT message, WPARAM wParam, LPARAM lParam);
     void OnRemoveEntry();
     void DisableSelectedEntries();
     void EnableSelectedEntries();
@@ -128,7 +132,8 @@ private:
     void StopWatch();
     // The watch's message: the changes taken, and the refresh put off until they stop coming.
     INT_PTR OnWatchedChange(UINT message, WPARAM wParam, LPARAM lParam);
-    INT_PTR OnTimer(UINT message, WPARAM wParam, LPARAM lParam);
+    // The watch's timer: whether `timer` was it.
+    bool OnWatchTimer(UINT_PTR timer);
     void ApplyWatchedChanges(std::uint64_t changes, const entries::AppearedValues& appeared);
     // The shown view read again, with the same rows selected and in view; nothing is redrawn
     // when the reading holds what is shown.
@@ -213,6 +218,10 @@ private:
     // The node whose rows each list shows.
     const locations::Node* m_entriesNode = nullptr;
     const locations::Node* m_filesNode = nullptr;
+    // COM for the shell dialogs and calls of the commands, started after the first frame
+    // (nothing the window shows first needs it), or by a command that comes before.
+    std::optional<win::ComScope> m_com;
+    void StartCom();
     win::UniqueBitmap m_bitmapShield;  // beside the restart item of the File menu
     bool m_shieldGreyed = false;       // drawn for the greyed item
     std::wstring m_treePathAtStart;

@@ -105,18 +105,18 @@ INT_PTR CStartupDlg::OnWatchedChange(UINT /*message*/, WPARAM /*wParam*/, LPARAM
     return TRUE;
 }
 
-INT_PTR CStartupDlg::OnTimer(UINT /*message*/, WPARAM wParam, LPARAM /*lParam*/)
+bool CStartupDlg::OnWatchTimer(UINT_PTR timer)
 {
-    if (wParam != kWatchTimer) {
-        return FALSE;
+    if (timer != kWatchTimer) {
+        return false;
     }
     // Inside a command's question or menu: the timer comes again once it is answered.
     if (m_handlerDepth > 1) {
-        return TRUE;
+        return true;
     }
     ::KillTimer(Hwnd(), kWatchTimer);
     ApplyWatchedChanges(std::exchange(m_pendingChanges, 0), std::exchange(m_pendingAppeared, {}));
-    return TRUE;
+    return true;
 }
 
 void CStartupDlg::ApplyWatchedChanges(std::uint64_t changes, const entries::AppearedValues& appeared)
