@@ -62,7 +62,8 @@ std::wstring ProgramFolder()
 
 // ---- generated data -------------------------------------------------------------------------
 
-void FillRunKey(int count)
+// The Run key emptied and filled with `count` values, the i-th holding commandOf(i).
+void FillRunKeyWith(int count, const std::function<std::wstring(int)>& commandOf)
 {
     win::UniqueKey key;
     ::RegCreateKeyExW(HKEY_CURRENT_USER, kRunKey, 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, nullptr, key.put(),
@@ -70,10 +71,17 @@ void FillRunKey(int count)
     ::RegDeleteTreeW(key.get(), nullptr);
     for (int i = 0; i < count; ++i) {
         const std::wstring name = win::Format(L"BenchEntry%05d", i);
-        const std::wstring data = win::Format(L"\"C:\\Program Files\\Bench %05d\\app.exe\" /startup /level=3", i);
+        const std::wstring data = commandOf(i);
         ::RegSetValueExW(key.get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
                          static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
     }
+}
+
+void FillRunKey(int count)
+{
+    FillRunKeyWith(count, [](int i) {
+        return win::Format(L"\"C:\\Program Files\\Bench %05d\\app.exe\" /startup /level=3", i);
+    });
 }
 
 constexpr wchar_t kSwitchKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run";
@@ -392,6 +400,98 @@ void FolderRefreshRows(int runs, const std::wstring& versioned, SIZE listSize)
                      dialog.m_listFiles, program, bare);
     }
     ClearFolder(folder);
+}
+
+// 1,000 values whose commands name 50 programs, each run's programs fresh copies in a folder
+// of their own, so no answer is known yet (a warm cache of none).
+std::wstring FillRunKeyWithPrograms(int count, int programs, const std::wstring& source, int run)
+{
+    wchar_t temp[MAX_PATH] = {};
+    ::GetTempPathW(MAX_PATH, temp);
+    const std::wstring folder = win::Format(L"%lsnolt-bench-publishers-%d\\", temp, run);
+    ::CreateDirectoryW(folder.c_str(), nullptr);
+    for (int i = 0; i < programs; ++i) {
+        ::CopyFileW(source.c_str(), win::Format(L"%lsprogram%02d.exe", folder.c_str(), i).c_str(), FALSE);
+    }
+    FillRunKeyWith(count, [&folder, programs](int i) {
+        return win::Format(L"\"%lsprogram%02d.exe\" /startup", folder.c_str(), i % programs);
+    });
+    return folder;
+}
+
+void RemovePrograms(const std::wstring& folder, int programs)
+{
+    for (int i = 0; i < programs; ++i) {
+        ::DeleteFileW(win::Format(L"%lsprogram%02d.exe", folder.c_str(), i).c_str());
+    }
+    ::RemoveDirectoryW(folder.c_str());
+}
+
+void PumpMessages()
+{
+    MSG message;
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
+}
+
+// The first paint of a refresh with the publishers asked for, beside the same refresh without
+// them (the program before the column); then how long until every row's answer is in, the
+// rows read as a scroll through the list would read them.
+void PublisherRows(int runs, const std::wstring& source)
+{
+    constexpr int kCount = 1000;
+    constexpr int kPrograms = 50;
+    CStartupDlg dialog;
+    dialog.Create();
+    ::ShowWindow(dialog.Hwnd(), SW_SHOWNOACTIVATE);
+    dialog.m_treeLocations.Select(Node(dialog.m_treeLocations, kEnabledRun64));
+    const size_t publisherColumn = dialog.m_entryRows.Columns().size() - 1;
+    std::vector<double> paint;
+    std::vector<double> answers;
+    std::vector<double> bare;
+    const auto bareRefresh = [&] {
+        dialog.m_entryRows.ShowPublishersIn(nullptr, nullptr);
+        const double start = bench::NowMs();
+        dialog.RefreshEnabledView();
+        ::UpdateWindow(dialog.m_listEntries.Hwnd());
+        bare.push_back(bench::NowMs() - start);
+    };
+    for (int run = 0; run < runs; ++run) {
+        const std::wstring folder = FillRunKeyWithPrograms(kCount, kPrograms, source, run);
+        // Whichever refresh comes first meets the fresh files and values: the two take turns.
+        if (run % 2 == 1) {
+            bareRefresh();
+        }
+        dialog.m_entryRows.ShowPublishersIn(dialog.m_listEntries.Hwnd(), entries::UserPublisherCache());
+        const double start = bench::NowMs();
+        dialog.RefreshEnabledView();
+        ::UpdateWindow(dialog.m_listEntries.Hwnd());
+        paint.push_back(bench::NowMs() - start);
+        for (size_t row = 0; row < dialog.m_entryRows.RowCount(); ++row) {
+            static_cast<void>(dialog.m_entryRows.CellText(row, publisherColumn));
+        }
+        while (!dialog.m_entryRows.ArePublishersIn() && bench::NowMs() - start < 30000) {
+            PumpMessages();
+            ::Sleep(1);
+        }
+        answers.push_back(bench::NowMs() - start);
+        if (run % 2 == 0) {
+            bareRefresh();
+        }
+        dialog.m_entryRows.Replace({});
+        RemovePrograms(folder, kPrograms);
+    }
+    bench::PrintRow(win::Format(L"first paint, %d values of %d programs, publishers asked (floor: not asked)", kCount,
+                                kPrograms),
+                    bench::FromSamples(paint), bench::FromSamples(bare));
+    const Stats all = bench::FromSamples(answers);
+    bench::PrintNote(win::Format(L"every publisher of %d values of %d programs in, no answer known: median %.0f ms, "
+                                 L"minimum %.0f ms (target: within 5000 ms)",
+                                 kCount, kPrograms, all.median, all.minimum));
+    dialog.m_entryRows.ShowPublishersIn(dialog.m_listEntries.Hwnd(), entries::UserPublisherCache());
+    FillRunKey(0);
 }
 
 void FillKey(HKEY hive, const std::wstring& path, int count)
@@ -1138,6 +1238,9 @@ int wmain(int argc, wchar_t** argv)
         FolderRefreshRows(runs, folder + L"\\bench_versioned.dll", listSize);
         EveryLocationRefreshRow(runs, folder + L"\\bench_versioned.dll", listSize);
         AllPlacesRefreshRow(runs, folder + L"\\bench_versioned.dll", listSize);
+    }
+    if (groups.Run(L"publishers")) {
+        PublisherRows(std::max(1, runs / 3), program);
     }
     if (groups.Run(L"search")) {
         SearchRow(runs);

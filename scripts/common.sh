@@ -17,6 +17,8 @@ NOLT_COMMANDS=(
     wineserver:wine
     xvfb-run:xvfb
     xauth:xauth
+    openssl:openssl
+    osslsigncode:osslsigncode
 )
 # Files that no command stands for: the GoogleTest sources, the JSON library's headers.
 NOLT_FILES=(

@@ -52,7 +52,7 @@ std::string RegistryBlock(const std::string& name, const std::string& command, c
 {
     return kSeparator + "Entry Name: " + name + "\r\nEntry Data (Command):  " + command +
            "\r\nRoot:  HKEY_CURRENT_USER\r\nType:  Run\r\nStatus:  " + status +
-           "\r\nFull Path:  SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run\r\nWindows Startup:  \r\n" + kSeparator;
+           "\r\nFull Path:  SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run\r\nWindows Startup:  \r\nPublisher:  \r\n" + kSeparator;
 }
 
 size_t LineCount(const std::string& text)
@@ -115,7 +115,7 @@ protected:
 
 } // namespace
 
-TEST_F(Export, TwoRegistryRowsGiveEighteenLinesAndAgainAreAppended)
+TEST_F(Export, TwoRegistryRowsGiveTwentyLinesAndAgainAreAppended)
 {
     ShowRegistryRows(driver.Dialog(), {{L"Foo", L"C:\\Foo\\foo.exe -q", {SwitchState::On, {}}, entries::Program::Missing},
                                        {L"Other", L"x.exe"},
@@ -131,7 +131,8 @@ TEST_F(Export, TwoRegistryRowsGiveEighteenLinesAndAgainAreAppended)
                                  "Type:  Run\r\n"
                                  "Status:  Enabled\r\n"
                                  "Full Path:  SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run\r\n"
-                                 "Windows Startup:  On \xE2\x80\x94 program not found\r\n" +
+                                 "Windows Startup:  On \xE2\x80\x94 program not found\r\n"
+                                 "Publisher:  \r\n" +
                                  kSeparator + kSeparator +
                                  "Entry Name: Bar\r\n"
                                  "Entry Data (Command):  bar.exe /min\r\n"
@@ -139,11 +140,12 @@ TEST_F(Export, TwoRegistryRowsGiveEighteenLinesAndAgainAreAppended)
                                  "Type:  Run\r\n"
                                  "Status:  Enabled\r\n"
                                  "Full Path:  SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run\r\n"
-                                 "Windows Startup:  Unknown\r\n" +
+                                 "Windows Startup:  Unknown\r\n"
+                                 "Publisher:  \r\n" +
                                  kSeparator;
     const std::string first = ReadFileBytes(path);
     EXPECT_EQ(first, expected);
-    EXPECT_EQ(LineCount(first), 18u);
+    EXPECT_EQ(LineCount(first), 20u);
 
     // The Save As dialog: owned by the main dialog, proposing Export.txt with the three types
     // and all files.
@@ -180,7 +182,7 @@ TEST_F(Export, TwoRegistryRowsGiveEighteenLinesAndAgainAreAppended)
     EXPECT_EQ(prompts.LastText(), Success(path));
 }
 
-TEST_F(Export, AStartupFolderShortcutGivesFifteenLinesEndingInBlanks)
+TEST_F(Export, AStartupFolderShortcutGivesSixteenLinesEndingInBlanks)
 {
     // A real shortcut in the all-users Startup folder, listed as the program lists it.
     const std::wstring startup = L"C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\StartUp";
@@ -208,11 +210,12 @@ TEST_F(Export, AStartupFolderShortcutGivesFifteenLinesEndingInBlanks)
                                  "Product Version:  \r\n"
                                  "Comments:  \r\n"
                                  "Legal Trademarks:  \r\n"
-                                 "Windows Startup:  \r\n" +
+                                 "Windows Startup:  \r\n"
+                                 "Publisher:  \r\n" +
                                  kSeparator;
     const std::string written = ReadFileBytes(path);
     EXPECT_EQ(written, expected);
-    EXPECT_EQ(LineCount(written), 15u);
+    EXPECT_EQ(LineCount(written), 16u);
     EXPECT_EQ(prompts.LastText(), Success(path));
 }
 

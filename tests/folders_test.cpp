@@ -247,11 +247,14 @@ void AddHiddenDesktopIni(StartupFolderFiles& folder)
 }
 
 // The row the folder list shows for a file of this folder.
-Row ExpectedRow(const StartupFolderFiles& folder, const std::wstring& name, const VersionStrings& strings)
+// `publisher`: none of these files is signed, so the claim of the file (or a shortcut's target).
+Row ExpectedRow(const StartupFolderFiles& folder, const std::wstring& name, const VersionStrings& strings,
+                const std::wstring& publisher)
 {
     Row row{name, folder.Shown(name)};
     row.insert(row.end(), strings.begin(), strings.begin() + 10);
     row.emplace_back();  // "Windows Startup": a fresh prefix keeps no switches
+    row.push_back(publisher);
     return row;
 }
 
@@ -303,18 +306,20 @@ TEST(FolderView, ListsTheFilesOfEachStartupFolderOneRowPerFile)
     // A file only hidden or only system is listed; desktop.ini, both, is not: Explorer hides it
     // as the system's own and Windows does not start it.
     driver.SelectNode(kAllUsers);
-    EXPECT_EQ(Sorted(driver.FileRows()), Sorted({ExpectedRow(common, L"Common Tool.dll", TableStrings(L"040904B0")),
-                                                 ExpectedRow(common, L"Common Tool.lnk", kNoStrings),
-                                                 ExpectedRow(common, L"hidden.txt", kNoStrings)}));
+    const std::wstring claimed = L"Unsigned: CompanyName 040904B0";
+    EXPECT_EQ(Sorted(driver.FileRows()),
+              Sorted({ExpectedRow(common, L"Common Tool.dll", TableStrings(L"040904B0"), claimed),
+                      ExpectedRow(common, L"Common Tool.lnk", kNoStrings, claimed),
+                      ExpectedRow(common, L"hidden.txt", kNoStrings, L"Unsigned")}));
 
     // Only the second folder's files: the subfolder and the file in it are not listed.
     driver.SelectNode(kCurrentUser);
     const std::vector<Row> rows = driver.FileRows();
-    EXPECT_EQ(Sorted(rows), Sorted({ExpectedRow(user, L"User Tool.dll", TableStrings(L"040904B0")),
-                                    ExpectedRow(user, L"User Tool.lnk", kNoStrings),
-                                    ExpectedRow(user, L"system.txt", kNoStrings)}));
+    EXPECT_EQ(Sorted(rows), Sorted({ExpectedRow(user, L"User Tool.dll", TableStrings(L"040904B0"), claimed),
+                                    ExpectedRow(user, L"User Tool.lnk", kNoStrings, claimed),
+                                    ExpectedRow(user, L"system.txt", kNoStrings, L"Unsigned")}));
     for (const Row& row : rows) {
-        EXPECT_EQ(row.size(), 13u);
+        EXPECT_EQ(row.size(), 14u);
         EXPECT_TRUE(win::StartsWith(row[1], L"C:/")) << ::testing::PrintToString(row[1]);
         EXPECT_FALSE(win::Contains(row[1], L"\\") || win::Contains(row[1], L"//")) << ::testing::PrintToString(row[1]);
     }

@@ -226,7 +226,7 @@ TEST(OtherPlaces, EveryPlaceListsItsFixtureWithItsMarks)
             EXPECT_TRUE(leaf->IsLeaf());
             EXPECT_TRUE(row[0].starts_with(kPlaces)) << win::ToUtf8(row[0]);
         }
-        EXPECT_EQ(MainDialogDriver::Headings(driver.Dialog().m_listEntries).size(), node == kPlaces ? 8u : 19u);
+        EXPECT_EQ(MainDialogDriver::Headings(driver.Dialog().m_listEntries).size(), node == kPlaces ? 9u : 20u);
     }
 }
 

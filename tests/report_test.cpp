@@ -79,7 +79,7 @@ const std::vector<std::wstring> kExpectedColumns{
     // Added later, at the end, so that the columns before them keep their places.
     L"Computer",         L"User",            L"User SID",             L"Schema",
     L"Component",        L"Is Installed",    L"Run For This User",    L"Startup Task",  L"Task Name",
-    L"Package",
+    L"Package",          L"Signer",          L"Signature status",
 };
 
 struct HostileCell {
@@ -142,13 +142,15 @@ TEST(ReportColumns, AreTheLocationThenTheUnionOfBothListsWithEveryRowPlacedUnder
     EXPECT_EQ(cells[20], L"PC\\ann");
     EXPECT_EQ(cells[21], L"S-1-5-21-1-2-3-1001");
     EXPECT_EQ(cells[22], report::kSchemaVersion);
+    EXPECT_EQ(cells[23], L"") << "no publisher was asked";
+    EXPECT_EQ(cells[24], L"");
     // An entry row has no cell under the folder list's columns: empty, never a shift.
     const auto entry = report::ReportCells(RegistryRow(L"Name", L"name.exe"));
     ASSERT_EQ(entry.size(), kExpectedColumns.size());
     EXPECT_EQ(entry, (std::vector<std::wstring>{kLeaf, L"Name", L"name.exe", L"HKEY_CURRENT_USER", L"Run", L"Enabled",
                                                 kRunKey, L"On", L"", L"", L"", L"", L"", L"", L"", L"", L"", L"", L"",
                                                 win::ComputerName(), L"", L"", report::kSchemaVersion, L"", L"",
-                                                L"", L"", L"", L""}));
+                                                L"", L"", L"", L"", L"", L""}));
 }
 
 class HostileCells : public ::testing::TestWithParam<HostileCell> {};

@@ -250,7 +250,7 @@ std::wstring ExportOf(const std::vector<Row>& rows)
     for (const Row& row : rows) {
         text += separator + L"\r\nEntry Name: " + row[0] + L"\r\nEntry Data (Command):  " + row[1] + L"\r\nRoot:  " +
                 row[2] + L"\r\nType:  " + row[3] + L"\r\nStatus:  " + row[4] + L"\r\nFull Path:  " + row[5] +
-                L"\r\nWindows Startup:  " + row[6] + L"\r\n" + separator + L"\r\n";
+                L"\r\nWindows Startup:  " + row[6] + L"\r\nPublisher:  " + row[7] + L"\r\n" + separator + L"\r\n";
     }
     return text;
 }
@@ -290,7 +290,7 @@ private:
         std::vector<Row> rows = m_driver.EntryRows();
         std::vector<std::pair<std::wstring, std::wstring>> shown, expected;
         for (const Row& row : rows) {
-            ASSERT_EQ(row.size(), 7u);
+            ASSERT_EQ(row.size(), 8u);
             EXPECT_EQ(row[2], m_location.rootText);
             EXPECT_EQ(row[3], m_location.typeText);
             EXPECT_EQ(row[4], L"Enabled");

@@ -158,9 +158,10 @@ int EntryColumn(report::ColumnId id)
 
 const int kWindowsStartupColumn = EntryColumn(report::ColumnId::WindowsStartup);
 
+// The "Windows Startup" cell: the one before the publisher, last in the entries list.
 std::wstring StartupCell(const Row& row)
 {
-    return row.empty() ? std::wstring() : row.back();
+    return row.size() < 2 ? std::wstring() : row[row.size() - 2];
 }
 
 // The "Windows Startup" cell of the listed row of that name, or "(no row)".

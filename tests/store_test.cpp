@@ -488,15 +488,15 @@ TEST(DisabledView, ListsTheStoredLinesOfTheSelectedLocationAsDisabled)
     // RunOnce keeps no Windows switch; the programs named are not on the disk.
     const std::wstring notFound = L"program not found";
     EXPECT_EQ(driver.EntryRows(), (Rows{{L"Updater", L"C:\\up.exe /level=3", L"HKEY_LOCAL_MACHINE", L"RunOnce",
-                                         L"Disabled", runOnce32, notFound},
+                                         L"Disabled", runOnce32, notFound, L""},
                                         {L"", L"C:\\default.exe", L"HKEY_LOCAL_MACHINE", L"RunOnce", L"Disabled",
-                                         runOnce32, notFound}}));
+                                         runOnce32, notFound, L""}}));
     EXPECT_TRUE(driver.IsShown(IDC_LIST_ENTRIES));
     EXPECT_FALSE(driver.IsShown(IDC_LIST_FILES));
 
     driver.SelectNode(kDisabledRegistry + L"LocalUser\\RunOnce\\64Bit\\");
     EXPECT_EQ(driver.EntryRows(),
-              (Rows{{L"Other", L"C:\\other.exe", L"HKEY_LOCAL_MACHINE", L"RunOnce", L"Disabled", runOnce64, notFound}}));
+              (Rows{{L"Other", L"C:\\other.exe", L"HKEY_LOCAL_MACHINE", L"RunOnce", L"Disabled", runOnce64, notFound, L""}}));
 
     driver.SelectNode(kDisabledRegistry + L"CurrentUser\\Run\\64Bit\\");
     EXPECT_TRUE(driver.EntryRows().empty()) << "a section that is not there";

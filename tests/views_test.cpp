@@ -189,7 +189,7 @@ std::vector<Row> ExpectedRows(const ScratchKey& key, const RegistryLocation& loc
     for (const auto& [name, text] : key.StringValues()) {
         // No program of these commands is on the disk, and a fresh prefix keeps no switches.
         rows.push_back({name, text, location.rootText, location.typeText, locations::kStatusEnabled, location.keyPath,
-                         L"program not found"});
+                         L"program not found", L""});
     }
     return rows;
 }
@@ -330,7 +330,7 @@ TEST_F(Views, EachEnabledLeafListsItsOwnKeyInItsOwnView)
         const std::wstring id = std::wstring(location.hiveLabel) + location.typeText + location.viewLabel;
         size_t ours = 0;
         for (const Row& row : rows) {
-            ASSERT_EQ(row.size(), 7u);
+            ASSERT_EQ(row.size(), 8u);
             ours += row[0].find(L" of ") != std::wstring::npos ? 1 : 0;
             if (row[0].find(L" of ") != std::wstring::npos) {
                 EXPECT_NE(row[0].find(id), std::wstring::npos) << "a value of another key or view";

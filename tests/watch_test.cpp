@@ -489,7 +489,9 @@ TEST(Watch, AValueWrittenBackUnderTheNameOfADisabledEntryOfItsKeyIsToldOf)
         EXPECT_LE(line.bottom, list.top);
         EXPECT_GT(list.top, listBefore.top);
         EXPECT_EQ(list.bottom, listBefore.bottom);
-        EXPECT_NE(driver.EntryRows().at(0).back().find(L"(also disabled here)"), std::wstring::npos)
+        const auto startup =
+            MainDialogDriver::CellsUnder(driver.Dialog().m_listEntries, {L"Windows Startup"});
+        EXPECT_NE(startup.at(0).at(0).find(L"(also disabled here)"), std::wstring::npos)
             << "the Windows Startup cell";
     }
 }

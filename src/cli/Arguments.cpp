@@ -22,7 +22,7 @@ constexpr VerbName kVerbs[] = {
     {Verb::Help, L"--help"},   {Verb::Help, L"-h"},             {Verb::Help, L"/?"},
 };
 
-enum class Option { Format, Out, Location, Name, Yes, Summary, AllUsers };
+enum class Option { Format, Out, Location, Name, Yes, Summary, AllUsers, Verify };
 
 struct OptionRule {
     Option option;
@@ -41,6 +41,7 @@ constexpr OptionRule kOptions[] = {
     {Option::Yes, L"--yes", false, true, false, true},
     {Option::Summary, L"--summary", false, true, true, false},
     {Option::AllUsers, L"--all-users", false, true, true, false},
+    {Option::Verify, L"--verify", false, true, true, false},
 };
 
 const OptionRule* FindOption(std::wstring_view name)
@@ -82,6 +83,9 @@ std::wstring Apply(Arguments& arguments, const OptionRule& rule, const std::wstr
         return {};
     case Option::AllUsers:
         arguments.allUsers = true;
+        return {};
+    case Option::Verify:
+        arguments.verify = true;
         return {};
     default:
         arguments.yes = true;
@@ -174,7 +178,7 @@ const wchar_t* UsageText()
 {
     return L"Usage:\n"
            L"  NoltStartupManagerCli list [--format text|csv|json|ndjson] [--out FILE] [--location TREEPATH]\n"
-           L"                        [--all-users] [--summary]\n"
+           L"                        [--all-users] [--summary] [--verify]\n"
            L"  NoltStartupManagerCli locations\n"
            L"  NoltStartupManagerCli disable --location TREEPATH --name NAME [--name NAME...] [--yes]\n"
            L"  NoltStartupManagerCli enable  --location TREEPATH --name NAME [--name NAME...] [--yes]\n"

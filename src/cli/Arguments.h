@@ -21,6 +21,7 @@ struct Arguments {
     bool yes = false;                              // the changes: every question answered Yes
     bool summary = false;                          // list: one line that sums it up, last
     bool allUsers = false;                         // list: every user profile of the machine
+    bool verify = false;                           // list: every program's signature checked
 };
 
 struct ParsedArguments {

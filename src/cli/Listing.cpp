@@ -1,6 +1,7 @@
 // Reading each location through the one reader of its kind.
 #include "cli/Listing.h"
 
+#include "entries/PublisherCache.h"
 #include "entries/Read.h"
 #include "entries/Users.h"
 
@@ -29,6 +30,15 @@ std::vector<std::wstring> ListLocations(const std::vector<const locations::Node*
         unreadable.push_back(entries::ErrorText(error));
     }
     return unreadable;
+}
+
+ChunkWriter VerifyingPublishers(ChunkWriter write, entries::PublisherCache& cache)
+{
+    return [write = std::move(write), &cache](const entries::Rows& chunk) {
+        entries::Rows verified = chunk;
+        entries::VerifyAll(verified, cache);
+        write(verified);
+    };
 }
 
 } // namespace cli

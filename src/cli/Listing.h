@@ -3,6 +3,7 @@
 #pragma once
 
 #include "entries/Complete.h"
+#include "entries/PublisherCache.h"
 #include "entries/Rows.h"
 #include "locations/Nodes.h"
 
@@ -32,5 +33,7 @@ private:
 // Returns one sentence for each location that could not be read.
 [[nodiscard]] std::vector<std::wstring> ListLocations(const std::vector<const locations::Node*>& leaves,
                                                       const ChunkWriter& write);
+// list --verify: each chunk's publishers asked of `cache` and waited for before it is written.
+[[nodiscard]] ChunkWriter VerifyingPublishers(ChunkWriter write, entries::PublisherCache& cache);
 
 } // namespace cli

@@ -57,7 +57,7 @@ int List(const Arguments& arguments, const Streams& streams, const std::vector<c
     report::ReportWriter writer(ListingFormat(arguments), file ? report::Destination::File : report::Destination::Pipe,
                                 sink);
     report::SummaryTally tally;
-    const auto write = [&](const entries::Rows& chunk) {
+    ChunkWriter write = [&](const entries::Rows& chunk) {
         for (const entries::Row& row : chunk) {
             // Nothing is formatted for a file that could not be made; the rows are still counted.
             if (opened == 0) {
@@ -66,8 +66,17 @@ int List(const Arguments& arguments, const Streams& streams, const std::vector<c
             tally.Add(row);
         }
     };
+    // The answers the window keeps serve the console too, and the other way round.
+    const std::shared_ptr<entries::PublisherCache> publishers =
+        arguments.verify ? entries::UserPublisherCache() : nullptr;
+    if (publishers) {
+        write = VerifyingPublishers(std::move(write), *publishers);
+    }
     const std::vector<std::wstring> unreadable =
         arguments.allUsers ? ListAllUsers(leaves, write) : ListLocations(leaves, write);
+    if (publishers) {
+        static_cast<void>(publishers->Save());
+    }
     int code = kExitDone;
     for (const std::wstring& problem : unreadable) {
         Complain(streams, problem);

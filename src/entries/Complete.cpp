@@ -25,21 +25,24 @@ win::ProgramFinder& Completer::Finder()
 void Completer::Complete(Row& row)
 {
     if (auto* entry = std::get_if<EntryRow>(&row)) {
-        CompleteCommand(entry->command, entry->program);
+        CompleteCommand(entry->command, entry->program, entry->programPath);
     } else if (auto* place = std::get_if<PlaceRow>(&row)) {
-        CompleteCommand(place->command, place->program);
+        CompleteCommand(place->command, place->program, place->programPath);
     } else {
         CompleteFile(std::get<FileRow>(row));
     }
 }
 
-void Completer::CompleteCommand(const std::wstring& command, Program& program)
+void Completer::CompleteCommand(const std::wstring& command, Program& program, std::wstring& programPath)
 {
     if (program != Program::ToLookUp) {
         return;
     }
-    const bool missing = Finder().OfCommandLine(command).presence == win::ProgramPresence::Missing;
-    program = missing ? Program::Missing : Program::Found;
+    win::ProgramLookup lookup = Finder().OfCommandLine(command);
+    program = lookup.presence == win::ProgramPresence::Missing ? Program::Missing : Program::Found;
+    if (lookup.presence == win::ProgramPresence::Found) {
+        programPath = std::move(lookup.path);
+    }
 }
 
 void Completer::CompleteFile(FileRow& row)
@@ -54,14 +57,24 @@ void Completer::CompleteFile(FileRow& row)
         return;
     }
     row.program = Program::Found;
-    if (folders::IsShortcutFile(row.path)) {
-        if (!m_com) {
-            m_com.emplace();
+    if (!folders::IsShortcutFile(row.path)) {
+        if (Finder().OfFile(row.path) == win::ProgramPresence::Found) {
+            row.programPath = row.path;
         }
-        const std::optional<std::wstring> target = folders::ReadShortcutTarget(row.path);
-        if (target && Finder().OfFile(*target) == win::ProgramPresence::Missing) {
-            row.program = Program::Missing;
-        }
+        return;
+    }
+    if (!m_com) {
+        m_com.emplace();
+    }
+    const std::optional<std::wstring> target = folders::ReadShortcutTarget(row.path);
+    if (!target) {
+        return;
+    }
+    const win::ProgramPresence presence = Finder().OfFile(*target);
+    if (presence == win::ProgramPresence::Missing) {
+        row.program = Program::Missing;
+    } else if (presence == win::ProgramPresence::Found) {
+        row.programPath = *target;
     }
 }
 

@@ -24,8 +24,8 @@ public:
     void Complete(Row& row);
 
 private:
-    // A command line's program: a registry entry's or a place's.
-    void CompleteCommand(const std::wstring& command, Program& program);
+    // A command line's program, and its full path when found: a registry entry's or a place's.
+    void CompleteCommand(const std::wstring& command, Program& program, std::wstring& programPath);
     void CompleteFile(FileRow& row);
     win::ProgramFinder& Finder();
 

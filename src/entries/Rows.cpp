@@ -106,6 +106,21 @@ bool IsProgramMissing(const Row& row)
     return std::visit([](const auto& typed) { return typed.program == Program::Missing; }, row);
 }
 
+const std::wstring& ProgramPathOf(const Row& row)
+{
+    return *std::visit([](const auto& typed) { return &typed.programPath; }, row);
+}
+
+const Publisher& PublisherOf(const Row& row)
+{
+    return *std::visit([](const auto& typed) { return &typed.publisher; }, row);
+}
+
+Publisher& PublisherOf(Row& row)
+{
+    return *std::visit([](auto& typed) { return &typed.publisher; }, row);
+}
+
 bool IsLate(const Row& row)
 {
     if (const auto* file = std::get_if<FileRow>(&row)) {

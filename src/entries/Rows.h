@@ -3,6 +3,7 @@
 // column table (report/Columns).
 #pragma once
 
+#include "entries/Publisher.h"
 #include "entries/PackagedTask.h"
 #include "folders/VersionStrings.h"
 #include "locations/Nodes.h"
@@ -61,6 +62,8 @@ struct EntryRow {
     locations::StartupSwitch startupSwitch;     // Windows' switch of its name
     bool alsoOnOtherSide = false;               // the same name is live and stored at once
     Program program = Program::Found;
+    std::wstring programPath;  // found on a local disk: its full path (completed late)
+    Publisher publisher;       // asked for apart from completion (see PublisherCache)
     UserRef user;
 
     [[nodiscard]] const locations::RegistryLocation& Registry() const { return *location->registry; }
@@ -78,6 +81,8 @@ struct FileRow {
     bool detailsRead = false;
     HeldVersionStrings version;
     Program program = Program::ToLookUp;
+    std::wstring programPath;  // the file itself, or a shortcut's target when found
+    Publisher publisher;
     UserRef user;
 
     [[nodiscard]] const locations::FolderLocation& Folder() const { return *location->folder; }
@@ -113,6 +118,8 @@ struct PlaceRow {
     std::wstring author;
     bool enabled = true;
     Program program = Program::Found;
+    std::wstring programPath;  // found on a local disk: its full path (completed late)
+    Publisher publisher;
     UserRef user;
 
     [[nodiscard]] const locations::OtherPlace& Place() const { return *location->place; }
@@ -137,6 +144,10 @@ using Rows = std::vector<Row>;
 void AssignUser(Rows& rows, const UserRef& user);
 // Whether the row's program was looked up and is not there.
 [[nodiscard]] bool IsProgramMissing(const Row& row);
+// The program a publisher is asked of: empty when none was found on a local disk.
+[[nodiscard]] const std::wstring& ProgramPathOf(const Row& row);
+[[nodiscard]] const Publisher& PublisherOf(const Row& row);
+[[nodiscard]] Publisher& PublisherOf(Row& row);
 // Whether work is left for the first read of the row.
 [[nodiscard]] bool IsLate(const Row& row);
 

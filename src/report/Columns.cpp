@@ -23,7 +23,7 @@ struct ColumnText {
     const wchar_t* heading;
 };
 
-constexpr std::array<ColumnText, 29> kHeadings{{
+constexpr std::array<ColumnText, 32> kHeadings{{
     {ColumnId::Location, L"Location"},
     {ColumnId::Name, L"Entry Name"},
     {ColumnId::Command, L"Entry Data (Command)"},
@@ -53,9 +53,13 @@ constexpr std::array<ColumnText, 29> kHeadings{{
     {ColumnId::StartupTask, L"Startup Task"},
     {ColumnId::TaskName, L"Task Name"},
     {ColumnId::Package, L"Package"},
+    {ColumnId::Publisher, L"Publisher"},
+    {ColumnId::Signer, L"Signer"},
+    {ColumnId::SignatureStatus, L"Signature status"},
 }};
 
-constexpr std::array<ListColumn, 7> kEntryListColumns{{
+// The publisher comes last in both lists, so every column before it keeps its place.
+constexpr std::array<ListColumn, 8> kEntryListColumns{{
     {ColumnId::Name, 100},
     {ColumnId::Command, 160},
     {ColumnId::Root, 150},
@@ -63,9 +67,10 @@ constexpr std::array<ListColumn, 7> kEntryListColumns{{
     {ColumnId::Status, 60},
     {ColumnId::FullPath, 300},
     {ColumnId::WindowsStartup, 150},
+    {ColumnId::Publisher, 200},
 }};
 
-constexpr std::array<ListColumn, 13> kFolderListColumns{{
+constexpr std::array<ListColumn, 14> kFolderListColumns{{
     {ColumnId::Name, 130},
     {ColumnId::FilePath, 200},
     {ColumnId::CompanyName, 130},
@@ -79,9 +84,10 @@ constexpr std::array<ListColumn, 13> kFolderListColumns{{
     {ColumnId::Comments, 130},
     {ColumnId::LegalTrademarks, 130},
     {ColumnId::WindowsStartup, 150},
+    {ColumnId::Publisher, 200},
 }};
 
-constexpr std::array<ColumnId, 29> kReportColumns{
+constexpr std::array<ColumnId, 31> kReportColumns{
     ColumnId::Location,         ColumnId::Name,           ColumnId::Command,     ColumnId::Root,
     ColumnId::Type,             ColumnId::Status,         ColumnId::FullPath,    ColumnId::WindowsStartup,
     ColumnId::FilePath,         ColumnId::CompanyName,    ColumnId::FileDescription, ColumnId::FileVersion,
@@ -89,7 +95,7 @@ constexpr std::array<ColumnId, 29> kReportColumns{
     ColumnId::ProductVersion,   ColumnId::Comments,       ColumnId::LegalTrademarks,  ColumnId::Computer,
     ColumnId::User,             ColumnId::UserSid,        ColumnId::Schema,           ColumnId::Component,
     ColumnId::IsInstalled,      ColumnId::UserHasRun,     ColumnId::StartupTask, ColumnId::TaskName,
-    ColumnId::Package,
+    ColumnId::Package,          ColumnId::Signer,         ColumnId::SignatureStatus,
 };
 
 constexpr std::array<ListColumn, 3> kComponentColumns{{
@@ -346,6 +352,15 @@ std::wstring Cell(const Row& row, ColumnId id, TimeForm time)
     if (id == ColumnId::WindowsStartup) {
         return WindowsStartupCell(row, time);
     }
+    if (id == ColumnId::Publisher) {
+        return entries::PublisherText(entries::PublisherOf(row));
+    }
+    if (id == ColumnId::Signer) {
+        return entries::SignerText(entries::PublisherOf(row));
+    }
+    if (id == ColumnId::SignatureStatus) {
+        return entries::SignatureStatusText(entries::PublisherOf(row));
+    }
     if (const auto* entry = std::get_if<EntryRow>(&row)) {
         return EntryCell(*entry, id);
     }
@@ -390,6 +405,12 @@ std::vector<ListColumn> ListColumnsFor(bool severalLocations, bool anyEntries, b
     }
     if (anyTasks) {
         columns.insert(columns.end(), kTaskColumns.begin(), kTaskColumns.end());
+    }
+    // The publisher stays last here too, after the folder list's and the other places' own columns.
+    const auto publisher = std::find_if(columns.begin(), columns.end(),
+                                        [](const ListColumn& column) { return column.id == ColumnId::Publisher; });
+    if (publisher != columns.end()) {
+        std::rotate(publisher, publisher + 1, columns.end());
     }
     return columns;
 }

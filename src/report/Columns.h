@@ -35,6 +35,9 @@ enum class ColumnId {
     ProductVersion,
     Comments,
     LegalTrademarks,
+    Publisher,        // the lists: the verdict in one cell
+    Signer,           // CSV and JSON: the verdict's two parts
+    SignatureStatus,
     // Added for collection from many machines: after every earlier column, so that a reader of
     // the earlier columns by position still finds them.
     Computer,
@@ -53,7 +56,7 @@ enum class ColumnId {
 
 // The version of the report's columns, in every record's "Schema" cell: it changes whenever a
 // column is added, so that a collector can tell records of different versions apart.
-inline constexpr wchar_t kSchemaVersion[] = L"4";
+inline constexpr wchar_t kSchemaVersion[] = L"5";
 
 struct ListColumn {
     ColumnId id;

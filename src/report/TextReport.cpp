@@ -33,6 +33,11 @@ std::wstring FormatTextBlock(const entries::Row& row, WithLocation withLocation)
     }
     const auto columns = ListColumnsOf(row);
     for (size_t position = 0; position < columns.size(); ++position) {
+        // A listing that asked for no publisher has no line for one.
+        if (columns[position].id == ColumnId::Publisher &&
+            entries::PublisherOf(row).state == entries::PublisherState::NotAsked) {
+            continue;
+        }
         std::wstring cell = position > 0 ? L" " : L"";
         cell += Cell(row, columns[position].id, TimeForm::Local);
         AddLine(block, Heading(columns[position].id), cell);

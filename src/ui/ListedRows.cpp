@@ -17,9 +17,18 @@ std::wstring Folded(std::wstring text)
     return text;
 }
 
+constexpr UINT kRedrawEveryMs = 100;
+// The first tick, after the paint that asked, starts the work.
+constexpr UINT kFirstTickMs = USER_TIMER_MINIMUM;
+
 } // namespace
 
 ListedRows::ListedRows(std::span<const report::ListColumn> columns) : m_columns(columns.begin(), columns.end()) {}
+
+ListedRows::~ListedRows()
+{
+    StopRedrawTimer();
+}
 
 void ListedRows::SetColumns(std::vector<report::ListColumn> columns)
 {
@@ -32,12 +41,117 @@ void ListedRows::Replace(entries::Rows rows)
 {
     // The old rows go before the new ones are kept, and so does the finder that served them:
     // each refresh looks again at what may have changed on disk.
+    DropPublisherWork();
     m_rows = {};
     m_searchText = {};
     m_rows = std::move(rows);
     m_completer = std::make_unique<entries::Completer>();
     // Read again, the rows keep the search the user typed.
     Filter(std::wstring(m_filter));
+}
+
+void ListedRows::ShowPublishersIn(HWND list, std::shared_ptr<entries::PublisherCache> cache)
+{
+    DropPublisherWork();
+    m_publisherList = list;
+    m_publisherCache = std::move(cache);
+}
+
+bool ListedRows::ArePublishersIn() const
+{
+    return m_unasked.empty() && (!m_publishers || m_publishers->IsIdle());
+}
+
+void ListedRows::DropPublisherWork()
+{
+    StopRedrawTimer();
+    std::erase_if(m_stoppedPublishers, [](const auto& work) { return work->HasEnded(); });
+    if (m_publishers) {
+        m_publishers->Stop();
+        if (!m_publishers->HasEnded()) {
+            m_stoppedPublishers.push_back(std::move(m_publishers));
+        }
+        m_publishers.reset();
+    }
+    m_unasked.clear();
+    m_answersDrawn = 0;
+}
+
+void ListedRows::StartRedrawTimer()
+{
+    if (!m_redrawTimer && m_publisherList != nullptr) {
+        const UINT every = m_publishers ? kRedrawEveryMs : kFirstTickMs;
+        m_redrawTimer = ::SetTimer(m_publisherList, reinterpret_cast<UINT_PTR>(this), every, &OnRedrawTimer) != 0;
+    }
+}
+
+void ListedRows::StopRedrawTimer()
+{
+    if (m_redrawTimer) {
+        ::KillTimer(m_publisherList, reinterpret_cast<UINT_PTR>(this));
+        m_redrawTimer = false;
+    }
+}
+
+void CALLBACK ListedRows::OnRedrawTimer(HWND list, UINT, UINT_PTR id, DWORD)
+{
+    ListedRows& self = *reinterpret_cast<ListedRows*>(id);
+    if (!self.m_publishers) {
+        self.StartPublisherWork();
+        return;
+    }
+    const bool idle = self.m_publishers->IsIdle();
+    const size_t answers = self.m_publishers->AnswerCount();
+    if (answers != self.m_answersDrawn) {
+        self.m_answersDrawn = answers;
+        ::InvalidateRect(list, nullptr, FALSE);
+    }
+    if (idle) {
+        self.StopRedrawTimer();
+    }
+}
+
+std::wstring ListedRows::PublisherCell(entries::Row& shown)
+{
+    m_completer->Complete(shown);
+    AskPublisher(shown);
+    return entries::PublisherText(entries::PublisherOf(shown));
+}
+
+void ListedRows::AskPublisher(entries::Row& shown)
+{
+    entries::Publisher& publisher = entries::PublisherOf(shown);
+    if (m_publisherList == nullptr || !m_publisherCache ||
+        (publisher.state != entries::PublisherState::NotAsked && publisher.state != entries::PublisherState::Checking)) {
+        return;
+    }
+    const std::wstring& program = entries::ProgramPathOf(shown);
+    if (program.empty()) {
+        publisher = {entries::PublisherState::None, {}, {}};
+        return;
+    }
+    if (!m_publishers) {
+        m_unasked.push_back(program);
+    } else if (std::optional<entries::Publisher> answer = m_publishers->Ask(program)) {
+        publisher = std::move(*answer);
+        return;
+    }
+    publisher.state = entries::PublisherState::Checking;
+    StartRedrawTimer();
+}
+
+void ListedRows::StartPublisherWork()
+{
+    StopRedrawTimer();
+    if (m_unasked.empty()) {
+        return;
+    }
+    m_publishers = std::make_unique<entries::PublisherWork>(m_publisherCache, nullptr);
+    for (const std::wstring& program : m_unasked) {
+        static_cast<void>(m_publishers->Ask(program));
+    }
+    m_unasked.clear();
+    StartRedrawTimer();
 }
 
 void ListedRows::ShowEveryRow()
@@ -102,7 +216,11 @@ entries::Rows ListedRows::At(const std::vector<size_t>& rows)
     picked.reserve(rows.size());
     for (const size_t row : rows) {
         if (row < m_shown.size()) {
-            picked.push_back(At(row));
+            // What the commands and the export are given has every cell the list shows.
+            entries::Row& shown = m_rows[m_shown[row]];
+            m_completer->Complete(shown);
+            AskPublisher(shown);
+            picked.push_back(shown);
         }
     }
     return picked;
@@ -114,6 +232,9 @@ std::wstring ListedRows::CellText(size_t row, size_t column)
         return {};
     }
     const report::ColumnId id = m_columns[column].id;
+    if (id == report::ColumnId::Publisher) {
+        return PublisherCell(m_rows[m_shown[row]]);
+    }
     // Only the cells that need the late work pay for it: sorting 10,000 rows by name looks up
     // no program.
     const entries::Row& shown = report::NeedsCompletion(id) ? At(row) : m_rows[m_shown[row]];

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "entries/Complete.h"
+#include "entries/PublisherWork.h"
 #include "entries/Rows.h"
 #include "report/Columns.h"
 #include "win/VirtualList.h"
@@ -18,11 +19,20 @@ inline constexpr std::uint32_t kRowProgramMissing = 1;
 class ListedRows : public win::ListSource {
 public:
     explicit ListedRows(std::span<const report::ListColumn> columns);
+    ~ListedRows() override;
+    ListedRows(const ListedRows&) = delete;
+    ListedRows& operator=(const ListedRows&) = delete;
 
     // The columns drawn from now on; the list's own columns are the caller's to match.
     void SetColumns(std::vector<report::ListColumn> columns);
-    // Replaces every row; what is left for later is done as the new rows are read.
+    // Replaces every row; what is left for later is done as the new rows are read. The
+    // publishers still asked for the old rows are no longer verified.
     void Replace(entries::Rows rows);
+    // The list to redraw as publishers come in, and the answers known so far (shared by the
+    // window's lists); until a list is given, no publisher is asked.
+    void ShowPublishersIn(HWND list, std::shared_ptr<entries::PublisherCache> cache);
+    // Whether every publisher asked for the rows shown so far is in.
+    [[nodiscard]] bool ArePublishersIn() const;
     [[nodiscard]] std::span<const report::ListColumn> Columns() const noexcept { return m_columns; }
 
     // The row, completed; `row` must be below RowCount().
@@ -56,10 +66,32 @@ private:
     // The text a filter looks in, made the first time one asks: every cell of the row, folded.
     [[nodiscard]] const std::wstring& SearchText(size_t row);
     void ShowEveryRow();
+    [[nodiscard]] std::wstring PublisherCell(entries::Row& row);
+    // The answer in for the row's program, or "Checking…" with the question queued.
+    void AskPublisher(entries::Row& row);
+    // Made at the timer's first tick after the paint that asked, with what it asked: a paint
+    // neither starts threads nor shares the machine with verifications, and a start that draws
+    // no row starts no worker and reads no cache.
+    void StartPublisherWork();
+    void DropPublisherWork();
+    // While answers are due, the list is looked at on its own thread a few times a second and
+    // repainted when some came: the workers never call into the window.
+    void StartRedrawTimer();
+    void StopRedrawTimer();
+    static void CALLBACK OnRedrawTimer(HWND list, UINT message, UINT_PTR id, DWORD time);
 
     entries::Rows m_rows;
     std::vector<size_t> m_shown;  // the rows the filter keeps, in the order shown
     std::vector<std::wstring> m_searchText;
     std::wstring m_filter;
     std::unique_ptr<entries::Completer> m_completer = std::make_unique<entries::Completer>();
+    HWND m_publisherList = nullptr;
+    std::vector<std::wstring> m_unasked;  // programs asked before the work started
+    std::shared_ptr<entries::PublisherCache> m_publisherCache;
+    bool m_redrawTimer = false;
+    size_t m_answersDrawn = 0;
+    // Stopped work of earlier rows whose files in flight are not all answered: a refresh waits
+    // for none of them, and they are let go once they end (or when the list goes, up to a bound).
+    std::vector<std::unique_ptr<entries::PublisherWork>> m_stoppedPublishers;
+    std::unique_ptr<entries::PublisherWork> m_publishers;  // for the rows of now; last, so it goes first
 };

@@ -179,6 +179,10 @@ BOOL CStartupDlg::OnInitDialog()
     m_treeLocations.SetRedraw(true);
     InitEntryListColumns();
     InitFolderListColumns();
+    // One cache for both lists: a program named in both is verified once.
+    const std::shared_ptr<entries::PublisherCache> publishers = entries::UserPublisherCache();
+    m_entryRows.ShowPublishersIn(m_listEntries.Hwnd(), publishers);
+    m_fileRows.ShowPublishersIn(m_listFiles.Hwnd(), publishers);
     CreateHeaderFonts();
     FitColumnsOnDividerDoubleClick(m_listEntries);
     FitColumnsOnDividerDoubleClick(m_listFiles);

@@ -71,6 +71,16 @@ std::vector<Row> MainDialogDriver::Rows(const win::ListView& list)
     return rows;
 }
 
+std::vector<Row> MainDialogDriver::SettledRows(const win::ListView& list, const ListedRows& rows)
+{
+    static_cast<void>(Rows(list));  // asks for the publishers of every row
+    for (int waited = 0; waited < 1000 && !rows.ArePublishersIn(); ++waited) {
+        PumpMessages();  // the list's timer starts the work
+        ::Sleep(5);
+    }
+    return Rows(list);
+}
+
 std::vector<std::wstring> MainDialogDriver::Headings(const win::ListView& list)
 {
     std::vector<std::wstring> headings;

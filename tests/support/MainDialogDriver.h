@@ -35,6 +35,7 @@ public:
     void ClearTreeSelection() const;
 
     [[nodiscard]] static std::vector<Row> Rows(const win::ListView& list);
+    [[nodiscard]] static std::vector<Row> SettledRows(const win::ListView& list, const ListedRows& rows);
     // The list's column headings in the order shown.
     [[nodiscard]] static std::vector<std::wstring> Headings(const win::ListView& list);
     // The cells of each row under the named columns ("<no column>" under one the list lacks),
@@ -42,8 +43,9 @@ public:
     [[nodiscard]] static std::vector<Row> CellsUnder(const win::ListView& list, const std::vector<std::wstring>& columns);
     // The selected rows' cells as shown, in ascending order.
     [[nodiscard]] static std::vector<Row> SelectedRows(const win::ListView& list);
-    [[nodiscard]] std::vector<Row> EntryRows() const { return Rows(m_dialog.m_listEntries); }
-    [[nodiscard]] std::vector<Row> FileRows() const { return Rows(m_dialog.m_listFiles); }
+    // The rows once the publishers their reading asked for are in, as a user sees them settle.
+    [[nodiscard]] std::vector<Row> EntryRows() const { return SettledRows(m_dialog.m_listEntries, m_dialog.m_entryRows); }
+    [[nodiscard]] std::vector<Row> FileRows() const { return SettledRows(m_dialog.m_listFiles, m_dialog.m_fileRows); }
     static void SelectRows(const win::ListView& list, std::initializer_list<int> rows);
     static void SelectAllRows(const win::ListView& list);
 
