@@ -14,6 +14,7 @@ Listing ListLocations(const std::vector<const locations::Node*>& leaves)
     Listing listing;
     for (const entries::LocationError& error : reading.errors) {
         listing.unreadable.push_back(entries::ErrorText(error));
+        listing.unreadableLocations.push_back(error.location);
     }
     listing.rows = std::move(reading.rows);
     entries::AssignUser(listing.rows, entries::ProcessUser());

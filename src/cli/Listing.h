@@ -13,6 +13,7 @@ namespace cli {
 struct Listing {
     entries::Rows rows;                    // in tree order, each location's rows as its list shows them
     std::vector<std::wstring> unreadable;  // one sentence for each location that could not be read
+    std::vector<const locations::Node*> unreadableLocations;  // the process user's own listing: which
 };
 
 // A key, folder or store that does not exist is a location without rows, not a failure.

@@ -6,6 +6,7 @@
 #include "cli/Arguments.h"
 #include "cli/Changes.h"
 #include "cli/Listing.h"
+#include "cli/SinceLastLook.h"
 #include "disabled/OwnFiles.h"
 #include "locations/Nodes.h"
 #include "report/Formats.h"
@@ -65,7 +66,8 @@ int List(const Arguments& arguments, const Streams& streams, const std::vector<c
         code = kExitIncomplete;
     }
     if (arguments.summary) {
-        WriteText(streams.out, report::SummaryLine(listing.rows, listing.unreadable.size()) + L"\n");
+        const report::SummaryParts parts{NewSinceLastLook(listing), arguments.verify};
+        WriteText(streams.out, report::SummaryLine(listing.rows, listing.unreadable.size(), parts) + L"\n");
     }
     return code;
 }
@@ -82,6 +84,9 @@ int Run(std::span<const std::wstring> given, const Streams& streams)
     if (arguments.verb == Verb::Help) {
         WriteText(streams.out, UsageText());
         return kExitDone;
+    }
+    if (arguments.verb == Verb::SinceLastLook) {
+        return ShowChangesSinceLastLook(arguments, streams);
     }
     std::vector<const locations::Node*> leaves;
     if (arguments.location) {

@@ -44,6 +44,7 @@ enum class ColumnId {
     User,
     UserSid,
     Schema,
+    Seen,  // the lists only: after the publisher, so that every earlier column keeps its place
 };
 
 // The version of the report's columns, in every record's "Schema" cell: it changes whenever a
@@ -76,6 +77,10 @@ struct ListColumn {
 // The columns of CSV and JSON: "Location", the entries list's, the folder list's others, then
 // "Computer", "User", "User SID" and "Schema".
 [[nodiscard]] std::span<const ColumnId> ReportColumns();
+
+// The "Seen" words of a row: "New", "Changed (first seen <moment>)", the moment it was first
+// seen, or empty when no record was asked for.
+[[nodiscard]] std::wstring SeenText(const entries::Seen& seen, TimeForm time);
 
 // The "Windows Startup" words of a switch: "On", "Off since <moment>", "Unknown", or empty.
 [[nodiscard]] std::wstring SwitchText(const locations::StartupSwitch& value, TimeForm time);

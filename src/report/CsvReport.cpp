@@ -22,7 +22,9 @@ std::wstring Field(const std::wstring& cell)
     return L"\"" + win::ReplaceAll(cell, L"\"", L"\"\"") + L"\"";
 }
 
-std::string Record(const std::vector<std::wstring>& cells)
+} // namespace
+
+std::string CsvRecord(const std::vector<std::wstring>& cells)
 {
     std::wstring record;
     for (size_t position = 0; position < cells.size(); ++position) {
@@ -35,13 +37,11 @@ std::string Record(const std::vector<std::wstring>& cells)
     return win::ToUtf8(record);
 }
 
-} // namespace
-
 std::string FormatCsv(const entries::Rows& rows)
 {
-    std::string csv = Record(ReportHeadings());
+    std::string csv = CsvRecord(ReportHeadings());
     for (const entries::Row& row : rows) {
-        csv += Record(ReportCells(row));
+        csv += CsvRecord(ReportCells(row));
     }
     return csv;
 }

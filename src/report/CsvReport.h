@@ -12,4 +12,7 @@ namespace report {
 // doubled, when it holds a comma, a quote or a line break, or begins or ends with a blank.
 [[nodiscard]] std::string FormatCsv(const entries::Rows& rows);
 
+// One record of `cells`, quoted as above, with its CR LF.
+[[nodiscard]] std::string CsvRecord(const std::vector<std::wstring>& cells);
+
 } // namespace report

@@ -20,6 +20,8 @@
 #define IDC_STATIC_UNREADABLE       1030
 #define IDC_EDIT_SEARCH             1031
 #define IDC_STATIC_SEARCHCOUNT      1032
+#define IDC_STATIC_SINCELASTLOOK    1033
+#define IDC_LINK_SHOWREMOVED        1034
 
 // Add/Edit dialog
 #define IDC_BTN_BROWSE              1012
@@ -48,6 +50,7 @@
 #define ID_EDIT_ALLOW               32786
 #define ID_FILE_RESTART_ADMIN       32787
 #define ID_VIEW_REFRESH             32790
+#define ID_VIEW_MARKSEEN            32791
 
 #ifndef IDC_STATIC
 #define IDC_STATIC                  (-1)

@@ -55,6 +55,27 @@ void ListedRows::ShowPublishersIn(HWND list)
     DropPublisherWork();
 }
 
+void ListedRows::MarkAgainst(entries::LastLook* look, std::function<void()> newChange)
+{
+    m_look = look;
+    m_newChange = std::move(newChange);
+    for (entries::Row& row : m_rows) {
+        entries::SeenOf(row).state = entries::SeenState::NotAsked;
+    }
+    m_searchText.clear();
+}
+
+void ListedRows::MarkSeen(entries::Row& row)
+{
+    if (m_look == nullptr || entries::SeenOf(row).state != entries::SeenState::NotAsked) {
+        return;
+    }
+    m_completer->Complete(row);
+    if (m_look->Mark(row) && m_newChange) {
+        m_newChange();
+    }
+}
+
 bool ListedRows::ArePublishersIn() const
 {
     return !m_publishers || m_publishers->IsIdle();
@@ -121,6 +142,8 @@ void ListedRows::AskPublisher(entries::Row& shown)
             publisher = {entries::PublisherState::None, {}, {}};
         } else if (std::optional<entries::Publisher> answer = m_publishers->Ask(program)) {
             publisher = std::move(*answer);
+            // Held against the last look again: the publisher may be another than it was.
+            entries::SeenOf(shown).state = entries::SeenState::NotAsked;
         } else {
             publisher.state = entries::PublisherState::Checking;
             StartRedrawTimer();
@@ -142,6 +165,7 @@ const std::wstring& ListedRows::SearchText(size_t row)
     std::wstring& text = m_searchText[row];
     if (text.empty()) {
         m_completer->Complete(m_rows[row]);
+        MarkSeen(m_rows[row]);
         for (const report::ListColumn& column : m_columns) {
             // A line break never stands in a cell, so no text is found across two of them.
             text += report::Cell(m_rows[row], column.id, report::TimeForm::Local) + L'\n';
@@ -192,6 +216,7 @@ entries::Rows ListedRows::At(const std::vector<size_t>& rows)
             entries::Row& shown = m_rows[m_shown[row]];
             m_completer->Complete(shown);
             AskPublisher(shown);
+            MarkSeen(shown);
             picked.push_back(shown);
         }
     }
@@ -207,6 +232,12 @@ std::wstring ListedRows::CellText(size_t row, size_t column)
     if (id == report::ColumnId::Publisher) {
         return PublisherCell(m_rows[m_shown[row]]);
     }
+    if (id == report::ColumnId::Seen) {
+        entries::Row& shown = m_rows[m_shown[row]];
+        AskPublisher(shown);
+        MarkSeen(shown);
+        return report::Cell(shown, id, report::TimeForm::Local);
+    }
     // Only the cells that need the late work pay for it: sorting 10,000 rows by name looks up
     // no program.
     const entries::Row& shown = report::NeedsCompletion(id) ? At(row) : m_rows[m_shown[row]];
@@ -218,7 +249,12 @@ std::uint32_t ListedRows::RowFlags(size_t row)
     if (row >= m_shown.size()) {
         return 0;
     }
-    return entries::IsProgramMissing(At(row)) ? kRowProgramMissing : 0;
+    entries::Row& shown = m_rows[m_shown[row]];
+    m_completer->Complete(shown);
+    MarkSeen(shown);
+    const entries::SeenState seen = entries::SeenOf(shown).state;
+    const bool marked = seen == entries::SeenState::New || seen == entries::SeenState::Changed;
+    return (entries::IsProgramMissing(shown) ? kRowProgramMissing : 0) | (marked ? kRowSeenMarked : 0);
 }
 
 // The shown rows take, in their new order, the places the shown rows held: the rows a search

@@ -3,18 +3,22 @@
 #pragma once
 
 #include "entries/Complete.h"
+#include "entries/LastSeen.h"
 #include "entries/PublisherWork.h"
 #include "entries/Rows.h"
 #include "report/Columns.h"
 #include "win/VirtualList.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
 
 // A row's mark: set when its program (or a shortcut's target) is not found, for the warning colour.
 inline constexpr std::uint32_t kRowProgramMissing = 1;
+// Set when the row is new or changed since the last look, for the bold "Seen" cell.
+inline constexpr std::uint32_t kRowSeenMarked = 2;
 
 class ListedRows : public win::ListSource {
 public:
@@ -30,6 +34,9 @@ public:
     void Replace(entries::Rows rows);
     // The list to redraw as publishers come in; until it is given, no publisher is asked.
     void ShowPublishersIn(HWND list);
+    // The last look the rows' "Seen" cells are drawn against (none: empty cells), and what to
+    // call when a row drawn shows a change the look had not counted (a publisher come in since).
+    void MarkAgainst(entries::LastLook* look, std::function<void()> newChange);
     // Whether every publisher asked for the rows shown so far is in.
     [[nodiscard]] bool ArePublishersIn() const;
     [[nodiscard]] std::span<const report::ListColumn> Columns() const noexcept { return m_columns; }
@@ -60,6 +67,9 @@ private:
     [[nodiscard]] const std::wstring& SearchText(size_t row);
     void ShowEveryRow();
     [[nodiscard]] std::wstring PublisherCell(entries::Row& row);
+    // The row's seen state, held against the last look the first time it is read and again
+    // once its publisher is in.
+    void MarkSeen(entries::Row& row);
     // The answer known for the row's program, or "Checking…" with the question queued.
     void AskPublisher(entries::Row& row);
     void DropPublisherWork();
@@ -75,6 +85,8 @@ private:
     std::wstring m_filter;
     std::unique_ptr<entries::Completer> m_completer = std::make_unique<entries::Completer>();
     HWND m_publisherList = nullptr;
+    entries::LastLook* m_look = nullptr;
+    std::function<void()> m_newChange;
     bool m_redrawTimer = false;
     size_t m_answersDrawn = 0;
     std::unique_ptr<entries::PublisherWork> m_publishers;  // for the rows of now; last, so it goes first

@@ -15,7 +15,7 @@ using enum MainLayout::Share;
 // The caption band stretches; the tree grows in height; the lists take the width and height
 // that the window gains; the buttons move down with the bottom edge and sideways by half the
 // gain, which keeps them where they are under the lists' centre.
-constexpr std::array<Anchor, 11> kAnchors{{
+constexpr std::array<Anchor, 13> kAnchors{{
     {IDC_STATIC_TITLE, Stays, Whole, Stays, Stays},
     {IDC_STATIC_SUBTITLE, Stays, Whole, Stays, Stays},
     {IDC_TREE_LOCATIONS, Stays, Stays, Stays, Whole},
@@ -24,6 +24,8 @@ constexpr std::array<Anchor, 11> kAnchors{{
     {IDC_STATIC_UNREADABLE, Stays, Whole, Stays, Whole},
     {IDC_EDIT_SEARCH, Stays, Whole, Stays, Stays},
     {IDC_STATIC_SEARCHCOUNT, Whole, Whole, Stays, Stays},
+    {IDC_STATIC_SINCELASTLOOK, Stays, Whole, Stays, Stays},
+    {IDC_LINK_SHOWREMOVED, Whole, Whole, Stays, Stays},
     {IDC_BTN_REMOVE, Half, Half, Whole, Whole},
     {IDC_BTN_ADDNEW, Half, Half, Whole, Whole},
     {IDC_BTN_CANCEL, Half, Half, Whole, Whole},

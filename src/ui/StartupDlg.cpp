@@ -37,6 +37,10 @@ const std::vector<win::MessageEntry<CStartupDlg>>& CStartupDlg::MessageTable()
         win::OnCommand(ID_EDIT_EDIT, &CStartupDlg::OnEditEntry),
         win::OnCommand(ID_EDIT_ALLOW, &CStartupDlg::OnAllowAtWindowsStartup),
         win::OnCommand(ID_VIEW_REFRESH, &CStartupDlg::RefreshSelectedView),
+        win::OnCommand(ID_VIEW_MARKSEEN, &CStartupDlg::MarkAllAsSeen),
+        win::OnNotify(IDC_LINK_SHOWREMOVED, NM_CLICK, &CStartupDlg::OnShowRemovedLink),
+        win::OnNotify(IDC_LINK_SHOWREMOVED, NM_RETURN, &CStartupDlg::OnShowRemovedLink),
+        win::OnMessage(kLastLookGrew, &CStartupDlg::OnLastLookGrew),
         win::OnCommand(ID_TOOLS_EXECUTE, &CStartupDlg::OnExecuteEntry),
         win::OnCommand(ID_TOOLS_EXPORT, &CStartupDlg::OnExportToTextFile),
         win::OnCommand(ID_TOOLS_OPENLOCATION, &CStartupDlg::OnOpenEntryLocation),
@@ -158,6 +162,7 @@ BOOL CStartupDlg::OnInitDialog()
         ::SendMessageW(Hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
     }
     ShowElevation();
+    StartLastLook();
     // Last: the selection refreshes the view, which needs the lists set up.
     if (const HTREEITEM node = locations::FindTreeNode(m_treeLocations, m_treePathAtStart)) {
         m_treeLocations.Select(node);
@@ -175,6 +180,8 @@ void CStartupDlg::BindControls()
     m_btnRemove.Attach(Item(IDC_BTN_REMOVE));
     m_btnAddNew.Attach(Item(IDC_BTN_ADDNEW));
     m_staticUnreadable.Attach(Item(IDC_STATIC_UNREADABLE));
+    m_staticSinceLastLook.Attach(Item(IDC_STATIC_SINCELASTLOOK));
+    CreateShowRemovedLink();
 }
 
 void CStartupDlg::CreateCaptionFonts()
@@ -289,7 +296,7 @@ INT_PTR CStartupDlg::OnCtlColor(UINT message, WPARAM wParam, LPARAM lParam)
 
 void CStartupDlg::OnCancelButton()
 {
-    End(IDCANCEL);
+    Finish();
 }
 
 void CStartupDlg::SetCommandState(locations::Side side) const

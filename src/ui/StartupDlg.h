@@ -9,10 +9,15 @@
 #include "win/Handles.h"
 #include "win/VirtualList.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "entries/LastSeen.h"
 #include "locations/Nodes.h"
+
+// Posted to the dialog when a row drawn shows a change the line above the list had not counted.
+inline constexpr UINT kLastLookGrew = WM_APP + 1;
 
 class CStartupDlg : public win::DialogBase {
 public:
@@ -31,6 +36,10 @@ public:
     // The search above the lists, and "N of M entries" beside it.
     win::Edit m_editSearch;
     win::Static m_staticSearchCount;
+    // What was added, changed and removed since the last look, and the link that lists the
+    // removed entries (shown when there are any).
+    win::Static m_staticSinceLastLook;
+    win::Window m_linkShowRemoved;
 
     // The typed rows each list shows.
     ListedRows m_entryRows{report::EntryListColumns()};
@@ -44,6 +53,9 @@ public:
     void RefreshDisabledView();
     // The view of the selected node, read again: F5 and the tree's selection change.
     void RefreshSelectedView();
+
+    // View > Mark All As Seen: the present entries recorded as seen now; every mark goes.
+    void MarkAllAsSeen();
 
     // Ctrl+F: the search box focused, its text selected.
     void FocusSearch();
@@ -87,6 +99,9 @@ private:
     void OnEditEntry();
     void OnAllowAtWindowsStartup();
     LRESULT OnListCustomDraw(NMHDR& header);
+    // The list's font in bold, for the marks of new and changed rows; made again when the
+    // list's font changes (another DPI).
+    HFONT SeenMarkFont(const win::ListView& list);
     void OnRemoveEntry();
     void DisableSelectedEntries();
     void EnableSelectedEntries();
@@ -98,6 +113,22 @@ private:
     // Starts the program again with administrator rights on the selected node and, once it
     // started, ends this dialog; a refused prompt leaves everything as it is.
     void OnRestartAsAdministrator();
+
+    // The last look read from the user's record and held against every location; the lists
+    // draw their "Seen" cells against it.
+    void StartLastLook();
+    // Reads every location again and holds the rows against the last look.
+    void LookAgain();
+    void ShowLastLookLine() const;
+    // Replaces the template's placeholder with the SysLink, made with its text (see docs/WINE.md).
+    void CreateShowRemovedLink();
+    LRESULT OnShowRemovedLink(NMHDR& header);
+    // A row drawn showed a change the line had not counted yet.
+    INT_PTR OnLastLookGrew(UINT message, WPARAM wParam, LPARAM lParam);
+    // Writes the record of the present entries; 0 or the system's error code.
+    DWORD RecordLastLook();
+    // The user closes the window: what it showed is recorded, then it ends.
+    void Finish();
 
     // Tells the user, in a box owned by this dialog with the program's caption.
     int Tell(const std::wstring& text, UINT type = MB_OK) const;
@@ -158,4 +189,7 @@ private:
     // The font the dialog manager made for the template (it owns it), and ours for other DPIs.
     HFONT m_templateFont = nullptr;
     win::UniqueFont m_fontDialog;
+    std::unique_ptr<entries::LastLook> m_lastLook;
+    win::UniqueFont m_fontSeenMark;
+    HFONT m_fontSeenMarkFrom = nullptr;
 };
