@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -443,9 +444,20 @@ void PublisherRows(int runs, const std::wstring& source)
     std::vector<double> paint;
     std::vector<double> answers;
     std::vector<double> bare;
+    const auto bareRefresh = [&] {
+        dialog.m_entryRows.ShowPublishersIn(nullptr, nullptr);
+        const double start = bench::NowMs();
+        dialog.RefreshEnabledView();
+        ::UpdateWindow(dialog.m_listEntries.Hwnd());
+        bare.push_back(bench::NowMs() - start);
+    };
     for (int run = 0; run < runs; ++run) {
         const std::wstring folder = FillRunKeyWithPrograms(kCount, kPrograms, source, run);
-        dialog.m_entryRows.ShowPublishersIn(dialog.m_listEntries.Hwnd());
+        // Whichever refresh comes first meets the fresh files and values: the two take turns.
+        if (run % 2 == 1) {
+            bareRefresh();
+        }
+        dialog.m_entryRows.ShowPublishersIn(dialog.m_listEntries.Hwnd(), entries::UserPublisherCache());
         const double start = bench::NowMs();
         dialog.RefreshEnabledView();
         ::UpdateWindow(dialog.m_listEntries.Hwnd());
@@ -458,11 +470,9 @@ void PublisherRows(int runs, const std::wstring& source)
             ::Sleep(1);
         }
         answers.push_back(bench::NowMs() - start);
-        dialog.m_entryRows.ShowPublishersIn(nullptr);
-        const double bareStart = bench::NowMs();
-        dialog.RefreshEnabledView();
-        ::UpdateWindow(dialog.m_listEntries.Hwnd());
-        bare.push_back(bench::NowMs() - bareStart);
+        if (run % 2 == 0) {
+            bareRefresh();
+        }
         dialog.m_entryRows.Replace({});
         RemovePrograms(folder, kPrograms);
     }
@@ -473,7 +483,7 @@ void PublisherRows(int runs, const std::wstring& source)
     bench::PrintNote(win::Format(L"every publisher of %d values of %d programs in, no answer known: median %.0f ms, "
                                  L"minimum %.0f ms (target: within 5000 ms)",
                                  kCount, kPrograms, all.median, all.minimum));
-    dialog.m_entryRows.ShowPublishersIn(dialog.m_listEntries.Hwnd());
+    dialog.m_entryRows.ShowPublishersIn(dialog.m_listEntries.Hwnd(), entries::UserPublisherCache());
     FillRunKey(0);
 }
 
@@ -734,6 +744,36 @@ void PeakWorkingSetRow(const std::wstring& exe, int count)
     Close(launched);
 }
 
+// --only NAME runs one group of rows (a name of the table in wmain), for a quick look at one measure.
+std::wstring OnlyFrom(int argc, wchar_t** argv)
+{
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::wcscmp(argv[i], L"--only") == 0) {
+            return argv[i + 1];
+        }
+    }
+    return {};
+}
+
+struct BenchGroup {
+    const wchar_t* name;
+    std::function<void()> run;
+};
+
+// Disable and Enable of 10, 100 and 1,000 rows, and how close to linear the larger two are.
+void DisableEnableScaleRows(int runs)
+{
+    DisableEnableRows(runs, 10);
+    const auto hundred = DisableEnableRows(runs, 100);
+    const auto thousand = DisableEnableRows(runs, 1000);
+    std::printf("\n");
+    if (hundred.first > 0 && thousand.first > 0) {
+        bench::PrintNote(win::Format(L"linearity, total time of 1,000 rows over 100 rows (linear is 10): disable "
+                                     L"%.1f, enable %.1f",
+                                     10 * thousand.first / hundred.first, 10 * thousand.second / hundred.second));
+    }
+}
+
 int RunsFrom(int argc, wchar_t** argv)
 {
     for (int i = 1; i + 1 < argc; ++i) {
@@ -759,29 +799,38 @@ int wmain(int argc, wchar_t** argv)
     const std::wstring program = folder + L"\\..\\NoltStartupManager.exe";
 
     bench::PrintHeader(win::Format(L"Nolt Startup Manager benchmark: %d runs each, milliseconds", runs));
-    StartupRows(runs, program, folder);
-    RegistryRefreshRows(runs);
-    FillRows(runs);
-    SortRows(runs);
-    StoreViewRow(std::max(1, runs / 3));
-    SwitchRefreshRow(runs);
-    FolderRefreshRows(runs, folder + L"\\bench_versioned.dll");
-    PublisherRows(std::max(1, runs / 3), program);
-    EveryLocationRefreshRow(runs, folder + L"\\bench_versioned.dll");
-    SearchRow(runs);
     const int moveRuns = std::max(1, runs / 3);
-    DisableEnableRows(moveRuns, 10);
-    const auto hundred = DisableEnableRows(moveRuns, 100);
-    const auto thousand = DisableEnableRows(moveRuns, 1000);
-    std::printf("\n");
-    if (hundred.first > 0 && thousand.first > 0) {
-        bench::PrintNote(win::Format(L"linearity, total time of 1,000 rows over 100 rows (linear is 10): disable "
-                                     L"%.1f, enable %.1f",
-                                     10 * thousand.first / hundred.first, 10 * thousand.second / hundred.second));
+    const BenchGroup groups[] = {
+        {L"startup", [&] { StartupRows(runs, program, folder); }},
+        {L"registry", [&] { RegistryRefreshRows(runs); }},
+        {L"fill", [&] { FillRows(runs); }},
+        {L"sort", [&] { SortRows(runs); }},
+        {L"store", [&] { StoreViewRow(std::max(1, runs / 3)); }},
+        {L"switch", [&] { SwitchRefreshRow(runs); }},
+        {L"folder", [&] { FolderRefreshRows(runs, folder + L"\\bench_versioned.dll"); }},
+        {L"publishers", [&] { PublisherRows(std::max(1, runs / 3), program); }},
+        {L"every-location", [&] { EveryLocationRefreshRow(runs, folder + L"\\bench_versioned.dll"); }},
+        {L"search", [&] { SearchRow(runs); }},
+        {L"move", [&] { DisableEnableScaleRows(moveRuns); }},
+        {L"memory", [&] { PeakWorkingSetRow(program, 10000); }},
+        // Last: its peak working set is the benchmark's own, after every other row.
+        {L"huge-store", [&] { HugeStoreRows(std::max(1, runs / 9)); }},
+    };
+    const std::wstring only = OnlyFrom(argc, argv);
+    bool ran = false;
+    for (const BenchGroup& group : groups) {
+        if (only.empty() || only == group.name) {
+            group.run();
+            ran = true;
+        }
     }
-    PeakWorkingSetRow(program, 10000);
-    // Last: its peak working set is the benchmark's own, after every other row.
-    HugeStoreRows(std::max(1, runs / 9));
+    if (!ran) {
+        std::wstring names;
+        for (const BenchGroup& group : groups) {
+            names += std::wstring(names.empty() ? L"" : L", ") + group.name;
+        }
+        bench::PrintNote(L"no group of rows is named \"" + only + L"\"; the groups: " + names);
+    }
     FillRunKey(0);
     return 0;
 }

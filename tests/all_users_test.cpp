@@ -109,21 +109,6 @@ std::vector<Record> FromNdjson(const std::string& text)
     return records;
 }
 
-std::vector<Record> FromCsv(const std::string& text)
-{
-    const CsvRead read = ReadCsv(text);
-    EXPECT_FALSE(read.error) << *read.error;
-    std::vector<Record> records;
-    for (size_t row = 1; row < read.records.size(); ++row) {
-        Record record;
-        for (size_t column = 0; column < read.records[0].size(); ++column) {
-            record[read.records[0][column]] = read.records[row][column];
-        }
-        records.push_back(std::move(record));
-    }
-    return records;
-}
-
 const Record* Find(const std::vector<Record>& records, const std::string& location, const std::string& name)
 {
     for (const Record& record : records) {
@@ -177,7 +162,7 @@ TEST(AllUsers, ListsASecondProfileWithItsSidFromNdjsonAndCsvAndWritesNothingOfIt
 
     const ConsoleRun csv = RunConsoleProgram({L"list", L"--all-users", L"--format", L"csv"});
     EXPECT_EQ(csv.exitCode, cli::kExitDone) << csv.error;
-    ExpectSecondUsersRows(FromCsv(csv.out));
+    ExpectSecondUsersRows(ReadCsvByHeading(csv.out));
 
     std::ifstream in(std::filesystem::path(user.StoreFile()), std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), storeBefore);
@@ -220,7 +205,7 @@ TEST(AllUsers, AMovedStartupFolderIsTheUsersAndASetAsideProfileIsNoUser)
 
     const ConsoleRun run = RunConsoleProgram({L"list", L"--all-users", L"--format", L"csv"});
     EXPECT_EQ(run.exitCode, cli::kExitDone) << run.error;
-    const std::vector<Record> records = FromCsv(run.out);
+    const std::vector<Record> records = ReadCsvByHeading(run.out);
     const Record* moved = Find(records, kUserFolder, "moved.txt");
     ASSERT_NE(moved, nullptr);
     EXPECT_EQ(moved->at("User SID"), win::ToUtf8(kSid));

@@ -3,6 +3,7 @@
 // named with exit code 1, --yes answering the questions; and, through the registry seam, an
 // entry the user may not change.
 #include "disabled/DisabledStore.h"
+#include "folders/DisabledFiles.h"
 #include "locations/Catalogue.h"
 #include "locations/StartupSwitch.h"
 #include "support/ConsoleProgram.h"
@@ -173,6 +174,50 @@ TEST(ConsoleRemove, AStartupFolderFileGoesOnlyWithYes)
     ::DeleteFileW(file.c_str());
 }
 
+// A file moves into its folder's disabled subfolder and back; one of the same name in the way
+// stays unless --yes is given.
+TEST(ConsoleFolderFiles, DisableAndEnableMoveTheFileAndAFileInTheWayOnlyGoesWithYes)
+{
+    wchar_t folder[MAX_PATH] = {};
+    ASSERT_TRUE(::SHGetSpecialFolderPathW(nullptr, folder, CSIDL_STARTUP, TRUE));
+    const std::wstring file = std::wstring(folder) + L"\\Tool.lnk";
+    const std::wstring parked = folders::DisabledSubfolder(folder) + L"\\Tool.lnk";
+    ASSERT_EQ(win::Files::Real().WriteNewFile(file, "tool"), 0u);
+    const std::wstring live = L"Startup Entries\\Enabled Entries\\Startup Folders\\Current User";
+    const std::wstring disabledHere = L"Startup Entries\\Disabled Entries\\Startup Folders\\Current User";
+
+    const ConsoleRun disable = RunConsoleProgram({L"disable", L"--location", live, L"--name", L"Tool.lnk"});
+    EXPECT_EQ(disable.exitCode, 0) << disable.error;
+    EXPECT_EQ(disable.out, U8(L"\"Tool.lnk\": disabled, now in \"" + disabledHere + L"\\\".\n"));
+    EXPECT_FALSE(win::IsExistingFile(file));
+    EXPECT_TRUE(win::IsExistingFile(parked));
+
+    ASSERT_EQ(win::Files::Real().WriteNewFile(file, "came back"), 0u);
+    const ConsoleRun kept = RunConsoleProgram({L"enable", L"--location", disabledHere, L"--name", L"Tool.lnk"});
+    EXPECT_EQ(kept.exitCode, 1);
+    EXPECT_NE(kept.error.find("(--yes replaces it)"), std::string::npos) << kept.error;
+    std::string bytes;
+    ASSERT_EQ(win::ReadWholeFile(file, bytes), 0u);
+    EXPECT_EQ(bytes, "came back");
+    EXPECT_TRUE(win::IsExistingFile(parked));
+
+    const ConsoleRun yes = RunConsoleProgram({L"enable", L"--location", disabledHere, L"--name", L"Tool.lnk", L"--yes"});
+    EXPECT_EQ(yes.exitCode, 0) << yes.error;
+    ASSERT_EQ(win::ReadWholeFile(file, bytes), 0u);
+    EXPECT_EQ(bytes, "tool");
+    EXPECT_FALSE(win::IsExistingFile(parked));
+
+    // Disabled again, it can be removed from where it is kept now.
+    ASSERT_EQ(RunConsoleProgram({L"disable", L"--location", live, L"--name", L"Tool.lnk"}).exitCode, 0);
+    const ConsoleRun removed = RunConsoleProgram({L"remove", L"--location", disabledHere, L"--name", L"Tool.lnk", L"--yes"});
+    EXPECT_EQ(removed.exitCode, 0) << removed.error;
+    EXPECT_FALSE(win::IsExistingFile(parked));
+    EXPECT_FALSE(win::IsExistingFile(file));
+    ::DeleteFileW(file.c_str());
+    ::DeleteFileW(parked.c_str());
+    ::RemoveDirectoryW(folders::DisabledSubfolder(folder).c_str());
+}
+
 TEST(ConsoleChangeLocations, AChangeNamesOneLeafOfItsOwnKind)
 {
     const std::vector<std::vector<std::wstring>> lines = {
@@ -180,7 +225,7 @@ TEST(ConsoleChangeLocations, AChangeNamesOneLeafOfItsOwnKind)
         {L"enable", L"--location", kEnabled, L"--name", L"x"},
         {L"remove", L"--location", kDisabled, L"--name", L"x", L"--yes"},
         {L"disable", L"--location", L"Startup Entries\\Enabled Entries\\Registry", L"--name", L"x"},
-        {L"disable", L"--location", L"Startup Entries\\Enabled Entries\\Startup Folders\\All Users", L"--name", L"x"},
+        {L"enable", L"--location", L"Startup Entries\\Enabled Entries\\Startup Folders\\All Users", L"--name", L"x"},
     };
     for (const auto& line : lines) {
         const ConsoleRun result = RunConsoleProgram(line);

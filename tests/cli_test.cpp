@@ -6,6 +6,7 @@
 #include "cli/Run.h"
 #include "cli/Streams.h"
 #include "locations/Catalogue.h"
+#include "locations/Nodes.h"
 #include "locations/StartupSwitch.h"
 #include "win/Clock.h"
 #include "support/ConsoleProgram.h"
@@ -25,6 +26,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <map>
 
 using namespace testing_support;
@@ -40,21 +42,6 @@ const std::wstring kCurrentUserFolder = L"Startup Entries\\Enabled Entries\\Star
 using Record = std::map<std::string, std::string>;  // column name to cell, as UTF-8
 
 std::string U8(const std::wstring& text) { return win::ToUtf8(text); }
-
-std::vector<Record> RecordsFromCsv(const std::string& csv)
-{
-    const CsvRead read = ReadCsv(csv);
-    EXPECT_FALSE(read.error) << *read.error;
-    std::vector<Record> records;
-    for (size_t row = 1; row < read.records.size(); ++row) {
-        Record record;
-        for (size_t column = 0; column < read.records[0].size(); ++column) {
-            record[read.records[0][column]] = read.records[row][column];
-        }
-        records.push_back(std::move(record));
-    }
-    return records;
-}
 
 std::vector<Record> RecordsFromJson(const std::string& text)
 {
@@ -176,7 +163,7 @@ TEST_F(ConsoleListing, CsvToTheStandardOutputGivesBackEveryCellWithoutAByteOrder
     EXPECT_EQ(result.exitCode, 0) << result.error;
     EXPECT_EQ(result.error, "");
     EXPECT_EQ(result.out.substr(0, 9), "Location,");
-    ExpectEveryRow(RecordsFromCsv(result.out));
+    ExpectEveryRow(ReadCsvByHeading(result.out));
 }
 
 TEST_F(ConsoleListing, JsonToTheStandardOutputGivesBackEveryCell)
@@ -199,7 +186,7 @@ TEST_F(ConsoleListing, OutReplacesTheFileWithTheSameRecordsAndACsvByteOrderMark)
     ::DeleteFileW(path.c_str());
     ASSERT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF");
     EXPECT_EQ(bytes.find("ooo"), std::string::npos) << "the old content stayed";
-    ExpectEveryRow(RecordsFromCsv(bytes.substr(3)));
+    ExpectEveryRow(ReadCsvByHeading(bytes.substr(3)));
 }
 
 TEST_F(ConsoleListing, TextNamesEachRowsLocationInItsBlock)
@@ -215,7 +202,7 @@ TEST_F(ConsoleListing, TextNamesEachRowsLocationInItsBlock)
               "Type:  RunOnce\r\n"
               "Status:  Enabled\r\n"
               "Full Path:  " + U8(locations::kRunOnceKey32) + "\r\n"
-              "Windows Startup:  \xE2\x80\x94 program not found\r\n"
+              "Windows Startup:  program not found\r\n"
               "=============================================================\r\n");
 }
 
@@ -299,10 +286,93 @@ TEST(ConsoleProgram, OutThatCannotBeWrittenIsNamedWithCodeOneAndLeavesNothing)
 
 TEST(ConsoleProgram, HelpGoesToTheStandardOutputWithCodeZero)
 {
-    const ConsoleRun result = RunConsoleProgram({L"help"});
-    EXPECT_EQ(result.exitCode, 0);
-    EXPECT_NE(result.out.find("Usage:"), std::string::npos);
+    for (const wchar_t* help : {L"help", L"-h", L"--help", L"/?", L"-H"}) {
+        const ConsoleRun result = RunConsoleProgram({help});
+        EXPECT_EQ(result.exitCode, 0) << U8(help);
+        EXPECT_NE(result.out.find("Usage:"), std::string::npos) << U8(help);
+        EXPECT_NE(result.out.find("NoltStartupManagerCli locations"), std::string::npos) << U8(help);
+        EXPECT_EQ(result.error, "") << U8(help);
+    }
+    // Help takes nothing after it, as before.
+    EXPECT_EQ(RunConsoleProgram({L"-h", L"--yes"}).exitCode, 2);
+}
+
+TEST(ConsoleProgram, LocationsPrintsEveryNodeOfTheTreeALineEachAndListTakesEachOfThem)
+{
+    const ConsoleRun result = RunConsoleProgram({L"locations"});
+    EXPECT_EQ(result.exitCode, 0) << result.error;
     EXPECT_EQ(result.error, "");
+    std::vector<std::wstring> printed;
+    const std::wstring out = win::FromUtf8(result.out);
+    for (size_t at = 0; at < out.size();) {
+        const size_t end = out.find(L"\r\n", at);
+        ASSERT_NE(end, std::wstring::npos) << "the last line has no line break";
+        printed.push_back(out.substr(at, end - at));
+        at = end + 2;
+    }
+    std::vector<std::wstring> nodes;
+    for (const locations::Node& node : locations::Nodes()) {
+        nodes.push_back(node.path.substr(0, node.path.size() - 1));
+    }
+    EXPECT_EQ(printed, nodes);
+    for (const wchar_t* path : {L"Startup Entries", L"Startup Entries\\Disabled Entries\\Registry\\CurrentUser\\Run\\64Bit",
+                                L"Startup Entries\\Enabled Entries\\Startup Folders\\All Users"}) {
+        EXPECT_NE(std::find(printed.begin(), printed.end(), path), printed.end()) << U8(path);
+    }
+    EXPECT_EQ(std::find(printed.begin(), printed.end(), L"Startup Entries\\Nowhere"), printed.end());
+    // Each printed path is one --location takes; in this process, so thirty listings stay quick.
+    for (const std::wstring& path : printed) {
+        const ConsoleRun listed = RunConsoleInProcess({L"list", L"--format", L"json", L"--location", path});
+        EXPECT_EQ(listed.exitCode, 0) << U8(path) << listed.error;
+    }
+    EXPECT_EQ(RunConsoleProgram({L"locations", L"--format", L"csv"}).exitCode, 2);
+}
+
+// The form of --out's file follows its extension unless --format names one, as Export's does.
+TEST_F(ConsoleListing, OutTakesTheFormItsExtensionNamesUnlessFormatIsGiven)
+{
+    enum class Form { Text, Csv, Json };
+    struct Case {
+        const wchar_t* file;
+        std::vector<std::wstring> format;  // the --format option, when given
+        Form form;
+    };
+    const Case cases[] = {
+        {L"cli.csv", {}, Form::Csv},
+        {L"cli.CSV", {}, Form::Csv},
+        {L"cli.json", {}, Form::Json},
+        {L"cli.txt", {}, Form::Text},
+        {L"cli.log", {}, Form::Text},
+        {L"cli", {}, Form::Text},
+        {L"cli.csv.json", {}, Form::Json},
+        {L"cli.csv", {L"--format", L"text"}, Form::Text},
+        {L"cli.txt", {L"--format=json"}, Form::Json},
+        {L"cli.json", {L"--format", L"csv"}, Form::Csv},
+    };
+    const std::wstring folder = ShellFolder(CSIDL_APPDATA);
+    for (const Case& c : cases) {
+        const std::wstring path = folder + L"\\" + c.file;
+        std::vector<std::wstring> line = {L"list", L"--location", kEnabledRunOnce32, L"--out", path};
+        line.insert(line.end(), c.format.begin(), c.format.end());
+        const ConsoleRun result = RunConsoleProgram(line);
+        EXPECT_EQ(result.exitCode, 0) << U8(c.file) << result.error;
+        std::string bytes;
+        ASSERT_EQ(win::ReadWholeFile(path, bytes), 0u) << U8(c.file);
+        ::DeleteFileW(path.c_str());
+        switch (c.form) {
+        case Form::Csv:
+            EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF") << U8(c.file);
+            EXPECT_NE(bytes.find("Location,Entry Name"), std::string::npos) << U8(c.file);
+            break;
+        case Form::Json:
+            EXPECT_EQ(bytes.substr(0, 1), "[") << U8(c.file);
+            break;
+        default:
+            EXPECT_EQ(bytes.substr(0, 5), "=====") << U8(c.file);
+            EXPECT_NE(bytes.find("Location: " + U8(kEnabledRunOnce32)), std::string::npos) << U8(c.file);
+            break;
+        }
+    }
 }
 
 // Wine grants every right, so a key that cannot be read comes from the registry seam, and the
@@ -322,7 +392,7 @@ TEST(ConsoleListingFaults, ALocationThatCannotBeReadIsNamedAndTheOthersAreStillL
                   std::string::npos)
             << error;
     }
-    EXPECT_NE(FindRecord(RecordsFromCsv(result.out), L"Startup Entries\\Enabled Entries\\Registry\\LocalUser\\Run\\32Bit\\",
+    EXPECT_NE(FindRecord(ReadCsvByHeading(result.out), L"Startup Entries\\Enabled Entries\\Registry\\LocalUser\\Run\\32Bit\\",
                          L"Still listed"),
               nullptr);
 }
@@ -382,7 +452,7 @@ TEST(ConsoleListingSwitch, TheMomentASwitchWentOffIsWrittenInUtcInCsvAndJson)
     EXPECT_EQ(record->at("Windows Startup"), "Off since 2026-12-24T05:00:00Z");
 
     const ConsoleRun csv = RunConsoleProgram({L"list", L"--format", L"csv", L"--location", kEnabledRun64});
-    const std::vector<Record> fromCsv = RecordsFromCsv(csv.out);
+    const std::vector<Record> fromCsv = ReadCsvByHeading(csv.out);
     record = FindRecord(fromCsv, kEnabledRun64, L"Switched");
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->at("Windows Startup"), "Off since 2026-12-24T05:00:00Z");

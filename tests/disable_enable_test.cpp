@@ -437,10 +437,11 @@ TEST(DisableEnable, EachCommandActsOnlyOnRowsOfItsKindAndOnlyOnTheEntriesList)
          {L"You have selected no entry/entries to disable.\n\n"
           L"Left alone, as it is not an enabled registry entry: \"Kept\"."},
          L"Kept"},
+        // The folder list's own files move; with none of them selected, nothing does.
         {"disable on the Startup-folder list", {testing_support::kStartupFolders + L"Current User\\"}, true,
-         ID_EDIT_DISABLE, {}},
+         ID_EDIT_DISABLE, {L"You have selected no entry/entries to disable."}},
         {"enable on the Startup-folder list", {testing_support::kStartupFolders + L"Current User\\"}, true,
-         ID_EDIT_ENABLE, {}},
+         ID_EDIT_ENABLE, {L"You have selected no entry/entries to enable."}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -502,12 +503,12 @@ TEST(DisableEnable, WithoutAStoreFolderDisableRefusesAndChangesNothing)
         EXPECT_FALSE(win::IsDirectory(folder));
     }
 
-    // With the folder list shown Disable says nothing, but still makes the folder.
+    // With the folder list shown and no file selected Disable moves nothing, but still makes the folder.
     RecordingPrompts prompts;
     MainDialogDriver driver;
     driver.SelectNode(testing_support::kStartupFolders + L"Current User\\");
     driver.Command(ID_EDIT_DISABLE);
-    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(Texts(prompts), std::vector<std::wstring>{L"You have selected no entry/entries to disable."});
     EXPECT_TRUE(win::IsDirectory(folder));
 }
 

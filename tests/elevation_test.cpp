@@ -12,6 +12,8 @@
 #include "support/AddEditDriver.h"
 #include "support/FaultyRegistry.h"
 #include "support/MainDialogDriver.h"
+#include "folders/DisabledFiles.h"
+#include "support/FaultyFiles.h"
 #include "support/RecordingElevation.h"
 #include "support/RecordingPrompts.h"
 #include "support/ScratchKey.h"
@@ -200,7 +202,7 @@ TEST(Restart, EveryNodeReopensFromTheCommandLineOfItsRestart)
         }
     };
     walk(tree.Root());
-    ASSERT_EQ(nodes.size(), 36u);
+    ASSERT_EQ(nodes.size(), 39u);
     for (const HTREEITEM node : nodes) {
         tree.Select(node);
         MainDialogDriver::PumpMessages();
@@ -331,6 +333,8 @@ public:
     {
         ::SetFileAttributesW(m_file.c_str(), FILE_ATTRIBUTE_NORMAL);
         ::DeleteFileW(m_file.c_str());
+        // Disable makes the disabled subfolder before the refused move; empty, it goes.
+        ::RemoveDirectoryW(folders::DisabledSubfolder(m_file.substr(0, m_file.find_last_of(L'\\'))).c_str());
     }
     DeniedScene(const DeniedScene&) = delete;
     DeniedScene& operator=(const DeniedScene&) = delete;
@@ -422,6 +426,24 @@ const DeniedCommand kDeniedCommands[] = {
      [](MainDialogDriver& d) {
          SelectRowsNamed(d.Dialog().m_listFiles, {L"Denied Tool.exe"});
          d.Command(IDC_BTN_REMOVE);
+     }},
+    // Wine enforces no access list on the store: the file seam refuses its swap.
+    {"Remove a disabled entry", &kMachineRun64Disabled, L"Stored Two", false,
+     [](MainDialogDriver& d) {
+         FaultyFiles files;
+         files.swapError = ERROR_ACCESS_DENIED;
+         const win::ScopedSeam<win::Files> seam(files);
+         SelectRowsNamed(d.Dialog().m_listEntries, {L"Stored One", L"Stored Two"});
+         d.Command(ID_EDIT_REMOVE);
+     }},
+    // Wine lets anyone rename in the all-users folder: the file seam refuses as Windows does.
+    {"Disable an all-users file", &kAllUsersFolder, L"Denied Tool.exe", false,
+     [](MainDialogDriver& d) {
+         FaultyFiles files;
+         files.moveError = ERROR_ACCESS_DENIED;
+         const win::ScopedSeam<win::Files> seam(files);
+         SelectRowsNamed(d.Dialog().m_listFiles, {L"Denied Tool.exe"});
+         d.Command(ID_EDIT_DISABLE);
      }},
     {"Allow At Windows Startup", &kMachineRun64, L"Denied One", false,
      [](MainDialogDriver& d) {

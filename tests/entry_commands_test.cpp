@@ -2,6 +2,11 @@
 // files for real; Execute really starts programs (a small recorder of ours, which writes down
 // how it was started); Open location shows the program in its folder and Turn off shuts down,
 // both through the shell seam; and how a command line names its program.
+#include "disabled/MoveText.h"
+#include "disabled/RemoveStored.h"
+#include "disabled/StoreLock.h"
+#include "disabled/SwitchRecords.h"
+#include "locations/Nodes.h"
 #include "res/resource.h"
 #include "support/Bytes.h"
 #include "support/FaultyRegistry.h"
@@ -10,6 +15,7 @@
 #include "support/RecordingPrompts.h"
 #include "support/ScratchKey.h"
 #include "support/StartupFolderFiles.h"
+#include "support/StoreFile.h"
 #include "win/CommandLine.h"
 #include "win/Handles.h"
 #include "win/Shell.h"
@@ -471,6 +477,112 @@ TEST(RemoveEntries, AFolderViewIsReadAgainOnlyWhenItNoLongerShowsWhatIsThere)
         EXPECT_EQ(Exists(user.Path(L"file.txt")), !c.goneBefore);
         EXPECT_EQ(MainDialogDriver::SelectedRows(files).empty(), c.reread);
     }
+}
+
+// A disabled row is its stored line: Remove asks as for a live row, then takes the line and
+// nothing else, not the live value of the same name, not a line changed since it was shown.
+TEST(RemoveEntries, DisabledRowsLoseOnlyTheirStoredLines)
+{
+    const std::string header = "[HKEY_CURRENT_USER\\" + win::ToUtf8(kRunKey) + "]\r\n";
+    const std::string alpha = "Alpha=foo.exe\r\n";
+    const std::string beta = "Beta=bar.exe\r\n";
+    const std::string keep = "Keep=keep.exe\r\n";
+    struct Case {
+        const char* what;
+        std::vector<std::wstring> selected;
+        int answer;
+        std::string changedBefore;  // the store as somebody rewrote it after the list was shown
+        std::wstring question;
+        std::wstring message;  // empty: nothing more is said
+        std::string storeAfter;
+        bool reread;
+    };
+    const Case cases[] = {
+        {"two removed", {L"Alpha", L"Beta"}, IDYES, "", L"Remove 2 entries? This cannot be undone.",
+         L"2 disabled entries were removed.", header + keep, true},
+        {"one removed, named", {L"Beta"}, IDYES, "", L"Remove \"Beta\"? This cannot be undone.",
+         L"\"Beta\" was removed from the disabled entries.", header + alpha + keep, true},
+        {"the answer No", {L"Alpha", L"Beta"}, IDNO, "", L"Remove 2 entries? This cannot be undone.", L"",
+         header + alpha + beta + keep, false},
+        {"one changed since shown", {L"Alpha", L"Beta"}, IDYES, header + alpha + "Beta=other.exe\r\n" + keep,
+         L"Remove 2 entries? This cannot be undone.",
+         L"Not every selected disabled entry could be removed:\n\"Beta\": its line in the store has changed since "
+         L"the list was shown. It stays disabled, in the store.\n\n1 other entry was removed.",
+         header + "Beta=other.exe\r\n" + keep, true},
+        {"one gone since shown", {L"Beta"}, IDYES, header + alpha + keep, L"Remove \"Beta\"? This cannot be undone.",
+         L"Not every selected disabled entry could be removed:\n\"Beta\": it is no longer in the store.",
+         header + alpha + keep, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedStoreFile store;
+        store.WriteBytes(header + alpha + beta + keep);
+        ScratchKey key(HKEY_CURRENT_USER, kRunKey);
+        key.SetString(L"Alpha", L"live.exe");  // live, of the same name as a stored line
+        RecordingPrompts prompts;
+        prompts.answers = {c.answer};
+        MainDialogDriver driver;
+        driver.SelectNode(kDisabledRegistry + L"CurrentUser\\Run\\64Bit\\");
+        EXPECT_TRUE(driver.IsEnabled(IDC_BTN_REMOVE));
+        SelectNamed(driver.Dialog().m_listEntries, c.selected);
+        if (!c.changedBefore.empty()) {
+            store.WriteBytes(c.changedBefore);
+        }
+
+        driver.Command(ID_EDIT_REMOVE);
+        ExpectRemoveQuestion(prompts, c.question);
+        if (c.message.empty()) {
+            EXPECT_TRUE(prompts.messages.empty());
+        } else {
+            EXPECT_EQ(OnlyMessage(prompts, driver), c.message);
+        }
+        EXPECT_EQ(store.Bytes(), c.storeAfter);
+        EXPECT_EQ(key.StringValues(), (std::vector<std::pair<std::wstring, std::wstring>>{{L"Alpha", L"live.exe"}}));
+        EXPECT_EQ(MainDialogDriver::SelectedRows(driver.Dialog().m_listEntries).empty(), c.reread);
+    }
+}
+
+// A removed line takes the record of its switch with it: nothing of it stays beside the store.
+TEST(RemoveEntries, ADisabledRowRemovedTakesItsSwitchRecordWithIt)
+{
+    ScopedStoreFile store;
+    ScratchKey key(HKEY_CURRENT_USER, kRunKey);
+    key.SetString(L"Gone", L"gone.exe");
+    const locations::RegistryLocation& run = *locations::FindNode(kEnabledRegistry + L"CurrentUser\\Run\\64Bit")->registry;
+    const locations::RegistryRow row{&run, L"Gone", L"gone.exe"};
+    ASSERT_TRUE(disabled::DisableEntries({row}, store.Path(), [](const disabled::ReplaceQuestion&) { return false; })
+                    .failed.empty());
+    DWORD error = 0;
+    const auto before = disabled::SwitchRecords::Load(store.Path(), error);
+    ASSERT_TRUE(before && before->Of(row)) << "Disable records the switch";
+
+    const disabled::StoredRemoval removed = disabled::RemoveStoredEntries({row}, store.Path(), 0);
+    ASSERT_EQ(removed.removed.size(), 1u);
+    const auto after = disabled::SwitchRecords::Load(store.Path(), error);
+    ASSERT_TRUE(after);
+    EXPECT_FALSE(after->Of(row));
+    EXPECT_FALSE(key.Get(L"Gone").has_value()) << "no registry value comes back";
+}
+
+// The store's lock is held by another writer for the whole wait: nothing is removed, and each
+// row says why and that it stays.
+TEST(RemoveEntries, DisabledRowsStayWhileAnotherWriterHoldsTheStore)
+{
+    ScopedStoreFile store;
+    const std::string text = "[HKEY_CURRENT_USER\\" + win::ToUtf8(kRunKey) + "]\r\nAlpha=foo.exe\r\n";
+    store.WriteBytes(text);
+    const disabled::StoreLock other = disabled::StoreLock::Acquire(store.Path());
+    ASSERT_TRUE(other.Held());
+    const locations::RegistryLocation& run = *locations::FindNode(kDisabledRegistry + L"CurrentUser\\Run\\64Bit")->registry;
+    const disabled::StoredRemoval result =
+        disabled::RemoveStoredEntries({{&run, L"Alpha", L"foo.exe"}}, store.Path(), 0);
+    EXPECT_TRUE(result.removed.empty());
+    ASSERT_EQ(result.failed.size(), 1u);
+    EXPECT_EQ(result.failed[0].problem, disabled::MoveProblem::StoreBusy);
+    EXPECT_EQ(disabled::MoveFailureText(result.failed[0], L""),
+              L"the store of disabled entries is busy: another window or program is using it. It stays disabled, in "
+              L"the store.");
+    EXPECT_EQ(store.Bytes(), text);
 }
 
 // ---- Execute ----

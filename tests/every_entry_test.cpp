@@ -186,7 +186,8 @@ TEST_F(EveryEntry, TheRootListsEveryRowUnderItsOwnLocationAndALeafAsBefore)
                                                           L"Status", L"Full Path", L"Windows Startup"}));
 }
 
-TEST_F(EveryEntry, RemoveOnTheRootRemovesValuesAndFilesByTheirOwnLocationsInOneQuestionAndNamesTheRest)
+// The stored line goes too, from the store alone, told after the values and files.
+TEST_F(EveryEntry, RemoveOnTheRootRemovesValuesFilesAndStoredLinesByTheirOwnLocationsInOneQuestion)
 {
     RecordingPrompts prompts;
     MainDialogDriver driver;
@@ -195,14 +196,17 @@ TEST_F(EveryEntry, RemoveOnTheRootRemovesValuesAndFilesByTheirOwnLocationsInOneQ
     driver.Command(ID_EDIT_REMOVE);
 
     ASSERT_EQ(prompts.messages.size(), 2u) << win::ToUtf8(prompts.AllText());
-    EXPECT_EQ(prompts.messages[0].text, L"Remove 3 entries? This cannot be undone.");
+    EXPECT_EQ(prompts.messages[0].text, L"Remove 4 entries? This cannot be undone.");
     EXPECT_EQ(prompts.messages[1].text, L"2 entries deleted successfully: \"Live Tool\", \"Other Tool\".\n\n"
                                         L"1 of 1 entry deleted successfully.\n\n"
-                                        L"Left alone, as it is neither an enabled registry entry nor a "
-                                        L"Startup-folder file: \"Parked Tool\".");
+                                        L"\"Parked Tool\" was removed from the disabled entries.");
     EXPECT_TRUE(m_key.StringValues().empty());
     EXPECT_FALSE(m_file.Exists());
-    EXPECT_EQ(NamesShown(driver), std::vector<std::wstring>{L"Parked Tool"}) << "the root is read again";
+    wchar_t stored[64] = {};
+    ::GetPrivateProfileStringW(locations::StoreSection(HkcuRun64()).c_str(), L"Parked Tool", L"(none)", stored, 64,
+                               m_store.Path().c_str());
+    EXPECT_STREQ(stored, L"(none)");
+    EXPECT_TRUE(NamesShown(driver).empty()) << "the root is read again";
 }
 
 TEST_F(EveryEntry, DisableAndEnableOnTheRootMoveTheirSideAndNameTheOthers)
@@ -246,6 +250,17 @@ TEST_F(EveryEntry, SearchKeepsTheRowsHoldingTheTextInAnyShownCellIgnoringCase)
         EXPECT_EQ(NamesShown(driver), c.names);
         EXPECT_EQ(driver.Dialog().m_staticSearchCount.Text(), c.count);
         EXPECT_EQ(SelectedPath(driver), kRoot) << "the tree selection stays";
+    }
+
+    // Esc (IDCANCEL to the dialog) clears a search that holds text, and then does nothing.
+    driver.Dialog().ClearSearch();
+    Type(driver, L"live tool");
+    for (int press = 0; press < 2; ++press) {
+        driver.Command(IDCANCEL);
+        EXPECT_FALSE(driver.Dialog().SearchHasText()) << press;
+        EXPECT_EQ(driver.Dialog().m_staticSearchCount.Text(), L"4 of 4 entries") << press;
+        EXPECT_TRUE(::IsWindow(driver.Hwnd()));
+        EXPECT_FALSE(driver.Dialog().EndResult().has_value()) << "Esc never ends the window";
     }
 
     // The search stays as the node changes, and counts that node's rows.

@@ -303,7 +303,7 @@ const Interleaving kInterleavings[] = {
 std::string Summary(const disabled::MoveResult& result)
 {
     constexpr const char* kProblems[] = {"not storable",     "value gone",    "value changed",     "value hides text",
-                                         "line changed",     "kept existing", "registry",          "store unreadable",
+                                         "line changed",     "line gone",     "kept existing", "registry",          "store unreadable",
                                          "store not written", "store busy",   "no lock"};
     static_assert(std::size(kProblems) == static_cast<size_t>(disabled::MoveProblem::StoreLock) + 1,
                   "one word for every problem, in its order");

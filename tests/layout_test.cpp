@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <map>
@@ -317,9 +318,15 @@ TEST_P(DpiChange, RescalesFontsColumnsAndLayoutAndBackAgain)
     EXPECT_EQ(scaled.tree, ::MulDiv(at96.tree, dpi, 96)) << "the dialog's own font";
     EXPECT_EQ(scaled.entryWidths, Scaled(at96.entryWidths, dpi));
     EXPECT_EQ(scaled.fileWidths, Scaled(at96.fileWidths, dpi));
-    ExpectRect(scaled.window, ScaledSize(at96.window, dpi), "the window takes the place it is given");
-    EXPECT_EQ(scaled.minimum.x, ::MulDiv(at96.minimum.x, dpi, 96));
-    EXPECT_EQ(scaled.minimum.y, ::MulDiv(at96.minimum.y, dpi, 96));
+    // As far as the screen lets it: at 192 DPI the scaled window is wider than the tests' screen,
+    // and the smallest window no larger than the work area, so that a maximised one fits.
+    const RECT area = win::WorkAreaOf(driver.Hwnd());
+    RECT given = ScaledSize(at96.window, dpi);
+    given.right = given.left + std::min(WidthOf(given), static_cast<LONG>(::GetSystemMetrics(SM_CXMAXTRACK)));
+    given.bottom = given.top + std::min(HeightOf(given), static_cast<LONG>(::GetSystemMetrics(SM_CYMAXTRACK)));
+    ExpectRect(scaled.window, given, "the window takes the place it is given");
+    EXPECT_EQ(scaled.minimum.x, std::min(::MulDiv(at96.minimum.x, dpi, 96), static_cast<int>(WidthOf(area))));
+    EXPECT_EQ(scaled.minimum.y, std::min(::MulDiv(at96.minimum.y, dpi, 96), static_cast<int>(HeightOf(area))));
     // The template's places scaled: an edge that stays keeps its scaled distance from the
     // top-left corner, one that follows the window its scaled distance from the bottom-right.
     // (Wine does not scale the frame, so the client area gains more than the scaled template.)

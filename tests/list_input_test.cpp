@@ -5,6 +5,7 @@
 #include "locations/Catalogue.h"
 #include "res/resource.h"
 #include "support/AddEditDriver.h"
+#include "support/FolderSelectingShell.h"
 #include "support/MainDialogDriver.h"
 #include "support/RecordingPrompts.h"
 #include "support/ScratchKey.h"
@@ -117,20 +118,6 @@ POINT OnScreen(const win::ListView& list, POINT client)
     ::ClientToScreen(list.Hwnd(), &client);
     return client;
 }
-
-class RecordingShell : public win::Shell {
-public:
-    RecordingShell() : m_scope(*this) {}
-    HRESULT OpenFolderAndSelect(const std::wstring& path) override
-    {
-        selected.push_back(path);
-        return S_OK;
-    }
-    std::vector<std::wstring> selected;
-
-private:
-    win::ScopedSeam<win::Shell> m_scope;
-};
 
 // Four entries whose names hold numbers; Wine lists them by name as text.
 class Lists : public ::testing::Test {
@@ -254,17 +241,23 @@ TEST_F(Lists, KeysOfTheListAndTheTree)
     EXPECT_EQ(key.StringValues().size(), 4u);
 }
 
-TEST(ListKeys, DeleteDoesNothingWhereTheViewOffersNoRemove)
+// A stored entry can be removed too: Delete asks as for a live one, and No keeps its line.
+TEST(ListKeys, DeleteOnAStoredEntryAsksAsRemoveDoes)
 {
     ScopedStoreFile store;
     store.WriteText(L"[HKEY_CURRENT_USER\\" + kRunKey + L"]\r\nParked=C:\\p.exe\r\n");
+    const std::string bytes = store.Bytes();
     RecordingPrompts prompts;
+    prompts.answers = {IDNO};
     MainDialogDriver driver;
     driver.SelectNode(kStoredUserRun64);
     MainDialogDriver::SelectAllRows(driver.Dialog().m_listEntries);
     PressKey(driver.Dialog().m_listEntries.Hwnd(), VK_DELETE);
-    EXPECT_TRUE(prompts.messages.empty());
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, L"Remove \"Parked\"? This cannot be undone.");
+    EXPECT_EQ(prompts.messages[0].type, static_cast<UINT>(MB_YESNO | MB_DEFBUTTON2));
     EXPECT_EQ(driver.EntryRows().size(), 1u);
+    EXPECT_EQ(store.Bytes(), bytes);
 }
 
 TEST_F(Lists, TypingANamesFirstLettersSelectsItsRow)
@@ -289,7 +282,7 @@ TEST(ListMouse, DoubleClickEditsAnEnabledEntryShowsAFileInItsFolderAndLeavesASto
     StartupFolderFiles folder;
     folder.Add(L"Note.txt", "x");
     RecordingPrompts prompts;
-    RecordingShell shell;
+    FolderSelectingShell shell;
     MainDialogDriver driver;
     auto doubleClick = [&](const win::ListView& list) {
         const POINT at = RowPoint(list, 0);
@@ -352,9 +345,9 @@ TEST(RowMenu, OffersTheCommandsThatApplyToTheSelectedRowsWithTheMenusTexts)
          with({L"&Disable Entry", L"&Edit Entry", L"&Remove Entry\tDel", L"&Allow At Windows Startup"})},
         {"two enabled entries", kUserRun64, false, {L"One", L"Two"},
          with({L"&Disable Entry", L"&Remove Entry\tDel", L"&Allow At Windows Startup"})},
-        {"a stored entry", kStoredUserRun64, false, {L"Parked"}, with({L"E&nable Entry"})},
+        {"a stored entry", kStoredUserRun64, false, {L"Parked"}, with({L"E&nable Entry", L"&Remove Entry\tDel"})},
         {"a Startup-folder file", kUserFolder, true, {L"Note.txt"},
-         with({L"&Remove Entry\tDel", L"&Allow At Windows Startup"})},
+         with({L"&Disable Entry", L"&Remove Entry\tDel", L"&Allow At Windows Startup"})},
         {"nothing selected", kUserRun64, false, {}, {}},
     };
     for (const Case& c : cases) {

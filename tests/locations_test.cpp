@@ -51,7 +51,7 @@ std::vector<std::wstring> RegistryShape(int depth)
 
 } // namespace
 
-TEST(LocationTree, HasThe36LabelsInOrderWithBothRegistryBranchesAlike)
+TEST(LocationTree, HasThe39LabelsInOrderWithBothBranchesAlike)
 {
     MainDialogDriver driver;
     const win::TreeView& tree = driver.Dialog().m_treeLocations;
@@ -64,8 +64,9 @@ TEST(LocationTree, HasThe36LabelsInOrderWithBothRegistryBranchesAlike)
     for (const auto& line : RegistryShape(2)) {
         expected.push_back(line);
     }
+    expected.insert(expected.end(), {L"2:Startup Folders", L"3:All Users", L"3:Current User"});
     EXPECT_EQ(Outline(tree), expected);
-    EXPECT_EQ(tree.Count(), 36);
+    EXPECT_EQ(tree.Count(), 39);
 }
 
 TEST(LocationTree, StartsWithTheRootExpandedNothingSelectedAndSalmonLines)
@@ -104,6 +105,11 @@ TEST(LocationTree, EveryNodeHasItsPathAndKind)
         {L"Startup Folders\\All Users\\", NodeKind::FolderLeaf, Side::Enabled, nullptr, nullptr, nullptr, L"All Users"},
         {L"Startup Folders\\Current User\\", NodeKind::FolderLeaf, Side::Enabled, nullptr, nullptr, nullptr,
          L"Current User"},
+        {L"Disabled Entries\\Startup Folders\\", NodeKind::StartupFolders, Side::Disabled},
+        {L"Disabled Entries\\Startup Folders\\All Users\\", NodeKind::FolderLeaf, Side::Disabled, nullptr, nullptr,
+         nullptr, L"All Users"},
+        {L"Disabled Entries\\Startup Folders\\Current User\\", NodeKind::FolderLeaf, Side::Disabled, nullptr, nullptr,
+         nullptr, L"Current User"},
     };
     std::vector<std::wstring> storage;  // keeps the composed paths alive
     storage.reserve(64);
@@ -128,14 +134,14 @@ TEST(LocationTree, EveryNodeHasItsPathAndKind)
             }
         }
     }
-    // Startup Folders sit under Enabled Entries.
+    // The first Startup Folders sit under Enabled Entries.
     for (auto& c : cases) {
         if (std::wstring_view(c.path).starts_with(L"Startup Folders")) {
             storage.push_back(std::wstring(L"Enabled Entries\\") + c.path);
             c.path = storage.back().c_str();
         }
     }
-    ASSERT_EQ(cases.size(), 36u);
+    ASSERT_EQ(cases.size(), 39u);
 
     MainDialogDriver driver;
     const win::TreeView& tree = driver.Dialog().m_treeLocations;
@@ -166,12 +172,12 @@ TEST(LocationTree, EveryNodeHasItsPathAndKind)
         if (c.kind == NodeKind::FolderLeaf) {
             ASSERT_NE(node->folder, nullptr);
             EXPECT_STREQ(node->folder->label, c.folder);
-            EXPECT_EQ(&LeafOf(*node->folder), node);
+            EXPECT_EQ(&LeafOf(*node->folder, c.side), node);
         } else {
             EXPECT_EQ(node->folder, nullptr);
         }
     }
-    EXPECT_EQ(Nodes().size(), 36u);
+    EXPECT_EQ(Nodes().size(), 39u);
 }
 
 // The Add/Edit dialog's three selectors name a location; labels in any case, nothing else.
@@ -208,7 +214,7 @@ TEST(Nodes, TheLeavesAreTheTreesWithTheirLocations)
 {
     MainDialogDriver driver;
     const win::TreeView& tree = driver.Dialog().m_treeLocations;
-    ASSERT_EQ(Leaves().size(), 18u);
+    ASSERT_EQ(Leaves().size(), 20u);
     for (const Node* leaf : Leaves()) {
         SCOPED_TRACE(::testing::PrintToString(leaf->path));
         ASSERT_TRUE(leaf->IsLeaf());
@@ -231,11 +237,12 @@ TEST(Nodes, ANodeNamesTheLeavesBelowItWithOrWithoutItsLastBackslashAndInAnyCase)
         const wchar_t* path;
         size_t leaves;
     } cases[] = {
-        {L"Startup Entries", 18},
+        {L"Startup Entries", 20},
         {L"startup entries\\enabled entries\\", 10},
         {L"Startup Entries\\Enabled Entries\\Registry", 8},
         {L"Startup Entries\\Disabled Entries\\Registry\\LocalUser\\RunOnce", 2},
         {L"Startup Entries\\Enabled Entries\\Startup Folders\\All Users", 1},
+        {L"Startup Entries\\Disabled Entries\\Startup Folders", 2},
         {L"Startup Entries\\Enabled", 0},  // part of a label is no node
         {L"Enabled Entries", 0},
         {L"", 0},

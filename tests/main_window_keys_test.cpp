@@ -5,6 +5,7 @@
 #include "locations/LocationTree.h"
 #include "res/resource.h"
 #include "support/AddEditDriver.h"
+#include "support/FolderSelectingShell.h"
 #include "support/MainDialogDriver.h"
 #include "support/RecordingPrompts.h"
 #include "support/ScratchKey.h"
@@ -21,20 +22,6 @@
 using namespace testing_support;
 
 namespace {
-
-class RecordingShell : public win::Shell {
-public:
-    RecordingShell() : m_scope(*this) {}
-    HRESULT OpenFolderAndSelect(const std::wstring& path) override
-    {
-        selected.push_back(path);
-        return S_OK;
-    }
-    std::vector<std::wstring> selected;
-
-private:
-    win::ScopedSeam<win::Shell> m_scope;
-};
 
 enum class Focus { Tree, Entries, Files };
 
@@ -112,7 +99,7 @@ protected:
     StartupFolderFiles folder;
     ScopedStoreFile store;
     RecordingPrompts prompts;
-    RecordingShell shell;
+    FolderSelectingShell shell;
 };
 
 TEST_P(Keys, DoWhatADoubleClickDoesAndNeverEndTheWindow)

@@ -277,7 +277,7 @@ bool WaitFor(Done done)
 
 TEST_F(SignedFixtures, WorkOffTheWindowsThreadAnswersEachProgramOnce)
 {
-    entries::PublisherCache cache;
+    const auto cache = std::make_shared<entries::PublisherCache>();
     std::atomic<int> answered{0};
     entries::PublisherWork work(cache, [&answered] { ++answered; });
     const std::wstring files[] = {Fixture(L"signed.exe"), Fixture(L"tampered.exe"), Fixture(L"unsigned.exe")};
@@ -290,7 +290,7 @@ TEST_F(SignedFixtures, WorkOffTheWindowsThreadAnswersEachProgramOnce)
     EXPECT_EQ(work.Ask(files[1])->state, PublisherState::NotValid);
     EXPECT_EQ(work.Ask(files[2])->state, PublisherState::Unsigned);
     EXPECT_EQ(answered.load(), 3);
-    EXPECT_EQ(cache.VerifiedCount(), 3u) << "a program asked twice was verified twice";
+    EXPECT_EQ(cache->VerifiedCount(), 3u) << "a program asked twice was verified twice";
 }
 
 TEST_F(SignedFixtures, ClosingWithWorkInFlightWaitsForOneFileAndDropsTheQueue)
@@ -299,7 +299,7 @@ TEST_F(SignedFixtures, ClosingWithWorkInFlightWaitsForOneFileAndDropsTheQueue)
     const win::UniqueKernelHandle gate{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
     trust.gate = gate.get();
     const win::ScopedSeam<win::Trust> seam(trust);
-    entries::PublisherCache cache;
+    const auto cache = std::make_shared<entries::PublisherCache>();
     std::vector<std::wstring> programs;
     for (int i = 0; i < 20; ++i) {
         const std::wstring copy = Fixture((L"queued" + std::to_wstring(i) + L".exe").c_str());
@@ -321,6 +321,29 @@ TEST_F(SignedFixtures, ClosingWithWorkInFlightWaitsForOneFileAndDropsTheQueue)
     opener.join();
     EXPECT_EQ(trust.asked.load(), 2) << "queued programs were verified after the close";
     EXPECT_LT(took, std::chrono::seconds(5));
+}
+
+TEST_F(SignedFixtures, AVerificationThatDoesNotEndHoldsUpACloseOnlyUpToItsBound)
+{
+    StandInTrust trust;
+    const win::UniqueKernelHandle gate{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    trust.gate = gate.get();
+    const win::ScopedSeam<win::Trust> seam(trust);
+    const auto cache = std::make_shared<entries::PublisherCache>();
+    auto work = std::make_unique<entries::PublisherWork>(cache, nullptr, 1);
+    static_cast<void>(work->Ask(Fixture(L"unsigned.exe")));
+    ASSERT_TRUE(WaitFor([&] { return trust.asked.load() == 1; }));
+    const auto before = std::chrono::steady_clock::now();
+    work.reset();
+    const auto took = std::chrono::steady_clock::now() - before;
+    EXPECT_GE(took, entries::PublisherWork::kStopBound - std::chrono::milliseconds(100));
+    EXPECT_LT(took, entries::PublisherWork::kStopBound + std::chrono::seconds(2));
+    // The worker left behind still holds the cache; it lets go once its file is answered.
+    EXPECT_GT(cache.use_count(), 1);
+    ::SetEvent(gate.get());
+    EXPECT_TRUE(WaitFor([&] { return cache.use_count() == 1; })) << "the worker left behind did not end";
+    EXPECT_EQ(cache->Known(Fixture(L"unsigned.exe"))->state, PublisherState::Unsigned)
+        << "the answer of the worker left behind was not kept";
 }
 
 // A list of the dialog's kind, fed with rows whose programs are the fixtures.
@@ -358,7 +381,7 @@ TEST_F(SignedFixtures, AListShowsCheckingFirstAndEachAnswerAsItComes)
     ASSERT_NE(list, nullptr);
     {
         ListedRows rows(report::EntryListColumns());
-        rows.ShowPublishersIn(list);
+        rows.ShowPublishersIn(list, std::make_shared<entries::PublisherCache>());
         rows.Replace(RunRows({Fixture(L"signed.exe"), Fixture(L"tampered.exe"), Fixture(L"missing.exe")}));
         const size_t column = PublisherColumn(rows);
         EXPECT_EQ(rows.CellText(0, column), L"Checking\u2026");
@@ -389,7 +412,7 @@ TEST_F(SignedFixtures, ARefreshWithWorkInFlightDropsTheOldRowsQueue)
     }
     {
         ListedRows rows(report::EntryListColumns());
-        rows.ShowPublishersIn(list);
+        rows.ShowPublishersIn(list, std::make_shared<entries::PublisherCache>());
         rows.Replace(RunRows(programs));
         const size_t column = PublisherColumn(rows);
         for (size_t row = 0; row < programs.size(); ++row) {

@@ -283,8 +283,9 @@ TEST(ReportStartupCell, CsvAndJsonWriteItsPortableFormAndTheTextTheShownOne)
         // A moment past what the system can write as a date.
         {{SwitchState::Off, {0xFFFFFFFF, 0xFFFFFFFF}}, false, Side::Enabled, entries::Program::Found, L"Off", L"Off"},
         {{SwitchState::Unknown, {}}, false, Side::Enabled, entries::Program::Found, L"Unknown", L"Unknown"},
-        {{SwitchState::None, {}}, false, Side::Enabled, entries::Program::Missing, L"\u2014 program not found",
-         L"\u2014 program not found"},
+        // Nothing before the mark: the mark alone, without its dash.
+        {{SwitchState::None, {}}, false, Side::Enabled, entries::Program::Missing, L"program not found",
+         L"program not found"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(win::ToUtf8(c.utc));

@@ -57,7 +57,8 @@ const std::wstring kApproved = locations::kStartupApprovedKey;
 const std::wstring kApprovedRun = kApproved + L"\\Run";
 const std::wstring kApprovedRun32 = kApproved + L"\\Run32";
 const std::wstring kApprovedFolder = kApproved + L"\\StartupFolder";
-constexpr wchar_t kNotFound[] = L"\u2014 program not found";
+// The mark alone, as a cell with nothing before it holds it; after other words a dash sets it off.
+constexpr wchar_t kNotFound[] = L"program not found";
 constexpr wchar_t kDisabledOk[] = L"Selected items are disabled successfully.";
 // A program every prefix has, so that a row is not marked for its program.
 constexpr wchar_t kPresent[] = L"C:\\windows\\notepad.exe /x";
@@ -274,7 +275,7 @@ TEST(StartupSwitchBytes, TheCellSaysTheSwitchThenTheMarks)
     EXPECT_FALSE(win::LocalShortDateTime(Moment(kTurnedOff)).empty());
     EXPECT_EQ(StartupCellOf(RunRow(Side::Enabled, off, false, found)), OffSince(kTurnedOff));
     EXPECT_EQ(StartupCellOf(RunRow(Side::Enabled, off, true, Program::Missing)),
-              OffSince(kTurnedOff) + L" (also disabled here) " + kNotFound);
+              OffSince(kTurnedOff) + L" (also disabled here) \u2014 " + kNotFound);
     EXPECT_EQ(StartupCellOf(RunRow(Side::Disabled, off, true, found)),
               OffSince(kTurnedOff) + L" (written back by its program)");
     const entries::EntryRow gone = RunRow(Side::Enabled, {}, false, Program::Missing);

@@ -486,7 +486,7 @@ TEST(DisabledView, ListsTheStoredLinesOfTheSelectedLocationAsDisabled)
     testing_support::MainDialogDriver driver;
     driver.SelectNode(kDisabledRegistry + L"LocalUser\\RunOnce\\32Bit\\");
     // RunOnce keeps no Windows switch; the programs named are not on the disk.
-    const std::wstring notFound = L"\u2014 program not found";
+    const std::wstring notFound = L"program not found";
     EXPECT_EQ(driver.EntryRows(), (Rows{{L"Updater", L"C:\\up.exe /level=3", L"HKEY_LOCAL_MACHINE", L"RunOnce",
                                          L"Disabled", runOnce32, notFound, L""},
                                         {L"", L"C:\\default.exe", L"HKEY_LOCAL_MACHINE", L"RunOnce", L"Disabled",

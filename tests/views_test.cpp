@@ -49,7 +49,8 @@ Shown Capture(const MainDialogDriver& driver)
 }
 
 const std::vector<bool> kEnabledView{true, false, true, true, true, true, true};
-const std::vector<bool> kDisabledView{false, true, false, false, false, false, false};
+// Remove takes stored lines too, so it is offered on both sides.
+const std::vector<bool> kDisabledView{false, true, true, false, false, true, false};
 const std::vector<bool> kBothSides{true, true, true, true, true, true, true};
 
 enum class Commands { BothSides, EnabledView, DisabledView };
@@ -155,7 +156,7 @@ std::vector<Row> ExpectedRows(const ScratchKey& key, const RegistryLocation& loc
     for (const auto& [name, text] : key.StringValues()) {
         // No program of these commands is on the disk, and a fresh prefix keeps no switches.
         rows.push_back({name, text, location.rootText, location.typeText, locations::kStatusEnabled, location.keyPath,
-                         L"\u2014 program not found", L""});
+                         L"program not found", L""});
     }
     return rows;
 }

@@ -3,6 +3,7 @@
 
 #include "Product.h"
 #include "app/StartArguments.h"
+#include "ui/RememberedLook.h"
 #include "ui/StartupDlg.h"
 #include "win/Handles.h"
 #include "win/Prompts.h"
@@ -33,7 +34,7 @@ bool CNoltStartupManagerApp::InitInstance()
     // Restart only: no recovery, no autosave, no command line.
     ::RegisterApplicationRestart(nullptr, 0);
 
-    CStartupDlg dialog(nullptr, StartNodePath(::GetCommandLineW()));
+    CStartupDlg dialog(nullptr, StartNodePath(::GetCommandLineW(), ReadRememberedLook().node));
     if (dialog.DoModal() == -1) {
         ReportNoMainWindow(::GetLastError());
         return false;

@@ -34,11 +34,11 @@ std::wstring TreePathToSelect(const wchar_t* commandLine)
     return {};
 }
 
-std::wstring StartNodePath(const wchar_t* commandLine)
+std::wstring StartNodePath(const wchar_t* commandLine, const std::wstring& rememberedNode)
 {
     std::wstring path = TreePathToSelect(commandLine);
     if (locations::FindNode(path) == nullptr) {
-        path = locations::Nodes().front().path;
+        path = locations::FindNode(rememberedNode) != nullptr ? rememberedNode : locations::Nodes().front().path;
     }
     return path;
 }

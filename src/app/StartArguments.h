@@ -9,6 +9,7 @@
 // backslash out, since the system reads \" as a quotation mark inside the argument.
 [[nodiscard]] std::wstring TreePathToSelect(const wchar_t* commandLine);
 
-// The node the window starts on: the one `/select` names, else "Startup Entries", whose list
-// holds every entry. The one place that decides it.
-[[nodiscard]] std::wstring StartNodePath(const wchar_t* commandLine);
+// The node the window starts on: the one `/select` names, else the one the window remembers
+// from its last close (`rememberedNode`, when the tree has it), else "Startup Entries", whose
+// list holds every entry. The one place that decides it.
+[[nodiscard]] std::wstring StartNodePath(const wchar_t* commandLine, const std::wstring& rememberedNode = {});

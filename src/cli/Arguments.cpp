@@ -17,9 +17,10 @@ struct VerbName {
 };
 
 constexpr VerbName kVerbs[] = {
-    {Verb::List, L"list"},     {Verb::Disable, L"disable"}, {Verb::Enable, L"enable"},
-    {Verb::Remove, L"remove"}, {Verb::SinceLastLook, L"changes"}, {Verb::Help, L"help"},
-    {Verb::Help, L"--help"},   {Verb::Help, L"/?"},
+    {Verb::List, L"list"},     {Verb::Locations, L"locations"}, {Verb::Disable, L"disable"},
+    {Verb::Enable, L"enable"}, {Verb::Remove, L"remove"},       {Verb::SinceLastLook, L"changes"},
+    {Verb::Help, L"help"},     {Verb::Help, L"--help"},         {Verb::Help, L"-h"},
+    {Verb::Help, L"/?"},
 };
 
 enum class Option { Format, Out, Location, Name, Yes, Summary, AllUsers, Verify, MarkSeen };
@@ -54,6 +55,7 @@ bool IsOptionOf(const OptionRule& rule, Verb verb)
     case Verb::SinceLastLook:
         return rule.forLastLook;
     case Verb::Help:
+    case Verb::Locations:
         return false;
     default:
         return rule.forChanges;
@@ -114,7 +116,8 @@ std::wstring Apply(Arguments& arguments, const OptionRule& rule, const std::wstr
 
 std::wstring CheckComplete(const Arguments& arguments)
 {
-    if (arguments.verb == Verb::List || arguments.verb == Verb::Help || arguments.verb == Verb::SinceLastLook) {
+    if (arguments.verb == Verb::List || arguments.verb == Verb::Help || arguments.verb == Verb::Locations ||
+        arguments.verb == Verb::SinceLastLook) {
         return {};
     }
     if (!arguments.location) {
@@ -178,11 +181,25 @@ ParsedArguments ParseArguments(std::span<const std::wstring> given)
     return {std::move(arguments), {}};
 }
 
+report::Format ListingFormat(const Arguments& arguments)
+{
+    if (arguments.format) {
+        return *arguments.format;
+    }
+    if (arguments.out) {
+        if (const auto format = report::FormatByExtension(*arguments.out)) {
+            return *format;
+        }
+    }
+    return report::Format::Text;
+}
+
 const wchar_t* UsageText()
 {
     return L"Usage:\n"
            L"  NoltStartupManagerCli list [--format text|csv|json|ndjson] [--out FILE] [--location TREEPATH]\n"
            L"                        [--all-users] [--summary] [--verify]\n"
+           L"  NoltStartupManagerCli locations\n"
            L"  NoltStartupManagerCli disable --location TREEPATH --name NAME [--name NAME...] [--yes]\n"
            L"  NoltStartupManagerCli enable  --location TREEPATH --name NAME [--name NAME...] [--yes]\n"
            L"  NoltStartupManagerCli remove  --location TREEPATH --name NAME [--name NAME...] [--yes]\n"
@@ -190,7 +207,9 @@ const wchar_t* UsageText()
            L"\n"
            L"TREEPATH is a node of the program's tree, such as\n"
            L"  \"Startup Entries\\Enabled Entries\\Registry\\CurrentUser\\Run\\64Bit\"\n"
-           L"(its last backslash optional). Without --yes, an entry that would need a question (replacing\n"
+           L"(its last backslash optional, case ignored); \"locations\" prints every one, a line each.\n"
+           L"Without --format, --out FILE takes the form its extension names (.txt, .csv, .json), else text.\n"
+           L"Without --yes, an entry that would need a question (replacing\n"
            L"what holds its name, or the confirmation before Remove) is left where it is and named.\n"
            L"--all-users lists every user profile's own locations (administrators only); --summary\n"
            L"ends the output with one line of counts, at most 2,048 characters.\n"

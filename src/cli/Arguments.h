@@ -11,11 +11,11 @@
 namespace cli {
 
 // `changes` is SinceLastLook: what was added, removed and changed since the last look.
-enum class Verb { Help, List, Disable, Enable, Remove, SinceLastLook };
+enum class Verb { Help, List, Locations, Disable, Enable, Remove, SinceLastLook };
 
 struct Arguments {
     Verb verb = Verb::Help;
-    report::Format format = report::Format::Text;  // list, changes
+    std::optional<report::Format> format;          // list, changes: when absent, by --out's extension, else text
     std::optional<std::wstring> out;               // list: the file to replace
     std::optional<std::wstring> location;          // a tree path; list: every location when absent
     std::vector<std::wstring> names;               // the changes: the entries, in the order given
@@ -30,6 +30,10 @@ struct ParsedArguments {
     std::optional<Arguments> arguments;  // nothing when the command line is not understood
     std::wstring problem;                // then: what is wrong, in one sentence
 };
+
+// The form a listing is written in: --format's, else the one --out's extension names (as the
+// dialog's Export takes it), else text.
+[[nodiscard]] report::Format ListingFormat(const Arguments& arguments);
 
 // The arguments after the program's name. Options are "--name value" or "--name=value".
 [[nodiscard]] ParsedArguments ParseArguments(std::span<const std::wstring> arguments);

@@ -9,6 +9,7 @@
 #include "disabled/MoveText.h"
 #include "disabled/StoreTarget.h"
 #include "disabled/SwitchFollowUp.h"
+#include "folders/DisabledFiles.h"
 #include "folders/StartupFolder.h"
 #include "locations/RegistryOutcomeText.h"
 #include "locations/RegistryWriter.h"
@@ -88,8 +89,47 @@ Rows NamedRows(const Listing& listing, const std::vector<std::wstring>& names, c
     return rows;
 }
 
+std::wstring StaysIn(const locations::Node& leaf)
+{
+    return L" It stays in " + win::Quoted(leaf.path) + L".";
+}
+
+// A Startup-folder file into its folder's disabled subfolder or back, in one rename; a file
+// of the same name there is replaced only with --yes.
+void MoveFiles(Verb verb, const Rows& rows, const locations::Node& leaf, bool yes, Outcome& outcome)
+{
+    const auto startup = locations::FolderPath(*leaf.folder);
+    const locations::Node& other = locations::LeafOf(
+        *leaf.folder, leaf.side == locations::Side::Enabled ? locations::Side::Disabled : locations::Side::Enabled);
+    for (const entries::Row& row : rows) {
+        const auto& file = std::get<entries::FileRow>(row);
+        const std::wstring notMoved = std::wstring(L"not ") + VerbName(verb) + L": ";
+        if (!startup) {
+            outcome.failed.push_back(Line(file.name, notMoved + L"the shell names no such folder." + StaysIn(leaf)));
+            continue;
+        }
+        const std::wstring to = verb == Verb::Disable ? folders::DisabledSubfolder(*startup) : *startup;
+        if (!yes && folders::HoldsName(to, file.name)) {
+            outcome.failed.push_back(Line(file.name, notMoved + L"a file of that name is already in " +
+                                                         win::Quoted(to) + L" (--yes replaces it)." + StaysIn(leaf)));
+            continue;
+        }
+        const DWORD error =
+            folders::MoveFileInto(file.path, to, yes ? folders::FileClash::Replace : folders::FileClash::Keep);
+        if (error != 0) {
+            outcome.failed.push_back(Line(file.name, notMoved + win::SystemErrorText(error) + StaysIn(leaf)));
+            continue;
+        }
+        outcome.done.push_back(Line(file.name, std::wstring(VerbName(verb)) + L", now in " + win::Quoted(other.path) + L"."));
+    }
+}
+
 void Move(Verb verb, const Rows& rows, const locations::Node& leaf, bool yes, Outcome& outcome)
 {
+    if (leaf.folder != nullptr) {
+        MoveFiles(verb, rows, leaf, yes, outcome);
+        return;
+    }
     const bool disable = verb == Verb::Disable;
     const auto direction = disable ? disabled::MoveDirection::Disable : disabled::MoveDirection::Enable;
     const disabled::StoreTarget store = disabled::FindStoreTarget(direction);
@@ -122,11 +162,6 @@ void Move(Verb verb, const Rows& rows, const locations::Node& leaf, bool yes, Ou
         outcome.failed.push_back(Line(failure.name, std::wstring(L"not ") + VerbName(verb) + L": " +
                                                         disabled::MoveFailureText(failure, keptExisting)));
     }
-}
-
-std::wstring StaysIn(const locations::Node& leaf)
-{
-    return L" It stays in " + win::Quoted(leaf.path) + L".";
 }
 
 void Remove(const Rows& rows, const locations::Node& leaf, bool yes, Outcome& outcome)
@@ -177,11 +212,12 @@ std::wstring CheckChangeLocation(Verb verb, const locations::Node& leaf)
     const bool enabledRegistry = leaf.registry != nullptr && leaf.side == locations::Side::Enabled;
     switch (verb) {
     case Verb::Disable:
-        return enabledRegistry ? L"" : L"disable takes a location under \"Startup Entries\\Enabled Entries\\Registry\".";
+        return leaf.side == locations::Side::Enabled ? L""
+                                                     : L"disable takes a location under \"Startup Entries\\Enabled Entries\".";
     case Verb::Enable:
         return leaf.side == locations::Side::Disabled
                    ? L""
-                   : L"enable takes a location under \"Startup Entries\\Disabled Entries\\Registry\".";
+                   : L"enable takes a location under \"Startup Entries\\Disabled Entries\".";
     default:
         return enabledRegistry || leaf.folder != nullptr
                    ? L""

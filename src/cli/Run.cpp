@@ -55,12 +55,13 @@ int List(const Arguments& arguments, const Streams& streams, const std::vector<c
         code = kExitIncomplete;
     }
     if (arguments.out) {
-        const DWORD error = win::WriteOutputFile(*arguments.out, report::ReportFileBytes(arguments.format, listing.rows));
+        const DWORD error =
+            win::WriteOutputFile(*arguments.out, report::ReportFileBytes(ListingFormat(arguments), listing.rows));
         if (error != 0) {
             Complain(streams, L"Could not write " + win::Quoted(*arguments.out) + L": " + win::SystemErrorText(error));
             code = kExitIncomplete;
         }
-    } else if (const DWORD error = WriteUtf8(streams.out, report::FormatReport(arguments.format, listing.rows));
+    } else if (const DWORD error = WriteUtf8(streams.out, report::FormatReport(ListingFormat(arguments), listing.rows));
                error != 0) {
         Complain(streams, L"Could not write the standard output: " + win::SystemErrorText(error));
         code = kExitIncomplete;
@@ -70,6 +71,21 @@ int List(const Arguments& arguments, const Streams& streams, const std::vector<c
         WriteText(streams.out, report::SummaryLine(listing.rows, listing.unreadable.size(), parts) + L"\n");
     }
     return code;
+}
+
+// Every node's path, without its last backslash: a path quoted for cmd or a program's command
+// line must not end in one, which would escape the closing quote.
+int PrintLocations(const Streams& streams)
+{
+    std::wstring text;
+    for (const locations::Node& node : locations::Nodes()) {
+        text.append(node.path, 0, node.path.size() - 1).append(L"\r\n");
+    }
+    if (const DWORD error = WriteText(streams.out, text); error != 0) {
+        Complain(streams, L"Could not write the standard output: " + win::SystemErrorText(error));
+        return kExitIncomplete;
+    }
+    return kExitDone;
 }
 
 } // namespace
@@ -84,6 +100,9 @@ int Run(std::span<const std::wstring> given, const Streams& streams)
     if (arguments.verb == Verb::Help) {
         WriteText(streams.out, UsageText());
         return kExitDone;
+    }
+    if (arguments.verb == Verb::Locations) {
+        return PrintLocations(streams);
     }
     if (arguments.verb == Verb::SinceLastLook) {
         return ShowChangesSinceLastLook(arguments, streams);

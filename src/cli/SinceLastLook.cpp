@@ -69,7 +69,7 @@ int ShowChangesSinceLastLook(const Arguments& arguments, const Streams& streams)
     }
     const entries::UserRef user = entries::ProcessUser();
     const report::ChangeSource source{win::ComputerName(), user.get()};
-    if (const DWORD error = WriteUtf8(streams.out, report::FormatChanges(arguments.format, look.Changes(), source));
+    if (const DWORD error = WriteUtf8(streams.out, report::FormatChanges(ListingFormat(arguments), look.Changes(), source));
         error != 0) {
         Complain(streams, L"Could not write the standard output: " + win::SystemErrorText(error));
         code = kExitIncomplete;

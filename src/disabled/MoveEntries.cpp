@@ -1,6 +1,7 @@
 // Moving registry entries into the store of disabled entries and back.
 #include "disabled/MoveEntries.h"
 
+#include "disabled/StoreWrite.h"
 #include "disabled/SwitchFollowUp.h"
 #include "disabled/SwitchRecords.h"
 
@@ -16,10 +17,6 @@ namespace {
 using locations::RegistryOutcome;
 using locations::RegistryResult;
 using locations::RegistryRow;
-
-// A store changed by hand between our read and our swap is read and edited again; a file
-// rewritten without pause does not keep us for ever.
-constexpr int kWriteTries = 3;
 
 // What happened to each row, gathered across the steps and handed back in row order. A row
 // that no step failed was moved.
@@ -96,38 +93,6 @@ EntryPlace PlaceNow(const RegistryRow& row, const PlannedRow& planned, const Dis
         return inStore ? EntryPlace::Both : EntryPlace::Registry;
     }
     return inStore ? EntryPlace::Store : EntryPlace::Neither;
-}
-
-struct StoreWrite {
-    bool loaded = true;  // false: the store could not be read; see `error`
-    DWORD error = 0;
-    std::optional<DisabledStore> store;  // as it was read and edited, once written
-    [[nodiscard]] bool Ok() const noexcept { return loaded && error == 0; }
-};
-
-// Reads the store afresh, lets `edit` change it and writes it while the file is still as read.
-// `edit` starts from nothing each time, as it may run again on a newer file.
-template <class Edit>
-StoreWrite WriteFresh(const std::wstring& path, Edit&& edit)
-{
-    for (int attempt = 1;; ++attempt) {
-        DWORD error = 0;
-        std::optional<DisabledStore> store = DisabledStore::Load(path, error);
-        if (!store) {
-            return {false, error, std::nullopt};
-        }
-        edit(*store);
-        if (!store->Changed()) {
-            return {true, 0, std::move(store)};
-        }
-        const DisabledStore::CommitResult commit = store->CommitIfUnchanged();
-        if (!commit.changedMeanwhile) {
-            return {true, commit.error, std::move(store)};
-        }
-        if (attempt == kWriteTries) {
-            return {true, ERROR_SHARING_VIOLATION, std::nullopt};
-        }
-    }
 }
 
 // Fails every row that planning let through with the same problem.

@@ -33,6 +33,7 @@ enum class MoveProblem {
     ValueChanged,     // its registry value no longer holds the row's command
     ValueHidesText,   // the value it would replace holds text after a zero character
     LineChanged,      // its store line no longer holds the row's command
+    LineGone,         // its store line is no longer there
     KeptExisting,     // the user chose to keep what already holds that name
     Registry,         // a registry step failed; see `registry`
     StoreUnreadable,  // the store is there but cannot be read; see `storeError`

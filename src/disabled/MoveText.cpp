@@ -39,6 +39,7 @@ constexpr ProblemText kProblemTexts[] = {
     {MoveProblem::ValueGone, L"it is no longer in the registry"},
     {MoveProblem::ValueChanged, L"its registry value has changed since the list was shown"},
     {MoveProblem::LineChanged, L"its line in the store has changed since the list was shown"},
+    {MoveProblem::LineGone, L"it is no longer in the store"},
     {MoveProblem::ValueHidesText, L"the registry value of that name holds text after a zero character, which the "
                                   L"question could not show and an undo could not put back"},
     {MoveProblem::StoreBusy, L"the store of disabled entries is busy: another window or program is using it"},
@@ -91,6 +92,17 @@ const wchar_t* PlaceSentence(EntryPlace place)
 const wchar_t* NoSelectionText(MoveDirection direction)
 {
     return TextsOf(direction).noSelection;
+}
+
+const wchar_t* AllMovedText(MoveDirection direction)
+{
+    const wchar_t* success = TextsOf(direction).success;
+    return success != nullptr ? success : L"";
+}
+
+const wchar_t* NotEveryMovedText(MoveDirection direction)
+{
+    return TextsOf(direction).notEvery;
 }
 
 std::wstring StoreFolderTroubleText(const std::wstring& folder, DWORD error)

@@ -15,6 +15,10 @@ inline constexpr wchar_t kNoStoreText[] =
     L"There is no application-data folder, so the store of disabled entries cannot be used.";
 
 [[nodiscard]] const wchar_t* NoSelectionText(MoveDirection direction);
+// What is said when every selected row moved (Enable says nothing: empty), and the line that
+// heads the rows that did not; Startup-folder files are told in the same words.
+[[nodiscard]] const wchar_t* AllMovedText(MoveDirection direction);
+[[nodiscard]] const wchar_t* NotEveryMovedText(MoveDirection direction);
 // The store folder could not be made.
 [[nodiscard]] std::wstring StoreFolderTroubleText(const std::wstring& folder, DWORD error);
 // The question of a ReplaceQuestion, to be answered yes or no.

@@ -85,10 +85,16 @@ std::optional<FileStamp> StampOf(const std::wstring& path)
                      Join(info.nFileIndexHigh, info.nFileIndexLow), info.dwVolumeSerialNumber};
 }
 
-PublisherCache::PublisherCache(std::wstring file) : m_file(std::move(file))
+PublisherCache::PublisherCache(std::wstring file) : m_file(std::move(file)) {}
+
+void PublisherCache::ReadOnce()
 {
+    if (m_read) {
+        return;
+    }
+    m_read = true;
     std::string bytes;
-    if (win::ReadWholeFile(m_file, bytes) != 0) {
+    if (m_file.empty() || win::ReadWholeFile(m_file, bytes) != 0) {
         return;
     }
     // A cache that cannot be read is a cache of nothing: every program is verified again.
@@ -113,9 +119,10 @@ PublisherCache::PublisherCache(std::wstring file) : m_file(std::move(file))
     }
 }
 
-std::optional<Publisher> PublisherCache::Lookup(const std::wstring& key, const FileStamp& stamp) const
+std::optional<Publisher> PublisherCache::Lookup(const std::wstring& key, const FileStamp& stamp)
 {
     const std::lock_guard lock(m_mutex);
+    ReadOnce();
     const auto found = m_known.find(key);
     if (found == m_known.end() || !(found->second.stamp == stamp)) {
         return std::nullopt;
@@ -169,6 +176,9 @@ DWORD PublisherCache::Save() const
     nlohmann::json written = nlohmann::json::array();
     {
         const std::lock_guard lock(m_mutex);
+        if (!m_read) {
+            return 0;  // nothing asked, nothing to add to the file
+        }
         for (const auto& [key, known] : m_known) {
             written.push_back(ToJson(key, known.stamp, known.publisher));
         }
@@ -185,6 +195,11 @@ std::optional<std::wstring> UserPublisherCacheFile()
         return std::nullopt;
     }
     return *folder + kCacheFileName;
+}
+
+std::shared_ptr<PublisherCache> UserPublisherCache()
+{
+    return std::make_shared<PublisherCache>(UserPublisherCacheFile().value_or(std::wstring()));
 }
 
 void VerifyAll(Rows& rows, PublisherCache& cache)

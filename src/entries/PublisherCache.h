@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -31,7 +32,7 @@ struct FileStamp {
 class PublisherCache {
 public:
     PublisherCache() = default;  // in memory only
-    // Read from `file` now; Save() writes it back.
+    // Read from `file` on first use (a start that asks nothing reads nothing); Save() writes it back.
     explicit PublisherCache(std::wstring file);
     PublisherCache(const PublisherCache&) = delete;
     PublisherCache& operator=(const PublisherCache&) = delete;
@@ -53,17 +54,23 @@ private:
         Publisher publisher;
     };
 
-    std::optional<Publisher> Lookup(const std::wstring& key, const FileStamp& stamp) const;
+    std::optional<Publisher> Lookup(const std::wstring& key, const FileStamp& stamp);
+    // Reads the file the first time; called with m_mutex held.
+    void ReadOnce();
 
     std::wstring m_file;
     mutable std::mutex m_mutex;
     mutable std::mutex m_saving;  // one writer of the file at a time
     std::unordered_map<std::wstring, Known_> m_known;  // by lower-case path
     size_t m_verified = 0;
+    bool m_read = false;
 };
 
 // The per-user cache's file: beside the store; nothing when there is no application-data folder.
 [[nodiscard]] std::optional<std::wstring> UserPublisherCacheFile();
+// This user's cache as its file holds it now, or one in memory when there is no such file. Each
+// window (or console run) takes its own: nothing is kept from one to the next but the file.
+[[nodiscard]] std::shared_ptr<PublisherCache> UserPublisherCache();
 
 // Every row's publisher asked of `cache`, one program at a time; rows must be completed.
 void VerifyAll(Rows& rows, PublisherCache& cache);

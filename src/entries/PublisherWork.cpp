@@ -1,98 +1,153 @@
 // The workers: each takes the next program off the queue, asks the cache and records the answer.
 #include "entries/PublisherWork.h"
 
+#include <windows.h>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <unordered_map>
+
 namespace entries {
 
-PublisherWork::PublisherWork(PublisherCache& cache, std::function<void()> answered, unsigned workers)
-    : m_cache(cache), m_answered(std::move(answered))
+// A plain condition variable and a flag, not std::jthread's stop token: with MinGW's
+// libstdc++ a stop request could leave a worker waiting for ever to leave its wait.
+struct PublisherWork::Shared {
+    std::shared_ptr<PublisherCache> cache;
+    std::function<void()> answered;
+    std::mutex mutex;
+    std::condition_variable queued;
+    std::condition_variable ended;
+    std::deque<std::wstring> queue;
+    std::unordered_map<std::wstring, std::optional<Publisher>> answers;  // empty while asked
+    size_t inFlight = 0;
+    size_t answerCount = 0;
+    size_t running = 0;  // workers not yet ended
+    bool stopping = false;
+
+    void Work();
+    // The next program to verify, counted in flight; nothing once the work stops.
+    std::optional<std::wstring> Next();
+    struct Recorded {
+        bool drained;  // the last answer due
+        bool stopped;  // after the work let go: nobody is to be told
+    };
+    Recorded Record(const std::wstring& program, Publisher answer);
+};
+
+std::optional<std::wstring> PublisherWork::Shared::Next()
 {
+    std::unique_lock lock(mutex);
+    queued.wait(lock, [this] { return stopping || !queue.empty(); });
+    if (stopping) {
+        return std::nullopt;
+    }
+    std::wstring program = std::move(queue.front());
+    queue.pop_front();
+    ++inFlight;
+    return program;
+}
+
+PublisherWork::Shared::Recorded PublisherWork::Shared::Record(const std::wstring& program, Publisher answer)
+{
+    const std::lock_guard lock(mutex);
+    answers[program] = std::move(answer);
+    --inFlight;
+    ++answerCount;
+    return {queue.empty() && inFlight == 0, stopping};
+}
+
+void PublisherWork::Shared::Work()
+{
+    while (std::optional<std::wstring> program = Next()) {
+        const Recorded recorded = Record(*program, cache->Get(*program));
+        if (recorded.drained) {
+            // Saved whenever the work runs dry, so a close in the middle loses only what was in flight.
+            static_cast<void>(cache->Save());
+        }
+        if (answered && !recorded.stopped) {
+            answered();
+        }
+    }
+    const std::lock_guard lock(mutex);
+    --running;
+    ended.notify_all();
+}
+
+PublisherWork::PublisherWork(std::shared_ptr<PublisherCache> cache, std::function<void()> answered, unsigned workers)
+    : m_shared(std::make_shared<Shared>())
+{
+    m_shared->cache = std::move(cache);
+    m_shared->answered = std::move(answered);
     for (unsigned i = 0; i < workers; ++i) {
-        m_workers.emplace_back([this](const std::stop_token& stop) { Work(stop); });
+        {
+            const std::lock_guard lock(m_shared->mutex);
+            ++m_shared->running;
+        }
+        m_workers.emplace_back([shared = m_shared] { shared->Work(); });
     }
 }
 
 PublisherWork::~PublisherWork()
 {
-    for (std::jthread& worker : m_workers) {
-        worker.request_stop();
+    bool ended = false;
+    bool cutShort = false;
+    {
+        std::unique_lock lock(m_shared->mutex);
+        m_shared->stopping = true;
+        cutShort = !m_shared->queue.empty() || m_shared->inFlight != 0;
+        m_shared->queue.clear();
+        m_shared->queued.notify_all();
+        ended = m_shared->ended.wait_for(lock, kStopBound, [this] { return m_shared->running == 0; });
     }
-    m_workers.clear();
+    for (std::thread& worker : m_workers) {
+        if (ended) {
+            worker.join();  // it has left its loop: nothing is left for it but to return
+        } else {
+            worker.detach();  // it holds what it uses, and records its answer in the cache when done
+        }
+    }
+    if (!ended) {
+        ::OutputDebugStringW(L"Nolt: a publisher was still being verified when its list let go of it\n");
+    }
+    if (ended && cutShort) {
+        static_cast<void>(m_shared->cache->Save());  // the answers that came before the stop
+    }
 }
 
 std::optional<Publisher> PublisherWork::Ask(const std::wstring& program)
 {
     {
-        const std::lock_guard lock(m_mutex);
-        const auto [found, isNew] = m_answers.try_emplace(program);
+        const std::lock_guard lock(m_shared->mutex);
+        const auto [found, isNew] = m_shared->answers.try_emplace(program);
         if (!isNew) {
             return found->second;
         }
     }
     // A known answer for an unchanged file is shown at once, without a "Checking…" in between.
-    if (std::optional<Publisher> known = m_cache.Known(program)) {
-        const std::lock_guard lock(m_mutex);
-        m_answers[program] = known;
+    if (std::optional<Publisher> known = m_shared->cache->Known(program)) {
+        const std::lock_guard lock(m_shared->mutex);
+        m_shared->answers[program] = known;
         return known;
     }
     {
-        const std::lock_guard lock(m_mutex);
-        m_queue.push_back(program);
+        const std::lock_guard lock(m_shared->mutex);
+        m_shared->queue.push_back(program);
     }
-    m_queued.notify_one();
+    m_shared->queued.notify_one();
     return std::nullopt;
 }
 
 bool PublisherWork::IsIdle() const
 {
-    const std::lock_guard lock(m_mutex);
-    return m_queue.empty() && m_inFlight == 0;
+    const std::lock_guard lock(m_shared->mutex);
+    return m_shared->queue.empty() && m_shared->inFlight == 0;
 }
 
 size_t PublisherWork::AnswerCount() const
 {
-    const std::lock_guard lock(m_mutex);
-    return m_answerCount;
-}
-
-void PublisherWork::Work(const std::stop_token& stop)
-{
-    while (true) {
-        std::wstring program;
-        {
-            std::unique_lock lock(m_mutex);
-            if (!m_queued.wait(lock, stop, [this] { return !m_queue.empty(); })) {
-                return;
-            }
-            program = std::move(m_queue.front());
-            m_queue.pop_front();
-            ++m_inFlight;
-        }
-        Publisher answer = m_cache.Get(program);
-        bool drained = false;
-        {
-            const std::lock_guard lock(m_mutex);
-            m_answers[program] = std::move(answer);
-            --m_inFlight;
-            ++m_answerCount;
-            drained = m_queue.empty() && m_inFlight == 0;
-        }
-        if (drained) {
-            // Saved whenever the work runs dry, so a close in the middle loses only what was in flight.
-            static_cast<void>(m_cache.Save());
-        }
-        if (m_answered) {
-            m_answered();
-        }
-        if (stop.stop_requested()) {
-            return;
-        }
-    }
-}
-
-PublisherCache& UserPublisherCache()
-{
-    static PublisherCache cache(UserPublisherCacheFile().value_or(std::wstring()));
-    return cache;
+    const std::lock_guard lock(m_shared->mutex);
+    return m_shared->answerCount;
 }
 
 } // namespace entries

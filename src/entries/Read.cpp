@@ -1,6 +1,7 @@
 // Reading registry keys, store sections and Startup folders into typed rows.
 #include "entries/Read.h"
 
+#include "folders/DisabledFiles.h"
 #include "folders/StartupFolder.h"
 #include "locations/RegistryReader.h"
 #include "locations/WindowsStartupCell.h"
@@ -123,9 +124,12 @@ LocationRead ReadFolderFiles(const locations::Node& leaf, const UserRoot& root)
 {
     LocationRead read;
     const bool ownFolder = leaf.folder->switchHive == HKEY_CURRENT_USER;
-    const auto folder = ownFolder && root.startupFolder ? root.startupFolder : locations::FolderPath(*leaf.folder);
+    auto folder = ownFolder && root.startupFolder ? root.startupFolder : locations::FolderPath(*leaf.folder);
     if (!folder) {
         return read;  // the shell has no such folder for this user: nothing starts from it
+    }
+    if (leaf.side == locations::Side::Disabled) {
+        folder = folders::DisabledSubfolder(*folder);
     }
     std::vector<std::wstring> files;
     if (const DWORD error = folders::ListFolderFiles(*folder, files); error != 0) {

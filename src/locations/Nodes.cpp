@@ -64,6 +64,7 @@ std::vector<Node> MakeNodes()
     table.AddFolders(enabled, Side::Enabled);
     const size_t disabled = table.Add(root, kDisabledLabel, NodeKind::Branch, Side::Disabled);
     table.AddRegistry(disabled, Side::Disabled);
+    table.AddFolders(disabled, Side::Disabled);
     return table.Take();
 }
 
@@ -143,14 +144,14 @@ const Node& LeafOf(const RegistryLocation& location, Side side)
     return *Leaves().front(); // unreachable: every location has a leaf on both sides
 }
 
-const Node& LeafOf(const FolderLocation& folder)
+const Node& LeafOf(const FolderLocation& folder, Side side)
 {
     for (const Node* leaf : Leaves()) {
-        if (leaf->folder == &folder) {
+        if (leaf->folder == &folder && leaf->side == side) {
             return *leaf;
         }
     }
-    return *Leaves().front(); // unreachable: every folder has a leaf
+    return *Leaves().front(); // unreachable: every folder has a leaf on both sides
 }
 
 } // namespace locations

@@ -16,7 +16,7 @@ enum class NodeKind {
     RegistryIntermediate,  // "Registry", a hive, "Run" or "RunOnce"
     StartupFolders,        // "Startup Folders" itself
     RegistryLeaf,          // a "32Bit" / "64Bit" node
-    FolderLeaf,            // "All Users" / "Current User"
+    FolderLeaf,            // "All Users" / "Current User"; on the disabled side, its disabled subfolder
 };
 
 enum class Side { None, Enabled, Disabled };
@@ -48,8 +48,8 @@ struct Node {
 // Every leaf in tree order.
 [[nodiscard]] const std::vector<const Node*>& Leaves();
 
-// The leaf of a registry location on one side; the folder leaf of a Startup folder.
+// The leaf of a registry location or a Startup folder on one side.
 [[nodiscard]] const Node& LeafOf(const RegistryLocation& location, Side side);
-[[nodiscard]] const Node& LeafOf(const FolderLocation& folder);
+[[nodiscard]] const Node& LeafOf(const FolderLocation& folder, Side side = Side::Enabled);
 
 } // namespace locations

@@ -179,6 +179,20 @@ SwitchChange Write(HKEY key, const std::wstring& name, bool off, const FILETIME&
 
 constexpr REGSAM kChangeRights = KEY_QUERY_VALUE | KEY_SET_VALUE;
 
+// An existing switch key opened to change a value in it; otherwise what that means for the
+// change: a missing key holds no switch, so there is nothing to take away or turn on.
+std::optional<SwitchChange> OpenToChange(const SwitchKey& key, win::UniqueKey& opened)
+{
+    const LSTATUS status = OpenSwitchKey(key, kChangeRights, opened);
+    if (status == ERROR_FILE_NOT_FOUND || status == ERROR_PATH_NOT_FOUND) {
+        return SwitchChange{SwitchOutcome::AlreadySo, ERROR_SUCCESS};
+    }
+    if (status != ERROR_SUCCESS) {
+        return Failed(status);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 SwitchChange TurnSwitchOff(const SwitchKey& key, const std::wstring& name, const FILETIME& now)
@@ -194,12 +208,8 @@ SwitchChange TurnSwitchOff(const SwitchKey& key, const std::wstring& name, const
 SwitchChange ForgetSwitch(const SwitchKey& key, const std::wstring& name)
 {
     win::UniqueKey opened;
-    const LSTATUS status = OpenSwitchKey(key, kChangeRights, opened);
-    if (status == ERROR_FILE_NOT_FOUND || status == ERROR_PATH_NOT_FOUND) {
-        return {SwitchOutcome::AlreadySo, ERROR_SUCCESS};
-    }
-    if (status != ERROR_SUCCESS) {
-        return Failed(status);
+    if (const auto unopened = OpenToChange(key, opened)) {
+        return *unopened;
     }
     win::RegistryData value;
     const LSTATUS read = win::ReadValue(opened.get(), name, value);
@@ -219,12 +229,8 @@ SwitchChange ForgetSwitch(const SwitchKey& key, const std::wstring& name)
 SwitchChange TurnSwitchOn(const SwitchKey& key, const std::wstring& name)
 {
     win::UniqueKey opened;
-    const LSTATUS status = OpenSwitchKey(key, kChangeRights, opened);
-    if (status == ERROR_FILE_NOT_FOUND || status == ERROR_PATH_NOT_FOUND) {
-        return {SwitchOutcome::AlreadySo, ERROR_SUCCESS};
-    }
-    if (status != ERROR_SUCCESS) {
-        return Failed(status);
+    if (const auto unopened = OpenToChange(key, opened)) {
+        return *unopened;
     }
     return Write(opened.get(), name, false, {});
 }

@@ -120,6 +120,15 @@ void Append(std::wstring& text, std::wstring_view part)
     text += part;
 }
 
+// A mark is set off from what comes before it by a dash; alone, it needs none.
+void AppendMark(std::wstring& text, std::wstring_view mark)
+{
+    if (!text.empty()) {
+        text += L" \u2014 ";
+    }
+    text += mark;
+}
+
 std::wstring WindowsStartupCell(const Row& row, TimeForm time)
 {
     std::wstring text;
@@ -132,7 +141,7 @@ std::wstring WindowsStartupCell(const Row& row, TimeForm time)
         text = SwitchText(std::get<FileRow>(row).startupSwitch, time);
     }
     if (entries::IsProgramMissing(row)) {
-        Append(text, L"\u2014 program not found");
+        AppendMark(text, L"program not found");
     }
     return text;
 }

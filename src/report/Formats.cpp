@@ -22,6 +22,17 @@ constexpr FormatName kFormatNames[] = {
     {Format::Ndjson, L"ndjson"},
 };
 
+struct FormatExtension {
+    Format format;
+    std::wstring_view extension;
+};
+
+constexpr FormatExtension kFormatExtensions[] = {
+    {Format::Text, L".txt"},
+    {Format::Csv, L".csv"},
+    {Format::Json, L".json"},
+};
+
 constexpr char kUtf8ByteOrderMark[] = "\xEF\xBB\xBF";
 
 } // namespace
@@ -30,6 +41,17 @@ std::optional<Format> FormatByName(std::wstring_view name)
 {
     for (const FormatName& entry : kFormatNames) {
         if (win::EqualsNoCase(name, entry.name)) {
+            return entry.format;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<Format> FormatByExtension(std::wstring_view path)
+{
+    for (const FormatExtension& entry : kFormatExtensions) {
+        if (path.size() >= entry.extension.size() &&
+            win::EqualsNoCase(path.substr(path.size() - entry.extension.size()), entry.extension)) {
             return entry.format;
         }
     }

@@ -7,6 +7,7 @@
 #include "ui/AllowCommand.h"
 #include "ui/DisableEnable.h"
 #include "ui/EntryCommands.h"
+#include "ui/FolderDisableEnable.h"
 #include "ui/ExportCommand.h"
 #include "win/Prompts.h"
 
@@ -48,7 +49,7 @@ void CStartupDlg::OnEditEntry()
 void CStartupDlg::OnRemoveEntry()
 {
     if (const win::VirtualListView* list = ShownList()) {
-        RemoveRows(SelectedRows(*list), KindActedOnIn(*this, *list), CommandsContext(&CStartupDlg::RefreshEnabledView));
+        RemoveRows(SelectedRows(*list), KindActedOnIn(*this, *list), CommandsContext(&CStartupDlg::RefreshSelectedView));
     }
 }
 
@@ -67,6 +68,9 @@ void CStartupDlg::DisableSelectedEntries()
     if (m_listEntries.IsVisible()) {
         MoveRows(SelectedRows(m_listEntries), disabled::MoveDirection::Disable, store,
                  CommandsContext(&CStartupDlg::RefreshEnabledView));
+    } else if (m_listFiles.IsVisible()) {
+        MoveFolderRows(SelectedRows(m_listFiles), disabled::MoveDirection::Disable,
+                       CommandsContext(&CStartupDlg::RefreshSelectedView));
     }
 }
 
@@ -76,6 +80,9 @@ void CStartupDlg::EnableSelectedEntries()
     if (m_listEntries.IsVisible()) {
         MoveRows(SelectedRows(m_listEntries), disabled::MoveDirection::Enable, store,
                  CommandsContext(&CStartupDlg::RefreshDisabledView));
+    } else if (m_listFiles.IsVisible()) {
+        MoveFolderRows(SelectedRows(m_listFiles), disabled::MoveDirection::Enable,
+                       CommandsContext(&CStartupDlg::RefreshSelectedView));
     }
 }
 

@@ -19,6 +19,9 @@ void CStartupDlg::OnEnterKey()
 // otherwise Esc does nothing.
 void CStartupDlg::OnEscapeKey()
 {
+    if (SearchHasText()) {
+        ClearSearch();
+    }
 }
 
 // The close box and Alt+F4 come as WM_CLOSE, which the dialog's default turns into IDCANCEL,

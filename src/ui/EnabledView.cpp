@@ -38,6 +38,7 @@ void CStartupDlg::ShowNode(const locations::Node& node)
         list.SetSource(rows);
         rows.SetColumns(listing.columns);
         ReplaceListColumns(list, listing.columns, m_dpi);
+        GiveGrowthToStretchColumn(list);
     }
     ShowRows(list, node);
     ShowSearchCount();

@@ -1,6 +1,9 @@
 // Remove, execute, open the location of, and turn off: the commands on selected rows.
 #include "ui/EntryCommands.h"
 
+#include "disabled/MoveText.h"
+#include "disabled/RemoveStored.h"
+#include "disabled/StoreTarget.h"
 #include "folders/StartupFolder.h"
 #include "locations/RegistryOutcomeText.h"
 #include "locations/RegistryWriter.h"
@@ -103,6 +106,41 @@ Removal RemoveRegistryRows(const entries::Rows& wanted)
         problems.push_back(std::move(line));
     }
     return {WithProblems(message, problems), accessDenied, stale};
+}
+
+// The lines of disabled rows go from the store, under its lock; no registry value is touched.
+Removal RemoveStoredRows(const entries::Rows& wanted)
+{
+    const disabled::StoreTarget store = disabled::FindStoreTarget(disabled::MoveDirection::Enable);
+    if (!store.path) {
+        return {store.trouble};
+    }
+    const disabled::StoredRemoval result = disabled::RemoveStoredEntries(RegistryRowsOf(wanted), *store.path);
+    std::wstring message;
+    if (result.failed.empty()) {
+        message = result.removed.size() == 1
+                      ? win::Quoted(result.removed.front()) + L" was removed from the disabled entries."
+                      : win::Format(L"%d disabled entries were removed.", static_cast<int>(result.removed.size()));
+    } else {
+        message = L"Not every selected disabled entry could be removed:";
+        for (const disabled::MoveFailure& failure : result.failed) {
+            message += L"\n" + win::Quoted(failure.name) + L": " + disabled::MoveFailureText(failure, L"");
+        }
+        if (const size_t removed = result.removed.size(); removed > 0) {
+            message += L"\n\n" + std::to_wstring(removed) +
+                       (removed == 1 ? L" other entry was removed." : L" other entries were removed.");
+        }
+    }
+    Removal removal{std::move(message), false, !result.removed.empty()};
+    for (const disabled::MoveFailure& failure : result.failed) {
+        // As for Disable and Enable: a store denied may be granted to administrators, a busy one not.
+        removal.accessDenied = removal.accessDenied || ((failure.problem == disabled::MoveProblem::Store ||
+                                                         failure.problem == disabled::MoveProblem::StoreUnreadable) &&
+                                                        failure.storeError == ERROR_ACCESS_DENIED);
+        removal.stale = removal.stale || failure.problem == disabled::MoveProblem::LineGone ||
+                        failure.problem == disabled::MoveProblem::LineChanged;
+    }
+    return removal;
 }
 
 // Deletes the file of each folder row, the one it names and no other, and tells how many of
@@ -244,11 +282,21 @@ void RemoveRows(entries::Rows selected, RowKind kind, const CommandContext& cont
         Tell(context, kNoneToDelete);
         return;
     }
-    const RowsByKind rows = SplitRowsByKind(std::move(selected), kind);
-    if (!ConfirmRemove(context, rows.wanted)) {
+    // Stored lines can be removed wherever a list shows them: they go from the store alone.
+    RowsByKind rows = SplitRowsByKind(std::move(selected), kind);
+    RowsByKind stored = SplitRowsByKind(std::move(rows.others), RowKind::DisabledEntry);
+    rows.others = std::move(stored.others);
+    entries::Rows asked = rows.wanted;
+    asked.insert(asked.end(), stored.wanted.begin(), stored.wanted.end());
+    if (!ConfirmRemove(context, asked)) {
         return;
     }
-    const Removal removal = RemoveRowsOfKind(rows, kind);
+    Removal removal = stored.wanted.empty() ? RemoveRowsOfKind(rows, kind) : RemoveStoredRows(stored.wanted);
+    if (!rows.wanted.empty() && !stored.wanted.empty()) {
+        const Removal live = RemoveRowsOfKind(rows, kind);
+        removal = {win::WithParagraph(live.message, removal.message), live.accessDenied || removal.accessDenied,
+                   live.stale || removal.stale};
+    }
     TellOrOfferRestart(context, WithLeftAlone(removal.message, rows.others, kind), removal.accessDenied);
     // After No, or when the system refused every row, nothing changed: the view stays as it is.
     if (removal.stale && context.refresh) {

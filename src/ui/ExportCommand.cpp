@@ -18,15 +18,14 @@ namespace {
 struct ExportType {
     report::Format format;
     win::FileFilter filter;
-    const wchar_t* extension;  // with the dot; nullptr: the type of any name
 };
 
 // In the order of the Save As dialog's type box.
 const ExportType kExportTypes[] = {
-    {report::Format::Text, {L"TEXT Files (*.txt)", L"*.txt"}, L".txt"},
-    {report::Format::Csv, {L"CSV Files (*.csv)", L"*.csv"}, L".csv"},
-    {report::Format::Json, {L"JSON Files (*.json)", L"*.json"}, L".json"},
-    {report::Format::Text, {L"All Files (*.*)", L"*.*"}, nullptr},
+    {report::Format::Text, {L"TEXT Files (*.txt)", L"*.txt"}},
+    {report::Format::Csv, {L"CSV Files (*.csv)", L"*.csv"}},
+    {report::Format::Json, {L"JSON Files (*.json)", L"*.json"}},
+    {report::Format::Text, {L"All Files (*.*)", L"*.*"}},
 };
 
 struct ExportTarget {
@@ -34,16 +33,12 @@ struct ExportTarget {
     report::Format format = report::Format::Text;
 };
 
-// A name ending in one of the types' extensions is of that type; any other is of the type the
-// box showed.
+// A name ending in one of the forms' extensions is of that form, as the console's --out is; any
+// other is of the type the box showed.
 report::Format FormatOf(const std::wstring& path, size_t filter)
 {
-    for (const ExportType& type : kExportTypes) {
-        const std::wstring_view extension = type.extension != nullptr ? type.extension : L"";
-        if (!extension.empty() && path.size() >= extension.size() &&
-            win::EqualsNoCase(std::wstring_view(path).substr(path.size() - extension.size()), extension)) {
-            return type.format;
-        }
+    if (const auto format = report::FormatByExtension(path)) {
+        return *format;
     }
     return filter < std::size(kExportTypes) ? kExportTypes[filter].format : report::Format::Text;
 }

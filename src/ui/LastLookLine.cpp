@@ -24,11 +24,10 @@ struct Present {
 
 // Every location read afresh, complete, with the publishers already known for unchanged
 // programs: nothing is verified here.
-Present ReadPresent()
+Present ReadPresent(entries::PublisherCache& cache)
 {
     entries::Reading reading = entries::ReadLocations(locations::Leaves());
     entries::CompleteAll(reading.rows);
-    entries::PublisherCache& cache = entries::UserPublisherCache();
     for (entries::Row& row : reading.rows) {
         if (std::optional<entries::Publisher> known = cache.Known(entries::ProgramPathOf(row))) {
             entries::PublisherOf(row) = std::move(*known);
@@ -112,7 +111,7 @@ void CStartupDlg::StartLastLook()
 
 void CStartupDlg::LookAgain()
 {
-    const Present present = ReadPresent();
+    const Present present = ReadPresent(*m_publisherCache);
     m_lastLook->Look(present.rows, present.unreadable);
     const auto grew = [hwnd = Hwnd()] { ::PostMessageW(hwnd, kLastLookGrew, 0, 0); };
     m_entryRows.MarkAgainst(m_lastLook.get(), grew);
@@ -148,7 +147,7 @@ DWORD CStartupDlg::RecordLastLook()
     if (!m_lastLook || !file) {
         return ERROR_PATH_NOT_FOUND;
     }
-    const Present present = ReadPresent();
+    const Present present = ReadPresent(*m_publisherCache);
     const FILETIME now = win::Now();
     const DWORD error = entries::WriteSeenRecord(*file, m_lastLook->RecordOf(present.rows, present.unreadable, now));
     if (error != 0) {

@@ -18,6 +18,7 @@ struct SelectedKinds {
     size_t enabled = 0;
     size_t disabled = 0;
     size_t files = 0;
+    size_t liveFiles = 0;  // of a Startup folder itself, not of its disabled subfolder
 };
 
 SelectedKinds KindsOf(const entries::Rows& rows)
@@ -28,6 +29,9 @@ SelectedKinds KindsOf(const entries::Rows& rows)
         kinds.enabled += IsRowOfKind(row, RowKind::EnabledEntry) ? 1 : 0;
         kinds.disabled += IsRowOfKind(row, RowKind::DisabledEntry) ? 1 : 0;
         kinds.files += IsRowOfKind(row, RowKind::FolderFile) ? 1 : 0;
+        if (const auto* file = std::get_if<entries::FileRow>(&row)) {
+            kinds.liveFiles += file->location->side == locations::Side::Enabled ? 1 : 0;
+        }
     }
     return kinds;
 }
@@ -39,17 +43,17 @@ struct RowCommand {
     bool (*applies)(const SelectedKinds& kinds);
 };
 
-bool AnyEnabled(const SelectedKinds& kinds) { return kinds.enabled > 0; }
-bool AnyDisabled(const SelectedKinds& kinds) { return kinds.disabled > 0; }
+bool AnyToDisable(const SelectedKinds& kinds) { return kinds.enabled > 0 || kinds.liveFiles > 0; }
+bool AnyToEnable(const SelectedKinds& kinds) { return kinds.disabled > 0 || kinds.files > kinds.liveFiles; }
 bool OneEnabled(const SelectedKinds& kinds) { return kinds.total == 1 && kinds.enabled == 1; }
 bool AnyEnabledOrFile(const SelectedKinds& kinds) { return kinds.enabled > 0 || kinds.files > 0; }
 bool AnyRow(const SelectedKinds& kinds) { return kinds.total > 0; }
 
 constexpr RowCommand kRowCommands[] = {
-    {ID_EDIT_DISABLE, AnyEnabled},
-    {ID_EDIT_ENABLE, AnyDisabled},
+    {ID_EDIT_DISABLE, AnyToDisable},
+    {ID_EDIT_ENABLE, AnyToEnable},
     {ID_EDIT_EDIT, OneEnabled},
-    {ID_EDIT_REMOVE, AnyEnabledOrFile},
+    {ID_EDIT_REMOVE, AnyRow},
     {ID_EDIT_ALLOW, AnyEnabledOrFile},
     {0, nullptr},
     {ID_TOOLS_EXECUTE, AnyRow},

@@ -49,10 +49,11 @@ void ListedRows::Replace(entries::Rows rows)
     Filter(std::wstring(m_filter));
 }
 
-void ListedRows::ShowPublishersIn(HWND list)
+void ListedRows::ShowPublishersIn(HWND list, std::shared_ptr<entries::PublisherCache> cache)
 {
-    m_publisherList = list;
     DropPublisherWork();
+    m_publisherList = list;
+    m_publisherCache = std::move(cache);
 }
 
 void ListedRows::MarkAgainst(entries::LastLook* look, std::function<void()> newChange)
@@ -132,8 +133,8 @@ void ListedRows::AskPublisher(entries::Row& shown)
 {
     entries::Publisher& publisher = entries::PublisherOf(shown);
     // Made with the first question, so a start that draws no row starts no worker and reads no cache.
-    if (!m_publishers && m_publisherList != nullptr) {
-        m_publishers = std::make_unique<entries::PublisherWork>(entries::UserPublisherCache(), nullptr);
+    if (!m_publishers && m_publisherList != nullptr && m_publisherCache) {
+        m_publishers = std::make_unique<entries::PublisherWork>(m_publisherCache, nullptr);
     }
     if (m_publishers && (publisher.state == entries::PublisherState::NotAsked ||
                          publisher.state == entries::PublisherState::Checking)) {

@@ -32,8 +32,9 @@ public:
     // Replaces every row; what is left for later is done as the new rows are read. The
     // publishers still asked for the old rows are no longer verified.
     void Replace(entries::Rows rows);
-    // The list to redraw as publishers come in; until it is given, no publisher is asked.
-    void ShowPublishersIn(HWND list);
+    // The list to redraw as publishers come in, and the answers known so far (shared by the
+    // window's lists); until a list is given, no publisher is asked.
+    void ShowPublishersIn(HWND list, std::shared_ptr<entries::PublisherCache> cache);
     // The last look the rows' "Seen" cells are drawn against (none: empty cells), and what to
     // call when a row drawn shows a change the look had not counted (a publisher come in since).
     void MarkAgainst(entries::LastLook* look, std::function<void()> newChange);
@@ -87,6 +88,7 @@ private:
     HWND m_publisherList = nullptr;
     entries::LastLook* m_look = nullptr;
     std::function<void()> m_newChange;
+    std::shared_ptr<entries::PublisherCache> m_publisherCache;
     bool m_redrawTimer = false;
     size_t m_answersDrawn = 0;
     std::unique_ptr<entries::PublisherWork> m_publishers;  // for the rows of now; last, so it goes first

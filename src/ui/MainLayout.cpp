@@ -4,6 +4,7 @@
 #include "res/resource.h"
 #include "win/Dpi.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -43,7 +44,7 @@ SIZE SizeOf(const RECT& rect) noexcept
 
 } // namespace
 
-void MainLayout::Capture(HWND dialog, UINT dpi)
+void MainLayout::Capture(HWND dialog, UINT dpi, SIZE templateSize)
 {
     m_places.clear();
     for (const Anchor& anchor : kAnchors) {
@@ -55,10 +56,12 @@ void MainLayout::Capture(HWND dialog, UINT dpi)
     }
     RECT client{};
     ::GetClientRect(dialog, &client);
-    m_client = SizeOf(client);
+    RECT full{0, 0, templateSize.cx, templateSize.cy};
+    ::MapDialogRect(dialog, &full);
+    m_client = {std::max(client.right, full.right), std::max(client.bottom, full.bottom)};
     RECT window{};
     ::GetWindowRect(dialog, &window);
-    m_window = SizeOf(window);
+    m_window = {SizeOf(window).cx + m_client.cx - client.right, SizeOf(window).cy + m_client.cy - client.bottom};
     m_dpi = dpi;
 }
 
@@ -87,16 +90,28 @@ void MainLayout::Apply(HWND dialog, UINT dpi) const
         const RECT base = ScaledRect(place.rect, dpi);
         const RECT rect{Moved(base.left, anchor.left, growX), Moved(base.top, anchor.top, growY),
                         Moved(base.right, anchor.right, growX), Moved(base.bottom, anchor.bottom, growY)};
+        // Copied bits would keep what a button drew at its old place; it draws itself anew.
         moves = ::DeferWindowPos(moves, ::GetDlgItem(dialog, anchor.id), nullptr, rect.left, rect.top,
-                                 rect.right - rect.left, rect.bottom - rect.top, SWP_NOZORDER | SWP_NOACTIVATE);
+                                 rect.right - rect.left, rect.bottom - rect.top,
+                                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
     }
     if (moves != nullptr) {
         ::EndDeferWindowPos(moves);
     }
-    // A centred label draws its text anew only where it grew: redraw all of the band.
-    for (const int id : {IDC_STATIC_TITLE, IDC_STATIC_SUBTITLE}) {
-        ::InvalidateRect(::GetDlgItem(dialog, id), nullptr, TRUE);
+    // A centred label draws its text anew only where it grew: redraw all of the band. A list
+    // that narrows leaves its border beside the header as the header drew it (Wine): redraw
+    // its frame and header too.
+    for (const int id : {IDC_STATIC_TITLE, IDC_STATIC_SUBTITLE, IDC_LIST_ENTRIES, IDC_LIST_FILES}) {
+        ::RedrawWindow(::GetDlgItem(dialog, id), nullptr, nullptr,
+                       RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     }
+}
+
+LONG MainLayout::WidthGrowth(HWND dialog, UINT dpi) const noexcept
+{
+    RECT client{};
+    ::GetClientRect(dialog, &client);
+    return IsCaptured() ? client.right - win::Rescale(m_client.cx, m_dpi, dpi) : 0;
 }
 
 SIZE MainLayout::MinimumWindowSize(UINT dpi) const noexcept

@@ -20,7 +20,9 @@ public:
         Share bottom;
     };
 
-    void Capture(HWND dialog, UINT dpi);
+    // `templateSize`, in dialog units, is the client size the places were made for: the window
+    // itself may have been made smaller, to fit the screen at a high DPI.
+    void Capture(HWND dialog, UINT dpi, SIZE templateSize);
     [[nodiscard]] bool IsCaptured() const noexcept { return m_dpi != 0; }
     // The DPI the template's places were taken at.
     [[nodiscard]] UINT Dpi() const noexcept { return m_dpi; }
@@ -28,6 +30,9 @@ public:
     // Places every control for the dialog's present client area, drawn at `dpi`, in one
     // deferred move.
     void Apply(HWND dialog, UINT dpi) const;
+    // How much wider than the template's (at `dpi`) the dialog's client area is now: what the
+    // lists have gained.
+    [[nodiscard]] LONG WidthGrowth(HWND dialog, UINT dpi) const noexcept;
     // The smallest window: the template's size, at `dpi`.
     [[nodiscard]] SIZE MinimumWindowSize(UINT dpi) const noexcept;
 

@@ -3,10 +3,13 @@
 
 #include "locations/LocationTree.h"
 #include "res/resource.h"
+#include "ui/SchemeColours.h"
 #include "ui/WarningColour.h"
 #include "win/Dpi.h"
+#include "win/Placement.h"
 #include "win/Prompts.h"
 
+#include <algorithm>
 #include <span>
 #include <utility>
 #include <vector>
@@ -57,14 +60,16 @@ const std::vector<win::MessageEntry<CStartupDlg>>& CStartupDlg::MessageTable()
         win::OnMessage(WM_CONTEXTMENU, &CStartupDlg::OnContextMenu),
         win::OnCommand(IDC_EDIT_SEARCH, &CStartupDlg::OnSearchChange, EN_CHANGE),
         win::OnCommand(IDC_EDIT_SEARCH, &CStartupDlg::OnSearchFocus, EN_SETFOCUS),
+        win::OnMessage(WM_DESTROY, &CStartupDlg::OnDestroy),
+        win::OnNotify(IDC_TREE_LOCATIONS, NM_CUSTOMDRAW, &CStartupDlg::OnTreeCustomDraw),
+        win::OnMessage(WM_SYSCOLORCHANGE, &CStartupDlg::OnSchemeChange),
+        win::OnMessage(WM_SETTINGCHANGE, &CStartupDlg::OnSchemeChange),
     };
     return table;
 }
 
 namespace {
 
-constexpr COLORREF kCaptionBand = RGB(255, 160, 122);
-constexpr COLORREF kCaptionText = RGB(255, 255, 255);
 constexpr DWORD kEntryListStyles = LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP;
 constexpr DWORD kFolderListStyles = kEntryListStyles | LVS_EX_JUSTIFYCOLUMNS;
 
@@ -117,13 +122,24 @@ void GiveFont(const win::Window& control, win::UniqueFont& owner, HFONT font)
 void GiveHeaderFont(const win::ListView& list, win::UniqueFont& owner, UINT dpi)
 {
     GiveFont(win::Window(list.Header()), owner, CreatePointFont(150, L"Arial", dpi));
+    // The list sizes its header from the header's font only when its own size changes (neither
+    // a changed frame nor WM_SIZE will do under Wine): a pixel less and back.
+    RECT rect{};
+    ::GetWindowRect(list.Hwnd(), &rect);
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    constexpr UINT kResizeOnly = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW;
+    ::SetWindowPos(list.Hwnd(), nullptr, 0, 0, width, std::max(height - 1, 0), kResizeOnly);
+    ::SetWindowPos(list.Hwnd(), nullptr, 0, 0, width, height, kResizeOnly);
 }
 
-// The grey background and the extended styles of a list.
+// The grey background (the system's in high-contrast mode) and the extended styles of a list.
 void StyleList(const win::ListView& list, DWORD extendedStyles)
 {
-    list.SetBackgroundColor(kListBackground);
-    list.SetTextBackgroundColor(kListBackground);
+    const TextColours colours = ListColours(IsHighContrastOn());
+    list.SetBackgroundColor(colours.background);
+    list.SetTextBackgroundColor(colours.background);
+    ::SendMessageW(list.Hwnd(), LVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(colours.text));
     list.SetExtendedStyle(~0u, extendedStyles);
 }
 
@@ -143,8 +159,9 @@ BOOL CStartupDlg::OnInitDialog()
 {
     BindControls();
     SetUpSearch();
+    m_remembered = ReadRememberedLook();
     m_dpi = win::DpiOf(Hwnd());
-    m_layout.Capture(Hwnd(), m_dpi);
+    m_layout.Capture(Hwnd(), m_dpi, win::TemplateSizeOf(IDD_STARTUPMANAGER_DIALOG).value_or(SIZE{}));
     m_templateFont = reinterpret_cast<HFONT>(::SendMessageW(Hwnd(), WM_GETFONT, 0, 0));
     CreateCaptionFonts();
     // Undrawn while it grows, the tree lays itself out once instead of once a node.
@@ -153,9 +170,13 @@ BOOL CStartupDlg::OnInitDialog()
     m_treeLocations.SetRedraw(true);
     InitEntryListColumns();
     InitFolderListColumns();
-    m_entryRows.ShowPublishersIn(m_listEntries.Hwnd());
-    m_fileRows.ShowPublishersIn(m_listFiles.Hwnd());
+    // One cache for both lists: a program named in both is verified once.
+    m_publisherCache = entries::UserPublisherCache();
+    m_entryRows.ShowPublishersIn(m_listEntries.Hwnd(), m_publisherCache);
+    m_fileRows.ShowPublishersIn(m_listFiles.Hwnd(), m_publisherCache);
     CreateHeaderFonts();
+    FitColumnsOnDividerDoubleClick(m_listEntries);
+    FitColumnsOnDividerDoubleClick(m_listFiles);
     win::TakeOverDialogDpiScaling(Hwnd());
     if (HICON icon = ::LoadIconW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME))) {
         ::SendMessageW(Hwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
@@ -164,10 +185,13 @@ BOOL CStartupDlg::OnInitDialog()
     ShowElevation();
     StartLastLook();
     // Last: the selection refreshes the view, which needs the lists set up.
-    if (const HTREEITEM node = locations::FindTreeNode(m_treeLocations, m_treePathAtStart)) {
+    if (const HTREEITEM node = locations::FindTreeNode(m_treeLocations, NodePathAtStart())) {
         m_treeLocations.Select(node);
         m_treeLocations.EnsureVisible(node);
     }
+    // The start node has made its list's columns: the remembered widths are for them.
+    ApplyRememberedColumns();
+    ApplyRememberedSorts();
     return TRUE;
 }
 
@@ -195,6 +219,42 @@ void CStartupDlg::CreateHeaderFonts()
 {
     GiveHeaderFont(m_listEntries, m_fontEntryHeader, m_dpi);
     GiveHeaderFont(m_listFiles, m_fontFilesHeader, m_dpi);
+}
+
+// High contrast turned on or off, or the system's colours changed: the lists follow.
+INT_PTR CStartupDlg::OnSchemeChange(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/)
+{
+    StyleList(m_listEntries, kEntryListStyles);
+    StyleList(m_listFiles, kFolderListStyles);
+    ::RedrawWindow(Hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    return FALSE;
+}
+
+LRESULT CStartupDlg::OnTreeCustomDraw(NMHDR& header)
+{
+    auto& draw = reinterpret_cast<NMTVCUSTOMDRAW&>(header);
+    switch (draw.nmcd.dwDrawStage) {
+    case CDDS_PREPAINT:
+        return CDRF_NOTIFYITEMDRAW;
+    case CDDS_ITEMPREPAINT: {
+        // Without the focus the tree draws its selection near-white (Wine, classic themes):
+        // a user reading the list cannot see which location it shows.
+        const auto item = reinterpret_cast<HTREEITEM>(draw.nmcd.dwItemSpec);
+        if (item == nullptr || item != m_treeLocations.Selection() || ::GetFocus() == header.hwndFrom) {
+            return CDRF_DODEFAULT;
+        }
+        COLORREF background = TreeView_GetBkColor(header.hwndFrom);
+        if (background == CLR_NONE) {
+            background = ::GetSysColor(COLOR_WINDOW);
+        }
+        const TextColours colours = UnfocusedTreeSelection(background);
+        draw.clrText = colours.text;
+        draw.clrTextBk = colours.background;
+        return CDRF_NEWFONT;
+    }
+    default:
+        return CDRF_DODEFAULT;
+    }
 }
 
 void CStartupDlg::InitEntryListColumns()
@@ -233,8 +293,27 @@ INT_PTR CStartupDlg::OnSize(UINT /*message*/, WPARAM wParam, LPARAM /*lParam*/)
 {
     if (wParam != SIZE_MINIMIZED) {
         m_layout.Apply(Hwnd(), m_dpi);
+        if (m_columnsFollowWindow) {
+            m_entriesStretch.Follow(m_listEntries, m_entryRows.Columns(), m_dpi);
+            m_filesStretch.Follow(m_listFiles, m_fileRows.Columns(), m_dpi);
+        }
     }
     return FALSE;
+}
+
+void CStartupDlg::GiveGrowthToStretchColumn(const win::VirtualListView& list)
+{
+    const StretchColumn& stretch = &list == &m_listFiles ? m_filesStretch : m_entriesStretch;
+    stretch.GiveGrowth(list, RowsOf(list).Columns(), m_layout.WidthGrowth(Hwnd(), m_dpi));
+}
+
+void CStartupDlg::FollowWindowWithColumns(bool follow)
+{
+    m_columnsFollowWindow = follow;
+    if (follow) {
+        m_entriesStretch.Rebase(m_listEntries);
+        m_filesStretch.Rebase(m_listFiles);
+    }
 }
 
 INT_PTR CStartupDlg::OnGetMinMaxInfo(UINT /*message*/, WPARAM /*wParam*/, LPARAM lParam)
@@ -243,7 +322,10 @@ INT_PTR CStartupDlg::OnGetMinMaxInfo(UINT /*message*/, WPARAM /*wParam*/, LPARAM
     if (m_layout.IsCaptured()) {
         const SIZE smallest = m_layout.MinimumWindowSize(m_dpi);
         auto& limits = *reinterpret_cast<MINMAXINFO*>(lParam);
-        limits.ptMinTrackSize = {smallest.cx, smallest.cy};
+        // At a high DPI the template's size may pass the screen: the smallest window is then the
+        // work area, or the maximised window would stand past it with its last columns.
+        const RECT area = win::WorkAreaOf(Hwnd());
+        limits.ptMinTrackSize = {std::min(smallest.cx, area.right - area.left), std::min(smallest.cy, area.bottom - area.top)};
     }
     return FALSE;
 }
@@ -262,6 +344,7 @@ INT_PTR CStartupDlg::OnDpiChanged(UINT /*message*/, WPARAM wParam, LPARAM lParam
     CreateHeaderFonts();
     RescaleColumns(m_listEntries, previous, m_dpi);
     RescaleColumns(m_listFiles, previous, m_dpi);
+    FollowWindowWithColumns(false);
     RECT before{};
     ::GetClientRect(Hwnd(), &before);
     const RECT& place = *reinterpret_cast<const RECT*>(lParam);
@@ -273,6 +356,7 @@ INT_PTR CStartupDlg::OnDpiChanged(UINT /*message*/, WPARAM wParam, LPARAM lParam
     if (::EqualRect(&before, &after)) {
         m_layout.Apply(Hwnd(), m_dpi);
     }
+    FollowWindowWithColumns(true);
     return TRUE;
 }
 
@@ -288,9 +372,10 @@ INT_PTR CStartupDlg::OnCtlColor(UINT message, WPARAM wParam, LPARAM lParam)
     // Filling the dialog's client rectangle is clipped to the label: the whole label is salmon.
     RECT client{};
     ::GetClientRect(Hwnd(), &client);
-    ::SetBkColor(dc, kCaptionBand);
+    const TextColours colours = CaptionColours(IsHighContrastOn());
+    ::SetBkColor(dc, colours.background);
     ::ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &client, nullptr, 0, nullptr);
-    ::SetTextColor(dc, kCaptionText);
+    ::SetTextColor(dc, colours.text);
     return reinterpret_cast<INT_PTR>(::GetStockObject(NULL_BRUSH));
 }
 
@@ -307,10 +392,11 @@ void CStartupDlg::SetCommandState(locations::Side side) const
     const UINT onDisabled = side != locations::Side::Enabled ? MF_ENABLED : MF_GRAYED;
     ::EnableMenuItem(menu, ID_EDIT_DISABLE, MF_BYCOMMAND | onEnabled);
     ::EnableMenuItem(menu, ID_EDIT_ENABLE, MF_BYCOMMAND | onDisabled);
-    ::EnableMenuItem(menu, ID_EDIT_REMOVE, MF_BYCOMMAND | onEnabled);
+    // Remove takes live values, stored lines and files alike.
+    ::EnableMenuItem(menu, ID_EDIT_REMOVE, MF_BYCOMMAND | MF_ENABLED);
     ::EnableMenuItem(menu, ID_EDIT_EDIT, MF_BYCOMMAND | onEnabled);
     ::EnableMenuItem(menu, ID_EDIT_ALLOW, MF_BYCOMMAND | onEnabled);
-    m_btnRemove.Enable(enabledView);
+    m_btnRemove.Enable(true);
     m_btnAddNew.Enable(enabledView);
 }
 

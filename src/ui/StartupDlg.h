@@ -1,9 +1,11 @@
 // The main dialog: caption band, tree of locations, the two lists, menu and buttons.
 #pragma once
 
+#include "ui/ColumnWidths.h"
 #include "ui/CommandContext.h"
 #include "ui/ListedRows.h"
 #include "ui/MainLayout.h"
+#include "ui/RememberedLook.h"
 #include "win/Controls.h"
 #include "win/Dialog.h"
 #include "win/Handles.h"
@@ -66,6 +68,8 @@ public:
 protected:
     BOOL OnInitDialog() override;
     bool Dispatch(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
+    // Where the window stood when it last closed, else centred as every dialog of ours.
+    void PlaceOnScreen() noexcept override;
 
 private:
     static const std::vector<win::MessageEntry<CStartupDlg>>& MessageTable();
@@ -102,6 +106,9 @@ private:
     // The list's font in bold, for the marks of new and changed rows; made again when the
     // list's font changes (another DPI).
     HFONT SeenMarkFont(const win::ListView& list);
+    // The tree's selection kept visible while another control has the focus.
+    LRESULT OnTreeCustomDraw(NMHDR& header);
+    INT_PTR OnSchemeChange(UINT message, WPARAM wParam, LPARAM lParam);
     void OnRemoveEntry();
     void DisableSelectedEntries();
     void EnableSelectedEntries();
@@ -169,6 +176,16 @@ private:
     // The caption and the File menu's restart item as the process's rights have them.
     void ShowElevation();
 
+    // What the window remembers from its last close (ui/RememberLook.cpp).
+    // The node to show first: the one /select names, else the remembered one, else the default.
+    [[nodiscard]] std::wstring NodePathAtStart() const;
+    void ApplyRememberedColumns() const;
+    // After the first node is shown: its list in the remembered order.
+    void ApplyRememberedSorts();
+    // Written as the window closes, however it closes.
+    INT_PTR OnDestroy(UINT message, WPARAM wParam, LPARAM lParam);
+    [[nodiscard]] RememberedLook LookNow() const;
+
     win::UniqueFont m_fontTitle;
     win::UniqueFont m_fontSubtitle;
     win::UniqueFont m_fontEntryHeader;
@@ -190,6 +207,17 @@ private:
     HFONT m_templateFont = nullptr;
     win::UniqueFont m_fontDialog;
     std::unique_ptr<entries::LastLook> m_lastLook;
+    // The answers known of publishers, shared by both lists and the last look's comparison.
+    std::shared_ptr<entries::PublisherCache> m_publisherCache;
     win::UniqueFont m_fontSeenMark;
     HFONT m_fontSeenMarkFrom = nullptr;
+    RememberedLook m_remembered;
+    // The command and the path column take the width the window gains, once it is placed and
+    // except while a DPI change rescales every column.
+    StretchColumn m_entriesStretch{report::ColumnId::Command};
+    StretchColumn m_filesStretch{report::ColumnId::FilePath};
+    bool m_columnsFollowWindow = false;
+    void FollowWindowWithColumns(bool follow);
+    // After the list's columns were made anew at their table widths.
+    void GiveGrowthToStretchColumn(const win::VirtualListView& list);
 };

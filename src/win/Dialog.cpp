@@ -128,7 +128,7 @@ INT_PTR DialogBase::HandleUnmapped(UINT message, WPARAM wParam, LPARAM /*lParam*
     return FALSE;
 }
 
-void DialogBase::PlaceOnScreen() const noexcept
+void DialogBase::PlaceOnScreen() noexcept
 {
     if (m_owner != nullptr) {
         CentreOnWindow(m_hwnd, m_owner);
@@ -153,6 +153,22 @@ void DialogBase::ReportError(const char* what) noexcept
     } catch (...) {
         // Nothing more can be told; the dialog stays usable.
     }
+}
+
+std::optional<SIZE> TemplateSizeOf(UINT templateId) noexcept
+{
+    const HMODULE module = ::GetModuleHandleW(nullptr);
+    const HRSRC resource = ::FindResourceW(module, MAKEINTRESOURCEW(templateId), RT_DIALOG);
+    const HGLOBAL loaded = resource != nullptr ? ::LoadResource(module, resource) : nullptr;
+    const auto* words = loaded != nullptr ? static_cast<const WORD*>(::LockResource(loaded)) : nullptr;
+    if (words == nullptr || ::SizeofResource(module, resource) < 26) {
+        return std::nullopt;
+    }
+    // DLGTEMPLATEEX (version 1, signature 0xFFFF): the size stands after the help id, styles,
+    // item count and place; DLGTEMPLATE: after the styles, item count and place.
+    const bool extended = words[0] == 1 && words[1] == 0xFFFF;
+    const size_t sizeAt = extended ? 11 : 7;
+    return SIZE{static_cast<short>(words[sizeAt]), static_cast<short>(words[sizeAt + 1])};
 }
 
 } // namespace win

@@ -46,12 +46,13 @@ protected:
     // Enter and Escape when the table has no entry for IDOK / IDCANCEL.
     virtual void OnOK() { End(IDOK); }
     virtual void OnCancel() { End(IDCANCEL); }
+    // After initialisation: centred on the owner, or on the work area under the mouse.
+    virtual void PlaceOnScreen() noexcept;
 
 private:
     static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR HandleUnmapped(UINT message, WPARAM wParam, LPARAM lParam);
-    void PlaceOnScreen() const noexcept;
     void ReportError(const char* what) noexcept;
 
     UINT m_templateId;
@@ -60,6 +61,9 @@ private:
     bool m_modal = false;
     std::optional<INT_PTR> m_endResult;
 };
+
+// The size of a dialog template of this module, in dialog units; nothing when it has none.
+[[nodiscard]] std::optional<SIZE> TemplateSizeOf(UINT templateId) noexcept;
 
 // Matches any notification code of a WM_COMMAND or WM_NOTIFY entry.
 inline constexpr UINT kAnyCode = 0xFFFFFFFFu;

@@ -107,6 +107,17 @@ DWORD Files::CreateFolder(const std::wstring& path)
     return ::CreateDirectoryW(path.c_str(), nullptr) ? 0 : ::GetLastError();
 }
 
+DWORD Files::MoveWithinVolume(const std::wstring& from, const std::wstring& to, bool replace)
+{
+    // No MOVEFILE_COPY_ALLOWED: a copy followed by a delete could be cut in two by a crash.
+    const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
+    if (::MoveFileExW(from.c_str(), to.c_str(), flags)) {
+        return 0;
+    }
+    const DWORD error = ::GetLastError();
+    return error == ERROR_FILE_EXISTS ? ERROR_ALREADY_EXISTS : error;
+}
+
 std::optional<std::wstring> Files::KnownFolder(const KNOWNFOLDERID& folder)
 {
     return KnownFolderPath(folder);

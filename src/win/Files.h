@@ -34,6 +34,10 @@ public:
     virtual DWORD OpenExclusive(const std::wstring& path, UniqueKernelHandle& handle);
     // CreateDirectoryW without security attributes. Returns 0 or the system's error code.
     virtual DWORD CreateFolder(const std::wstring& path);
+    // Renames `from` to `to` on the same volume (never a copy), written through to the disk;
+    // a file at `to` is replaced only when `replace` is true, else ERROR_ALREADY_EXISTS.
+    // Returns 0 or the system's error code.
+    virtual DWORD MoveWithinVolume(const std::wstring& from, const std::wstring& to, bool replace);
     // KnownFolderPath: the shell's path of a known folder; nullopt when the shell has none.
     virtual std::optional<std::wstring> KnownFolder(const KNOWNFOLDERID& folder);
 

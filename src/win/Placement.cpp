@@ -29,6 +29,19 @@ void MoveTo(HWND window, const RECT& place) noexcept
     ::SetWindowPos(window, nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// The restored place of WINDOWPLACEMENT is in workspace coordinates: relative to the work
+// area of the primary monitor, whose own top-left corner is the screen's origin.
+POINT WorkspaceOrigin() noexcept
+{
+    const RECT primary = WorkAreaOf(::MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY));
+    return {primary.left, primary.top};
+}
+
+RECT Shifted(const RECT& rect, LONG dx, LONG dy) noexcept
+{
+    return {rect.left + dx, rect.top + dy, rect.right + dx, rect.bottom + dy};
+}
+
 // Innermost first: the hook procedure has no data of its own.
 thread_local CentreNextWindowOn* t_innermost = nullptr;
 
@@ -43,6 +56,53 @@ RECT CentredWithin(const RECT& rect, POINT centre, const RECT& area) noexcept
     left = std::max(std::min(left, area.right - width), area.left);
     top = std::max(std::min(top, area.bottom - height), area.top);
     return {left, top, left + width, top + height};
+}
+
+RECT WorkAreaOf(HWND window) noexcept
+{
+    return WorkAreaOf(::MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST));
+}
+
+RECT KeptInside(const RECT& rect, const RECT& area) noexcept
+{
+    const LONG width = std::min(rect.right - rect.left, area.right - area.left);
+    const LONG height = std::min(rect.bottom - rect.top, area.bottom - area.top);
+    const LONG left = std::max(std::min(rect.left, area.right - width), area.left);
+    const LONG top = std::max(std::min(rect.top, area.bottom - height), area.top);
+    return {left, top, left + width, top + height};
+}
+
+RestoredPlace RestoredPlaceOf(HWND window) noexcept
+{
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof(placement);
+    if (!::GetWindowPlacement(window, &placement)) {
+        RECT rect{};
+        ::GetWindowRect(window, &rect);
+        return {rect, ::IsZoomed(window) != FALSE};
+    }
+    const POINT origin = WorkspaceOrigin();
+    // Styles, not showCmd: a window that is ending is hidden, yet keeps its maximised style.
+    const bool maximised =
+        ::IsZoomed(window) != FALSE || (::IsIconic(window) && (placement.flags & WPF_RESTORETOMAXIMIZED) != 0);
+    return {Shifted(placement.rcNormalPosition, origin.x, origin.y), maximised};
+}
+
+void PlaceRestored(HWND window, const RestoredPlace& place) noexcept
+{
+    const RECT area = WorkAreaOf(::MonitorFromRect(&place.rect, MONITOR_DEFAULTTONEAREST));
+    const RECT rect = KeptInside(place.rect, area);
+    if (!place.maximised) {
+        ::SetWindowPos(window, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                       SWP_NOZORDER | SWP_NOACTIVATE);
+        return;
+    }
+    const POINT origin = WorkspaceOrigin();
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof(placement);
+    placement.showCmd = SW_SHOWMAXIMIZED;
+    placement.rcNormalPosition = Shifted(rect, -origin.x, -origin.y);
+    ::SetWindowPlacement(window, &placement);
 }
 
 RECT WorkAreaUnderMouse() noexcept

@@ -13,6 +13,23 @@ namespace win {
 // The work area of the monitor that holds the mouse pointer (the nearest one, when none does).
 [[nodiscard]] RECT WorkAreaUnderMouse() noexcept;
 
+// The work area of the monitor the window is on (the nearest one, when it is on none).
+[[nodiscard]] RECT WorkAreaOf(HWND window) noexcept;
+
+// `rect` made no larger than `area`, then pushed inside it.
+[[nodiscard]] RECT KeptInside(const RECT& rect, const RECT& area) noexcept;
+
+// A window's restored place, in screen pixels, even while it is maximised or minimised; and
+// whether a restore from a minimised state maximises it.
+struct RestoredPlace {
+    RECT rect;
+    bool maximised;
+};
+[[nodiscard]] RestoredPlace RestoredPlaceOf(HWND window) noexcept;
+// Gives the window `place`, kept inside the work area of the monitor nearest to it, and
+// maximises it on that monitor when asked (which shows it).
+void PlaceRestored(HWND window, const RestoredPlace& place) noexcept;
+
 void CentreOnWorkAreaUnderMouse(HWND window) noexcept;
 void CentreOnWindow(HWND window, HWND reference) noexcept;
 

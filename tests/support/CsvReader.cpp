@@ -1,6 +1,8 @@
 // The reader as a small state machine over the bytes: CR LF ends a record, and only outside quotes.
 #include "support/CsvReader.h"
 
+#include <gtest/gtest.h>
+
 namespace testing_support {
 
 namespace {
@@ -92,6 +94,21 @@ private:
 CsvRead ReadCsv(std::string_view text)
 {
     return Reader(text).Read();
+}
+
+std::vector<CsvRecordByHeading> ReadCsvByHeading(std::string_view text)
+{
+    const CsvRead read = ReadCsv(text);
+    EXPECT_FALSE(read.error) << *read.error;
+    std::vector<CsvRecordByHeading> records;
+    for (size_t row = 1; row < read.records.size(); ++row) {
+        CsvRecordByHeading record;
+        for (size_t column = 0; column < read.records[0].size(); ++column) {
+            record[read.records[0][column]] = read.records[row][column];
+        }
+        records.push_back(std::move(record));
+    }
+    return records;
 }
 
 } // namespace testing_support

@@ -3,6 +3,7 @@
 // CR LF, a bare CR or LF outside quotes, records of different lengths) is an error, not a guess.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,5 +19,9 @@ struct CsvRead {
 };
 
 [[nodiscard]] CsvRead ReadCsv(std::string_view text);
+
+// Each record after the heading line as heading to field; a text that is not RFC 4180 fails the test.
+using CsvRecordByHeading = std::map<std::string, std::string>;
+[[nodiscard]] std::vector<CsvRecordByHeading> ReadCsvByHeading(std::string_view text);
 
 } // namespace testing_support

@@ -13,6 +13,7 @@ public:
     DWORD swapError = 0;
     int swapsBeforeFailing = 0;  // how many swaps of the store succeed before swapError strikes any swap
     DWORD folderError = 0;
+    DWORD moveError = 0;
     bool noAppData = false;
     int swaps = 0;  // swaps of the store that succeeded; the record of switches beside it is not counted
 
@@ -38,6 +39,10 @@ public:
     DWORD CreateFolder(const std::wstring& path) override
     {
         return folderError != 0 ? folderError : Files::CreateFolder(path);
+    }
+    DWORD MoveWithinVolume(const std::wstring& from, const std::wstring& to, bool replace) override
+    {
+        return moveError != 0 ? moveError : Files::MoveWithinVolume(from, to, replace);
     }
     std::optional<std::wstring> KnownFolder(const KNOWNFOLDERID& folder) override
     {

@@ -2,12 +2,22 @@
 #include "support/MainDialogDriver.h"
 
 #include "locations/LocationTree.h"
+#include "res/resource.h"
+#include "ui/RememberedLook.h"
 
 #include <gtest/gtest.h>
 
 namespace testing_support {
 
-MainDialogDriver::MainDialogDriver(std::wstring treePathAtStart) : m_dialog(nullptr, std::move(treePathAtStart))
+MainDialogDriver::Forget::Forget(Memory memory)
+{
+    if (memory == Memory::Forgotten) {
+        ::RegDeleteTreeW(HKEY_CURRENT_USER, kRememberedLookKey);
+    }
+}
+
+MainDialogDriver::MainDialogDriver(std::wstring treePathAtStart, Memory memory)
+    : m_forget(memory), m_dialog(nullptr, std::move(treePathAtStart))
 {
     const HWND hwnd = m_dialog.Create();
     EXPECT_NE(hwnd, nullptr) << "the main dialog could not be created";
@@ -18,6 +28,12 @@ MainDialogDriver::MainDialogDriver(std::wstring treePathAtStart) : m_dialog(null
 
 MainDialogDriver::~MainDialogDriver()
 {
+    PumpMessages();
+}
+
+void MainDialogDriver::Close() const
+{
+    Command(IDC_BTN_CANCEL);
     PumpMessages();
 }
 

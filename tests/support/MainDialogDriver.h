@@ -13,10 +13,14 @@ namespace testing_support {
 
 using Row = std::vector<std::wstring>;
 
+// Whether the dialog starts with what an earlier one remembered of its look (the key under
+// HKEY_CURRENT_USER), or, as every test but those of the remembering, as on a first start.
+enum class Memory { Forgotten, Kept };
+
 class MainDialogDriver {
 public:
     // `treePathAtStart` as the command line's /select gives it to the dialog.
-    explicit MainDialogDriver(std::wstring treePathAtStart = {});
+    explicit MainDialogDriver(std::wstring treePathAtStart = {}, Memory memory = Memory::Forgotten);
     ~MainDialogDriver();
     MainDialogDriver(const MainDialogDriver&) = delete;
     MainDialogDriver& operator=(const MainDialogDriver&) = delete;
@@ -46,10 +50,18 @@ public:
     [[nodiscard]] bool IsShown(int controlId) const;
     [[nodiscard]] bool IsEnabled(int controlId) const;
 
+    // Closes the window as its Cancel button does.
+    void Close() const;
+
     // Handles what is queued (posted messages, repaints) without blocking.
     static void PumpMessages();
 
 private:
+    // Before the dialog is made, which reads what it remembers.
+    struct Forget {
+        explicit Forget(Memory memory);
+    };
+    Forget m_forget;
     CStartupDlg m_dialog;
 };
 

@@ -4,6 +4,7 @@
 #include "disabled/DisabledStore.h"
 #include "disabled/StoreText.h"
 #include "disabled/SwitchRecords.h"
+#include "entries/PublisherCache.h"
 #include "support/Bytes.h"
 #include "win/Files.h"
 
@@ -36,6 +37,11 @@ ScopedStoreFile::~ScopedStoreFile()
     ::DeleteFileW((m_path + L".new").c_str());
     RemoveSwitchRecords();
     if (!m_folderExisted) {
+        // The windows of the test kept their publishers beside the store: the folder goes with them.
+        if (const auto cache = entries::UserPublisherCacheFile()) {
+            ::DeleteFileW(cache->c_str());
+            ::DeleteFileW((*cache + L".new").c_str());
+        }
         ::RemoveDirectoryW(m_folder.c_str());
     }
 }

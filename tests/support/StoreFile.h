@@ -1,5 +1,5 @@
 // The real store file of the prefix for one test: saved when the test starts, put back (or
-// removed, with its folder, when the test made them) when it ends.
+// removed, with its folder and the publishers kept beside it, when the test made them) when it ends.
 #pragma once
 
 #include <string>
