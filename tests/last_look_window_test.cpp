@@ -30,20 +30,21 @@ const std::wstring kRunKey = locations::kRunKey64;
 const std::wstring kUserRun64 = kEnabledRegistry + L"CurrentUser\\Run\\64Bit\\";
 const std::wstring kUserFolder = kStartupFolders + L"Current User\\";
 
-// Each row's "Seen" cell (the last column) by the row's name (the first).
-std::map<std::wstring, std::wstring> SeenCells(const std::vector<Row>& rows)
+// Each row's "Seen" cell by the row's name (its first cell), once its publisher is in.
+std::map<std::wstring, std::wstring> SeenCells(const std::vector<Row>& rows, const win::ListView& list)
 {
+    const std::vector<std::wstring> seen = MainDialogDriver::SeenCells(list);
     std::map<std::wstring, std::wstring> cells;
-    for (const Row& row : rows) {
-        cells[row.front()] = row.back();
+    for (size_t row = 0; row < rows.size() && row < seen.size(); ++row) {
+        cells[rows[row].front()] = seen[row];
     }
     return cells;
 }
 
-std::map<std::wstring, std::wstring> SeenInRun(const MainDialogDriver& driver)
+std::map<std::wstring, std::wstring> SeenInRun(MainDialogDriver& driver)
 {
     driver.SelectNode(kUserRun64);
-    return SeenCells(driver.EntryRows());
+    return SeenCells(driver.EntryRows(), driver.Dialog().m_listEntries);
 }
 
 bool IsMoment(const std::wstring& cell)
@@ -109,7 +110,7 @@ TEST(LastLookWindow, AddedChangedAndRemovedEntriesAreMarkedCountedAndShownUntilM
     EXPECT_EQ(seen.at(L"Fresh"), L"New");
     EXPECT_EQ(seen.count(L"Gone"), 0u);
     driver.SelectNode(kUserFolder);
-    EXPECT_TRUE(SeenCells(driver.FileRows()).at(L"Note.txt").starts_with(L"Changed (first seen "));
+    EXPECT_TRUE(SeenCells(driver.FileRows(), driver.Dialog().m_listFiles).at(L"Note.txt").starts_with(L"Changed (first seen "));
 
     ClickShow(driver, driver);
     ASSERT_EQ(prompts.messages.size(), 1u);

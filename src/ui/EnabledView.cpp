@@ -56,6 +56,7 @@ void CStartupDlg::ShowRows(win::VirtualListView& list, const locations::Node& no
 {
     const locations::Node*& shown = &list == &m_listEntries ? m_entriesNode : m_filesNode;
     entries::Reading reading = entries::ReadLocations(locations::LeavesUnder(node));
+    KeepShown(locations::LeavesUnder(node), reading);
     const auto arrow = list.ShownSortArrow();
     ListedRows& rows = RowsOf(list);
     rows.Replace(std::move(reading.rows));

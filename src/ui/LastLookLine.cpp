@@ -12,32 +12,33 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 namespace {
 
 // The removed entries named in the "Show" box at most; the rest are counted.
 constexpr size_t kRemovedShown = 40;
 
-struct Present {
-    entries::Rows rows;
-    std::vector<const locations::Node*> unreadable;
-};
-
-// Every location read afresh, complete, with the publishers already known for unchanged
-// programs: nothing is verified here.
-Present ReadPresent(entries::PublisherCache& cache)
+// The rows completed, with the publishers already known for unchanged programs: nothing is
+// verified here, and no location is read.
+void CompleteForLook(entries::Rows& rows, entries::PublisherCache& cache)
 {
-    entries::Reading reading = entries::ReadLocations(locations::Leaves());
-    entries::CompleteAll(reading.rows);
-    for (entries::Row& row : reading.rows) {
+    entries::Completer completer;
+    for (entries::Row& row : rows) {
+        completer.Complete(row);
         if (std::optional<entries::Publisher> known = cache.Known(entries::ProgramPathOf(row))) {
             entries::PublisherOf(row) = std::move(*known);
         }
     }
-    Present present{std::move(reading.rows), {}};
-    for (const entries::LocationError& error : reading.errors) {
-        present.unreadable.push_back(error.location);
+}
+
+std::vector<const locations::Node*> LocationsOf(const std::vector<entries::LocationError>& errors)
+{
+    std::vector<const locations::Node*> nodes;
+    for (const entries::LocationError& error : errors) {
+        nodes.push_back(error.location);
     }
-    return present;
+    return nodes;
 }
 
 std::wstring Counted(size_t count, const wchar_t* what)
@@ -111,12 +112,28 @@ void CStartupDlg::StartLastLook()
 
 void CStartupDlg::LookAgain()
 {
-    const Present present = ReadPresent(*m_publisherCache);
-    m_lastLook->Look(present.rows, present.unreadable);
+    const entries::Reading reading = entries::ReadLocations(locations::Leaves());
+    m_shownRows.clear();
+    m_shownUnreadable.clear();
+    KeepShown(locations::Leaves(), reading);
+    CompleteForLook(m_shownRows, *m_publisherCache);
+    m_lastLook->Look(m_shownRows, m_shownUnreadable);
     const auto grew = [hwnd = Hwnd()] { ::PostMessageW(hwnd, kLastLookGrew, 0, 0); };
     m_entryRows.MarkAgainst(m_lastLook.get(), grew);
     m_fileRows.MarkAgainst(m_lastLook.get(), grew);
     ShowLastLookLine();
+}
+
+void CStartupDlg::KeepShown(const std::vector<const locations::Node*>& leaves, const entries::Reading& reading)
+{
+    const auto isReadNow = [&leaves](const locations::Node* location) {
+        return std::find(leaves.begin(), leaves.end(), location) != leaves.end();
+    };
+    std::erase_if(m_shownRows, [&isReadNow](const entries::Row& row) { return isReadNow(&entries::LocationOf(row)); });
+    std::erase_if(m_shownUnreadable, isReadNow);
+    m_shownRows.insert(m_shownRows.end(), reading.rows.begin(), reading.rows.end());
+    const std::vector<const locations::Node*> unreadable = LocationsOf(reading.errors);
+    m_shownUnreadable.insert(m_shownUnreadable.end(), unreadable.begin(), unreadable.end());
 }
 
 void CStartupDlg::ShowLastLookLine() const
@@ -147,9 +164,9 @@ DWORD CStartupDlg::RecordLastLook()
     if (!m_lastLook || !file) {
         return ERROR_PATH_NOT_FOUND;
     }
-    const Present present = ReadPresent(*m_publisherCache);
-    const FILETIME now = win::Now();
-    const DWORD error = entries::WriteSeenRecord(*file, m_lastLook->RecordOf(present.rows, present.unreadable, now));
+    CompleteForLook(m_shownRows, *m_publisherCache);
+    const DWORD error =
+        entries::WriteSeenRecord(*file, m_lastLook->RecordOf(m_shownRows, m_shownUnreadable, win::Now()));
     if (error != 0) {
         ::OutputDebugStringW((L"The record of the last look was not written: " + win::SystemErrorText(error) + L"\n").c_str());
     }
@@ -158,6 +175,11 @@ DWORD CStartupDlg::RecordLastLook()
 
 void CStartupDlg::MarkAllAsSeen()
 {
+    // What is there now is what is marked: every location is read again first.
+    const entries::Reading reading = entries::ReadLocations(locations::Leaves());
+    m_shownRows.clear();
+    m_shownUnreadable.clear();
+    KeepShown(locations::Leaves(), reading);
     if (const DWORD error = RecordLastLook(); error != 0) {
         Tell(L"What is seen now could not be recorded: " + win::SystemErrorText(error) +
              L" The entries keep their marks, and the record is left as it was.");

@@ -217,8 +217,9 @@ entries::Rows ListedRows::At(const std::vector<size_t>& rows)
             entries::Row& shown = m_rows[m_shown[row]];
             m_completer->Complete(shown);
             AskPublisher(shown);
-            MarkSeen(shown);
             picked.push_back(shown);
+            // The seen mark belongs to this window's look, not to the entry: no export carries it.
+            entries::SeenOf(picked.back()) = {};
         }
     }
     return picked;

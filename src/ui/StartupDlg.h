@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "entries/LastSeen.h"
+#include "entries/Read.h"
 #include "locations/Nodes.h"
 
 // Posted to the dialog when a row drawn shows a change the line above the list had not counted.
@@ -127,6 +128,9 @@ private:
     // Reads every location again and holds the rows against the last look.
     void LookAgain();
     void ShowLastLookLine() const;
+    // What a read of these leaves found, kept as what the window shows of them: the record
+    // written at the close is made of it, without reading any location again.
+    void KeepShown(const std::vector<const locations::Node*>& leaves, const entries::Reading& reading);
     // Replaces the template's placeholder with the SysLink, made with its text (see docs/WINE.md).
     void CreateShowRemovedLink();
     LRESULT OnShowRemovedLink(NMHDR& header);
@@ -207,6 +211,9 @@ private:
     HFONT m_templateFont = nullptr;
     win::UniqueFont m_fontDialog;
     std::unique_ptr<entries::LastLook> m_lastLook;
+    // Every location as the window last read it (see KeepShown), and those it could not read.
+    entries::Rows m_shownRows;
+    std::vector<const locations::Node*> m_shownUnreadable;
     // The answers known of publishers, shared by both lists and the last look's comparison.
     std::shared_ptr<entries::PublisherCache> m_publisherCache;
     win::UniqueFont m_fontSeenMark;

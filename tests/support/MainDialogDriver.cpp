@@ -55,18 +55,44 @@ void MainDialogDriver::ClearTreeSelection() const
     m_dialog.m_treeLocations.Select(nullptr);
 }
 
+namespace {
+
+constexpr wchar_t kSeenHeading[] = L"Seen";
+
+// The row's cells of every column but the "Seen" one.
+Row RowWithoutSeen(const win::ListView& list, int item)
+{
+    Row row;
+    for (int column = 0; column < list.ColumnCount(); ++column) {
+        if (list.ColumnHeading(column) != kSeenHeading) {
+            row.push_back(list.ItemText(item, column));
+        }
+    }
+    return row;
+}
+
+} // namespace
+
 std::vector<Row> MainDialogDriver::Rows(const win::ListView& list)
 {
     std::vector<Row> rows;
-    const int columns = list.ColumnCount();
     for (int item = 0; item < list.ItemCount(); ++item) {
-        Row row;
-        for (int column = 0; column < columns; ++column) {
-            row.push_back(list.ItemText(item, column));
-        }
-        rows.push_back(std::move(row));
+        rows.push_back(RowWithoutSeen(list, item));
     }
     return rows;
+}
+
+std::vector<std::wstring> MainDialogDriver::SeenCells(const win::ListView& list)
+{
+    std::vector<std::wstring> cells;
+    for (int column = 0; column < list.ColumnCount(); ++column) {
+        if (list.ColumnHeading(column) == kSeenHeading) {
+            for (int item = 0; item < list.ItemCount(); ++item) {
+                cells.push_back(list.ItemText(item, column));
+            }
+        }
+    }
+    return cells;
 }
 
 std::vector<Row> MainDialogDriver::SettledRows(const win::ListView& list, const ListedRows& rows)
@@ -81,13 +107,8 @@ std::vector<Row> MainDialogDriver::SettledRows(const win::ListView& list, const 
 std::vector<Row> MainDialogDriver::SelectedRows(const win::ListView& list)
 {
     std::vector<Row> rows;
-    const int columns = list.ColumnCount();
     for (int item = list.NextSelected(-1); item != -1; item = list.NextSelected(item)) {
-        Row row;
-        for (int column = 0; column < columns; ++column) {
-            row.push_back(list.ItemText(item, column));
-        }
-        rows.push_back(std::move(row));
+        rows.push_back(RowWithoutSeen(list, item));
     }
     return rows;
 }
