@@ -53,7 +53,8 @@ std::wstring ProgramFolder()
 
 // ---- generated data -------------------------------------------------------------------------
 
-void FillRunKey(int count)
+// The Run key emptied and filled with `count` values, the i-th holding commandOf(i).
+void FillRunKeyWith(int count, const std::function<std::wstring(int)>& commandOf)
 {
     win::UniqueKey key;
     ::RegCreateKeyExW(HKEY_CURRENT_USER, kRunKey, 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, nullptr, key.put(),
@@ -61,10 +62,17 @@ void FillRunKey(int count)
     ::RegDeleteTreeW(key.get(), nullptr);
     for (int i = 0; i < count; ++i) {
         const std::wstring name = win::Format(L"BenchEntry%05d", i);
-        const std::wstring data = win::Format(L"\"C:\\Program Files\\Bench %05d\\app.exe\" /startup /level=3", i);
+        const std::wstring data = commandOf(i);
         ::RegSetValueExW(key.get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
                          static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
     }
+}
+
+void FillRunKey(int count)
+{
+    FillRunKeyWith(count, [](int i) {
+        return win::Format(L"\"C:\\Program Files\\Bench %05d\\app.exe\" /startup /level=3", i);
+    });
 }
 
 constexpr wchar_t kSwitchKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run";
@@ -399,16 +407,9 @@ std::wstring FillRunKeyWithPrograms(int count, int programs, const std::wstring&
     for (int i = 0; i < programs; ++i) {
         ::CopyFileW(source.c_str(), win::Format(L"%lsprogram%02d.exe", folder.c_str(), i).c_str(), FALSE);
     }
-    win::UniqueKey key;
-    ::RegCreateKeyExW(HKEY_CURRENT_USER, kRunKey, 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY, nullptr, key.put(),
-                      nullptr);
-    ::RegDeleteTreeW(key.get(), nullptr);
-    for (int i = 0; i < count; ++i) {
-        const std::wstring name = win::Format(L"BenchEntry%05d", i);
-        const std::wstring data = win::Format(L"\"%lsprogram%02d.exe\" /startup", folder.c_str(), i % programs);
-        ::RegSetValueExW(key.get(), name.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
-                         static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
-    }
+    FillRunKeyWith(count, [&folder, programs](int i) {
+        return win::Format(L"\"%lsprogram%02d.exe\" /startup", folder.c_str(), i % programs);
+    });
     return folder;
 }
 

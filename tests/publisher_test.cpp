@@ -161,6 +161,16 @@ public:
     win::TrustAnswer Catalog(const std::wstring&) override { return catalog; }
 };
 
+// A stand-in in place whose every answer waits until the gate opens (or ten seconds pass).
+struct GatedTrust {
+    StandInTrust trust;
+    win::UniqueKernelHandle gate{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    win::ScopedSeam<win::Trust> seam{trust};
+
+    GatedTrust() { trust.gate = gate.get(); }
+    void Open() const { ::SetEvent(gate.get()); }
+};
+
 TEST_F(SignedFixtures, ACatalogVouchesForAFileWithoutASignatureOfItsOwn)
 {
     struct Case {
@@ -295,10 +305,8 @@ TEST_F(SignedFixtures, WorkOffTheWindowsThreadAnswersEachProgramOnce)
 
 TEST_F(SignedFixtures, ClosingWithWorkInFlightWaitsForOneFileAndDropsTheQueue)
 {
-    StandInTrust trust;
-    const win::UniqueKernelHandle gate{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
-    trust.gate = gate.get();
-    const win::ScopedSeam<win::Trust> seam(trust);
+    GatedTrust gated;
+    const StandInTrust& trust = gated.trust;
     const auto cache = std::make_shared<entries::PublisherCache>();
     std::vector<std::wstring> programs;
     for (int i = 0; i < 20; ++i) {
@@ -311,9 +319,9 @@ TEST_F(SignedFixtures, ClosingWithWorkInFlightWaitsForOneFileAndDropsTheQueue)
         static_cast<void>(work->Ask(program));
     }
     ASSERT_TRUE(WaitFor([&] { return trust.asked.load() == 2; })) << "the two workers did not start";
-    std::thread opener([&gate] {
+    std::thread opener([&gated] {
         ::Sleep(200);
-        ::SetEvent(gate.get());
+        gated.Open();
     });
     const auto before = std::chrono::steady_clock::now();
     work.reset();
@@ -325,10 +333,8 @@ TEST_F(SignedFixtures, ClosingWithWorkInFlightWaitsForOneFileAndDropsTheQueue)
 
 TEST_F(SignedFixtures, AVerificationThatDoesNotEndHoldsUpACloseOnlyUpToItsBound)
 {
-    StandInTrust trust;
-    const win::UniqueKernelHandle gate{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
-    trust.gate = gate.get();
-    const win::ScopedSeam<win::Trust> seam(trust);
+    GatedTrust gated;
+    const StandInTrust& trust = gated.trust;
     const auto cache = std::make_shared<entries::PublisherCache>();
     auto work = std::make_unique<entries::PublisherWork>(cache, nullptr, 1);
     static_cast<void>(work->Ask(Fixture(L"unsigned.exe")));
@@ -340,7 +346,7 @@ TEST_F(SignedFixtures, AVerificationThatDoesNotEndHoldsUpACloseOnlyUpToItsBound)
     EXPECT_LT(took, entries::PublisherWork::kStopBound + std::chrono::seconds(2));
     // The worker left behind still holds the cache; it lets go once its file is answered.
     EXPECT_GT(cache.use_count(), 1);
-    ::SetEvent(gate.get());
+    gated.Open();
     EXPECT_TRUE(WaitFor([&] { return cache.use_count() == 1; })) << "the worker left behind did not end";
     EXPECT_EQ(cache->Known(Fixture(L"unsigned.exe"))->state, PublisherState::Unsigned)
         << "the answer of the worker left behind was not kept";
@@ -381,7 +387,8 @@ TEST_F(SignedFixtures, AListShowsCheckingFirstAndEachAnswerAsItComes)
     ASSERT_NE(list, nullptr);
     {
         ListedRows rows(report::EntryListColumns());
-        rows.ShowPublishersIn(list, std::make_shared<entries::PublisherCache>());
+        const auto cache = std::make_shared<entries::PublisherCache>();
+        rows.ShowPublishersIn(list, cache);
         rows.Replace(RunRows({Fixture(L"signed.exe"), Fixture(L"tampered.exe"), Fixture(L"missing.exe")}));
         const size_t column = PublisherColumn(rows);
         EXPECT_EQ(rows.CellText(0, column), L"Checking\u2026");
@@ -390,19 +397,21 @@ TEST_F(SignedFixtures, AListShowsCheckingFirstAndEachAnswerAsItComes)
         ASSERT_TRUE(WaitFor([&] { return rows.ArePublishersIn(); }));
         EXPECT_EQ(rows.CellText(0, column), L"\u2713 Nolt Test Signer");
         EXPECT_EQ(rows.CellText(1, column).rfind(L"Signature not valid: ", 0), 0u);
-        // A refresh starts over: the new rows ask again, the answers of the cache show at once.
+        // A refresh starts over: the new rows ask again, and the cache answers for the file
+        // that did not change without verifying it again.
         rows.Replace(RunRows({Fixture(L"signed.exe")}));
+        static_cast<void>(rows.CellText(0, column));
+        ASSERT_TRUE(WaitFor([&] { return rows.ArePublishersIn(); }));
         EXPECT_EQ(rows.CellText(0, column), L"\u2713 Nolt Test Signer");
+        EXPECT_EQ(cache->VerifiedCount(), 2u);
     }
     ::DestroyWindow(list);
 }
 
-TEST_F(SignedFixtures, ARefreshWithWorkInFlightDropsTheOldRowsQueue)
+TEST_F(SignedFixtures, ARefreshWithWorkInFlightDropsTheOldRowsQueueAndWaitsForNoFile)
 {
-    StandInTrust trust;
-    const win::UniqueKernelHandle gate{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
-    trust.gate = gate.get();
-    const win::ScopedSeam<win::Trust> seam(trust);
+    GatedTrust gated;
+    const StandInTrust& trust = gated.trust;
     const HWND list = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     std::vector<std::wstring> programs;
     for (int i = 0; i < 12; ++i) {
@@ -419,9 +428,17 @@ TEST_F(SignedFixtures, ARefreshWithWorkInFlightDropsTheOldRowsQueue)
             EXPECT_EQ(rows.CellText(row, column), L"Checking\u2026");
         }
         ASSERT_TRUE(WaitFor([&] { return trust.asked.load() == 4; }));
-        ::SetEvent(gate.get());
-        rows.Replace({});
-        EXPECT_EQ(trust.asked.load(), 4) << "the old rows' queue was verified after the refresh";
+        // Four files stuck in verification: the refresh goes on without them.
+        const auto before = std::chrono::steady_clock::now();
+        rows.Replace(RunRows({programs[0]}));
+        EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(1)) << "the refresh waited";
+        EXPECT_EQ(rows.CellText(0, column), L"Checking\u2026") << "the new rows ask again";
+        ASSERT_TRUE(WaitFor([&] { return trust.asked.load() == 5; }));
+        gated.Open();
+        ASSERT_TRUE(WaitFor([&] { return rows.ArePublishersIn(); }));
+        EXPECT_EQ(rows.CellText(0, column), L"Unsigned");
+        ::Sleep(200);
+        EXPECT_EQ(trust.asked.load(), 5) << "the old rows' queue was verified after the refresh";
     }
     ::DestroyWindow(list);
 }

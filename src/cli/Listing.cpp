@@ -24,8 +24,10 @@ Listing ListLocations(const std::vector<const locations::Node*>& leaves)
 
 void VerifyPublishers(Listing& listing)
 {
-    entries::PublisherCache cache;
-    entries::VerifyAll(listing.rows, cache);
+    // The answers the window keeps serve the console too, and the other way round.
+    const std::shared_ptr<entries::PublisherCache> cache = entries::UserPublisherCache();
+    entries::VerifyAll(listing.rows, *cache);
+    static_cast<void>(cache->Save());
 }
 
 } // namespace cli

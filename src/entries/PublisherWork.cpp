@@ -24,6 +24,7 @@ struct PublisherWork::Shared {
     size_t answerCount = 0;
     size_t running = 0;  // workers not yet ended
     bool stopping = false;
+    bool cutShort = false;  // stopped with answers still due
 
     void Work();
     // The next program to verify, counted in flight; nothing once the work stops.
@@ -88,17 +89,32 @@ PublisherWork::PublisherWork(std::shared_ptr<PublisherCache> cache, std::functio
     }
 }
 
+void PublisherWork::Stop()
+{
+    const std::lock_guard lock(m_shared->mutex);
+    if (!m_shared->stopping) {
+        m_shared->stopping = true;
+        m_shared->cutShort = !m_shared->queue.empty() || m_shared->inFlight != 0;
+        m_shared->queue.clear();
+    }
+    m_shared->queued.notify_all();
+}
+
+bool PublisherWork::HasEnded() const
+{
+    const std::lock_guard lock(m_shared->mutex);
+    return m_shared->running == 0;
+}
+
 PublisherWork::~PublisherWork()
 {
+    Stop();
     bool ended = false;
     bool cutShort = false;
     {
         std::unique_lock lock(m_shared->mutex);
-        m_shared->stopping = true;
-        cutShort = !m_shared->queue.empty() || m_shared->inFlight != 0;
-        m_shared->queue.clear();
-        m_shared->queued.notify_all();
         ended = m_shared->ended.wait_for(lock, kStopBound, [this] { return m_shared->running == 0; });
+        cutShort = m_shared->cutShort;
     }
     for (std::thread& worker : m_workers) {
         if (ended) {
@@ -123,15 +139,8 @@ std::optional<Publisher> PublisherWork::Ask(const std::wstring& program)
         if (!isNew) {
             return found->second;
         }
-    }
-    // A known answer for an unchanged file is shown at once, without a "Checking…" in between.
-    if (std::optional<Publisher> known = m_shared->cache->Known(program)) {
-        const std::lock_guard lock(m_shared->mutex);
-        m_shared->answers[program] = known;
-        return known;
-    }
-    {
-        const std::lock_guard lock(m_shared->mutex);
+        // Even an answer the cache knows is looked up by a worker: telling an unchanged file takes
+        // opening it, and a first paint of a few dozen rows cannot spend that on the window's thread.
         m_shared->queue.push_back(program);
     }
     m_shared->queued.notify_one();

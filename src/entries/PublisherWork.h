@@ -1,7 +1,8 @@
 // Publishers asked for off the window's thread: a row shows "Checking…" until its program's
-// answer is in, and the window is told as each one comes. Destroying the work cancels it: what
-// is queued is dropped, and the verifications in flight are waited for up to a bound (one file
-// each, not the queue); a worker still busy then is left to end on its own.
+// answer is in, and the window is told as each one comes. Stop() cancels it without waiting:
+// what is queued is dropped and the files in flight end on their own. Destroying the work
+// cancels it too and waits for those files up to a bound; a worker still busy then is left to
+// end on its own.
 #pragma once
 
 #include "entries/Publisher.h"
@@ -35,6 +36,10 @@ public:
     [[nodiscard]] bool IsIdle() const;
     // How many answers came in so far.
     [[nodiscard]] size_t AnswerCount() const;
+    // Drops what is queued; the workers end with the files they are verifying.
+    void Stop();
+    // Whether every worker has ended (after Stop()), so that destroying the work waits for none.
+    [[nodiscard]] bool HasEnded() const;
 
 private:
     struct Shared;  // what the workers use: it lives until the last of them ends

@@ -17,7 +17,7 @@ std::wstring Folded(std::wstring text)
     return text;
 }
 
-constexpr UINT kRedrawEveryMs = 150;
+constexpr UINT kRedrawEveryMs = 100;
 
 } // namespace
 
@@ -39,12 +39,11 @@ void ListedRows::Replace(entries::Rows rows)
 {
     // The old rows go before the new ones are kept, and so does the finder that served them:
     // each refresh looks again at what may have changed on disk.
-    m_publishers.reset();
+    DropPublisherWork();
     m_rows.clear();
     m_searchText.clear();
     m_rows = std::move(rows);
     m_completer = std::make_unique<entries::Completer>();
-    DropPublisherWork();
     // Read again, the rows keep the search the user typed.
     Filter(std::wstring(m_filter));
 }
@@ -85,7 +84,14 @@ bool ListedRows::ArePublishersIn() const
 void ListedRows::DropPublisherWork()
 {
     StopRedrawTimer();
-    m_publishers.reset();
+    std::erase_if(m_stoppedPublishers, [](const auto& work) { return work->HasEnded(); });
+    if (m_publishers) {
+        m_publishers->Stop();
+        if (!m_publishers->HasEnded()) {
+            m_stoppedPublishers.push_back(std::move(m_publishers));
+        }
+        m_publishers.reset();
+    }
     m_answersDrawn = 0;
 }
 

@@ -91,5 +91,8 @@ private:
     std::shared_ptr<entries::PublisherCache> m_publisherCache;
     bool m_redrawTimer = false;
     size_t m_answersDrawn = 0;
+    // Stopped work of earlier rows whose files in flight are not all answered: a refresh waits
+    // for none of them, and they are let go once they end (or when the list goes, up to a bound).
+    std::vector<std::unique_ptr<entries::PublisherWork>> m_stoppedPublishers;
     std::unique_ptr<entries::PublisherWork> m_publishers;  // for the rows of now; last, so it goes first
 };
