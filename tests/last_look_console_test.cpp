@@ -128,11 +128,6 @@ std::string LastLine(const std::string& out)
     return end == std::string::npos ? text : text.substr(end + 1);
 }
 
-void DeleteValue(const std::wstring& name)
-{
-    ASSERT_EQ(::RegDeleteKeyValueW(HKEY_CURRENT_USER, kRunKey.c_str(), name.c_str()), ERROR_SUCCESS);
-}
-
 } // namespace
 
 TEST(LastLookConsole, WithoutARecordNothingHasChangedAndTheProgramSaysWhy)
@@ -169,7 +164,7 @@ TEST(LastLookConsole, AddedRemovedAndChangedEntriesAreOneRecordEachInEveryForm)
     EXPECT_EQ(unchanged.out, "");
 
     key.SetString(L"Edited", L"C:\\new.exe");
-    DeleteValue(L"Gone");
+    key.DeleteValue(L"Gone");
     key.SetString(L"Fresh", L"C:\\fresh.exe");
     const std::vector<Seen> expected{
         {"changed", "Edited", "C:\\old.exe", "C:\\new.exe"},
@@ -223,7 +218,7 @@ TEST(LastLookConsole, TheSummaryIsOneLastLineWithinItsBoundAndListCountsWhatIsNe
     ScratchKey key(HKEY_CURRENT_USER, kRunKey);
     key.SetString(L"Gone", L"C:\\gone.exe");
     ASSERT_EQ(RunConsoleProgram({L"changes", L"--mark-seen"}).exitCode, 0);
-    DeleteValue(L"Gone");
+    key.DeleteValue(L"Gone");
     constexpr int kAdded = 300;
     for (int i = 0; i < kAdded; ++i) {
         key.SetString(win::Format(L"A rather long name of an entry added since, number %03d", i), L"C:\\added.exe");

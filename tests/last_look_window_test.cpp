@@ -63,9 +63,11 @@ void ClickShow(const MainDialogDriver& driver, MainDialogDriver& owner)
     ::SendMessageW(driver.Hwnd(), WM_NOTIFY, IDC_LINK_SHOWREMOVED, reinterpret_cast<LPARAM>(&header));
 }
 
-void DeleteValue(const std::wstring& name)
+// A window opened for it alone, as a user would open one to mark everything as seen.
+void MarkAllAsSeenInAWindow()
 {
-    ASSERT_EQ(::RegDeleteKeyValueW(HKEY_CURRENT_USER, kRunKey.c_str(), name.c_str()), ERROR_SUCCESS);
+    const MainDialogDriver window;
+    window.Command(ID_VIEW_MARKSEEN);
 }
 
 } // namespace
@@ -95,7 +97,7 @@ TEST(LastLookWindow, AddedChangedAndRemovedEntriesAreMarkedCountedAndShownUntilM
     }
 
     key.SetString(L"Edited", L"C:\\new.exe");
-    DeleteValue(L"Gone");
+    key.DeleteValue(L"Gone");
     key.SetString(L"Fresh", L"C:\\fresh.exe");
     ASSERT_EQ(win::Files::Real().WriteNewFile(note, "one and two"), 0u);
 
@@ -138,10 +140,7 @@ TEST(LastLookWindow, ANewRowIsDrawnWithItsMarkAndTheOthersWithout)
     ScopedLastSeenFile record;
     ScratchKey key(HKEY_CURRENT_USER, kRunKey);
     key.SetString(L"Kept", L"C:\\kept.exe");
-    {
-        MainDialogDriver first;
-        first.Command(ID_VIEW_MARKSEEN);
-    }
+    MarkAllAsSeenInAWindow();
     key.SetString(L"Fresh", L"C:\\fresh.exe");
     MainDialogDriver driver;
     driver.SelectNode(kUserRun64);
@@ -228,10 +227,7 @@ TEST(LastLookWindow, ARecordThatCannotBeWrittenIsLeftAsItWasAndTheUserIsTold)
     ScopedLastSeenFile record;
     ScratchKey key(HKEY_CURRENT_USER, kRunKey);
     key.SetString(L"Kept", L"C:\\kept.exe");
-    {
-        MainDialogDriver first;
-        first.Command(ID_VIEW_MARKSEEN);
-    }
+    MarkAllAsSeenInAWindow();
     const std::string before = record.Bytes();
     key.SetString(L"Fresh", L"C:\\fresh.exe");
 

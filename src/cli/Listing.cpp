@@ -22,6 +22,14 @@ Listing ListLocations(const std::vector<const locations::Node*>& leaves)
     return listing;
 }
 
+bool NameUnreadable(const Listing& listing, const Streams& streams)
+{
+    for (const std::wstring& problem : listing.unreadable) {
+        Complain(streams, problem);
+    }
+    return !listing.unreadable.empty();
+}
+
 void VerifyPublishers(Listing& listing)
 {
     // The answers the window keeps serve the console too, and the other way round.

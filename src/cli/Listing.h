@@ -2,6 +2,7 @@
 // them with, and completed for writing out.
 #pragma once
 
+#include "cli/Streams.h"
 #include "entries/Rows.h"
 #include "locations/Nodes.h"
 
@@ -18,6 +19,8 @@ struct Listing {
 
 // A key, folder or store that does not exist is a location without rows, not a failure.
 [[nodiscard]] Listing ListLocations(const std::vector<const locations::Node*>& leaves);
+// Names each location that could not be read on the standard error; whether there was one.
+bool NameUnreadable(const Listing& listing, const Streams& streams);
 // Every row's publisher asked and waited for (list --verify); rows must be completed.
 void VerifyPublishers(Listing& listing);
 

@@ -19,11 +19,6 @@ namespace cli {
 
 namespace {
 
-void Complain(const Streams& streams, const std::wstring& line)
-{
-    WriteText(streams.error, line + L"\n");
-}
-
 int Usage(const Streams& streams, const std::wstring& problem)
 {
     Complain(streams, problem);
@@ -49,11 +44,7 @@ int List(const Arguments& arguments, const Streams& streams, const std::vector<c
     if (arguments.verify) {
         VerifyPublishers(listing);
     }
-    int code = kExitDone;
-    for (const std::wstring& problem : listing.unreadable) {
-        Complain(streams, problem);
-        code = kExitIncomplete;
-    }
+    int code = NameUnreadable(listing, streams) ? kExitIncomplete : kExitDone;
     if (arguments.out) {
         const DWORD error =
             win::WriteOutputFile(*arguments.out, report::ReportFileBytes(ListingFormat(arguments), listing.rows));

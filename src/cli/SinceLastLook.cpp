@@ -15,11 +15,6 @@ namespace cli {
 
 namespace {
 
-void Complain(const Streams& streams, const std::wstring& line)
-{
-    WriteText(streams.error, line + L"\n");
-}
-
 std::optional<entries::SeenRecord> UserRecord()
 {
     const std::optional<std::wstring> file = entries::UserLastSeenFile();
@@ -53,11 +48,7 @@ int ShowChangesSinceLastLook(const Arguments& arguments, const Streams& streams)
     if (arguments.verify) {
         VerifyPublishers(listing);
     }
-    int code = kExitDone;
-    for (const std::wstring& problem : listing.unreadable) {
-        Complain(streams, problem);
-        code = kExitIncomplete;
-    }
+    int code = NameUnreadable(listing, streams) ? kExitIncomplete : kExitDone;
     entries::LastLook look(UserRecord(), win::Now());
     look.Look(listing.rows, listing.unreadableLocations);
     if (arguments.markSeen) {

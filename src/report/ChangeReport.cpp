@@ -45,16 +45,6 @@ std::wstring Moment(const FILETIME& utc, TimeForm time)
     return time == TimeForm::Local ? win::LocalShortDateTime(utc) : win::IsoUtcDateTime(utc);
 }
 
-std::wstring WithSlashes(std::wstring path)
-{
-    for (wchar_t& c : path) {
-        if (c == L'\\') {
-            c = L'/';
-        }
-    }
-    return path;
-}
-
 // The cells after "Location" and "Entry Name", which every record names apart.
 enum class Part { Command, ValueType, FilePath, FileSize, LastWrite, Target, WindowsStartup, Publisher, FirstSeen };
 
@@ -83,7 +73,7 @@ std::wstring PartCell(const entries::SeenEntry& entry, Part part, TimeForm time)
     case Part::ValueType:
         return entry.isFile ? std::wstring() : TypeText(entry.type);
     case Part::FilePath:
-        return entry.isFile ? WithSlashes(entry.path) : std::wstring();
+        return entry.isFile ? PathAsShown(entry.path) : std::wstring();
     case Part::FileSize:
         return entry.isFile ? std::to_wstring(entry.fileSize) : std::wstring();
     case Part::LastWrite:

@@ -199,16 +199,8 @@ std::wstring FileCell(const FileRow& row, ColumnId id)
     switch (id) {
     case ColumnId::Name:
         return row.name;
-    case ColumnId::FilePath: {
-        // Shown as the folder list always showed it: with forward slashes.
-        std::wstring shown = row.path;
-        for (wchar_t& c : shown) {
-            if (c == L'\\') {
-                c = L'/';
-            }
-        }
-        return shown;
-    }
+    case ColumnId::FilePath:
+        return PathAsShown(row.path);
     default:
         break;
     }
@@ -312,6 +304,17 @@ std::span<const ListColumn> ListColumnsOf(const Row& row)
 std::span<const ColumnId> ReportColumns()
 {
     return kReportColumns;
+}
+
+// As the folder list always showed it.
+std::wstring PathAsShown(std::wstring path)
+{
+    for (wchar_t& c : path) {
+        if (c == L'\\') {
+            c = L'/';
+        }
+    }
+    return path;
 }
 
 std::wstring SeenText(const entries::Seen& seen, TimeForm time)

@@ -78,6 +78,9 @@ struct ListColumn {
 // "Computer", "User", "User SID" and "Schema".
 [[nodiscard]] std::span<const ColumnId> ReportColumns();
 
+// A file's path as the lists show it: with forward slashes.
+[[nodiscard]] std::wstring PathAsShown(std::wstring path);
+
 // The "Seen" words of a row: "New", "Changed (first seen <moment>)", the moment it was first
 // seen, or empty when no record was asked for.
 [[nodiscard]] std::wstring SeenText(const entries::Seen& seen, TimeForm time);
