@@ -276,3 +276,29 @@ TEST(LastLookConsole, ItsOptionsAreItsOwn)
         EXPECT_EQ(run.exitCode, 2) << run.error;
     }
 }
+
+TEST(LastLookConsole, AProgramOfAnotherPublisherIsChangedWhenThePublishersAreAsked)
+{
+    ScopedStoreFile store;
+    ScopedLastSeenFile record;
+    TempFolder folder("nolt-publisher-");
+    const std::wstring program = folder.File(L"tool.exe");
+    ASSERT_TRUE(::CopyFileW(FixturePath(L"version_0409.dll").c_str(), program.c_str(), FALSE));
+    ScratchKey key(HKEY_CURRENT_USER, kRunKey);
+    key.SetString(L"Tool", L"\"" + program + L"\" /start");
+    ASSERT_EQ(RunConsoleProgram({L"changes", L"--mark-seen", L"--verify"}).exitCode, 0);
+
+    // The same command starts a program that names another company.
+    ASSERT_TRUE(::CopyFileW(FixturePath(L"version_0411.dll").c_str(), program.c_str(), FALSE));
+    EXPECT_EQ(RunConsoleProgram({L"changes"}).exitCode, 0) << "without --verify no publisher is known to differ";
+    const ConsoleRun run = RunConsoleProgram({L"changes", L"--verify", L"--format", L"json"});
+    EXPECT_EQ(run.exitCode, 1) << run.out;
+    const nlohmann::json changes = nlohmann::json::parse(run.out);
+    ASSERT_EQ(changes.size(), 1u) << run.out;
+    EXPECT_EQ(changes[0].at("change"), "changed");
+    const std::string before = changes[0].at("before").at("Publisher").get<std::string>();
+    const std::string after = changes[0].at("after").at("Publisher").get<std::string>();
+    EXPECT_TRUE(before.starts_with("Unsigned")) << before;
+    EXPECT_TRUE(after.starts_with("Unsigned")) << after;
+    EXPECT_NE(before, after);
+}
