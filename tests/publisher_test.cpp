@@ -9,6 +9,7 @@
 #include "locations/Catalogue.h"
 #include "support/ConsoleProgram.h"
 #include "support/Fixtures.h"
+#include "support/MainDialogDriver.h"
 #include "support/ScratchKey.h"
 #include "support/TempFolder.h"
 #include "ui/ListedRows.h"
@@ -171,6 +172,22 @@ struct GatedTrust {
     void Open() const { ::SetEvent(gate.get()); }
 };
 
+// How long letting go of `owned` takes while the gate opens `after` that began.
+template <class Owned>
+std::chrono::steady_clock::duration TimedReset(std::unique_ptr<Owned>& owned, const GatedTrust& gated,
+                                               std::chrono::milliseconds after)
+{
+    std::thread opener([&gated, after] {
+        std::this_thread::sleep_for(after);
+        gated.Open();
+    });
+    const auto before = std::chrono::steady_clock::now();
+    owned.reset();
+    const auto took = std::chrono::steady_clock::now() - before;
+    opener.join();
+    return took;
+}
+
 TEST_F(SignedFixtures, ACatalogVouchesForAFileWithoutASignatureOfItsOwn)
 {
     struct Case {
@@ -256,6 +273,35 @@ TEST_F(SignedFixtures, ASecondStartVerifiesNothingThatDidNotChange)
     EXPECT_EQ(fourth.Get(program).state, PublisherState::NotValid);
 }
 
+TEST_F(SignedFixtures, TheAnswersOfFilesGoneLeaveTheCacheFile)
+{
+    const std::wstring cacheFile = Fixture(L"pruned.json");
+    const std::wstring kept = Fixture(L"kept.exe");
+    const std::wstring gone = Fixture(L"gone.exe");
+    ASSERT_TRUE(::CopyFileW(Fixture(L"signed.exe").c_str(), kept.c_str(), FALSE));
+    ASSERT_TRUE(::CopyFileW(Fixture(L"unsigned.exe").c_str(), gone.c_str(), FALSE));
+    {
+        entries::PublisherCache cache(cacheFile);
+        static_cast<void>(cache.Get(kept));
+        static_cast<void>(cache.Get(gone));
+        ASSERT_EQ(cache.Save(), 0u);
+    }
+    const auto holds = [&cacheFile](const wchar_t* name) {
+        std::string bytes;
+        EXPECT_EQ(win::ReadWholeFile(cacheFile, bytes), 0u);
+        return bytes.find(win::ToUtf8(name)) != std::string::npos;
+    };
+    ASSERT_TRUE(holds(L"gone.exe"));
+    ASSERT_TRUE(::DeleteFileW(gone.c_str()));
+    {
+        entries::PublisherCache cache(cacheFile);
+        EXPECT_TRUE(cache.Known(kept));
+        ASSERT_EQ(cache.Save(), 0u);
+    }
+    EXPECT_FALSE(holds(L"gone.exe"));
+    EXPECT_TRUE(holds(L"kept.exe"));
+}
+
 TEST_F(SignedFixtures, ACacheFileThatCannotBeReadIsACacheOfNothing)
 {
     const std::wstring program = Fixture(L"signed.exe");
@@ -272,7 +318,8 @@ TEST_F(SignedFixtures, ACacheFileThatCannotBeReadIsACacheOfNothing)
     }
 }
 
-// Waits for `done` for up to five seconds, pumping nothing: the work needs no window thread.
+// Waits for `done` for up to five seconds, handling this thread's messages as the window's
+// loop would: a list starts its work on its timer.
 template <class Done>
 bool WaitFor(Done done)
 {
@@ -280,6 +327,7 @@ bool WaitFor(Done done)
         if (done()) {
             return true;
         }
+        MainDialogDriver::PumpMessages();
         ::Sleep(10);
     }
     return done();
@@ -319,14 +367,7 @@ TEST_F(SignedFixtures, ClosingWithWorkInFlightWaitsForOneFileAndDropsTheQueue)
         static_cast<void>(work->Ask(program));
     }
     ASSERT_TRUE(WaitFor([&] { return trust.asked.load() == 2; })) << "the two workers did not start";
-    std::thread opener([&gated] {
-        ::Sleep(200);
-        gated.Open();
-    });
-    const auto before = std::chrono::steady_clock::now();
-    work.reset();
-    const auto took = std::chrono::steady_clock::now() - before;
-    opener.join();
+    const auto took = TimedReset(work, gated, std::chrono::milliseconds(200));
     EXPECT_EQ(trust.asked.load(), 2) << "queued programs were verified after the close";
     EXPECT_LT(took, std::chrono::seconds(5));
 }
@@ -443,6 +484,39 @@ TEST_F(SignedFixtures, ARefreshWithWorkInFlightDropsTheOldRowsQueueAndWaitsForNo
         EXPECT_EQ(trust.asked.load(), 5) << "the old rows' queue was verified after the refresh";
     }
     ::DestroyWindow(list);
+}
+
+// The real window: with every worker stuck in a verification it still refreshes at once, and
+// closing it drops the queue and waits for the stuck files only.
+TEST_F(SignedFixtures, TheWindowAnswersWhileVerificationsAreStuckAndItsCloseDropsTheQueue)
+{
+    GatedTrust gated;
+    const StandInTrust& trust = gated.trust;
+    ScratchKey run(HKEY_CURRENT_USER, locations::kRunKey64);
+    for (int i = 0; i < 12; ++i) {
+        const std::wstring copy = Fixture((L"window" + std::to_wstring(i) + L".exe").c_str());
+        ASSERT_TRUE(::CopyFileW(Fixture(L"unsigned.exe").c_str(), copy.c_str(), FALSE));
+        run.SetString(L"Entry " + std::to_wstring(i), Quoted(copy));
+    }
+    const std::wstring runLeaf = kEnabledRegistry + L"CurrentUser\\Run\\64Bit\\";
+    auto driver = std::make_unique<MainDialogDriver>();
+    driver->SelectNode(runLeaf);
+    const std::vector<Row> shown = MainDialogDriver::Rows(driver->Dialog().m_listEntries);
+    ASSERT_EQ(shown.size(), 12u);
+    EXPECT_EQ(shown[0].back(), L"Checking\u2026");
+    ASSERT_TRUE(WaitFor([&] { return trust.asked.load() == 4; })) << "the four workers did not start";
+
+    const auto refreshed = std::chrono::steady_clock::now();
+    driver->SelectNode(kEnabledRegistry);
+    driver->SelectNode(runLeaf);
+    EXPECT_LT(std::chrono::steady_clock::now() - refreshed, std::chrono::seconds(1)) << "a refresh waited";
+    EXPECT_EQ(MainDialogDriver::Rows(driver->Dialog().m_listEntries).size(), 12u);
+    ASSERT_TRUE(WaitFor([&] { return trust.asked.load() == 8; })) << "the new rows' workers did not start";
+
+    const auto took = TimedReset(driver, gated, std::chrono::milliseconds(300));
+    EXPECT_LT(took, entries::PublisherWork::kStopBound + std::chrono::seconds(1));
+    ::Sleep(200);
+    EXPECT_EQ(trust.asked.load(), 8) << "queued programs were verified after the close";
 }
 
 TEST_F(SignedFixtures, TheConsoleVerifiesOnlyWhenAsked)

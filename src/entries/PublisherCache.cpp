@@ -168,22 +168,31 @@ size_t PublisherCache::VerifiedCount() const
     return m_verified;
 }
 
-DWORD PublisherCache::Save() const
+DWORD PublisherCache::Save()
 {
     if (m_file.empty()) {
         return 0;
     }
+    // Taken before the answers are copied, so that a later copy is never written over by an earlier one.
+    const std::lock_guard saving(m_saving);
     nlohmann::json written = nlohmann::json::array();
     {
         const std::lock_guard lock(m_mutex);
         if (!m_read) {
             return 0;  // nothing asked, nothing to add to the file
         }
+        if (!m_pruned) {
+            // Once per cache: the answers of files gone since (an uninstalled program, an
+            // updater's old folder) would otherwise be kept for ever.
+            std::erase_if(m_known, [](const auto& known) {
+                return ::GetFileAttributesW(known.first.c_str()) == INVALID_FILE_ATTRIBUTES;
+            });
+            m_pruned = true;
+        }
         for (const auto& [key, known] : m_known) {
             written.push_back(ToJson(key, known.stamp, known.publisher));
         }
     }
-    const std::lock_guard saving(m_saving);
     // The store's folder is made by Disable only: until it exists the answers are kept in memory.
     return WriteCacheFile(m_file, written.dump(1));
 }

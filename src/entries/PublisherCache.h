@@ -44,9 +44,9 @@ public:
     [[nodiscard]] std::optional<Publisher> Known(const std::wstring& program);
     // How many files this cache verified itself.
     [[nodiscard]] size_t VerifiedCount() const;
-    // Writes the known answers to the file it was read from, replaced whole. Returns 0 or the
-    // system's error code; an in-memory cache saves nothing.
-    DWORD Save() const;
+    // Writes the known answers to the file it was read from, replaced whole, without those of
+    // files that are gone. Returns 0 or the system's error code; an in-memory cache saves nothing.
+    DWORD Save();
 
 private:
     struct Known_ {
@@ -64,6 +64,7 @@ private:
     std::unordered_map<std::wstring, Known_> m_known;  // by lower-case path
     size_t m_verified = 0;
     bool m_read = false;
+    bool m_pruned = false;  // the answers of files gone were dropped
 };
 
 // The per-user cache's file: beside the store; nothing when there is no application-data folder.

@@ -49,7 +49,7 @@ enum class ColumnId {
 
 // The version of the report's columns, in every record's "Schema" cell: it changes whenever a
 // column is added, so that a collector can tell records of different versions apart.
-inline constexpr wchar_t kSchemaVersion[] = L"2";
+inline constexpr wchar_t kSchemaVersion[] = L"3";
 
 struct ListColumn {
     ColumnId id;

@@ -18,6 +18,8 @@ std::wstring Folded(std::wstring text)
 }
 
 constexpr UINT kRedrawEveryMs = 100;
+// The first tick, after the paint that asked, starts the work.
+constexpr UINT kFirstTickMs = USER_TIMER_MINIMUM;
 
 } // namespace
 
@@ -78,7 +80,7 @@ void ListedRows::MarkSeen(entries::Row& row)
 
 bool ListedRows::ArePublishersIn() const
 {
-    return !m_publishers || m_publishers->IsIdle();
+    return m_unasked.empty() && (!m_publishers || m_publishers->IsIdle());
 }
 
 void ListedRows::DropPublisherWork()
@@ -92,13 +94,15 @@ void ListedRows::DropPublisherWork()
         }
         m_publishers.reset();
     }
+    m_unasked.clear();
     m_answersDrawn = 0;
 }
 
 void ListedRows::StartRedrawTimer()
 {
     if (!m_redrawTimer && m_publisherList != nullptr) {
-        m_redrawTimer = ::SetTimer(m_publisherList, reinterpret_cast<UINT_PTR>(this), kRedrawEveryMs, &OnRedrawTimer) != 0;
+        const UINT every = m_publishers ? kRedrawEveryMs : kFirstTickMs;
+        m_redrawTimer = ::SetTimer(m_publisherList, reinterpret_cast<UINT_PTR>(this), every, &OnRedrawTimer) != 0;
     }
 }
 
@@ -114,7 +118,7 @@ void CALLBACK ListedRows::OnRedrawTimer(HWND list, UINT, UINT_PTR id, DWORD)
 {
     ListedRows& self = *reinterpret_cast<ListedRows*>(id);
     if (!self.m_publishers) {
-        self.StopRedrawTimer();
+        self.StartPublisherWork();
         return;
     }
     const bool idle = self.m_publishers->IsIdle();
@@ -138,24 +142,39 @@ std::wstring ListedRows::PublisherCell(entries::Row& shown)
 void ListedRows::AskPublisher(entries::Row& shown)
 {
     entries::Publisher& publisher = entries::PublisherOf(shown);
-    // Made with the first question, so a start that draws no row starts no worker and reads no cache.
-    if (!m_publishers && m_publisherList != nullptr && m_publisherCache) {
-        m_publishers = std::make_unique<entries::PublisherWork>(m_publisherCache, nullptr);
+    if (m_publisherList == nullptr || !m_publisherCache ||
+        (publisher.state != entries::PublisherState::NotAsked && publisher.state != entries::PublisherState::Checking)) {
+        return;
     }
-    if (m_publishers && (publisher.state == entries::PublisherState::NotAsked ||
-                         publisher.state == entries::PublisherState::Checking)) {
-        const std::wstring& program = entries::ProgramPathOf(shown);
-        if (program.empty()) {
-            publisher = {entries::PublisherState::None, {}, {}};
-        } else if (std::optional<entries::Publisher> answer = m_publishers->Ask(program)) {
-            publisher = std::move(*answer);
-            // Held against the last look again: the publisher may be another than it was.
-            entries::SeenOf(shown).state = entries::SeenState::NotAsked;
-        } else {
-            publisher.state = entries::PublisherState::Checking;
-            StartRedrawTimer();
-        }
+    const std::wstring& program = entries::ProgramPathOf(shown);
+    if (program.empty()) {
+        publisher = {entries::PublisherState::None, {}, {}};
+        return;
     }
+    if (!m_publishers) {
+        m_unasked.push_back(program);
+    } else if (std::optional<entries::Publisher> answer = m_publishers->Ask(program)) {
+        publisher = std::move(*answer);
+        // Held against the last look again: the publisher may be another than it was.
+        entries::SeenOf(shown).state = entries::SeenState::NotAsked;
+        return;
+    }
+    publisher.state = entries::PublisherState::Checking;
+    StartRedrawTimer();
+}
+
+void ListedRows::StartPublisherWork()
+{
+    StopRedrawTimer();
+    if (m_unasked.empty()) {
+        return;
+    }
+    m_publishers = std::make_unique<entries::PublisherWork>(m_publisherCache, nullptr);
+    for (const std::wstring& program : m_unasked) {
+        static_cast<void>(m_publishers->Ask(program));
+    }
+    m_unasked.clear();
+    StartRedrawTimer();
 }
 
 void ListedRows::ShowEveryRow()

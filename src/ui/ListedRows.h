@@ -71,8 +71,12 @@ private:
     // The row's seen state, held against the last look the first time it is read and again
     // once its publisher is in.
     void MarkSeen(entries::Row& row);
-    // The answer known for the row's program, or "Checking…" with the question queued.
+    // The answer in for the row's program, or "Checking…" with the question queued.
     void AskPublisher(entries::Row& row);
+    // Made at the timer's first tick after the paint that asked, with what it asked: a paint
+    // neither starts threads nor shares the machine with verifications, and a start that draws
+    // no row starts no worker and reads no cache.
+    void StartPublisherWork();
     void DropPublisherWork();
     // While answers are due, the list is looked at on its own thread a few times a second and
     // repainted when some came: the workers never call into the window.
@@ -88,6 +92,7 @@ private:
     HWND m_publisherList = nullptr;
     entries::LastLook* m_look = nullptr;
     std::function<void()> m_newChange;
+    std::vector<std::wstring> m_unasked;  // programs asked before the work started
     std::shared_ptr<entries::PublisherCache> m_publisherCache;
     bool m_redrawTimer = false;
     size_t m_answersDrawn = 0;

@@ -99,6 +99,7 @@ std::vector<Row> MainDialogDriver::SettledRows(const win::ListView& list, const 
 {
     static_cast<void>(Rows(list));  // asks for the publishers of every row
     for (int waited = 0; waited < 1000 && !rows.ArePublishersIn(); ++waited) {
+        PumpMessages();  // the list's timer starts the work
         ::Sleep(5);
     }
     return Rows(list);
