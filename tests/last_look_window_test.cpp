@@ -151,16 +151,18 @@ TEST(LastLookWindow, ANewRowIsDrawnWithItsMarkAndTheOthersWithout)
     }
 }
 
-TEST(LastLookWindow, EachWayOfClosingTheWindowRecordsWhatItShowed)
+TEST(LastLookWindow, EachWayOfClosingTheWindowOrEndingTheSessionRecordsWhatItShowed)
 {
     const struct {
         const char* what;
         UINT message;
-        WPARAM command;
+        WPARAM wParam;
+        bool windowGoes;  // a session's end ends the process, not the window
     } closings[] = {
-        {"Cancel", WM_COMMAND, IDC_BTN_CANCEL},
-        {"File > Exit", WM_COMMAND, ID_FILE_EXIT},
-        {"the close box or Alt+F4", WM_CLOSE, 0},
+        {"Cancel", WM_COMMAND, IDC_BTN_CANCEL, true},
+        {"File > Exit", WM_COMMAND, ID_FILE_EXIT, true},
+        {"the close box or Alt+F4", WM_CLOSE, 0, true},
+        {"a log-off", WM_ENDSESSION, TRUE, false},
     };
     for (const auto& closing : closings) {
         SCOPED_TRACE(closing.what);
@@ -169,8 +171,8 @@ TEST(LastLookWindow, EachWayOfClosingTheWindowRecordsWhatItShowed)
         ScratchKey key(HKEY_CURRENT_USER, kRunKey);
         key.SetString(L"Shown", L"C:\\shown.exe");
         MainDialogDriver driver;
-        ::SendMessageW(driver.Hwnd(), closing.message, closing.command, 0);
-        EXPECT_FALSE(::IsWindow(driver.Hwnd()));
+        ::SendMessageW(driver.Hwnd(), closing.message, closing.wParam, 0);
+        EXPECT_NE(::IsWindow(driver.Hwnd()), closing.windowGoes ? TRUE : FALSE);
         const std::optional<entries::SeenRecord> written = record.Read();
         ASSERT_TRUE(written);
         EXPECT_TRUE(Holds(*written, L"Shown"));

@@ -192,6 +192,14 @@ void CStartupDlg::MarkAllAsSeen()
     ::InvalidateRect(m_listFiles.Hwnd(), nullptr, FALSE);
 }
 
+INT_PTR CStartupDlg::OnEndSession(UINT /*message*/, WPARAM wParam, LPARAM /*lParam*/)
+{
+    if (wParam != FALSE) {
+        static_cast<void>(RecordLastLook());
+    }
+    return FALSE;
+}
+
 void CStartupDlg::Finish()
 {
     static_cast<void>(RecordLastLook());

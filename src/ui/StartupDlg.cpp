@@ -44,6 +44,7 @@ const std::vector<win::MessageEntry<CStartupDlg>>& CStartupDlg::MessageTable()
         win::OnNotify(IDC_LINK_SHOWREMOVED, NM_CLICK, &CStartupDlg::OnShowRemovedLink),
         win::OnNotify(IDC_LINK_SHOWREMOVED, NM_RETURN, &CStartupDlg::OnShowRemovedLink),
         win::OnMessage(kLastLookGrew, &CStartupDlg::OnLastLookGrew),
+        win::OnMessage(WM_ENDSESSION, &CStartupDlg::OnEndSession),
         win::OnCommand(ID_TOOLS_EXECUTE, &CStartupDlg::OnExecuteEntry),
         win::OnCommand(ID_TOOLS_EXPORT, &CStartupDlg::OnExportToTextFile),
         win::OnCommand(ID_TOOLS_OPENLOCATION, &CStartupDlg::OnOpenEntryLocation),

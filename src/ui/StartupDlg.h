@@ -140,6 +140,8 @@ private:
     DWORD RecordLastLook();
     // The user closes the window: what it showed is recorded, then it ends.
     void Finish();
+    // A log-off or shut-down ends the program without closing the window: the record is written.
+    INT_PTR OnEndSession(UINT message, WPARAM wParam, LPARAM lParam);
 
     // Tells the user, in a box owned by this dialog with the program's caption.
     int Tell(const std::wstring& text, UINT type = MB_OK) const;
