@@ -512,18 +512,41 @@ std::wstring CommonStartupFolder()
     return path;
 }
 
-// "Enabled Entries": its ten locations (eight registry keys, two Startup folders) of 1,000
-// entries each in one list, drawn, beside the sum of each location's own floor.
+// The ten locations of "Enabled Entries" (eight registry keys, two Startup folders) filled with
+// `each` entries, or emptied.
+void FillTenLocations(int each, const std::vector<std::wstring>& folders, const std::wstring& versioned)
+{
+    for (const locations::RegistryLocation& location : locations::RegistryLocations()) {
+        FillKey(location.hive, location.keyPath, each);
+    }
+    for (const std::wstring& folder : folders) {
+        if (each > 0) {
+            FillFolder(folder, each, versioned);
+        } else {
+            ClearFolder(folder);
+        }
+    }
+}
+
+// Each of the ten locations' own floor in turn.
+void TenLocationsFloor(const bench::BareList& registryList, const bench::BareList& folderList,
+                       const std::vector<std::wstring>& folders)
+{
+    for (const locations::RegistryLocation& location : locations::RegistryLocations()) {
+        bench::FloorRegistryRefresh(registryList, location.hive, location.keyPath, KEY_WOW64_64KEY);
+    }
+    for (const std::wstring& folder : folders) {
+        bench::FloorFolderRefresh(folderList, folder);
+    }
+}
+
+// "Enabled Entries": its ten locations of 1,000 entries each in one list, drawn, beside the sum
+// of each location's own floor.
 void EveryLocationRefreshRow(int runs, const std::wstring& versioned)
 {
     constexpr int kEach = 1000;
     const std::vector<std::wstring> folders{StartupFolder(), CommonStartupFolder()};
-    for (const locations::RegistryLocation& location : locations::RegistryLocations()) {
-        FillKey(location.hive, location.keyPath, kEach);
-    }
-    for (const std::wstring& folder : folders) {
-        FillFolder(folder, kEach, versioned);
-    }
+    FillTenLocations(kEach, folders, versioned);
     CStartupDlg dialog;
     dialog.Create();
     ::ShowWindow(dialog.Hwnd(), SW_SHOWNOACTIVATE);
@@ -534,23 +557,131 @@ void EveryLocationRefreshRow(int runs, const std::wstring& versioned)
     });
     bench::BareList registryList(7);
     bench::BareList folderList(12);
-    const Stats floor = bench::Measure(runs, nullptr, [&] {
-        for (const locations::RegistryLocation& location : locations::RegistryLocations()) {
-            bench::FloorRegistryRefresh(registryList, location.hive, location.keyPath, KEY_WOW64_64KEY);
-        }
-        for (const std::wstring& folder : folders) {
-            bench::FloorFolderRefresh(folderList, folder);
-        }
-    });
+    const Stats floor = bench::Measure(runs, nullptr, [&] { TenLocationsFloor(registryList, folderList, folders); });
     const int count = kEach * static_cast<int>(locations::RegistryLocations().size() + folders.size());
     PrintListRow(L"refresh of ten locations, %d entries, drawn", count, dialog.m_listEntries,
                  program, floor);
-    for (const locations::RegistryLocation& location : locations::RegistryLocations()) {
-        FillKey(location.hive, location.keyPath, 0);
+    FillTenLocations(0, folders, versioned);
+}
+
+// What an installer leaves in Active Setup: `count` components with a StubPath, every other one
+// already run for the user.
+void FillComponents(const std::wstring& components, int count, bool fill)
+{
+    for (int i = 0; i < count; ++i) {
+        const std::wstring name = win::Format(L"{BENCH-%05d}", i);
+        const std::wstring machine = components + L"\\" + name;
+        const std::wstring user = std::wstring(L"Software\\Microsoft\\Active Setup\\Installed Components\\") + name;
+        if (!fill) {
+            ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, machine.c_str());
+            ::RegDeleteKeyExW(HKEY_LOCAL_MACHINE, machine.c_str(), KEY_WOW64_64KEY, 0);
+            ::RegDeleteKeyExW(HKEY_CURRENT_USER, user.c_str(), KEY_WOW64_64KEY, 0);
+            continue;
+        }
+        const std::wstring version = win::Format(L"1,0,0,%d", i);
+        const std::wstring stub = win::Format(L"\"C:\\Program Files\\Bench %05d\\setup.exe\" /user", i);
+        const std::wstring title = win::Format(L"Bench Component %05d", i);
+        ::RegSetKeyValueW(HKEY_LOCAL_MACHINE, machine.c_str(), L"", REG_SZ, title.c_str(),
+                          static_cast<DWORD>((title.size() + 1) * sizeof(wchar_t)));
+        ::RegSetKeyValueW(HKEY_LOCAL_MACHINE, machine.c_str(), L"StubPath", REG_SZ, stub.c_str(),
+                          static_cast<DWORD>((stub.size() + 1) * sizeof(wchar_t)));
+        ::RegSetKeyValueW(HKEY_LOCAL_MACHINE, machine.c_str(), L"Version", REG_SZ, version.c_str(),
+                          static_cast<DWORD>((version.size() + 1) * sizeof(wchar_t)));
+        const DWORD installed = 1;
+        ::RegSetKeyValueW(HKEY_LOCAL_MACHINE, machine.c_str(), L"IsInstalled", REG_DWORD, &installed, sizeof(installed));
+        if (i % 2 == 0) {
+            ::RegSetKeyValueW(HKEY_CURRENT_USER, user.c_str(), L"Version", REG_SZ, version.c_str(),
+                              static_cast<DWORD>((version.size() + 1) * sizeof(wchar_t)));
+        }
     }
-    for (const std::wstring& folder : folders) {
-        ClearFolder(folder);
+}
+
+// RunOnceEx lists of `each` commands.
+void FillRunOnceEx(const std::wstring& key, int lists, int each, bool fill)
+{
+    for (int list = 0; list < lists; ++list) {
+        const std::wstring path = key + win::Format(L"\\%04d", list + 1);
+        ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, path.c_str());
+        ::RegDeleteKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), KEY_WOW64_64KEY, 0);
+        for (int i = 0; fill && i < each; ++i) {
+            const std::wstring name = win::Format(L"%d", i + 1);
+            const std::wstring data = win::Format(L"\"C:\\Program Files\\Bench %05d\\step.exe\" /q", i);
+            ::RegSetKeyValueW(HKEY_LOCAL_MACHINE, path.c_str(), name.c_str(), REG_SZ, data.c_str(),
+                              static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
+        }
     }
+}
+
+// Each of the two policy Run keys, each view of Active Setup and of RunOnceEx (in lists of 50).
+constexpr int kPolicyEach = 500;
+constexpr int kComponentsEach = 250;
+constexpr int kRunOnceExLists = 5;
+constexpr int kRunOnceExEach = 50;
+constexpr int kWinlogonValues = 3;  // the machine's Shell and Userinit, the user's Shell
+
+// Every place below "Other Places" filled, or emptied.
+void FillOtherPlaces(bool fill)
+{
+    for (const locations::RegistryLocation& location : locations::PolicyRunLocations()) {
+        FillKey(location.hive, location.keyPath, fill ? kPolicyEach : 0);
+    }
+    FillComponents(locations::kActiveSetupKey64, kComponentsEach, fill);
+    FillComponents(locations::kActiveSetupKey32, kComponentsEach, fill);
+    FillRunOnceEx(locations::kRunOnceExKey64, kRunOnceExLists, kRunOnceExEach, fill);
+    FillRunOnceEx(locations::kRunOnceExKey32, kRunOnceExLists, kRunOnceExEach, fill);
+    const std::wstring userinit = L"C:\\windows\\system32\\userinit.exe,";
+    for (HKEY hive : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
+        if (fill) {
+            ::RegSetKeyValueW(hive, locations::kWinlogonKey, L"Shell", REG_SZ, L"explorer.exe", sizeof(L"explorer.exe"));
+        } else {
+            ::RegDeleteKeyValueW(hive, locations::kWinlogonKey, L"Shell");
+        }
+    }
+    if (fill) {
+        ::RegSetKeyValueW(HKEY_LOCAL_MACHINE, locations::kWinlogonKey, L"Userinit", REG_SZ, userinit.c_str(),
+                          static_cast<DWORD>((userinit.size() + 1) * sizeof(wchar_t)));
+    }
+}
+
+// "Startup Entries" with every place filled: the ten locations of 1,000 entries each, the two
+// policy Run keys of 500, 500 Active Setup components, 500 RunOnceEx commands and Winlogon's
+// three values in one list, drawn, beside the sum of each location's own floor.
+void AllPlacesRefreshRow(int runs, const std::wstring& versioned)
+{
+    constexpr int kEach = 1000;
+    const std::vector<std::wstring> folders{StartupFolder(), CommonStartupFolder()};
+    FillTenLocations(kEach, folders, versioned);
+    FillOtherPlaces(true);
+    CStartupDlg dialog;
+    dialog.Create();
+    ::ShowWindow(dialog.Hwnd(), SW_SHOWNOACTIVATE);
+    dialog.m_treeLocations.Select(dialog.m_treeLocations.Root());
+    const Stats program = bench::Measure(runs, nullptr, [&] {
+        dialog.RefreshSelectedView();
+        ::UpdateWindow(dialog.m_listEntries.Hwnd());
+    });
+    bench::BareList registryList(7);
+    bench::BareList folderList(12);
+    const Stats floor = bench::Measure(runs, nullptr, [&] {
+        TenLocationsFloor(registryList, folderList, folders);
+        for (const locations::RegistryLocation& location : locations::PolicyRunLocations()) {
+            bench::FloorRegistryRefresh(registryList, location.hive, location.keyPath, KEY_WOW64_64KEY);
+        }
+        for (HKEY hive : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+            bench::FloorRegistryRefresh(registryList, hive, locations::kWinlogonKey, KEY_WOW64_64KEY);
+        }
+        for (const wchar_t* components : {locations::kActiveSetupKey64, locations::kActiveSetupKey32}) {
+            bench::FloorSubkeysRefresh(registryList, HKEY_LOCAL_MACHINE, components, KEY_WOW64_64KEY, false);
+        }
+        for (const wchar_t* lists : {locations::kRunOnceExKey64, locations::kRunOnceExKey32}) {
+            bench::FloorSubkeysRefresh(registryList, HKEY_LOCAL_MACHINE, lists, KEY_WOW64_64KEY, true);
+        }
+    });
+    const int count = kEach * static_cast<int>(locations::RegistryLocations().size() + folders.size()) +
+                      2 * kPolicyEach + 2 * kComponentsEach + 2 * kRunOnceExLists * kRunOnceExEach + kWinlogonValues;
+    PrintListRow(L"refresh of every place, %d entries, drawn", count, dialog.m_listEntries, program, floor);
+    FillOtherPlaces(false);
+    FillTenLocations(0, folders, versioned);
 }
 
 // Typing "benchentry09999" into the search box over 10,000 rows, focused first as a user does
@@ -815,6 +946,7 @@ int wmain(int argc, wchar_t** argv)
         {L"folder", [&] { FolderRefreshRows(runs, folder + L"\\bench_versioned.dll"); }},
         {L"publishers", [&] { PublisherRows(std::max(1, runs / 3), program); }},
         {L"every-location", [&] { EveryLocationRefreshRow(runs, folder + L"\\bench_versioned.dll"); }},
+        {L"all-places", [&] { AllPlacesRefreshRow(runs, folder + L"\\bench_versioned.dll"); }},
         {L"search", [&] { SearchRow(runs); }},
         {L"move", [&] { DisableEnableScaleRows(moveRuns); }},
         {L"memory", [&] { PeakWorkingSetRow(program, 10000); }},

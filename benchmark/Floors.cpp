@@ -202,6 +202,48 @@ void FloorInsertRows(const BareList& list, const std::vector<std::vector<std::ws
     EndFill(list.List());
 }
 
+void FloorSubkeysRefresh(const BareList& list, HKEY hive, const std::wstring& keyPath, REGSAM view, bool rowPerValue)
+{
+    std::vector<std::vector<std::wstring>> rows;
+    HKEY key = nullptr;
+    if (::RegOpenKeyExW(hive, keyPath.c_str(), 0, KEY_READ | view, &key) == ERROR_SUCCESS) {
+        wchar_t subkey[256];
+        for (DWORD index = 0;; ++index) {
+            DWORD length = 256;
+            if (::RegEnumKeyExW(key, index, subkey, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
+                break;
+            }
+            HKEY sub = nullptr;
+            if (::RegOpenKeyExW(key, subkey, 0, KEY_READ, &sub) != ERROR_SUCCESS) {
+                continue;
+            }
+            std::vector<std::wstring> cells{subkey};
+            wchar_t name[256];
+            BYTE data[2048];
+            for (DWORD value = 0;; ++value) {
+                DWORD nameLength = 256;
+                DWORD dataLength = sizeof(data) - sizeof(wchar_t);
+                if (::RegEnumValueW(sub, value, name, &nameLength, nullptr, nullptr, data, &dataLength) != ERROR_SUCCESS) {
+                    break;
+                }
+                data[dataLength] = 0;
+                data[dataLength + 1] = 0;
+                if (rowPerValue) {
+                    rows.push_back({std::wstring(subkey) + L"\\" + name, reinterpret_cast<const wchar_t*>(data)});
+                } else {
+                    cells.emplace_back(reinterpret_cast<const wchar_t*>(data));
+                }
+            }
+            if (!rowPerValue) {
+                rows.push_back(std::move(cells));
+            }
+            ::RegCloseKey(sub);
+        }
+        ::RegCloseKey(key);
+    }
+    FloorInsertRows(list, rows);
+}
+
 void FloorFolderRefresh(const BareList& list, const std::wstring& folder)
 {
     static constexpr std::array<const wchar_t*, 10> keys{L"CompanyName",      L"FileDescription", L"FileVersion",

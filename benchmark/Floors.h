@@ -30,6 +30,9 @@ void FloorRegistryRefresh(const BareList& list, HKEY hive, const std::wstring& k
 void FloorSwitchRefresh(const BareList& list, HKEY hive, const std::wstring& keyPath, const std::wstring& switchPath);
 // The cells alone, already read, inserted into the list the cheapest way.
 void FloorInsertRows(const BareList& list, const std::vector<std::vector<std::wstring>>& rows);
+// Each subkey's values read with RegEnumValueW: one row a subkey, its values' data its cells (an
+// Active Setup component), or one row a value (the commands of a RunOnceEx list).
+void FloorSubkeysRefresh(const BareList& list, HKEY hive, const std::wstring& keyPath, REGSAM view, bool rowPerValue);
 // FindFirstFileW and the version API into the twelve cells of the folder list.
 void FloorFolderRefresh(const BareList& list, const std::wstring& folder);
 

@@ -135,5 +135,9 @@ boot_prefix() {
         WINEDLLOVERRIDES="$NOLT_WINEDLLOVERRIDES" wineboot -i
     step "setting up the Wine prefix $1" env WINEPREFIX="$1" WINEDEBUG=-all \
         wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f
+    # Wine writes Winlogon's Shell (explorer.exe), which nothing here needs: the tests and the
+    # benchmark write the Winlogon values they look at themselves. A Wine without it has none to clear.
+    env WINEPREFIX="$1" WINEDEBUG=-all wine reg delete 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\Winlogon' \
+        /v Shell /f >/dev/null 2>&1 || true
     WINEPREFIX=$1 wineserver -w >/dev/null 2>&1 || true
 }

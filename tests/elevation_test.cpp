@@ -202,7 +202,7 @@ TEST(Restart, EveryNodeReopensFromTheCommandLineOfItsRestart)
         }
     };
     walk(tree.Root());
-    ASSERT_EQ(nodes.size(), 39u);
+    ASSERT_EQ(nodes.size(), locations::Nodes().size());
     for (const HTREEITEM node : nodes) {
         tree.Select(node);
         MainDialogDriver::PumpMessages();

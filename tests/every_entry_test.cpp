@@ -56,31 +56,8 @@ private:
     std::wstring m_path;
 };
 
-std::vector<std::wstring> Headings(const win::ListView& list)
-{
-    std::vector<std::wstring> headings;
-    for (int i = 0; i < list.ColumnCount(); ++i) {
-        headings.push_back(list.ColumnHeading(i));
-    }
-    return headings;
-}
-
-// The cells of each row under the named columns, the rows in the order shown.
-std::vector<std::vector<std::wstring>> CellsUnder(const win::VirtualListView& list,
-                                                  const std::vector<std::wstring>& columns)
-{
-    const std::vector<std::wstring> headings = Headings(list);
-    std::vector<std::vector<std::wstring>> rows;
-    for (const Row& row : MainDialogDriver::Rows(list)) {
-        std::vector<std::wstring> cells;
-        for (const std::wstring& column : columns) {
-            const auto at = std::find(headings.begin(), headings.end(), column);
-            cells.push_back(at == headings.end() ? L"<no column>" : row.at(static_cast<size_t>(at - headings.begin())));
-        }
-        rows.push_back(cells);
-    }
-    return rows;
-}
+constexpr auto Headings = &MainDialogDriver::Headings;
+constexpr auto CellsUnder = &MainDialogDriver::CellsUnder;
 
 std::vector<std::wstring> NamesShown(MainDialogDriver& driver)
 {

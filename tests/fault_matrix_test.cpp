@@ -212,7 +212,8 @@ private:
             m_store.WriteText(L"; a store to lock\r\n");
         }
         const bool fromStore = m_case.command == Command::Enable;
-        m_driver.SelectNode((fromStore ? kDisabledRegistry : kEnabledRegistry) + LeafPath(m_location));
+        m_driver.SelectNode(
+            locations::LeafOf(m_location, fromStore ? locations::Side::Disabled : locations::Side::Enabled).path);
         const win::ListView& list = m_driver.Dialog().m_listEntries;
         const std::vector<Row> rows = m_driver.EntryRows();
         for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
@@ -336,4 +337,24 @@ TEST(FaultMatrix, AfterEveryFailingStepEachEntryIsWhereItWasOrWhereItWasToGo)
     EXPECT_EQ(tally.moved, 30);
     EXPECT_EQ(tally.stayed, 82);
     EXPECT_EQ(tally.inBoth, 12);
+
+    // The machine's policy Run key, which a fresh system lacks too and which keeps no switches:
+    // Disable, Enable and Remove as on Run (Add and Edit name the Run and RunOnce keys only).
+    Tally policy;
+    int policyCases = 0;
+    const locations::RegistryLocation& policyRun = locations::PolicyRunLocations()[1];
+    for (const FaultCase& c : cases) {
+        if (c.command == Command::Add || c.command == Command::Edit) {
+            continue;
+        }
+        SCOPED_TRACE(std::string(c.what) + " in " + win::ToUtf8(locations::StoreSection(policyRun)));
+        FaultRun(policyRun, c, policy).Run();
+        ++policyCases;
+    }
+    std::cout << "fault matrix, policy Run key: " << policy.runs << " faults injected; " << policy.moved << " moved, "
+              << policy.stayed << " stayed (told), " << policy.inBoth << " in both places (told)" << std::endl;
+    EXPECT_EQ(policy.runs, policyCases);
+    EXPECT_EQ(policy.moved, 7);
+    EXPECT_EQ(policy.stayed, 37);
+    EXPECT_EQ(policy.inBoth, 6);
 }

@@ -105,6 +105,14 @@ std::vector<HostileStore> HostileStores()
          [] { return disabled::EncodeStoreText(kHeader + L"A=C:\\a.exe\r\n") + "\x41"; }, Pairs{{L"A", L"C:\\a.exe"}}},
         {"UTF-8 with a byte-order mark and bytes that are not UTF-8",
          [] { return "\xEF\xBB\xBF" + Ansi(kHeader) + "A=C:\\caf\xE9.exe\r\nB=C:\\b.exe\r\n"; }, std::nullopt},
+        // A policy Run key's section, once more in other case: its lines are kept through a write.
+        {"a policy Run key's section around the section",
+         [] {
+             const std::wstring policy = locations::StoreSection(locations::PolicyRunLocations()[0]);
+             return Ansi(L"[" + policy + L"]\r\nP=C:\\p.exe\r\n" + kHeader + L"A=C:\\a.exe\r\n[" +
+                         policy.substr(0, 18) + L"software" + policy.substr(26) + L"]\r\nQ=C:\\q.exe\r\n");
+         },
+         Pairs{{L"A", L"C:\\a.exe"}}},
         {"an empty file", [] { return std::string(); }, Pairs{}},
         {"a folder where the file should be", [] { return std::string(); }, Pairs{}, true},
     };
@@ -131,14 +139,27 @@ Pairs Shown(const MainDialogDriver& driver)
     return pairs;
 }
 
+// Every location with a section in the store: the Run and RunOnce keys, the policy Run keys.
+std::vector<const locations::RegistryLocation*> StoredLocations()
+{
+    std::vector<const locations::RegistryLocation*> stored;
+    for (const locations::RegistryLocation& location : locations::RegistryLocations()) {
+        stored.push_back(&location);
+    }
+    for (const locations::RegistryLocation& location : locations::PolicyRunLocations()) {
+        stored.push_back(&location);
+    }
+    return stored;
+}
+
 // Every section's lines as the store reads them.
 std::vector<locations::NameDataList> AllSections(const std::wstring& path)
 {
     DWORD error = 0;
     const auto store = disabled::DisabledStore::Load(path, error);
     std::vector<locations::NameDataList> sections;
-    for (const locations::RegistryLocation& location : locations::RegistryLocations()) {
-        sections.push_back(store ? store->ReadSection(locations::StoreSection(location)) : locations::NameDataList{});
+    for (const locations::RegistryLocation* location : StoredLocations()) {
+        sections.push_back(store ? store->ReadSection(locations::StoreSection(*location)) : locations::NameDataList{});
     }
     return sections;
 }
@@ -185,10 +206,10 @@ TEST(HostileStore, ShowsWhatCanBeShownNeverRewritesWhatItOnlyReadAndLosesNoLine)
         RecordingPrompts prompts;
         MainDialogDriver driver;
         // Every location is viewed; the section under test is looked at as it is shown.
-        for (const locations::RegistryLocation& location : locations::RegistryLocations()) {
-            const std::wstring leaf = LeafPath(location);
-            driver.SelectNode(kDisabledRegistry + leaf);
-            if (leaf == kLeaf && hostile.shown) {
+        for (const locations::RegistryLocation* location : StoredLocations()) {
+            const std::wstring leaf = locations::LeafOf(*location, locations::Side::Disabled).path;
+            driver.SelectNode(leaf);
+            if (leaf == kDisabledRegistry + kLeaf && hostile.shown) {
                 EXPECT_TRUE(Shown(driver) == *hostile.shown) << Shown(driver).size() << " rows";
             }
         }

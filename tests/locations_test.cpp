@@ -49,9 +49,22 @@ std::vector<std::wstring> RegistryShape(int depth)
     return shape;
 }
 
+// "Other Places": the policy Run keys on both branches, the read-only places on the enabled one.
+std::vector<std::wstring> OtherPlacesShape(bool enabledBranch)
+{
+    std::vector<std::wstring> shape{L"2:Other Places", L"3:Policy Run", L"4:CurrentUser",
+                                    L"5:64Bit",        L"4:LocalUser",  L"5:64Bit"};
+    if (enabledBranch) {
+        shape.insert(shape.end(), {L"3:Winlogon", L"4:CurrentUser", L"5:64Bit", L"4:LocalUser", L"5:64Bit",
+                                   L"3:Active Setup", L"4:LocalUser", L"5:32Bit", L"5:64Bit", L"3:RunOnceEx",
+                                   L"4:LocalUser", L"5:32Bit", L"5:64Bit"});
+    }
+    return shape;
+}
+
 } // namespace
 
-TEST(LocationTree, HasThe39LabelsInOrderWithBothBranchesAlike)
+TEST(LocationTree, HasThe64LabelsInOrderWithBothBranchesAlike)
 {
     MainDialogDriver driver;
     const win::TreeView& tree = driver.Dialog().m_treeLocations;
@@ -60,13 +73,20 @@ TEST(LocationTree, HasThe39LabelsInOrderWithBothBranchesAlike)
     for (const auto& line : RegistryShape(2)) {
         expected.push_back(line);
     }
-    expected.insert(expected.end(), {L"2:Startup Folders", L"3:All Users", L"3:Current User", L"1:Disabled Entries"});
+    expected.insert(expected.end(), {L"2:Startup Folders", L"3:All Users", L"3:Current User"});
+    for (const auto& line : OtherPlacesShape(true)) {
+        expected.push_back(line);
+    }
+    expected.push_back(L"1:Disabled Entries");
     for (const auto& line : RegistryShape(2)) {
         expected.push_back(line);
     }
     expected.insert(expected.end(), {L"2:Startup Folders", L"3:All Users", L"3:Current User"});
+    for (const auto& line : OtherPlacesShape(false)) {
+        expected.push_back(line);
+    }
     EXPECT_EQ(Outline(tree), expected);
-    EXPECT_EQ(tree.Count(), 39);
+    EXPECT_EQ(tree.Count(), 64);
 }
 
 TEST(LocationTree, StartsWithTheRootExpandedNothingSelectedAndSalmonLines)
@@ -93,6 +113,57 @@ struct NodeCase {
     const wchar_t* folder = nullptr;   // folder leaves
 };
 
+// The nodes below "Other Places" of one branch; place leaves name their key as registry leaves do.
+void AddOtherPlacesCases(const std::wstring& branch, Side side, std::vector<NodeCase>& cases,
+                         std::vector<std::wstring>& storage)
+{
+    const std::wstring places = branch + L"Other Places\\";
+    const auto add = [&](const std::wstring& path, NodeKind kind, const wchar_t* root = nullptr,
+                         const wchar_t* keyPath = nullptr, const wchar_t* type = nullptr) {
+        storage.push_back(path);
+        cases.push_back({storage.back().c_str(), kind, side, root, keyPath, type});
+    };
+    add(places, NodeKind::OtherPlaces);
+    add(places + L"Policy Run\\", NodeKind::OtherPlaces);
+    add(places + L"Policy Run\\CurrentUser\\", NodeKind::OtherPlaces);
+    add(places + L"Policy Run\\CurrentUser\\64Bit\\", NodeKind::RegistryLeaf, kRootCurrentUser, kPolicyRunKey64, L"Run");
+    add(places + L"Policy Run\\LocalUser\\", NodeKind::OtherPlaces);
+    add(places + L"Policy Run\\LocalUser\\64Bit\\", NodeKind::RegistryLeaf, kRootLocalMachine, kPolicyRunKey64, L"Run");
+    if (side == Side::Disabled) {
+        return;
+    }
+    const struct {
+        const wchar_t* group;
+        const wchar_t* hive;
+        const wchar_t* root;
+        const wchar_t* view;
+        const wchar_t* keyPath;
+    } leaves[] = {
+        {L"Winlogon", L"CurrentUser", kRootCurrentUser, L"64Bit", kWinlogonKey},
+        {L"Winlogon", L"LocalUser", kRootLocalMachine, L"64Bit", kWinlogonKey},
+        {L"Active Setup", L"LocalUser", kRootLocalMachine, L"32Bit", kActiveSetupKey32},
+        {L"Active Setup", L"LocalUser", kRootLocalMachine, L"64Bit", kActiveSetupKey64},
+        {L"RunOnceEx", L"LocalUser", kRootLocalMachine, L"32Bit", kRunOnceExKey32},
+        {L"RunOnceEx", L"LocalUser", kRootLocalMachine, L"64Bit", kRunOnceExKey64},
+    };
+    std::wstring lastGroup;
+    std::wstring lastHive;
+    for (const auto& leaf : leaves) {
+        const std::wstring group = places + leaf.group + L"\\";
+        if (group != lastGroup) {
+            add(group, NodeKind::OtherPlaces);
+            lastGroup = group;
+            lastHive.clear();
+        }
+        const std::wstring hive = group + leaf.hive + L"\\";
+        if (hive != lastHive) {
+            add(hive, NodeKind::OtherPlaces);
+            lastHive = hive;
+        }
+        add(hive + leaf.view + L"\\", NodeKind::PlaceLeaf, leaf.root, leaf.keyPath, leaf.group);
+    }
+}
+
 
 // The tree path of each node, and what the classification makes of it.
 TEST(LocationTree, EveryNodeHasItsPathAndKind)
@@ -112,7 +183,7 @@ TEST(LocationTree, EveryNodeHasItsPathAndKind)
          nullptr, L"Current User"},
     };
     std::vector<std::wstring> storage;  // keeps the composed paths alive
-    storage.reserve(64);
+    storage.reserve(128);
     for (const auto& [branch, side] : {std::pair{L"Enabled Entries\\", Side::Enabled},
                                        std::pair{L"Disabled Entries\\", Side::Disabled}}) {
         const std::wstring b = branch;
@@ -133,6 +204,7 @@ TEST(LocationTree, EveryNodeHasItsPathAndKind)
                 cases.push_back({storage.back().c_str(), NodeKind::RegistryLeaf, side, root, key64, type});
             }
         }
+        AddOtherPlacesCases(b, side, cases, storage);
     }
     // The first Startup Folders sit under Enabled Entries.
     for (auto& c : cases) {
@@ -141,7 +213,7 @@ TEST(LocationTree, EveryNodeHasItsPathAndKind)
             c.path = storage.back().c_str();
         }
     }
-    ASSERT_EQ(cases.size(), 39u);
+    ASSERT_EQ(cases.size(), 64u);
 
     MainDialogDriver driver;
     const win::TreeView& tree = driver.Dialog().m_treeLocations;
@@ -156,7 +228,16 @@ TEST(LocationTree, EveryNodeHasItsPathAndKind)
         EXPECT_EQ(FindTreeNode(tree, path), tree.Selection());
         EXPECT_EQ(node->kind, c.kind);
         EXPECT_EQ(node->side, c.side);
-        EXPECT_EQ(node->IsLeaf(), c.kind == NodeKind::RegistryLeaf || c.kind == NodeKind::FolderLeaf);
+        EXPECT_EQ(node->IsLeaf(),
+                  c.kind == NodeKind::RegistryLeaf || c.kind == NodeKind::FolderLeaf || c.kind == NodeKind::PlaceLeaf);
+        if (c.kind == NodeKind::PlaceLeaf) {
+            ASSERT_NE(node->place, nullptr);
+            EXPECT_STREQ(node->place->rootText, c.root);
+            EXPECT_STREQ(node->place->keyPath, c.keyPath);
+            EXPECT_STREQ(node->place->groupLabel, c.type);
+        } else {
+            EXPECT_EQ(node->place, nullptr);
+        }
         if (c.kind == NodeKind::RegistryLeaf) {
             ASSERT_NE(node->registry, nullptr);
             EXPECT_STREQ(node->registry->rootText, c.root);
@@ -177,7 +258,7 @@ TEST(LocationTree, EveryNodeHasItsPathAndKind)
             EXPECT_EQ(node->folder, nullptr);
         }
     }
-    EXPECT_EQ(Nodes().size(), 39u);
+    EXPECT_EQ(Nodes().size(), 64u);
 }
 
 // The Add/Edit dialog's three selectors name a location; labels in any case, nothing else.
@@ -214,7 +295,7 @@ TEST(Nodes, TheLeavesAreTheTreesWithTheirLocations)
 {
     MainDialogDriver driver;
     const win::TreeView& tree = driver.Dialog().m_treeLocations;
-    ASSERT_EQ(Leaves().size(), 20u);
+    ASSERT_EQ(Leaves().size(), 30u);
     for (const Node* leaf : Leaves()) {
         SCOPED_TRACE(::testing::PrintToString(leaf->path));
         ASSERT_TRUE(leaf->IsLeaf());
@@ -237,8 +318,12 @@ TEST(Nodes, ANodeNamesTheLeavesBelowItWithOrWithoutItsLastBackslashAndInAnyCase)
         const wchar_t* path;
         size_t leaves;
     } cases[] = {
-        {L"Startup Entries", 20},
-        {L"startup entries\\enabled entries\\", 10},
+        {L"Startup Entries", 30},
+        {L"startup entries\\enabled entries\\", 18},
+        {L"Startup Entries\\Enabled Entries\\Other Places", 8},
+        {L"Startup Entries\\Enabled Entries\\Other Places\\Policy Run\\LocalUser", 1},
+        {L"Startup Entries\\Disabled Entries\\Other Places", 2},
+        {L"Startup Entries\\Enabled Entries\\Other Places\\Active Setup", 2},
         {L"Startup Entries\\Enabled Entries\\Registry", 8},
         {L"Startup Entries\\Disabled Entries\\Registry\\LocalUser\\RunOnce", 2},
         {L"Startup Entries\\Enabled Entries\\Startup Folders\\All Users", 1},

@@ -22,14 +22,7 @@ using testing_support::RecordingPrompts;
 
 namespace {
 
-std::vector<std::wstring> Headings(const win::ListView& list)
-{
-    std::vector<std::wstring> headings;
-    for (int i = 0; i < list.ColumnCount(); ++i) {
-        headings.push_back(list.ColumnHeading(i));
-    }
-    return headings;
-}
+constexpr auto Headings = &testing_support::MainDialogDriver::Headings;
 
 std::vector<int> Widths(const win::ListView& list)
 {

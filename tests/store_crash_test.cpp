@@ -35,7 +35,6 @@ using testing_support::ScratchKey;
 
 namespace {
 
-const std::wstring kSection = L"HKEY_CURRENT_USER\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 const std::wstring kEnabledLeaf = L"Startup Entries\\Enabled Entries\\Registry\\CurrentUser\\Run\\64Bit";
 const std::wstring kDisabledLeaf = L"Startup Entries\\Disabled Entries\\Registry\\CurrentUser\\Run\\64Bit";
 
@@ -60,11 +59,28 @@ const locations::RegistryLocation& UserRun64()
     throw std::logic_error("no such location");
 }
 
+// The location the cut moves take their entries from: the user's Run key unless a case names
+// another (MovedFrom).
+const locations::RegistryLocation* g_movedFrom = nullptr;
+
+const locations::RegistryLocation& MovedLocation()
+{
+    return g_movedFrom != nullptr ? *g_movedFrom : UserRun64();
+}
+
+class MovedFrom {
+public:
+    explicit MovedFrom(const locations::RegistryLocation& location) { g_movedFrom = &location; }
+    ~MovedFrom() { g_movedFrom = nullptr; }
+    MovedFrom(const MovedFrom&) = delete;
+    MovedFrom& operator=(const MovedFrom&) = delete;
+};
+
 std::vector<locations::RegistryRow> Rows()
 {
     std::vector<locations::RegistryRow> rows;
     for (const Entry& entry : kEntries) {
-        rows.push_back({&UserRun64(), entry.name, entry.command});
+        rows.push_back({&MovedLocation(), entry.name, entry.command});
     }
     return rows;
 }
@@ -122,7 +138,7 @@ std::optional<std::wstring> StoredCommand(const std::wstring& storePath, const s
     DWORD error = 0;
     const auto store = disabled::DisabledStore::Load(storePath, error);
     EXPECT_TRUE(store) << "the store cannot be read: " << error;
-    return store ? store->Find(kSection, name) : std::nullopt;
+    return store ? store->Find(locations::StoreSection(MovedLocation()), name) : std::nullopt;
 }
 
 // The invariant every cut must keep: each entry in the registry or in the store with its own
@@ -145,7 +161,7 @@ void ExpectEveryEntryKept(const ScratchKey& key, const std::wstring& storePath)
         const auto records = disabled::SwitchRecords::Load(storePath, recordError);
         ASSERT_TRUE(records) << "the switch records cannot be read: " << recordError;
         const bool asItWas = SwitchNow(entry) == OriginalSwitch(entry);
-        const bool recorded = records->Of({&UserRun64(), entry.name, entry.command}) == OriginalSwitch(entry);
+        const bool recorded = records->Of({&MovedLocation(), entry.name, entry.command}) == OriginalSwitch(entry);
         EXPECT_TRUE(asItWas || recorded) << "its switch is lost";
     }
     EXPECT_TRUE(disabled::StoreLock::Acquire(storePath, 0).Held()) << "the lock is left behind";
@@ -276,30 +292,43 @@ void PutInStore(const ScratchKey& key, ScopedStoreFile& store)
 
 TEST(CutOff, DisableAndEnableKeepEveryEntryWhereverTheyAreCut)
 {
-    ScopedStoreFile store;
-    ScratchKey key(HKEY_CURRENT_USER, locations::kRunKey64);
-    ScratchKey switches(HKEY_CURRENT_USER, kSwitchKey);
-    const auto never = [](const disabled::ReplaceQuestion&) { return false; };
+    // The user's Run key with the switches Windows keeps for it (the lock, the switch record
+    // and its swap, the new file, its swap, three deletes, and the switches turned off; on the
+    // way back three values, one flush, the new file and its swap, the switches put back, and
+    // the switch record without them), and the user's policy Run key, which has no switches
+    // (the lock, the new file, its swap and three deletes; three values, one flush, the new
+    // file and its swap).
+    const struct {
+        const locations::RegistryLocation& location;
+        int leastSteps;
+    } cases[] = {
+        {UserRun64(), 10},
+        {locations::PolicyRunLocations()[0], 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(win::ToUtf8(locations::StoreSection(c.location)));
+        const MovedFrom movedFrom(c.location);
+        ScopedStoreFile store;
+        ScratchKey key(c.location.hive, c.location.keyPath);
+        ScratchKey switches(HKEY_CURRENT_USER, kSwitchKey);
+        const auto never = [](const disabled::ReplaceQuestion&) { return false; };
 
-    const int disableSteps = CutAtEveryStep(
-        key, store, [&] { PutInRegistry(key, store); },
-        [&] { return disabled::DisableEntries(Rows(), store.Path(), never); });
-    // The lock, the switch record and its swap, the new file, its swap, three deletes, and the
-    // switches turned off.
-    EXPECT_GE(disableSteps, 10);
-    for (const Entry& entry : kEntries) {
-        EXPECT_FALSE(RegistryCommand(key, entry.name)) << "a whole run moves them all";
-    }
+        const int disableSteps = CutAtEveryStep(
+            key, store, [&] { PutInRegistry(key, store); },
+            [&] { return disabled::DisableEntries(Rows(), store.Path(), never); });
+        EXPECT_GE(disableSteps, c.leastSteps);
+        for (const Entry& entry : kEntries) {
+            EXPECT_FALSE(RegistryCommand(key, entry.name)) << "a whole run moves them all";
+        }
 
-    const int enableSteps = CutAtEveryStep(
-        key, store, [&] { PutInStore(key, store); },
-        [&] { return disabled::EnableEntries(Rows(), store.Path(), never); });
-    // The lock, three values, one flush, the new file and its swap, the switches put back, and
-    // the switch record without them.
-    EXPECT_GE(enableSteps, 10);
-    for (const Entry& entry : kEntries) {
-        EXPECT_FALSE(StoredCommand(store.Path(), entry.name)) << "a whole run moves them all";
-        EXPECT_EQ(SwitchNow(entry), OriginalSwitch(entry)) << "a whole run puts every switch back";
+        const int enableSteps = CutAtEveryStep(
+            key, store, [&] { PutInStore(key, store); },
+            [&] { return disabled::EnableEntries(Rows(), store.Path(), never); });
+        EXPECT_GE(enableSteps, c.leastSteps);
+        for (const Entry& entry : kEntries) {
+            EXPECT_FALSE(StoredCommand(store.Path(), entry.name)) << "a whole run moves them all";
+            EXPECT_EQ(SwitchNow(entry), OriginalSwitch(entry)) << "a whole run puts every switch back";
+        }
     }
 }
 
@@ -435,7 +464,7 @@ TEST(StoreReaders, AReaderThatLetsGoWithinTheWaitIsWaitedForAndOneThatHoldsOnIsN
 {
     ScopedStoreFile store;
     ScratchKey key(HKEY_CURRENT_USER, locations::kRunKey64);
-    store.WriteText(L"[" + kSection + L"]\r\nStored=C:\\stored.exe\r\n");
+    store.WriteText(L"[" + locations::StoreSection(UserRun64()) + L"]\r\nStored=C:\\stored.exe\r\n");
     key.SetString(L"Live", L"C:\\live.exe");
 
     {

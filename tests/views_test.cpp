@@ -52,8 +52,12 @@ const std::vector<bool> kEnabledView{true, false, true, true, true, true, true};
 // Remove takes stored lines too, so it is offered on both sides.
 const std::vector<bool> kDisabledView{false, true, true, false, false, true, false};
 const std::vector<bool> kBothSides{true, true, true, true, true, true, true};
+// The policy Run keys: Edit's dialog names the Run and RunOnce keys only.
+const std::vector<bool> kPolicyView{true, false, true, false, true, true, true};
+// Winlogon, Active Setup, RunOnceEx: nothing changes there; Add New still adds to a Run key.
+const std::vector<bool> kReadOnlyView{false, false, false, false, false, false, true};
 
-enum class Commands { BothSides, EnabledView, DisabledView };
+enum class Commands { BothSides, EnabledView, DisabledView, PolicyView, ReadOnlyView };
 enum class Visible { Unchanged, Entries, Files };
 // Below: every row of the leaves below the node, under "Location" when there are several.
 enum class EntryRows { Unchanged, Location, Stored, Below };
@@ -97,6 +101,19 @@ std::vector<NodeCase> EveryNode()
         for (const RegistryLocation& location : locations::RegistryLocations()) {
             cases.push_back({LeafPath(branch, location), commands, V::Entries, leafRows, F::Unchanged, &location});
         }
+    }
+    // Nothing is written below "Other Places" here: each of its nodes lists no row.
+    const std::wstring places = kEnabled + L"Other Places\\";
+    for (const wchar_t* policy : {L"", L"Policy Run\\", L"Policy Run\\CurrentUser\\64Bit\\", L"Policy Run\\LocalUser\\",
+                                  L"Policy Run\\LocalUser\\64Bit\\"}) {
+        cases.push_back({places + policy, C::PolicyView, V::Entries, E::Below, F::Unchanged});
+    }
+    for (const wchar_t* readOnly : {L"Winlogon\\", L"Winlogon\\LocalUser\\64Bit\\", L"Active Setup\\",
+                                    L"Active Setup\\LocalUser\\32Bit\\", L"RunOnceEx\\LocalUser\\64Bit\\"}) {
+        cases.push_back({places + readOnly, C::ReadOnlyView, V::Entries, E::Below, F::Unchanged});
+    }
+    for (const wchar_t* stored : {L"", L"Policy Run\\LocalUser\\64Bit\\"}) {
+        cases.push_back({kDisabled + L"Other Places\\" + stored, C::DisabledView, V::Entries, E::Below, F::Unchanged});
     }
     return cases;
 }
@@ -205,7 +222,8 @@ void Views::ExpectRowsOfLeavesBelow(MainDialogDriver& driver, const std::wstring
     EXPECT_EQ(driver.Dialog().m_listEntries.ColumnHeading(0), several ? L"Location" : L"Entry Name");
     std::vector<std::pair<std::wstring, std::wstring>> expected;
     for (const locations::Node* leaf : leaves) {
-        if (leaf->registry != nullptr && leaf->side == locations::Side::Enabled) {
+        // The fixture writes the Run and RunOnce keys only.
+        if (leaf->registry != nullptr && !leaf->registry->setByPolicy && leaf->side == locations::Side::Enabled) {
             for (const auto& value : KeyOf(*leaf->registry).StringValues()) {
                 expected.emplace_back(several ? leaf->path : std::wstring(), value.first);
             }
@@ -240,9 +258,11 @@ TEST_F(Views, EveryNodeSetsItsCommandsListAndRows)
             driver.SelectNode(c.path);
             const Shown after = Capture(driver);
 
-            const std::vector<bool>& commands = c.commands == Commands::BothSides   ? kBothSides
-                                                : c.commands == Commands::EnabledView ? kEnabledView
-                                                                                      : kDisabledView;
+            const std::vector<bool>& commands = c.commands == Commands::BothSides      ? kBothSides
+                                                : c.commands == Commands::EnabledView  ? kEnabledView
+                                                : c.commands == Commands::PolicyView   ? kPolicyView
+                                                : c.commands == Commands::ReadOnlyView ? kReadOnlyView
+                                                                                       : kDisabledView;
             EXPECT_EQ(after.commands, commands);
             if (c.visible == Visible::Unchanged) {
                 EXPECT_EQ(after.entriesShown, before.entriesShown);
@@ -460,7 +480,7 @@ TEST(RowKinds, ACommandActsOnRowsOfItsKindAndNamesTheOthers)
          L"Done.\n\nLeft alone, as they are not Startup-folder files: \"On\", \"Off\", \"\"."},
     };
     for (const KindCase& c : cases) {
-        const RowsByKind split = SplitRowsByKind(selected, c.kind);
+        const RowsByKind split = SplitRowsByKind(selected, c.kind, Change::Remove);
         std::vector<std::wstring> wanted;
         for (const entries::Row& row : split.wanted) {
             wanted.push_back(entries::NameOf(row));
@@ -468,9 +488,9 @@ TEST(RowKinds, ACommandActsOnRowsOfItsKindAndNamesTheOthers)
         }
         EXPECT_EQ(wanted, c.wanted);
         EXPECT_EQ(split.wanted.size() + split.others.size(), selected.size());
-        EXPECT_EQ(WithLeftAlone(L"Done.", split.others, c.kind), c.message);
+        EXPECT_EQ(WithLeftAlone(L"Done.", split.others, c.kind, Change::Remove), c.message);
     }
-    EXPECT_EQ(WithLeftAlone(L"Done.", {}, RowKind::EnabledEntry), L"Done.");
+    EXPECT_EQ(WithLeftAlone(L"Done.", {}, RowKind::EnabledEntry, Change::Remove), L"Done.");
     // One row left alone is told of in the singular.
     const std::vector<std::tuple<RowKind, entries::Row, const wchar_t*>> one{
         {RowKind::EnabledEntry, FolderRowOf(L"app.lnk"),
@@ -481,7 +501,7 @@ TEST(RowKinds, ACommandActsOnRowsOfItsKindAndNamesTheOthers)
          L"Done.\n\nLeft alone, as it is not a Startup-folder file: \"Off\"."},
     };
     for (const auto& [kind, row, message] : one) {
-        EXPECT_EQ(WithLeftAlone(L"Done.", {row}, kind), message);
+        EXPECT_EQ(WithLeftAlone(L"Done.", {row}, kind, Change::Remove), message);
     }
     // The registry writer is given the entry rows only, each with its own location.
     const auto registryRows = RegistryRowsOf(selected);

@@ -59,10 +59,7 @@ void ListProfile(Listing& listing, const win::UserProfile& profile, const std::v
                                      win::Quoted(hive.file) + L"): " +
                                      win::SystemErrorText(static_cast<DWORD>(hive.error)));
         // Their folder and store are still theirs to list; only the hive's keys are left out.
-        std::erase_if(readable, [](const locations::Node* leaf) {
-            return leaf->registry != nullptr && leaf->registry->hive == HKEY_CURRENT_USER &&
-                   leaf->side == locations::Side::Enabled;
-        });
+        std::erase_if(readable, [](const locations::Node* leaf) { return entries::IsInUserHive(*leaf); });
     }
     entries::UserRoot root;
     root.currentUser = hive.key.get();

@@ -209,6 +209,12 @@ void Remove(const Rows& rows, const locations::Node& leaf, bool yes, Outcome& ou
 
 std::wstring CheckChangeLocation(Verb verb, const locations::Node& leaf)
 {
+    const locations::Change change = verb == Verb::Disable  ? locations::Change::Disable
+                                     : verb == Verb::Enable ? locations::Change::Enable
+                                                            : locations::Change::Remove;
+    if (const wchar_t* refusal = locations::RefusalAt(leaf, change)) {
+        return std::wstring(L"nothing is ") + VerbName(verb) + L" in " + win::Quoted(leaf.path) + L": " + refusal + L".";
+    }
     const bool enabledRegistry = leaf.registry != nullptr && leaf.side == locations::Side::Enabled;
     switch (verb) {
     case Verb::Disable:

@@ -9,21 +9,23 @@ namespace entries {
 void Completer::Complete(Row& row)
 {
     if (auto* entry = std::get_if<EntryRow>(&row)) {
-        CompleteEntry(*entry);
+        CompleteCommand(entry->command, entry->program, entry->programPath);
+    } else if (auto* place = std::get_if<PlaceRow>(&row)) {
+        CompleteCommand(place->command, place->program, place->programPath);
     } else {
         CompleteFile(std::get<FileRow>(row));
     }
 }
 
-void Completer::CompleteEntry(EntryRow& row)
+void Completer::CompleteCommand(const std::wstring& command, Program& program, std::wstring& programPath)
 {
-    if (row.program != Program::ToLookUp) {
+    if (program != Program::ToLookUp) {
         return;
     }
-    win::ProgramLookup lookup = m_finder.OfCommandLine(row.command);
-    row.program = lookup.presence == win::ProgramPresence::Missing ? Program::Missing : Program::Found;
+    win::ProgramLookup lookup = m_finder.OfCommandLine(command);
+    program = lookup.presence == win::ProgramPresence::Missing ? Program::Missing : Program::Found;
     if (lookup.presence == win::ProgramPresence::Found) {
-        row.programPath = std::move(lookup.path);
+        programPath = std::move(lookup.path);
     }
 }
 

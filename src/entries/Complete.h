@@ -22,7 +22,8 @@ public:
     void Complete(Row& row);
 
 private:
-    void CompleteEntry(EntryRow& row);
+    // A command line's program, and its full path when found: a registry entry's or a place's.
+    void CompleteCommand(const std::wstring& command, Program& program, std::wstring& programPath);
     void CompleteFile(FileRow& row);
 
     win::ProgramFinder m_finder;

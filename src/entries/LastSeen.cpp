@@ -217,6 +217,9 @@ SeenEntry SeenEntryOf(const Row& row, const FILETIME& firstSeen)
         entry.command = value->command;
         entry.type = value->type;
         entry.startupSwitch = value->startupSwitch;
+    } else if (const auto* place = std::get_if<PlaceRow>(&row)) {
+        entry.command = place->command;
+        entry.type = place->type;
     } else {
         const FileRow& file = std::get<FileRow>(row);
         entry.isFile = true;

@@ -1,11 +1,13 @@
 // Reading registry keys, store sections and Startup folders into typed rows.
 #include "entries/Read.h"
 
+#include "entries/ReadPlaces.h"
 #include "folders/DisabledFiles.h"
 #include "folders/StartupFolder.h"
 #include "locations/RegistryReader.h"
 #include "locations/WindowsStartupCell.h"
 #include "win/Files.h"
+#include "win/Registry.h"
 #include "win/Text.h"
 
 #include <algorithm>
@@ -48,14 +50,6 @@ locations::NameSet NamesOf(const locations::NameDataList& values)
     return names;
 }
 
-// Only a string that holds a command names a program to look for.
-Program ProgramToFind(const locations::NameData& value)
-{
-    const bool command = locations::IsStringType(value.type) &&
-                         !std::all_of(value.data.begin(), value.data.end(), win::IsBlank);
-    return command ? Program::ToLookUp : Program::Found;
-}
-
 Rows EntryRows(const locations::Node& leaf, locations::NameDataList values, const locations::NameSet& otherSide,
                const UserRoot& root)
 {
@@ -68,7 +62,7 @@ Rows EntryRows(const locations::Node& leaf, locations::NameDataList values, cons
         row.location = &leaf;
         row.startupSwitch = switches.Of(value.name);
         row.alsoOnOtherSide = otherSide.Has(value.name);
-        row.program = ProgramToFind(value);
+        row.program = ProgramOfValue(value.type, value.data);
         row.type = value.type;
         row.name = std::move(value.name);
         row.command = std::move(value.data);
@@ -78,6 +72,12 @@ Rows EntryRows(const locations::Node& leaf, locations::NameDataList values, cons
 }
 
 } // namespace
+
+Program ProgramOfValue(DWORD type, const std::wstring& data)
+{
+    const bool command = locations::IsStringType(type) && !std::all_of(data.begin(), data.end(), win::IsBlank);
+    return command ? Program::ToLookUp : Program::Found;
+}
 
 locations::RegistryLocation UnderRoot(const locations::RegistryLocation& location, const UserRoot& root)
 {
@@ -158,6 +158,9 @@ LocationRead ReadLocation(const locations::Node& leaf, const StoreSnapshot& stor
     if (leaf.folder != nullptr) {
         return ReadFolderFiles(leaf, root);
     }
+    if (leaf.place != nullptr) {
+        return ReadPlace(leaf, root);
+    }
     return leaf.side == locations::Side::Disabled ? ReadStoredEntries(leaf, store, root)
                                                   : ReadLiveEntries(leaf, store, root);
 }
@@ -173,6 +176,7 @@ Reading ReadLocations(const std::vector<const locations::Node*>& leaves, const S
         }
         std::move(read.rows.begin(), read.rows.end(), std::back_inserter(reading.rows));
     }
+    reading.notes = NotesOf(leaves, root);
     return reading;
 }
 
@@ -182,6 +186,74 @@ Reading ReadLocations(const std::vector<const locations::Node*>& leaves)
                                         [](const locations::Node* leaf) { return leaf->registry != nullptr; });
     const StoreSnapshot store = needsStore ? StoreSnapshot::Read() : StoreSnapshot{};
     return ReadLocations(leaves, store, UserRoot{});
+}
+
+namespace {
+
+// Whether a Policies\Explorer key holds `name` as the DWORD 1.
+bool IsPolicyOn(HKEY hive, const wchar_t* name)
+{
+    win::UniqueKey key;
+    if (win::OpenKey(hive, locations::kPolicyExplorerKey, KEY_QUERY_VALUE | KEY_WOW64_64KEY, key) != ERROR_SUCCESS) {
+        return false;
+    }
+    win::RegistryData data;
+    if (win::ReadValue(key.get(), name, data) != ERROR_SUCCESS || data.type != REG_DWORD ||
+        data.bytes.size() != sizeof(DWORD)) {
+        return false;
+    }
+    DWORD value = 0;
+    std::copy(data.bytes.begin(), data.bytes.end(), reinterpret_cast<BYTE*>(&value));
+    return value == 1;
+}
+
+void AddOnce(std::vector<std::wstring>& notes, std::wstring note)
+{
+    if (std::find(notes.begin(), notes.end(), note) == notes.end()) {
+        notes.push_back(std::move(note));
+    }
+}
+
+// Group Policy writes the value under the machine's key (computer settings) or the user's
+// (user settings); either turns the keys off.
+void AddPolicyNotes(const locations::RegistryLocation& location, const UserRoot& root, std::vector<std::wstring>& notes)
+{
+    const struct {
+        HKEY hive;
+        const wchar_t* rootText;
+    } holders[] = {{root.currentUser, locations::kRootCurrentUser}, {HKEY_LOCAL_MACHINE, locations::kRootLocalMachine}};
+    for (const auto& holder : holders) {
+        if (IsPolicyOn(holder.hive, location.skippedByPolicyValue)) {
+            AddOnce(notes, std::wstring(L"Windows ignores the ") + location.typeText + L" keys of " +
+                               location.rootText + L" by policy: " + location.skippedByPolicyValue + L" is 1 under " +
+                               holder.rootText + L"'s Policies\\Explorer.");
+        }
+    }
+}
+
+} // namespace
+
+std::vector<std::wstring> NotesOf(const std::vector<const locations::Node*>& leaves, const UserRoot& root)
+{
+    std::vector<std::wstring> notes;
+    // Where other rows are listed too, a command names the rows of a read-only place with the
+    // reason; only a list of read-only places alone, where the changes are greyed, says it above.
+    const bool readOnlyAlone = std::all_of(leaves.begin(), leaves.end(), [](const locations::Node* leaf) {
+        return leaf->place != nullptr && locations::ReadOnlyReason(*leaf->place) != nullptr;
+    });
+    for (const locations::Node* leaf : leaves) {
+        if (leaf->side != locations::Side::Enabled) {
+            continue;  // stored entries are started by no one
+        }
+        if (leaf->registry != nullptr && leaf->registry->skippedByPolicyValue != nullptr) {
+            AddPolicyNotes(*leaf->registry, root, notes);
+        }
+        const wchar_t* readOnly = leaf->place != nullptr ? locations::ReadOnlyReason(*leaf->place) : nullptr;
+        if (readOnly != nullptr && readOnlyAlone) {
+            AddOnce(notes, std::wstring(readOnly) + L".");
+        }
+    }
+    return notes;
 }
 
 std::wstring ErrorText(const LocationError& error)

@@ -68,7 +68,17 @@ struct LocationError {
 struct Reading {
     Rows rows;  // every leaf's rows, leaf after leaf
     std::vector<LocationError> errors;
+    std::vector<std::wstring> notes;  // see NotesOf
 };
+
+// What the list of these leaves says above its rows, one sentence each: a Run or RunOnce key
+// that Windows ignores by policy (the Disable...Run values under Policies\Explorer), and why a
+// read-only place is only read.
+[[nodiscard]] std::vector<std::wstring> NotesOf(const std::vector<const locations::Node*>& leaves,
+                                                const UserRoot& root = {});
+
+// A value names a program to look for when it is a string that holds a command.
+[[nodiscard]] Program ProgramOfValue(DWORD type, const std::wstring& data);
 
 // The rows of each leaf in turn, with the store read once for all of them.
 [[nodiscard]] Reading ReadLocations(const std::vector<const locations::Node*>& leaves);

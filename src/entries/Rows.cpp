@@ -10,10 +10,7 @@ const locations::Node& LocationOf(const Row& row)
 
 const std::wstring& NameOf(const Row& row)
 {
-    if (const auto* entry = std::get_if<EntryRow>(&row)) {
-        return entry->name;
-    }
-    return std::get<FileRow>(row).name;
+    return std::visit([](const auto& typed) -> const std::wstring& { return typed.name; }, row);
 }
 
 const User* UserOf(const Row& row)
@@ -27,7 +24,18 @@ bool IsPerUser(const locations::Node& location)
         // Stored entries of either hive are in the user's own store.
         return location.registry->hive == HKEY_CURRENT_USER || location.side == locations::Side::Disabled;
     }
+    if (location.place != nullptr) {
+        return location.place->hive == HKEY_CURRENT_USER;
+    }
     return location.folder != nullptr && location.folder->switchHive == HKEY_CURRENT_USER;
+}
+
+bool IsInUserHive(const locations::Node& leaf)
+{
+    if (leaf.place != nullptr) {
+        return leaf.place->hive == HKEY_CURRENT_USER;
+    }
+    return leaf.registry != nullptr && leaf.registry->hive == HKEY_CURRENT_USER && leaf.side == locations::Side::Enabled;
 }
 
 void AssignUser(Rows& rows, const UserRef& user)
@@ -51,6 +59,11 @@ bool IsEntry(const Row& row)
 bool IsFile(const Row& row)
 {
     return std::holds_alternative<FileRow>(row);
+}
+
+bool IsPlace(const Row& row)
+{
+    return std::holds_alternative<PlaceRow>(row);
 }
 
 bool IsProgramMissing(const Row& row)
@@ -88,7 +101,7 @@ bool IsLate(const Row& row)
     if (const auto* file = std::get_if<FileRow>(&row)) {
         return !file->detailsRead || file->program == Program::ToLookUp;
     }
-    return std::get<EntryRow>(row).program == Program::ToLookUp;
+    return std::visit([](const auto& typed) { return typed.program == Program::ToLookUp; }, row);
 }
 
 } // namespace entries

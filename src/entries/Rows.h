@@ -83,18 +83,52 @@ struct FileRow {
     [[nodiscard]] const locations::FolderLocation& Folder() const { return *location->folder; }
 };
 
-using Row = std::variant<EntryRow, FileRow>;
+// A component of Active Setup as the current user stands to it.
+enum class UserRan {
+    No,        // no matching key under HKEY_CURRENT_USER, or one without a Version
+    Older,     // run for an earlier version: Windows runs it again at the next logon
+    Yes,       // run for this version or a later one
+};
+
+// What one of the read-only places starts: a Winlogon value, an Active Setup component, a
+// command of a RunOnceEx list. Only ever read.
+struct PlaceRow {
+    const locations::Node* location = nullptr;  // a place leaf
+    std::wstring name;     // the value's name; the component's key; "<list>\<value>" in RunOnceEx
+    std::wstring command;  // the data as text (locations::ValueAsText)
+    DWORD type = REG_SZ;
+    std::wstring keyPath;  // the key the value is in, below the hive
+    bool notWindowsDefault = false;  // Winlogon: data other than Windows' own
+    // Active Setup only.
+    std::wstring component;    // the key's default value
+    std::wstring isInstalled;  // "Yes", "No", or the data as text when it is neither
+    std::wstring version;      // the machine's Version of the component
+    UserRan userRan = UserRan::No;
+    std::wstring userVersion;  // the Version under HKEY_CURRENT_USER, when there is one
+    Program program = Program::Found;
+    std::wstring programPath;  // found on a local disk: its full path (completed late)
+    Publisher publisher;
+    Seen seen;
+    UserRef user;
+
+    [[nodiscard]] const locations::OtherPlace& Place() const { return *location->place; }
+};
+
+using Row = std::variant<EntryRow, FileRow, PlaceRow>;
 using Rows = std::vector<Row>;
 
 [[nodiscard]] const locations::Node& LocationOf(const Row& row);
 [[nodiscard]] const std::wstring& NameOf(const Row& row);  // a file row's name is its file name
 [[nodiscard]] bool IsEntry(const Row& row);
 [[nodiscard]] bool IsFile(const Row& row);
+[[nodiscard]] bool IsPlace(const Row& row);
 // The row's user; null for a row of the machine's locations.
 [[nodiscard]] const User* UserOf(const Row& row);
 // Whether a location is one of each user's own: HKEY_CURRENT_USER's keys, the user's Startup
 // folder, and every section of the user's store.
 [[nodiscard]] bool IsPerUser(const locations::Node& location);
+// Whether a leaf is read from the user's HKEY_CURRENT_USER hive (not their store or folder).
+[[nodiscard]] bool IsInUserHive(const locations::Node& leaf);
 // Gives each row of a per-user location that user.
 void AssignUser(Rows& rows, const UserRef& user);
 // Whether the row's program was looked up and is not there.

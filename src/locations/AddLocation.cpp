@@ -35,7 +35,8 @@ const RegistryLocation& AddLocationFor(const Node* node)
     std::vector<const RegistryLocation*> below;
     if (node != nullptr) {
         for (const Node* leaf : LeavesUnder(*node)) {
-            if (leaf->registry != nullptr) {
+            // A new entry goes into a Run or RunOnce key: a policy's keys are the policy's.
+            if (leaf->registry != nullptr && !leaf->registry->setByPolicy) {
                 below.push_back(leaf->registry);
             }
         }

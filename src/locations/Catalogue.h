@@ -1,5 +1,5 @@
 // The fixed catalogue of startup locations: the only place that knows a location's hive, key
-// path, registry view and switch key.
+// path, registry view and switch key, and what the program may change there.
 #pragma once
 
 #include <windows.h>
@@ -23,7 +23,28 @@ struct RegistryLocation {
     RegistryView view;
     const wchar_t* keyPath;    // Full Path cell, below the hive
     const wchar_t* switchSubkey;  // below StartupApproved: "Run" / "Run32"; nullptr: no switch (RunOnce)
+    // The value under a Policies\Explorer key that, set to 1, makes Windows skip this key at logon.
+    const wchar_t* skippedByPolicyValue = nullptr;
+    bool setByPolicy = false;  // a policy Run key: Group Policy may write its values back
 };
+
+// The read-only places: Windows starts programs from them, and a change there belongs to
+// Windows or to the installer that wrote it.
+enum class PlaceKind { Winlogon, ActiveSetup, RunOnceEx };
+
+struct OtherPlace {
+    PlaceKind kind;
+    const wchar_t* groupLabel;  // tree label and Type cell: "Winlogon", "Active Setup", "RunOnceEx"
+    HKEY hive;
+    const wchar_t* rootText;
+    const wchar_t* hiveLabel;
+    const wchar_t* viewLabel;
+    RegistryView view;
+    const wchar_t* keyPath;
+};
+
+// The commands that change what starts. Execute, Open Entry Location and Export only read.
+enum class Change { Disable, Enable, Edit, Remove, Allow };
 
 struct FolderLocation {
     const wchar_t* label;       // "All Users" / "Current User"
@@ -36,6 +57,14 @@ inline constexpr wchar_t kRunKey64[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVe
 inline constexpr wchar_t kRunOnceKey32[] = L"SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
 inline constexpr wchar_t kRunOnceKey64[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnce";
 
+inline constexpr wchar_t kPolicyExplorerKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer";
+inline constexpr wchar_t kPolicyRunKey64[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Policies\\Explorer\\Run";
+inline constexpr wchar_t kWinlogonKey[] = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon";
+inline constexpr wchar_t kActiveSetupKey32[] = L"SOFTWARE\\Wow6432Node\\Microsoft\\Active Setup\\Installed Components";
+inline constexpr wchar_t kActiveSetupKey64[] = L"SOFTWARE\\Microsoft\\Active Setup\\Installed Components";
+inline constexpr wchar_t kRunOnceExKey32[] = L"SOFTWARE\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\RunOnceEx";
+inline constexpr wchar_t kRunOnceExKey64[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\RunOnceEx";
+
 inline constexpr wchar_t kRootCurrentUser[] = L"HKEY_CURRENT_USER";
 inline constexpr wchar_t kRootLocalMachine[] = L"HKEY_LOCAL_MACHINE";
 inline constexpr wchar_t kStatusEnabled[] = L"Enabled";
@@ -47,10 +76,25 @@ inline constexpr wchar_t kEnabledLabel[] = L"Enabled Entries";
 inline constexpr wchar_t kDisabledLabel[] = L"Disabled Entries";
 inline constexpr wchar_t kRegistryLabel[] = L"Registry";
 inline constexpr wchar_t kFoldersLabel[] = L"Startup Folders";
+inline constexpr wchar_t kOtherPlacesLabel[] = L"Other Places";
+inline constexpr wchar_t kPolicyRunLabel[] = L"Policy Run";
 
 // In tree order: CurrentUser before LocalUser, Run before RunOnce, 32Bit before 64Bit.
 const std::array<RegistryLocation, 8>& RegistryLocations();
 const std::array<FolderLocation, 2>& FolderLocations();
+// The policy Run keys, listed and changed like Run, one of each hive: the Policies key is one
+// key for 32-bit and 64-bit programs alike (HKEY_CURRENT_USER's Software is never redirected,
+// and the machine's Policies key is shared between the views), so a 32-bit view would list the
+// same values twice.
+const std::array<RegistryLocation, 2>& PolicyRunLocations();
+// Winlogon, Active Setup and RunOnceEx, in tree order.
+const std::array<OtherPlace, 6>& OtherPlaces();
+
+// Why `change` is not offered at a registry location or a place; nullptr when it is.
+[[nodiscard]] const wchar_t* RefusalAt(const RegistryLocation& location, Change change) noexcept;
+[[nodiscard]] const wchar_t* RefusalAt(const OtherPlace& place, Change change) noexcept;
+// Why a place that takes no change at all is only read; nullptr for one that takes some.
+[[nodiscard]] const wchar_t* ReadOnlyReason(const OtherPlace& place) noexcept;
 
 // The store section of a location: its Root cell, one backslash, its Full Path cell.
 [[nodiscard]] std::wstring StoreSection(const RegistryLocation& location);

@@ -3,6 +3,8 @@
 
 #include "win/Text.h"
 
+#include <algorithm>
+
 namespace locations {
 
 namespace {
@@ -41,6 +43,39 @@ public:
         }
     }
 
+    // "Other Places": the policy Run keys on both sides, the read-only places on the enabled
+    // side alone (nothing of theirs is ever disabled). Each group has its hives, each hive its views.
+    void AddOtherPlaces(size_t branch, Side side)
+    {
+        const size_t places = Add(branch, kOtherPlacesLabel, NodeKind::OtherPlaces, side);
+        const size_t policy = Add(places, kPolicyRunLabel, NodeKind::OtherPlaces, side);
+        size_t hive = kNoNode;
+        const wchar_t* hiveLabel = nullptr;
+        for (const RegistryLocation& location : PolicyRunLocations()) {
+            if (hiveLabel == nullptr || std::wstring_view(hiveLabel) != location.hiveLabel) {
+                hive = Add(policy, location.hiveLabel, NodeKind::OtherPlaces, side);
+                hiveLabel = location.hiveLabel;
+            }
+            m_nodes[Add(hive, location.viewLabel, NodeKind::RegistryLeaf, side)].registry = &location;
+        }
+        if (side == Side::Disabled) {
+            return;
+        }
+        size_t group = kNoNode;
+        const OtherPlace* previous = nullptr;
+        for (const OtherPlace& place : OtherPlaces()) {
+            if (previous == nullptr || std::wstring_view(previous->groupLabel) != place.groupLabel) {
+                group = Add(places, place.groupLabel, NodeKind::OtherPlaces, side);
+                previous = nullptr;
+            }
+            if (previous == nullptr || std::wstring_view(previous->hiveLabel) != place.hiveLabel) {
+                hive = Add(group, place.hiveLabel, NodeKind::OtherPlaces, side);
+            }
+            m_nodes[Add(hive, place.viewLabel, NodeKind::PlaceLeaf, side)].place = &place;
+            previous = &place;
+        }
+    }
+
     void AddFolders(size_t branch, Side side)
     {
         const size_t folders = Add(branch, kFoldersLabel, NodeKind::StartupFolders, side);
@@ -62,9 +97,11 @@ std::vector<Node> MakeNodes()
     const size_t enabled = table.Add(root, kEnabledLabel, NodeKind::Branch, Side::Enabled);
     table.AddRegistry(enabled, Side::Enabled);
     table.AddFolders(enabled, Side::Enabled);
+    table.AddOtherPlaces(enabled, Side::Enabled);
     const size_t disabled = table.Add(root, kDisabledLabel, NodeKind::Branch, Side::Disabled);
     table.AddRegistry(disabled, Side::Disabled);
     table.AddFolders(disabled, Side::Disabled);
+    table.AddOtherPlaces(disabled, Side::Disabled);
     return table.Take();
 }
 
@@ -132,6 +169,21 @@ const std::vector<const Node*>& Leaves()
 {
     static const std::vector<const Node*> leaves = MakeLeaves();
     return leaves;
+}
+
+const wchar_t* RefusalAt(const Node& leaf, Change change) noexcept
+{
+    if (leaf.place != nullptr) {
+        return RefusalAt(*leaf.place, change);
+    }
+    return leaf.registry != nullptr ? RefusalAt(*leaf.registry, change) : nullptr;
+}
+
+bool AnyLeafTakes(const Node& node, Change change)
+{
+    const std::vector<const Node*> leaves = LeavesUnder(node);
+    return std::any_of(leaves.begin(), leaves.end(),
+                       [change](const Node* leaf) { return RefusalAt(*leaf, change) == nullptr; });
 }
 
 const Node& LeafOf(const RegistryLocation& location, Side side)

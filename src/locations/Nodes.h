@@ -17,6 +17,8 @@ enum class NodeKind {
     StartupFolders,        // "Startup Folders" itself
     RegistryLeaf,          // a "32Bit" / "64Bit" node
     FolderLeaf,            // "All Users" / "Current User"; on the disabled side, its disabled subfolder
+    OtherPlaces,           // "Other Places" and the groups and hives below it
+    PlaceLeaf,             // a view of Winlogon, Active Setup or RunOnceEx
 };
 
 enum class Side { None, Enabled, Disabled };
@@ -31,8 +33,9 @@ struct Node {
     Side side = Side::None;
     const RegistryLocation* registry = nullptr;  // RegistryLeaf only
     const FolderLocation* folder = nullptr;      // FolderLeaf only
+    const OtherPlace* place = nullptr;           // PlaceLeaf only
 
-    [[nodiscard]] bool IsLeaf() const noexcept { return registry != nullptr || folder != nullptr; }
+    [[nodiscard]] bool IsLeaf() const noexcept { return registry != nullptr || folder != nullptr || place != nullptr; }
 };
 
 // Every node in tree order (a parent before its children, siblings in the order shown).
@@ -51,5 +54,11 @@ struct Node {
 // The leaf of a registry location or a Startup folder on one side.
 [[nodiscard]] const Node& LeafOf(const RegistryLocation& location, Side side);
 [[nodiscard]] const Node& LeafOf(const FolderLocation& folder, Side side = Side::Enabled);
+
+// Why `change` is not offered at a leaf; nullptr when it is. A command that changes rows names
+// the rows of a leaf that refuses it with this reason.
+[[nodiscard]] const wchar_t* RefusalAt(const Node& leaf, Change change) noexcept;
+// Whether some leaf at or below `node` takes `change`.
+[[nodiscard]] bool AnyLeafTakes(const Node& node, Change change);
 
 } // namespace locations

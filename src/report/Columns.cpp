@@ -14,6 +14,7 @@ namespace {
 
 using entries::EntryRow;
 using entries::FileRow;
+using entries::PlaceRow;
 using entries::Row;
 
 struct ColumnText {
@@ -21,7 +22,7 @@ struct ColumnText {
     const wchar_t* heading;
 };
 
-constexpr std::array<ColumnText, 27> kHeadings{{
+constexpr std::array<ColumnText, 30> kHeadings{{
     {ColumnId::Location, L"Location"},
     {ColumnId::Name, L"Entry Name"},
     {ColumnId::Command, L"Entry Data (Command)"},
@@ -45,6 +46,9 @@ constexpr std::array<ColumnText, 27> kHeadings{{
     {ColumnId::User, L"User"},
     {ColumnId::UserSid, L"User SID"},
     {ColumnId::Schema, L"Schema"},
+    {ColumnId::Component, L"Component"},
+    {ColumnId::IsInstalled, L"Is Installed"},
+    {ColumnId::UserHasRun, L"Run For This User"},
     {ColumnId::Publisher, L"Publisher"},
     {ColumnId::Signer, L"Signer"},
     {ColumnId::SignatureStatus, L"Signature status"},
@@ -83,15 +87,21 @@ constexpr std::array<ListColumn, 15> kFolderListColumns{{
     {ColumnId::Seen, 170},
 }};
 
-constexpr std::array<ColumnId, 25> kReportColumns{
+constexpr std::array<ColumnId, 28> kReportColumns{
     ColumnId::Location,         ColumnId::Name,           ColumnId::Command,     ColumnId::Root,
     ColumnId::Type,             ColumnId::Status,         ColumnId::FullPath,    ColumnId::WindowsStartup,
     ColumnId::FilePath,         ColumnId::CompanyName,    ColumnId::FileDescription, ColumnId::FileVersion,
     ColumnId::InternalName,     ColumnId::LegalCopyright, ColumnId::OriginalFileName, ColumnId::ProductName,
     ColumnId::ProductVersion,   ColumnId::Comments,       ColumnId::LegalTrademarks,  ColumnId::Computer,
-    ColumnId::User,             ColumnId::UserSid,        ColumnId::Schema, ColumnId::Signer,
-    ColumnId::SignatureStatus,
+    ColumnId::User,             ColumnId::UserSid,        ColumnId::Schema,           ColumnId::Component,
+    ColumnId::IsInstalled,      ColumnId::UserHasRun,     ColumnId::Signer,           ColumnId::SignatureStatus,
 };
+
+constexpr std::array<ListColumn, 3> kComponentColumns{{
+    {ColumnId::Component, 150},
+    {ColumnId::IsInstalled, 80},
+    {ColumnId::UserHasRun, 130},
+}};
 
 // The version strings in the folder list's order; the private and special builds are not shown.
 struct VersionColumn {
@@ -134,8 +144,15 @@ std::wstring WindowsStartupCell(const Row& row, TimeForm time)
     std::wstring text;
     if (const auto* entry = std::get_if<EntryRow>(&row)) {
         text = SwitchText(entry->startupSwitch, time);
+        if (entry->Registry().setByPolicy) {
+            Append(text, L"(set by policy)");
+        }
         if (entry->alsoOnOtherSide) {
             Append(text, entry->IsLive() ? L"(also disabled here)" : L"(written back by its program)");
+        }
+    } else if (const auto* place = std::get_if<PlaceRow>(&row)) {
+        if (place->notWindowsDefault) {
+            AppendMark(text, L"not Windows' default");
         }
     } else {
         text = SwitchText(std::get<FileRow>(row).startupSwitch, time);
@@ -173,22 +190,72 @@ std::optional<std::wstring> RecordCell(const Row& row, ColumnId id)
     }
 }
 
+// The entries list's cells of a registry value, of a Run key or of another place.
+struct ValueCells {
+    const std::wstring& name;
+    const std::wstring& command;
+    const wchar_t* root;
+    const wchar_t* type;
+    const wchar_t* status;
+    std::wstring_view fullPath;
+};
+
+std::optional<std::wstring> ValueCell(const ValueCells& cells, ColumnId id)
+{
+    switch (id) {
+    case ColumnId::Name:
+        return cells.name;
+    case ColumnId::Command:
+        return cells.command;
+    case ColumnId::Root:
+        return cells.root;
+    case ColumnId::Type:
+        return cells.type;
+    case ColumnId::Status:
+        return cells.status;
+    case ColumnId::FullPath:
+        return std::wstring(cells.fullPath);
+    default:
+        return std::nullopt;
+    }
+}
+
 std::wstring EntryCell(const EntryRow& row, ColumnId id)
 {
     const locations::RegistryLocation& registry = row.Registry();
+    const ValueCells cells{row.name, row.command, registry.rootText, registry.typeText,
+                           row.IsLive() ? locations::kStatusEnabled : locations::kStatusDisabled, registry.keyPath};
+    return ValueCell(cells, id).value_or(std::wstring{});
+}
+
+std::wstring UserHasRunText(const PlaceRow& row)
+{
+    switch (row.userRan) {
+    case entries::UserRan::Yes:
+        return row.userVersion.empty() ? L"Yes" : L"Yes (" + row.userVersion + L")";
+    case entries::UserRan::Older:
+        return L"For an earlier version (" + row.userVersion + L")";
+    default:
+        return L"No";
+    }
+}
+
+std::wstring PlaceCell(const PlaceRow& row, ColumnId id)
+{
+    const locations::OtherPlace& place = row.Place();
+    const bool component = place.kind == locations::PlaceKind::ActiveSetup;
+    const ValueCells cells{row.name, row.command, place.rootText, place.groupLabel, locations::kStatusEnabled,
+                           row.keyPath};
+    if (std::optional<std::wstring> cell = ValueCell(cells, id)) {
+        return std::move(*cell);
+    }
     switch (id) {
-    case ColumnId::Name:
-        return row.name;
-    case ColumnId::Command:
-        return row.command;
-    case ColumnId::Root:
-        return registry.rootText;
-    case ColumnId::Type:
-        return registry.typeText;
-    case ColumnId::Status:
-        return row.IsLive() ? locations::kStatusEnabled : locations::kStatusDisabled;
-    case ColumnId::FullPath:
-        return registry.keyPath;
+    case ColumnId::Component:
+        return row.component;
+    case ColumnId::IsInstalled:
+        return row.isInstalled;
+    case ColumnId::UserHasRun:
+        return component ? UserHasRunText(row) : std::wstring{};
     default:
         return {};
     }
@@ -253,6 +320,9 @@ std::wstring Cell(const Row& row, ColumnId id, TimeForm time)
     if (const auto* entry = std::get_if<EntryRow>(&row)) {
         return EntryCell(*entry, id);
     }
+    if (const auto* place = std::get_if<PlaceRow>(&row)) {
+        return PlaceCell(*place, id);
+    }
     return FileCell(std::get<FileRow>(row), id);
 }
 
@@ -266,7 +336,7 @@ std::span<const ListColumn> FolderListColumns()
     return kFolderListColumns;
 }
 
-std::vector<ListColumn> ListColumnsFor(bool severalLocations, bool anyEntries, bool anyFiles)
+std::vector<ListColumn> ListColumnsFor(bool severalLocations, bool anyEntries, bool anyFiles, bool anyComponents)
 {
     constexpr ListColumn kLocation{ColumnId::Location, 250};
     std::vector<ListColumn> columns;
@@ -284,13 +354,17 @@ std::vector<ListColumn> ListColumnsFor(bool severalLocations, bool anyEntries, b
                 columns.push_back(column);
             }
         }
-        // The publisher and the seen mark stay last here too, after the folder list's own columns.
-        for (const ColumnId last : {ColumnId::Publisher, ColumnId::Seen}) {
-            const auto found = std::find_if(columns.begin(), columns.end(),
-                                            [last](const ListColumn& column) { return column.id == last; });
-            if (found != columns.end()) {
-                std::rotate(found, found + 1, columns.end());
-            }
+    }
+    if (anyComponents) {
+        columns.insert(columns.end(), kComponentColumns.begin(), kComponentColumns.end());
+    }
+    // The publisher and the seen mark stay last here too, after the folder list's and the
+    // components' own columns.
+    for (const ColumnId last : {ColumnId::Publisher, ColumnId::Seen}) {
+        const auto found = std::find_if(columns.begin(), columns.end(),
+                                        [last](const ListColumn& column) { return column.id == last; });
+        if (found != columns.end()) {
+            std::rotate(found, found + 1, columns.end());
         }
     }
     return columns;
@@ -298,7 +372,12 @@ std::vector<ListColumn> ListColumnsFor(bool severalLocations, bool anyEntries, b
 
 std::span<const ListColumn> ListColumnsOf(const Row& row)
 {
-    return entries::IsEntry(row) ? EntryListColumns() : FolderListColumns();
+    if (const auto* place = std::get_if<PlaceRow>(&row); place != nullptr &&
+                                                         place->Place().kind == locations::PlaceKind::ActiveSetup) {
+        static const std::vector<ListColumn> components = ListColumnsFor(false, true, false, true);
+        return components;
+    }
+    return entries::IsFile(row) ? FolderListColumns() : EntryListColumns();
 }
 
 std::span<const ColumnId> ReportColumns()

@@ -44,12 +44,16 @@ enum class ColumnId {
     User,
     UserSid,
     Schema,
+    // Active Setup's own: after every earlier column, as above.
+    Component,
+    IsInstalled,
+    UserHasRun,
     Seen,  // the lists only: after the publisher, so that every earlier column keeps its place
 };
 
 // The version of the report's columns, in every record's "Schema" cell: it changes whenever a
 // column is added, so that a collector can tell records of different versions apart.
-inline constexpr wchar_t kSchemaVersion[] = L"3";
+inline constexpr wchar_t kSchemaVersion[] = L"4";
 
 struct ListColumn {
     ColumnId id;
@@ -71,11 +75,13 @@ struct ListColumn {
 // The columns of one list over rows of several locations: "Location" first when there is more
 // than one; registry and folder rows together show the entries list's columns, then the folder
 // list's others (as CSV and JSON do), a registry row's cells empty under them.
-[[nodiscard]] std::vector<ListColumn> ListColumnsFor(bool severalLocations, bool anyEntries, bool anyFiles);
+// Rows of Active Setup add its own columns after all of these.
+[[nodiscard]] std::vector<ListColumn> ListColumnsFor(bool severalLocations, bool anyEntries, bool anyFiles,
+                                                     bool anyComponents = false);
 // The columns of the list that shows rows of the row's kind.
 [[nodiscard]] std::span<const ListColumn> ListColumnsOf(const entries::Row& row);
 // The columns of CSV and JSON: "Location", the entries list's, the folder list's others, then
-// "Computer", "User", "User SID" and "Schema".
+// "Computer", "User", "User SID" and "Schema", then Active Setup's columns.
 [[nodiscard]] std::span<const ColumnId> ReportColumns();
 
 // A file's path as the lists show it: with forward slashes.

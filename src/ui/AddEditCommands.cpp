@@ -76,9 +76,9 @@ void EditEntry(entries::Rows selected, const CommandContext& context)
         Tell(context, kOnlyOneToEdit);
         return;
     }
-    const RowsByKind rows = SplitRowsByKind(std::move(selected), RowKind::EnabledEntry);
+    const RowsByKind rows = SplitRowsByKind(std::move(selected), RowKind::EnabledEntry, Change::Edit);
     if (rows.wanted.empty()) {
-        Tell(context, WithLeftAlone(kNothingToEdit, rows.others, RowKind::EnabledEntry));
+        Tell(context, WithLeftAlone(kNothingToEdit, rows.others, RowKind::EnabledEntry, Change::Edit));
         return;
     }
     const auto& row = std::get<entries::EntryRow>(rows.wanted.front());

@@ -58,10 +58,10 @@ std::wstring AllowedText(int allowed)
 
 void AllowAtWindowsStartup(entries::Rows selected, RowKind kind, const CommandContext& context)
 {
-    const RowsByKind rows = SplitRowsByKind(std::move(selected), kind);
+    const RowsByKind rows = SplitRowsByKind(std::move(selected), kind, Change::Allow);
     if (rows.wanted.empty()) {
         Tell(context,
-             WithLeftAlone(L"You have selected no entry/entries to allow at Windows startup.", rows.others, kind));
+             WithLeftAlone(L"You have selected no entry/entries to allow at Windows startup.", rows.others, kind, Change::Allow));
         return;
     }
     int allowed = 0;
@@ -86,5 +86,5 @@ void AllowAtWindowsStartup(entries::Rows selected, RowKind kind, const CommandCo
     if (!problems.empty()) {
         message = win::WithParagraph(std::move(message), win::Join(problems, L"\n"));
     }
-    TellOrOfferRestart(context, WithLeftAlone(std::move(message), rows.others, kind), accessDenied);
+    TellOrOfferRestart(context, WithLeftAlone(std::move(message), rows.others, kind, Change::Allow), accessDenied);
 }

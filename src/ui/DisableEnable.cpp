@@ -46,13 +46,14 @@ void MoveRows(entries::Rows selected, MoveDirection direction, const disabled::S
               const CommandContext& context)
 {
     const RowKind kind = KindMoved(direction);
-    const RowsByKind rows = SplitRowsByKind(std::move(selected), kind);
+    const Change change = direction == MoveDirection::Disable ? Change::Disable : Change::Enable;
+    const RowsByKind rows = SplitRowsByKind(std::move(selected), kind, change);
     if (rows.wanted.empty()) {
-        Tell(context, WithLeftAlone(disabled::NoSelectionText(direction), rows.others, kind));
+        Tell(context, WithLeftAlone(disabled::NoSelectionText(direction), rows.others, kind, change));
         return;
     }
     if (!store.trouble.empty() || !store.path) {
-        Tell(context, WithLeftAlone(store.trouble, rows.others, kind));
+        Tell(context, WithLeftAlone(store.trouble, rows.others, kind, change));
         return;
     }
     // Asked before the store is locked: no other window waits while a question is on screen.
@@ -68,7 +69,7 @@ void MoveRows(entries::Rows selected, MoveDirection direction, const disabled::S
         context.refresh();
     }
     const std::wstring message = WithLeftAlone(
-        disabled::WithSwitchLines(disabled::MoveResultText(result, direction), result.switchLines), rows.others, kind);
+        disabled::WithSwitchLines(disabled::MoveResultText(result, direction), result.switchLines), rows.others, kind, change);
     if (!message.empty()) {
         TellOrOfferRestart(context, message, AnyAccessDenied(result));
     }

@@ -6,6 +6,7 @@
 #include "locations/LocationTree.h"
 #include "locations/Nodes.h"
 #include "ui/NodeListing.h"
+#include "win/Text.h"
 
 const locations::Node* CStartupDlg::SelectedNode() const
 {
@@ -28,7 +29,7 @@ void CStartupDlg::RefreshSelectedView()
 
 void CStartupDlg::ShowNode(const locations::Node& node)
 {
-    SetCommandState(node.side);
+    SetCommandState(node);
     NodeListing listing = ListingOf(node);
     win::VirtualListView& list = listing.onEntriesList ? m_listEntries : m_listFiles;
     ListedRows& rows = RowsOf(list);
@@ -69,6 +70,7 @@ void CStartupDlg::ShowRows(win::VirtualListView& list, const locations::Node& no
         list.SortBy(arrow->column, arrow->ascending);
     }
     ShowList(list);
+    ShowNotes(reading.notes);
     m_unreadableBelow.clear();
     if (reading.errors.empty()) {
         return;
@@ -90,6 +92,12 @@ void CStartupDlg::ShowRows(win::VirtualListView& list, const locations::Node& no
     if (reading.errors.size() > 1) {
         m_unreadableBelow += L" (and " + std::to_wstring(reading.errors.size() - 1) + L" more)";
     }
+}
+
+void CStartupDlg::ShowNotes(const std::vector<std::wstring>& notes) const
+{
+    // The band's line begins with two blanks, as the template's does.
+    m_staticSubtitle.SetText(notes.empty() ? m_subtitle : L"  " + win::Join(notes, L" "));
 }
 
 // A command's refresh: the selected node, when the command's rows may be under it.

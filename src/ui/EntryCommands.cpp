@@ -175,7 +175,7 @@ Removal RemoveRowsOfKind(const RowsByKind& rows, RowKind kind)
     if (kind != RowKind::EnabledEntryOrFile) {
         return kind == RowKind::FolderFile ? RemoveFolderRows(rows.wanted) : RemoveRegistryRows(rows.wanted);
     }
-    RowsByKind split = SplitRowsByKind(rows.wanted, RowKind::FolderFile);
+    RowsByKind split = SplitRowsByKind(rows.wanted, RowKind::FolderFile, Change::Remove);
     if (split.wanted.empty() || split.others.empty()) {
         return split.others.empty() ? RemoveFolderRows(split.wanted) : RemoveRegistryRows(split.others);
     }
@@ -260,6 +260,8 @@ void ActOnRows(const entries::Rows& selected, const RowActions& actions, const C
         std::optional<std::wstring> problem;
         if (const auto* file = std::get_if<entries::FileRow>(&row)) {
             problem = actions.onFolderRow(*file);
+        } else if (const auto* place = std::get_if<entries::PlaceRow>(&row)) {
+            problem = actions.onRegistryRow({nullptr, place->name, place->command});
         } else {
             const auto& entry = std::get<entries::EntryRow>(row);
             problem = actions.onRegistryRow({&entry.Registry(), entry.name, entry.command});
@@ -283,9 +285,13 @@ void RemoveRows(entries::Rows selected, RowKind kind, const CommandContext& cont
         return;
     }
     // Stored lines can be removed wherever a list shows them: they go from the store alone.
-    RowsByKind rows = SplitRowsByKind(std::move(selected), kind);
-    RowsByKind stored = SplitRowsByKind(std::move(rows.others), RowKind::DisabledEntry);
+    RowsByKind rows = SplitRowsByKind(std::move(selected), kind, Change::Remove);
+    RowsByKind stored = SplitRowsByKind(std::move(rows.others), RowKind::DisabledEntry, Change::Remove);
     rows.others = std::move(stored.others);
+    if (rows.wanted.empty() && stored.wanted.empty()) {
+        Tell(context, WithLeftAlone(kNoneToDelete, rows.others, kind, Change::Remove));
+        return;
+    }
     entries::Rows asked = rows.wanted;
     asked.insert(asked.end(), stored.wanted.begin(), stored.wanted.end());
     if (!ConfirmRemove(context, asked)) {
@@ -297,7 +303,7 @@ void RemoveRows(entries::Rows selected, RowKind kind, const CommandContext& cont
         removal = {win::WithParagraph(live.message, removal.message), live.accessDenied || removal.accessDenied,
                    live.stale || removal.stale};
     }
-    TellOrOfferRestart(context, WithLeftAlone(removal.message, rows.others, kind), removal.accessDenied);
+    TellOrOfferRestart(context, WithLeftAlone(removal.message, rows.others, kind, Change::Remove), removal.accessDenied);
     // After No, or when the system refused every row, nothing changed: the view stays as it is.
     if (removal.stale && context.refresh) {
         context.refresh();

@@ -52,8 +52,9 @@ void MoveFolderRows(entries::Rows selected, MoveDirection direction, const Comma
         (move ? rows.wanted : rows.others).push_back(std::move(row));
     }
     const RowKind kind = RowKind::FolderFile;
+    const Change change = direction == MoveDirection::Disable ? Change::Disable : Change::Enable;
     if (rows.wanted.empty()) {
-        Tell(context, WithLeftAlone(disabled::NoSelectionText(direction), rows.others, kind));
+        Tell(context, WithLeftAlone(disabled::NoSelectionText(direction), rows.others, kind, change));
         return;
     }
     std::vector<std::wstring> problems;
@@ -86,7 +87,7 @@ void MoveFolderRows(entries::Rows selected, MoveDirection direction, const Comma
     } else {
         message = disabled::NotEveryMovedText(direction) + (L"\n" + win::Join(problems, L"\n"));
     }
-    message = WithLeftAlone(message, rows.others, kind);
+    message = WithLeftAlone(message, rows.others, kind, change);
     if (!message.empty()) {
         TellOrOfferRestart(context, message, accessDenied);
     }

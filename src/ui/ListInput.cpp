@@ -12,13 +12,15 @@
 
 namespace {
 
-// What the selected rows are, as the commands sort them.
+// What the selected rows are, as the commands sort them: a row counts for a command only where
+// its location takes the command.
 struct SelectedKinds {
     size_t total = 0;
-    size_t enabled = 0;
-    size_t disabled = 0;
-    size_t files = 0;
-    size_t liveFiles = 0;  // of a Startup folder itself, not of its disabled subfolder
+    size_t toDisable = 0;     // enabled registry entries and files of a Startup folder itself
+    size_t toEnable = 0;      // disabled entries and files of a disabled subfolder
+    size_t editable = 0;
+    size_t removable = 0;
+    size_t allowable = 0;
 };
 
 SelectedKinds KindsOf(const entries::Rows& rows)
@@ -26,12 +28,13 @@ SelectedKinds KindsOf(const entries::Rows& rows)
     SelectedKinds kinds;
     kinds.total = rows.size();
     for (const entries::Row& row : rows) {
-        kinds.enabled += IsRowOfKind(row, RowKind::EnabledEntry) ? 1 : 0;
-        kinds.disabled += IsRowOfKind(row, RowKind::DisabledEntry) ? 1 : 0;
-        kinds.files += IsRowOfKind(row, RowKind::FolderFile) ? 1 : 0;
-        if (const auto* file = std::get_if<entries::FileRow>(&row)) {
-            kinds.liveFiles += file->location->side == locations::Side::Enabled ? 1 : 0;
-        }
+        const auto* file = std::get_if<entries::FileRow>(&row);
+        const bool liveFile = file != nullptr && file->location->side == locations::Side::Enabled;
+        kinds.toDisable += TakesChange(row, RowKind::EnabledEntry, Change::Disable) || liveFile ? 1 : 0;
+        kinds.toEnable += TakesChange(row, RowKind::DisabledEntry, Change::Enable) || (file != nullptr && !liveFile) ? 1 : 0;
+        kinds.editable += TakesChange(row, RowKind::EnabledEntry, Change::Edit) ? 1 : 0;
+        kinds.removable += RefusalOf(row, Change::Remove) == nullptr ? 1 : 0;
+        kinds.allowable += TakesChange(row, RowKind::EnabledEntryOrFile, Change::Allow) ? 1 : 0;
     }
     return kinds;
 }
@@ -43,18 +46,19 @@ struct RowCommand {
     bool (*applies)(const SelectedKinds& kinds);
 };
 
-bool AnyToDisable(const SelectedKinds& kinds) { return kinds.enabled > 0 || kinds.liveFiles > 0; }
-bool AnyToEnable(const SelectedKinds& kinds) { return kinds.disabled > 0 || kinds.files > kinds.liveFiles; }
-bool OneEnabled(const SelectedKinds& kinds) { return kinds.total == 1 && kinds.enabled == 1; }
-bool AnyEnabledOrFile(const SelectedKinds& kinds) { return kinds.enabled > 0 || kinds.files > 0; }
+bool AnyToDisable(const SelectedKinds& kinds) { return kinds.toDisable > 0; }
+bool AnyToEnable(const SelectedKinds& kinds) { return kinds.toEnable > 0; }
+bool OneEditable(const SelectedKinds& kinds) { return kinds.total == 1 && kinds.editable == 1; }
+bool AnyRemovable(const SelectedKinds& kinds) { return kinds.removable > 0; }
+bool AnyAllowable(const SelectedKinds& kinds) { return kinds.allowable > 0; }
 bool AnyRow(const SelectedKinds& kinds) { return kinds.total > 0; }
 
 constexpr RowCommand kRowCommands[] = {
     {ID_EDIT_DISABLE, AnyToDisable},
     {ID_EDIT_ENABLE, AnyToEnable},
-    {ID_EDIT_EDIT, OneEnabled},
-    {ID_EDIT_REMOVE, AnyRow},
-    {ID_EDIT_ALLOW, AnyEnabledOrFile},
+    {ID_EDIT_EDIT, OneEditable},
+    {ID_EDIT_REMOVE, AnyRemovable},
+    {ID_EDIT_ALLOW, AnyAllowable},
     {0, nullptr},
     {ID_TOOLS_EXECUTE, AnyRow},
     {ID_TOOLS_OPENLOCATION, AnyRow},
@@ -79,7 +83,7 @@ std::wstring MenuText(HMENU menuBar, UINT id)
 // What a double-click on the row does, where the view offers it: 0 for nothing.
 UINT DoubleClickCommand(const entries::Row& row, HMENU menuBar)
 {
-    if (IsRowOfKind(row, RowKind::EnabledEntry) && Offered(menuBar, ID_EDIT_EDIT)) {
+    if (TakesChange(row, RowKind::EnabledEntry, Change::Edit) && Offered(menuBar, ID_EDIT_EDIT)) {
         return ID_EDIT_EDIT;
     }
     return IsRowOfKind(row, RowKind::FolderFile) ? ID_TOOLS_OPENLOCATION : 0;

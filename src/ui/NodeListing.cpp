@@ -10,11 +10,16 @@ NodeListing ListingOf(const locations::Node& node)
     const std::vector<const locations::Node*> leaves = locations::LeavesUnder(node);
     bool anyEntries = false;
     bool anyFiles = false;
+    // Active Setup's own columns where it is listed alone; among other places its rows show
+    // the entries list's columns.
+    bool allComponents = !leaves.empty();
     for (const locations::Node* leaf : leaves) {
-        anyEntries = anyEntries || leaf->registry != nullptr;
+        // The places' rows are registry values too, and are listed with them.
+        anyEntries = anyEntries || leaf->registry != nullptr || leaf->place != nullptr;
         anyFiles = anyFiles || leaf->folder != nullptr;
+        allComponents = allComponents && leaf->place != nullptr && leaf->place->kind == locations::PlaceKind::ActiveSetup;
     }
-    return {anyEntries || !anyFiles, report::ListColumnsFor(leaves.size() > 1, anyEntries, anyFiles)};
+    return {anyEntries || !anyFiles, report::ListColumnsFor(leaves.size() > 1, anyEntries, anyFiles, allComponents)};
 }
 
 void ReplaceListColumns(const win::ListView& list, std::span<const report::ListColumn> columns, UINT dpi)

@@ -3,6 +3,10 @@
 
 #include "win/Text.h"
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
 namespace {
 
 struct KindText {
@@ -34,10 +38,29 @@ RowKind KindOf(const entries::Row& row)
     if (const auto* entry = std::get_if<entries::EntryRow>(&row)) {
         return entry->IsLive() ? RowKind::EnabledEntry : RowKind::DisabledEntry;
     }
-    return RowKind::FolderFile;
+    return entries::IsPlace(row) ? RowKind::EnabledEntry : RowKind::FolderFile;
+}
+
+std::wstring QuotedNames(const std::vector<const entries::Row*>& rows)
+{
+    std::vector<std::wstring> names;
+    for (const entries::Row* row : rows) {
+        names.push_back(win::Quoted(entries::NameOf(*row)));
+    }
+    return win::Join(names, L", ");
 }
 
 } // namespace
+
+const wchar_t* RefusalOf(const entries::Row& row, Change change)
+{
+    return locations::RefusalAt(entries::LocationOf(row), change);
+}
+
+bool TakesChange(const entries::Row& row, RowKind kind, Change change)
+{
+    return IsRowOfKind(row, kind) && RefusalOf(row, change) == nullptr;
+}
 
 bool IsRowOfKind(const entries::Row& row, RowKind kind)
 {
@@ -48,28 +71,44 @@ bool IsRowOfKind(const entries::Row& row, RowKind kind)
     return own == kind;
 }
 
-RowsByKind SplitRowsByKind(entries::Rows rows, RowKind kind)
+RowsByKind SplitRowsByKind(entries::Rows rows, RowKind kind, Change change)
 {
     RowsByKind split;
     for (entries::Row& row : rows) {
-        (IsRowOfKind(row, kind) ? split.wanted : split.others).push_back(std::move(row));
+        (TakesChange(row, kind, change) ? split.wanted : split.others).push_back(std::move(row));
     }
     return split;
 }
 
-std::wstring WithLeftAlone(std::wstring message, const entries::Rows& others, RowKind kind)
+std::wstring WithLeftAlone(std::wstring message, const entries::Rows& others, RowKind kind, Change change)
 {
-    if (others.empty()) {
-        return message;
-    }
-    std::vector<std::wstring> names;
+    // Grouped by reason, in the order each reason is first met.
+    std::vector<const entries::Row*> ofOtherKinds;
+    std::vector<std::pair<const wchar_t*, std::vector<const entries::Row*>>> refused;
     for (const entries::Row& row : others) {
-        names.push_back(win::Quoted(entries::NameOf(row)));
+        const wchar_t* reason = IsRowOfKind(row, kind) ? RefusalOf(row, change) : nullptr;
+        if (reason == nullptr) {
+            ofOtherKinds.push_back(&row);
+            continue;
+        }
+        auto group = std::find_if(refused.begin(), refused.end(), [reason](const auto& g) { return g.first == reason; });
+        if (group == refused.end()) {
+            refused.push_back({reason, {}});
+            group = std::prev(refused.end());
+        }
+        group->second.push_back(&row);
     }
-    const KindText& text = TextOf(kind);
-    return win::WithParagraph(std::move(message), std::wstring(L"Left alone, as ") +
-                                                      (names.size() == 1 ? text.notThisOne : text.notThese) +
-                                                      L": " + win::Join(names, L", ") + L".");
+    std::vector<std::wstring> sentences;
+    if (!ofOtherKinds.empty()) {
+        const KindText& text = TextOf(kind);
+        sentences.push_back(std::wstring(L"Left alone, as ") +
+                            (ofOtherKinds.size() == 1 ? text.notThisOne : text.notThese) + L": " +
+                            QuotedNames(ofOtherKinds) + L".");
+    }
+    for (const auto& [reason, rows] : refused) {
+        sentences.push_back(L"Left alone, as " + std::wstring(reason) + L": " + QuotedNames(rows) + L".");
+    }
+    return sentences.empty() ? message : win::WithParagraph(std::move(message), win::Join(sentences, L"\n"));
 }
 
 std::vector<locations::RegistryRow> RegistryRowsOf(const entries::Rows& rows)

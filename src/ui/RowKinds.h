@@ -1,12 +1,13 @@
 // Which of the selected rows a command acts on. A list may show rows of more than one kind, so
-// every command keeps the rows of its kind and names the others in its message, all in the
-// same words:
+// every command keeps the rows of its kind that their location lets it change, and names the
+// others in its message, all in the same words:
 //   Disable, Edit, Remove on the entries list: RowKind::EnabledEntry
 //   Enable:                                   RowKind::DisabledEntry
 //   commands on the folder list:              RowKind::FolderFile
 //   Remove and Allow on a list of registry and folder rows: RowKind::EnabledEntryOrFile
-// For example:
-//   const RowsByKind rows = SplitRowsByKind(std::move(selected), RowKind::EnabledEntry);
+// A row of a place that refuses the change (a read-only place, Edit on a policy entry) is left
+// alone with its location's reason (locations::RefusalAt). For example:
+//   const RowsByKind rows = SplitRowsByKind(std::move(selected), RowKind::EnabledEntry, Change::Disable);
 //   ... act on rows.wanted ...
 //   Tell(context, WithLeftAlone(message, rows.others, RowKind::EnabledEntry));
 #pragma once
@@ -18,11 +19,13 @@
 #include <vector>
 
 enum class RowKind {
-    EnabledEntry,   // a live registry value
+    EnabledEntry,   // a live registry value (a read-only place's rows are live values too)
     DisabledEntry,  // a line of the store
     FolderFile,     // a file of a Startup folder
     EnabledEntryOrFile,  // either of what starts at logon: a live value or a folder's file
 };
+
+using locations::Change;
 
 struct RowsByKind {
     entries::Rows wanted;  // in the order given
@@ -30,11 +33,17 @@ struct RowsByKind {
 };
 
 [[nodiscard]] bool IsRowOfKind(const entries::Row& row, RowKind kind);
-[[nodiscard]] RowsByKind SplitRowsByKind(entries::Rows rows, RowKind kind);
+// Why the row's location does not take `change`; nullptr when it does.
+[[nodiscard]] const wchar_t* RefusalOf(const entries::Row& row, Change change);
+// Whether the row is of `kind` and its location takes `change`.
+[[nodiscard]] bool TakesChange(const entries::Row& row, RowKind kind, Change change);
+[[nodiscard]] RowsByKind SplitRowsByKind(entries::Rows rows, RowKind kind, Change change);
 
 // `message`, and when there are other rows, a blank line and a sentence naming each of them
-// by its name in double quotes.
-[[nodiscard]] std::wstring WithLeftAlone(std::wstring message, const entries::Rows& others, RowKind kind);
+// by its name in double quotes: the rows of another kind with the kind's words, those of
+// another kind of location (RefusalOf) with their location's reason, one sentence each.
+[[nodiscard]] std::wstring WithLeftAlone(std::wstring message, const entries::Rows& others, RowKind kind,
+                                         Change change);
 
 // The registry rows a command acts on, as the registry writer and the store take them; rows
 // of other kinds are skipped.

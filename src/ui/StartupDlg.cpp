@@ -199,6 +199,8 @@ BOOL CStartupDlg::OnInitDialog()
 void CStartupDlg::BindControls()
 {
     m_staticTitle.Attach(Item(IDC_STATIC_TITLE));
+    m_staticSubtitle.Attach(Item(IDC_STATIC_SUBTITLE));
+    m_subtitle = m_staticSubtitle.Text();
     m_treeLocations.Attach(Item(IDC_TREE_LOCATIONS));
     m_listEntries.Attach(Item(IDC_LIST_ENTRIES));
     m_listFiles.Attach(Item(IDC_LIST_FILES));
@@ -385,19 +387,23 @@ void CStartupDlg::OnCancelButton()
     Finish();
 }
 
-void CStartupDlg::SetCommandState(locations::Side side) const
+void CStartupDlg::SetCommandState(const locations::Node& node) const
 {
     HMENU menu = ::GetMenu(Hwnd());
-    const bool enabledView = side != locations::Side::Disabled;
-    const UINT onEnabled = enabledView ? MF_ENABLED : MF_GRAYED;
-    const UINT onDisabled = side != locations::Side::Enabled ? MF_ENABLED : MF_GRAYED;
-    ::EnableMenuItem(menu, ID_EDIT_DISABLE, MF_BYCOMMAND | onEnabled);
-    ::EnableMenuItem(menu, ID_EDIT_ENABLE, MF_BYCOMMAND | onDisabled);
+    const bool enabledView = node.side != locations::Side::Disabled;
+    const bool disabledView = node.side != locations::Side::Enabled;
+    // A node whose every leaf refuses a change (the read-only places) greys it; why is said
+    // above the list.
+    const auto state = [&node](bool onThisSide, locations::Change change) {
+        return MF_BYCOMMAND | (onThisSide && locations::AnyLeafTakes(node, change) ? MF_ENABLED : MF_GRAYED);
+    };
+    ::EnableMenuItem(menu, ID_EDIT_DISABLE, state(enabledView, locations::Change::Disable));
+    ::EnableMenuItem(menu, ID_EDIT_ENABLE, state(disabledView, locations::Change::Enable));
     // Remove takes live values, stored lines and files alike.
-    ::EnableMenuItem(menu, ID_EDIT_REMOVE, MF_BYCOMMAND | MF_ENABLED);
-    ::EnableMenuItem(menu, ID_EDIT_EDIT, MF_BYCOMMAND | onEnabled);
-    ::EnableMenuItem(menu, ID_EDIT_ALLOW, MF_BYCOMMAND | onEnabled);
-    m_btnRemove.Enable(true);
+    ::EnableMenuItem(menu, ID_EDIT_REMOVE, state(true, locations::Change::Remove));
+    ::EnableMenuItem(menu, ID_EDIT_EDIT, state(enabledView, locations::Change::Edit));
+    ::EnableMenuItem(menu, ID_EDIT_ALLOW, state(enabledView, locations::Change::Allow));
+    m_btnRemove.Enable(locations::AnyLeafTakes(node, locations::Change::Remove));
     m_btnAddNew.Enable(enabledView);
 }
 

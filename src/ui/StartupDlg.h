@@ -29,6 +29,9 @@ public:
 
     // Controls, bound at initialisation; the tests read them as a user sees them.
     win::Static m_staticTitle;
+    // The caption band's second line: what the shown list has to say above its rows (a key
+    // Windows ignores by policy, a place that is only read), else the program's own line.
+    win::Static m_staticSubtitle;
     win::TreeView m_treeLocations;
     win::VirtualListView m_listEntries;
     win::VirtualListView m_listFiles;
@@ -163,7 +166,7 @@ private:
     // The dialog's own font at the present DPI, for every control but the caption band.
     void GiveDialogFont();
     // Which menu items and buttons a node of this side offers; a node of both sides offers all.
-    void SetCommandState(locations::Side side) const;
+    void SetCommandState(const locations::Node& node) const;
     // Shows the rows of every leaf at or below `node` in the list and columns that fit them.
     void ShowNode(const locations::Node& node);
     // Shows `list` (and hides the other) with the rows of the node's leaves, read afresh, or in
@@ -199,6 +202,10 @@ private:
     // The locations below the shown node that could not be read while others could: said beside
     // the count, so that one unreadable key does not hide every other location's rows.
     std::wstring m_unreadableBelow;
+    // The caption band's own second line, from the template.
+    std::wstring m_subtitle;
+    // Says the notes of the shown node (entries::NotesOf) in the caption band's second line.
+    void ShowNotes(const std::vector<std::wstring>& notes) const;
     // The node whose rows each list shows.
     const locations::Node* m_entriesNode = nullptr;
     const locations::Node* m_filesNode = nullptr;

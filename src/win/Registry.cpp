@@ -56,6 +56,11 @@ LSTATUS Registry::FlushKey(HKEY key)
     return ::RegFlushKey(key);
 }
 
+LSTATUS Registry::EnumKeyName(HKEY key, DWORD index, wchar_t* name, DWORD& nameLength)
+{
+    return ::RegEnumKeyExW(key, index, name, &nameLength, nullptr, nullptr, nullptr, nullptr);
+}
+
 Registry& Registry::Real()
 {
     static Registry real;
@@ -185,6 +190,23 @@ LSTATUS WriteStringValue(HKEY key, const std::wstring& name, DWORD type, const s
     }
     return SystemRegistry().SetValue(key, name, type, reinterpret_cast<const BYTE*>(text.c_str()),
                                      static_cast<DWORD>(bytes));
+}
+
+LSTATUS SubkeyNames(HKEY key, std::vector<std::wstring>& names)
+{
+    constexpr DWORD kKeyNameRoom = 256;
+    wchar_t name[kKeyNameRoom];
+    for (DWORD index = 0;; ++index) {
+        DWORD length = kKeyNameRoom;
+        const LSTATUS status = SystemRegistry().EnumKeyName(key, index, name, length);
+        if (status == ERROR_NO_MORE_ITEMS) {
+            return ERROR_SUCCESS;
+        }
+        if (status != ERROR_SUCCESS) {
+            return status;
+        }
+        names.emplace_back(name, length);
+    }
 }
 
 } // namespace win

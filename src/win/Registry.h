@@ -42,6 +42,8 @@ public:
     virtual LSTATUS DeleteValue(HKEY key, const std::wstring& name);
     // RegFlushKey: returns once the key's changes are on the disk.
     virtual LSTATUS FlushKey(HKEY key);
+    // RegEnumKeyExW for the name only: `nameLength` as for EnumValueName.
+    virtual LSTATUS EnumKeyName(HKEY key, DWORD index, wchar_t* name, DWORD& nameLength);
 
     static Registry& Real();
 };
@@ -78,6 +80,10 @@ struct ValueView {
 // values cannot be listed, or of the first value that could not be read (the others are still
 // visited); ERROR_SUCCESS otherwise.
 [[nodiscard]] LSTATUS ForEachValue(HKEY key, const std::function<void(const ValueView&)>& visit);
+
+// The names of an open key's subkeys in enumeration order. A key name is at most 255
+// characters, so one buffer holds every name.
+[[nodiscard]] LSTATUS SubkeyNames(HKEY key, std::vector<std::wstring>& names);
 
 // The whole data of one value; read again a few times when it grows between sizing and
 // reading, then ERROR_MORE_DATA.

@@ -27,6 +27,11 @@ SIZE TextSize(HWND window, const std::wstring& text)
 
 } // namespace
 
+int TextWidthIn(HWND control, const std::wstring& text)
+{
+    return static_cast<int>(TextSize(control, text).cx);
+}
+
 LONG HeaderFontLineHeight(const win::ListView& list)
 {
     const HWND header = list.Header();

@@ -18,6 +18,9 @@ namespace testing_support {
 // The width the heading's text takes in the header's font.
 [[nodiscard]] int HeadingTextWidth(const win::ListView& list, int column);
 
+// The width `text` takes in the control's own font.
+[[nodiscard]] int TextWidthIn(HWND control, const std::wstring& text);
+
 // The width of the column's cell text the list measures for `text` in its own font.
 [[nodiscard]] int CellTextWidth(const win::ListView& list, const std::wstring& text);
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace testing_support {
 
 MainDialogDriver::Forget::Forget(Memory memory)
@@ -103,6 +105,30 @@ std::vector<Row> MainDialogDriver::SettledRows(const win::ListView& list, const 
         ::Sleep(5);
     }
     return Rows(list);
+}
+
+std::vector<std::wstring> MainDialogDriver::Headings(const win::ListView& list)
+{
+    std::vector<std::wstring> headings;
+    for (int i = 0; i < list.ColumnCount(); ++i) {
+        headings.push_back(list.ColumnHeading(i));
+    }
+    return headings;
+}
+
+std::vector<Row> MainDialogDriver::CellsUnder(const win::ListView& list, const std::vector<std::wstring>& columns)
+{
+    const std::vector<std::wstring> headings = Headings(list);
+    std::vector<Row> rows;
+    for (const Row& row : Rows(list)) {
+        Row cells;
+        for (const std::wstring& column : columns) {
+            const auto at = std::find(headings.begin(), headings.end(), column);
+            cells.push_back(at == headings.end() ? L"<no column>" : row.at(static_cast<size_t>(at - headings.begin())));
+        }
+        rows.push_back(std::move(cells));
+    }
+    return rows;
 }
 
 std::vector<Row> MainDialogDriver::SelectedRows(const win::ListView& list)

@@ -40,6 +40,11 @@ public:
     // Each row's "Seen" cell, in the list's order.
     [[nodiscard]] static std::vector<std::wstring> SeenCells(const win::ListView& list);
     [[nodiscard]] static std::vector<Row> SettledRows(const win::ListView& list, const ListedRows& rows);
+    // The list's column headings in the order shown.
+    [[nodiscard]] static std::vector<std::wstring> Headings(const win::ListView& list);
+    // The cells of each row under the named columns ("<no column>" under one the list lacks),
+    // the rows in the order shown.
+    [[nodiscard]] static std::vector<Row> CellsUnder(const win::ListView& list, const std::vector<std::wstring>& columns);
     // The selected rows' cells as shown, in ascending order.
     [[nodiscard]] static std::vector<Row> SelectedRows(const win::ListView& list);
     // The rows once the publishers their reading asked for are in, as a user sees them settle.
