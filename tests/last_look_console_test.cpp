@@ -128,6 +128,15 @@ std::string LastLine(const std::string& out)
     return end == std::string::npos ? text : text.substr(end + 1);
 }
 
+// A copy of a fixture without a signature as the folder's "tool.exe", whose version resource
+// names a company: its publisher is "Unsigned: <company>".
+std::wstring UnsignedProgram(const TempFolder& folder, const wchar_t* fixture)
+{
+    const std::wstring program = folder.File(L"tool.exe");
+    EXPECT_TRUE(::CopyFileW(FixturePath(fixture).c_str(), program.c_str(), FALSE));
+    return program;
+}
+
 } // namespace
 
 TEST(LastLookConsole, WithoutARecordNothingHasChangedAndTheProgramSaysWhy)
@@ -241,8 +250,7 @@ TEST(LastLookConsole, ListVerifySummaryCountsTheUnsignedPrograms)
     ScopedStoreFile store;
     ScopedLastSeenFile record;
     TempFolder folder("nolt-unsigned-");
-    const std::wstring program = folder.File(L"tool.exe");
-    ASSERT_TRUE(::CopyFileW(FixturePath(L"version_0409.dll").c_str(), program.c_str(), FALSE));
+    const std::wstring program = UnsignedProgram(folder, L"version_0409.dll");
     ScratchKey key(HKEY_CURRENT_USER, kRunKey);
     key.SetString(L"Tool", L"\"" + program + L"\" /start");
     key.SetString(L"Other", L"\"" + program + L"\" /other");
@@ -282,14 +290,13 @@ TEST(LastLookConsole, AProgramOfAnotherPublisherIsChangedWhenThePublishersAreAsk
     ScopedStoreFile store;
     ScopedLastSeenFile record;
     TempFolder folder("nolt-publisher-");
-    const std::wstring program = folder.File(L"tool.exe");
-    ASSERT_TRUE(::CopyFileW(FixturePath(L"version_0409.dll").c_str(), program.c_str(), FALSE));
+    const std::wstring program = UnsignedProgram(folder, L"version_0409.dll");
     ScratchKey key(HKEY_CURRENT_USER, kRunKey);
     key.SetString(L"Tool", L"\"" + program + L"\" /start");
     ASSERT_EQ(RunConsoleProgram({L"changes", L"--mark-seen", L"--verify"}).exitCode, 0);
 
     // The same command starts a program that names another company.
-    ASSERT_TRUE(::CopyFileW(FixturePath(L"version_0411.dll").c_str(), program.c_str(), FALSE));
+    static_cast<void>(UnsignedProgram(folder, L"version_0411.dll"));
     EXPECT_EQ(RunConsoleProgram({L"changes"}).exitCode, 0) << "without --verify no publisher is known to differ";
     const ConsoleRun run = RunConsoleProgram({L"changes", L"--verify", L"--format", L"json"});
     EXPECT_EQ(run.exitCode, 1) << run.out;
