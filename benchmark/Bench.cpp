@@ -1,14 +1,20 @@
 // The benchmark: how fast the program answers, beside the floor the platform sets, measured
 // in the same run on the same generated data. Prints one table; asserts nothing.
+#include "ConsoleFloors.h"
 #include "Floors.h"
+#include "HugeStore.h"
 #include "Timing.h"
 
 #include "disabled/DisabledStore.h"
 #include "entries/Read.h"
 #include "locations/Nodes.h"
+#include "locations/StartupSwitch.h"
+#include "locations/PackageRepository.h"
 #include "report/Columns.h"
 #include "res/resource.h"
+#include "app/StartArguments.h"
 #include "ui/ListedRows.h"
+#include "ui/RememberedLook.h"
 #include "ui/StartupDlg.h"
 #include "win/Files.h"
 #include "win/Handles.h"
@@ -25,7 +31,10 @@
 #include <cstring>
 #include <cwchar>
 #include <functional>
+#include <memory>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 using bench::Stats;
@@ -169,76 +178,144 @@ const std::vector<std::wstring> kDisabledRun64{L"Disabled Entries", L"Registry",
 const std::vector<std::wstring> kCurrentUserFolder{L"Enabled Entries", L"Startup Folders", L"Current User"};
 
 // A row about a list of `count` rows; says so when the list shows another number.
-void PrintListRow(const wchar_t* what, int count, const win::ListView& list, const Stats& program,
+void PrintListRow(const std::wstring& what, int count, const win::ListView& list, const Stats& program,
                   const Stats& floor)
 {
-    bench::PrintRow(win::Format(what, count) + (list.ItemCount() == count ? L"" : L" (rows missing)"), program,
-                    floor);
+    bench::PrintRow(win::Format(what.c_str(), count) + (list.ItemCount() == count ? L"" : L" (rows missing)"),
+                    program, floor);
 }
 
-// The refresh of the user's 64-bit Run key as it is filled now, beside `floor`.
-template <class Floor>
-void RegistryRefreshRow(int runs, const wchar_t* label, int count, Floor floor)
+std::wstring StorePath()
 {
+    const auto folder = disabled::GetDisabledStoreFolder();
+    return folder ? *folder + disabled::kStoreFileName : std::wstring();
+}
+
+std::vector<int> WidthsOf(std::span<const report::ListColumn> columns)
+{
+    std::vector<int> widths;
+    for (const report::ListColumn& column : columns) {
+        widths.push_back(column.width);
+    }
+    return widths;
+}
+
+// Each start of the program and each dialog made here starts on the default look, not on
+// what the last one remembered as it closed.
+void ForgetLook()
+{
+    ::RegDeleteTreeW(HKEY_CURRENT_USER, kRememberedLookKey);
+    ::RegDeleteKeyW(HKEY_CURRENT_USER, kRememberedLookKey);
+}
+
+// The program's main dialog, made and shown as the program shows it, on the default look.
+struct ShownDialog {
+    ShownDialog()
+    {
+        ForgetLook();
+        dialog.Create();
+        ::ShowWindow(dialog.Hwnd(), SW_SHOWNOACTIVATE);
+        ::UpdateWindow(dialog.Hwnd());
+    }
     CStartupDlg dialog;
-    dialog.Create();
-    dialog.m_treeLocations.Select(Node(dialog.m_treeLocations, kEnabledRun64));
-    const Stats program = bench::Measure(runs, nullptr, [&] { dialog.RefreshEnabledView(); });
-    const Stats bare = bench::Measure(runs, nullptr, floor);
-    PrintListRow(label, count, dialog.m_listEntries, program, bare);
+};
+
+// The size of the program's lists as its window opens: the floors' lists paint as many rows.
+SIZE ProgramListSize()
+{
+    ShownDialog shown;
+    return bench::ClientSizeOf(shown.dialog.m_listEntries.Hwnd());
 }
 
-void RegistryRefreshRows(int runs)
+bench::RegistryFloor::Source SourceOf(const locations::RegistryLocation& location)
 {
-    bench::BareList floorList(7);
+    std::wstring switchPath;
+    if (location.switchSubkey != nullptr) {
+        switchPath = std::wstring(locations::kStartupApprovedKey) + L"\\" + location.switchSubkey;
+    }
+    return {location.hive, location.keyPath, locations::ViewFlag(location), switchPath, StorePath()};
+}
+
+const locations::RegistryLocation& CurrentUserRun64()
+{
+    return *locations::FindLocation(locations::kRootCurrentUser, L"Run", L"64Bit");
+}
+
+const wchar_t kRegistryFloorText[] =
+    L"a bare virtual list of the key's values (RegEnumValueW into one row of two strings each), its switch key "
+    L"(RegEnumValueW into a map by name) and the store's bytes (ReadFile) read as the program reads them, shown, "
+    L"stopped when the list has painted its visible rows (UpdateWindow)";
+
+// The refresh of a key as the dialog shows it, shown and painted, beside the bare virtual list
+// of the same reads.
+void RegistryRefreshRow(int runs, const wchar_t* label, int count, SIZE listSize)
+{
+    ShownDialog shown;
+    CStartupDlg& dialog = shown.dialog;
+    dialog.m_treeLocations.Select(Node(dialog.m_treeLocations, kEnabledRun64));
+    bench::RegistryFloor floor(WidthsOf(report::EntryListColumns()), listSize, {SourceOf(CurrentUserRun64())});
+    const Stats program = bench::Measure(runs, nullptr, [&] {
+        dialog.RefreshEnabledView();
+        ::UpdateWindow(dialog.m_listEntries.Hwnd());
+    });
+    const Stats bare = bench::Measure(runs, nullptr, [&] { floor.Refresh(); });
+    PrintListRow(label + bench::FloorTag(kRegistryFloorText), count, dialog.m_listEntries, program, bare);
+}
+
+void RegistryRefreshRows(int runs, SIZE listSize)
+{
     for (int count : {10, 1000, 10000}) {
         FillRunKey(count);
-        RegistryRefreshRow(runs, L"registry refresh, %d values", count, [&] {
-            bench::FloorRegistryRefresh(floorList, HKEY_CURRENT_USER, kRunKey, KEY_WOW64_64KEY);
-        });
+        RegistryRefreshRow(runs, L"registry refresh, %d values, drawn", count, listSize);
     }
 }
 
-void SwitchRefreshRow(int runs)
+void SwitchRefreshRow(int runs, SIZE listSize)
 {
     constexpr int count = 1000;
     FillRunKeyWithSwitches(count);
-    bench::BareList floorList(7);
-    RegistryRefreshRow(runs, L"refresh, %d values, switches, half bare", count,
-                       [&] { bench::FloorSwitchRefresh(floorList, HKEY_CURRENT_USER, kRunKey, kSwitchKey); });
+    RegistryRefreshRow(runs, L"refresh, %d values, switches, half bare", count, listSize);
     ::RegDeleteTreeW(HKEY_CURRENT_USER, kSwitchKey);
     ::RegDeleteKeyExW(HKEY_CURRENT_USER, kSwitchKey, KEY_WOW64_64KEY, 0);
 }
 
-// The fill alone: 10,000 values, already read into rows, shown by the program's virtual list
-// beside a bare list that inserts their cells.
-void FillRows(int runs)
+// Every cell of the rows as the entries list draws them.
+std::vector<std::vector<std::wstring>> CellsOf(const entries::Rows& rows)
+{
+    std::vector<std::vector<std::wstring>> cells;
+    ListedRows drawn(report::EntryListColumns());
+    drawn.Replace(rows);
+    for (size_t row = 0; row < drawn.RowCount(); ++row) {
+        std::vector<std::wstring>& rowCells = cells.emplace_back();
+        for (size_t column = 0; column < drawn.Columns().size(); ++column) {
+            rowCells.push_back(drawn.CellText(row, column));
+        }
+    }
+    return cells;
+}
+
+// The fill alone: 10,000 values, already read into rows, shown by the program's list beside a
+// bare virtual list of their cells, both painted.
+void FillRows(int runs, SIZE listSize)
 {
     constexpr int kCount = 10000;
     FillRunKey(kCount);
-    const locations::RegistryLocation& run = *locations::FindLocation(locations::kRootCurrentUser, L"Run", L"64Bit");
-    const locations::Node& leaf = locations::LeafOf(run, locations::Side::Enabled);
+    const locations::Node& leaf = locations::LeafOf(CurrentUserRun64(), locations::Side::Enabled);
     const entries::Rows rows = entries::ReadLiveEntries(leaf, entries::StoreSnapshot::Read()).rows;
-    std::vector<std::vector<std::wstring>> cells;
-    {
-        ListedRows drawn(report::EntryListColumns());
-        drawn.Replace(rows);
-        for (size_t row = 0; row < drawn.RowCount(); ++row) {
-            std::vector<std::wstring>& rowCells = cells.emplace_back();
-            for (size_t column = 0; column < drawn.Columns().size(); ++column) {
-                rowCells.push_back(drawn.CellText(row, column));
-            }
-        }
-    }
-    CStartupDlg dialog;
-    dialog.Create();
-    bench::BareList floorList(static_cast<int>(report::EntryListColumns().size()));
+    std::vector<std::vector<std::wstring>> cells = CellsOf(rows);
+    ShownDialog shown;
+    CStartupDlg& dialog = shown.dialog;
+    dialog.m_treeLocations.Select(Node(dialog.m_treeLocations, kEnabledRun64));
+    bench::CellsFloor floor(WidthsOf(report::EntryListColumns()), listSize, std::move(cells));
     const Stats program = bench::Measure(runs, nullptr, [&] {
         dialog.m_entryRows.Replace(rows);
         dialog.m_listEntries.SetSource(dialog.m_entryRows);
+        ::UpdateWindow(dialog.m_listEntries.Hwnd());
     });
-    const Stats floor = bench::Measure(runs, nullptr, [&] { bench::FloorInsertRows(floorList, cells); });
-    PrintListRow(L"fill after the read, %d values", kCount, dialog.m_listEntries, program, floor);
+    const Stats bare = bench::Measure(runs, nullptr, [&] { floor.Refresh(); });
+    PrintListRow(L"fill after the read, %d values, drawn" +
+                     bench::FloorTag(L"a bare virtual list told the number of rows already held as cells, painted"),
+                 kCount, dialog.m_listEntries, program, bare);
 }
 
 // Header clicks on 10,000 rows, every tenth one selected: each click sorts the other way.
@@ -246,6 +323,7 @@ void SortRows(int runs)
 {
     constexpr int kCount = 10000;
     FillRunKey(kCount);
+    ForgetLook();
     CStartupDlg dialog;
     dialog.Create();
     dialog.m_treeLocations.Select(Node(dialog.m_treeLocations, kEnabledRun64));
@@ -285,6 +363,7 @@ void StoreViewRow(int runs)
         DWORD written = 0;
         ::WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size() * sizeof(wchar_t)), &written, nullptr);
     }
+    ForgetLook();
     CStartupDlg dialog;
     dialog.Create();
     dialog.m_treeLocations.Select(Node(dialog.m_treeLocations, kDisabledRun64));
@@ -293,105 +372,32 @@ void StoreViewRow(int runs)
     ::DeleteFileW(storePath.c_str());
 }
 
-// A store of about 100 MB, as a store edited by hand or by another tool for years can grow:
-// shown, and one entry disabled into it and enabled out of it as the dialog does (each with
-// the refresh that follows), beside reading its bytes, and reading and writing them once.
-void HugeStoreRows(int runs)
-{
-    constexpr int kLines = 548000;  // 100 MB in UTF-16
-    const auto folder = disabled::GetDisabledStoreFolder();
-    if (!folder || disabled::EnsureDisabledStoreFolder(*folder) != 0) {
-        bench::PrintNote(L"huge store: not measured, the store's folder cannot be made");
-        return;
-    }
-    const std::wstring storePath = *folder + disabled::kStoreFileName;
-    {
-        // Written a few thousand lines at a time, so that the benchmark's own peak working set
-        // is the program's.
-        win::UniqueKernelHandle file(::CreateFileW(storePath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
-                                                   nullptr));
-        std::wstring text = L"\xFEFF[HKEY_CURRENT_USER\\" + std::wstring(kRunKey) + L"]\r\n";
-        for (int i = 0; i < kLines; ++i) {
-            text += win::Format(L"Huge%07d=C:\\Program Files\\Vendor %03d\\Product %02d\\app%07d.exe /background "
-                                L"/profile=work\r\n",
-                                i, i % 977, i % 31, i);
-            if (i % 4096 == 4095 || i + 1 == kLines) {
-                DWORD written = 0;
-                ::WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size() * sizeof(wchar_t)), &written,
-                            nullptr);
-                text.clear();
-            }
-        }
-    }
-    std::string bytes;
-    (void)win::ReadWholeFile(storePath, bytes);
-    const double megabytes = static_cast<double>(bytes.size()) / (1024.0 * 1024.0);
-    bytes = {};
-    const std::wstring copyPath = storePath + L".bench";
-    const Stats read = bench::Measure(runs, nullptr, [&] {
-        std::string all;
-        (void)win::ReadWholeFile(storePath, all);
-    });
-    const Stats readWrite = bench::Measure(runs, nullptr, [&] {
-        std::string all;
-        (void)win::ReadWholeFile(storePath, all);
-        (void)win::ReplaceWholeFile(copyPath, all);
-    });
-    ::DeleteFileW(copyPath.c_str());
-
-    CStartupDlg dialog;
-    dialog.Create();
-    win::TreeView& tree = dialog.m_treeLocations;
-    tree.Select(Node(tree, kDisabledRun64));
-    const Stats shown = bench::Measure(runs, nullptr, [&] { dialog.RefreshDisabledView(); });
-    std::vector<double> disable;
-    std::vector<double> enable;
-    for (int run = 0; run < runs; ++run) {
-        FillRunKey(1);
-        tree.Select(Node(tree, kEnabledRun64));
-        dialog.m_listEntries.SetSelected(0, true);
-        double start = bench::NowMs();
-        ::SendMessageW(dialog.Hwnd(), WM_COMMAND, MAKEWPARAM(ID_EDIT_DISABLE, 0), 0);
-        disable.push_back(bench::NowMs() - start);
-        tree.Select(Node(tree, kDisabledRun64));
-        // Added at the end of its section.
-        dialog.m_listEntries.SetSelected(dialog.m_listEntries.ItemCount() - 1, true);
-        start = bench::NowMs();
-        ::SendMessageW(dialog.Hwnd(), WM_COMMAND, MAKEWPARAM(ID_EDIT_ENABLE, 0), 0);
-        enable.push_back(bench::NowMs() - start);
-    }
-    bench::PrintRow(win::Format(L"store of %.0f MB shown (%d lines)", megabytes, kLines), shown, read);
-    bench::PrintRow(L"disable of one entry into it", bench::FromSamples(disable), readWrite);
-    bench::PrintRow(L"enable of one entry out of it", bench::FromSamples(enable), readWrite);
-    PROCESS_MEMORY_COUNTERS memory{};
-    memory.cb = sizeof(memory);
-    ::GetProcessMemoryInfo(::GetCurrentProcess(), &memory, sizeof(memory));
-    bench::PrintNote(win::Format(L"peak working set of the benchmark after the store of %.0f MB: %.1f MB (%.1f times "
-                                 L"the file; floors: reading its bytes, reading and writing them once)",
-                                 megabytes, static_cast<double>(memory.PeakWorkingSetSize) / (1024.0 * 1024.0),
-                                 static_cast<double>(memory.PeakWorkingSetSize) / (1024.0 * 1024.0) / megabytes));
-    ::DeleteFileW(storePath.c_str());
-    FillRunKey(0);
-}
+const wchar_t kSubkeysFloorText[] =
+    L"a bare virtual list of each subkey's values (RegEnumKeyExW, RegEnumValueW into rows of cells), stopped when "
+    L"the list has painted its visible rows";
 
 // The dialog is shown and each refresh drawn: a file's version block is read only when its row
 // is drawn, so a refresh not drawn would leave out what the floor pays for the rows it shows.
-void FolderRefreshRows(int runs, const std::wstring& versioned)
+const wchar_t kFolderFloorText[] =
+    L"a bare virtual list of the folder's files (FindFirstFileExW) and their switches (RegEnumValueW), a file's "
+    L"version block read when its row is first painted, stopped when the list has painted its visible rows";
+
+void FolderRefreshRows(int runs, const std::wstring& versioned, SIZE listSize)
 {
     const std::wstring folder = StartupFolder();
-    bench::BareList floorList(12);
     for (int count : {10, 100, 1000, 6000}) {
         FillFolder(folder, count, versioned);
-        CStartupDlg dialog;
-        dialog.Create();
-        ::ShowWindow(dialog.Hwnd(), SW_SHOWNOACTIVATE);
+        ShownDialog shown;
+        CStartupDlg& dialog = shown.dialog;
         dialog.m_treeLocations.Select(Node(dialog.m_treeLocations, kCurrentUserFolder));
+        bench::FolderFloor floor(WidthsOf(report::FolderListColumns()), listSize, {{folder, HKEY_CURRENT_USER}});
         const Stats program = bench::Measure(runs, nullptr, [&] {
             dialog.RefreshEnabledView();
             ::UpdateWindow(dialog.m_listFiles.Hwnd());
         });
-        const Stats floor = bench::Measure(runs, nullptr, [&] { bench::FloorFolderRefresh(floorList, folder); });
-        PrintListRow(L"folder refresh, %d files, drawn", count, dialog.m_listFiles, program, floor);
+        const Stats bare = bench::Measure(runs, nullptr, [&] { floor.Refresh(); });
+        PrintListRow(L"folder refresh, %d files, drawn" + bench::FloorTag(kFolderFloorText), count,
+                     dialog.m_listFiles, program, bare);
     }
     ClearFolder(folder);
 }
@@ -528,38 +534,58 @@ void FillTenLocations(int each, const std::vector<std::wstring>& folders, const 
     }
 }
 
-// Each of the ten locations' own floor in turn.
-void TenLocationsFloor(const bench::BareList& registryList, const bench::BareList& folderList,
-                       const std::vector<std::wstring>& folders)
+using Floors = std::vector<std::unique_ptr<bench::VirtualFloor>>;
+
+// Each of the ten locations' own floor.
+void AddTenLocationFloors(Floors& floors, SIZE listSize, const std::vector<std::wstring>& folders)
 {
     for (const locations::RegistryLocation& location : locations::RegistryLocations()) {
-        bench::FloorRegistryRefresh(registryList, location.hive, location.keyPath, KEY_WOW64_64KEY);
+        floors.push_back(std::make_unique<bench::RegistryFloor>(WidthsOf(report::EntryListColumns()), listSize,
+                                                                std::vector{SourceOf(location)}));
     }
-    for (const std::wstring& folder : folders) {
-        bench::FloorFolderRefresh(folderList, folder);
+    const std::vector<HKEY> switchHives{HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE};
+    for (size_t i = 0; i < folders.size(); ++i) {
+        floors.push_back(std::make_unique<bench::FolderFloor>(
+            WidthsOf(report::FolderListColumns()), listSize,
+            std::vector<bench::FolderFloor::Source>{{folders[i], switchHives[i]}}));
     }
+}
+
+Stats MeasureFloors(int runs, const Floors& floors)
+{
+    return bench::Measure(runs, nullptr, [&] {
+        for (const auto& each : floors) {
+            each->Refresh();
+        }
+    });
+}
+
+std::wstring SumOfFloorsTag()
+{
+    return bench::FloorTag(L"the sum of each location's own floor:" + bench::FloorTag(kRegistryFloorText) +
+                           L" for a key," + bench::FloorTag(kFolderFloorText) + L" for a folder," +
+                           bench::FloorTag(kSubkeysFloorText) + L" for Active Setup and RunOnceEx");
 }
 
 // "Enabled Entries": its ten locations of 1,000 entries each in one list, drawn, beside the sum
 // of each location's own floor.
-void EveryLocationRefreshRow(int runs, const std::wstring& versioned)
+void EveryLocationRefreshRow(int runs, const std::wstring& versioned, SIZE listSize)
 {
     constexpr int kEach = 1000;
     const std::vector<std::wstring> folders{StartupFolder(), CommonStartupFolder()};
     FillTenLocations(kEach, folders, versioned);
-    CStartupDlg dialog;
-    dialog.Create();
-    ::ShowWindow(dialog.Hwnd(), SW_SHOWNOACTIVATE);
+    ShownDialog shown;
+    CStartupDlg& dialog = shown.dialog;
     dialog.m_treeLocations.Select(Node(dialog.m_treeLocations, {L"Enabled Entries"}));
     const Stats program = bench::Measure(runs, nullptr, [&] {
         dialog.RefreshEnabledView();
         ::UpdateWindow(dialog.m_listEntries.Hwnd());
     });
-    bench::BareList registryList(7);
-    bench::BareList folderList(12);
-    const Stats floor = bench::Measure(runs, nullptr, [&] { TenLocationsFloor(registryList, folderList, folders); });
+    Floors floors;
+    AddTenLocationFloors(floors, listSize, folders);
+    const Stats floor = MeasureFloors(runs, floors);
     const int count = kEach * static_cast<int>(locations::RegistryLocations().size() + folders.size());
-    PrintListRow(L"refresh of ten locations, %d entries, drawn", count, dialog.m_listEntries,
+    PrintListRow(L"refresh of ten locations, %d entries, drawn" + SumOfFloorsTag(), count, dialog.m_listEntries,
                  program, floor);
     FillTenLocations(0, folders, versioned);
 }
@@ -620,8 +646,60 @@ constexpr int kRunOnceExEach = 50;
 constexpr int kWinlogonValues = 3;  // the machine's Shell and Userinit, the user's Shell
 
 // Every place below "Other Places" filled, or emptied.
+constexpr int kPackages = 150;
+constexpr int kPackagesWithTask = 10;  // every fifteenth
+
+std::wstring BenchPackagesFolder()
+{
+    wchar_t temp[MAX_PATH] = {};
+    ::GetTempPathW(MAX_PATH, temp);
+    return std::wstring(temp) + L"nolt-bench-packages";
+}
+
+// A system's packages as the repository keeps them: most (frameworks, apps without one) declare
+// no startup task, every fifteenth one.
+void FillPackages(bool fill)
+{
+    const std::wstring folder = BenchPackagesFolder();
+    for (int i = 0; i < kPackages; ++i) {
+        const std::wstring fullName = win::Format(L"Bench.App%03d_1.0.0.0_x64__8wekyb3d8bbwe", i);
+        const std::wstring key = std::wstring(locations::kPackageRepositoryKey) + L"\\" + fullName;
+        const std::wstring root = folder + L"\\" + fullName;
+        if (!fill) {
+            ::DeleteFileW((root + L"\\AppxManifest.xml").c_str());
+            ::RemoveDirectoryW(root.c_str());
+            ::RegDeleteKeyExW(HKEY_CURRENT_USER, key.c_str(), KEY_WOW64_64KEY, 0);
+            continue;
+        }
+        ::CreateDirectoryW(folder.c_str(), nullptr);
+        ::CreateDirectoryW(root.c_str(), nullptr);
+        const std::string task = i % (kPackages / kPackagesWithTask) == 0
+                                     ? "<Extensions><uap5:Extension Category=\"windows.startupTask\" Executable=\"Tray.exe\" "
+                                       "EntryPoint=\"Windows.FullTrustApplication\"><uap5:StartupTask TaskId=\"Tray\" "
+                                       "Enabled=\"true\" DisplayName=\"ms-resource:TrayName\"/></uap5:Extension></Extensions>"
+                                     : "";
+        const std::string manifest =
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Package xmlns=\"http://schemas.microsoft.com/appx/manifest/"
+            "foundation/windows10\" xmlns:uap=\"http://schemas.microsoft.com/appx/manifest/uap/windows10\" "
+            "xmlns:uap5=\"http://schemas.microsoft.com/appx/manifest/uap/windows10/5\">\n<Identity Name=\"Bench.App\" "
+            "Publisher=\"CN=Bench\" Version=\"1.0.0.0\" ProcessorArchitecture=\"x64\"/>\n<Properties><DisplayName>"
+            "ms-resource:AppName</DisplayName><PublisherDisplayName>Bench</PublisherDisplayName><Logo>a.png</Logo>"
+            "</Properties>\n<Applications><Application Id=\"App\" Executable=\"App.exe\" "
+            "EntryPoint=\"Windows.FullTrustApplication\"><uap:VisualElements DisplayName=\"ms-resource:AppName\" "
+            "Description=\"Bench\" BackgroundColor=\"transparent\" Square150x150Logo=\"a.png\" Square44x44Logo=\"b.png\"/>" +
+            task + "</Application></Applications>\n</Package>\n";
+        (void)win::ReplaceWholeFile(root + L"\\AppxManifest.xml", manifest);
+        ::RegSetKeyValueW(HKEY_CURRENT_USER, key.c_str(), locations::kPackageRootValue, REG_SZ, root.c_str(),
+                          static_cast<DWORD>((root.size() + 1) * sizeof(wchar_t)));
+    }
+    if (!fill) {
+        ::RemoveDirectoryW(folder.c_str());
+    }
+}
+
 void FillOtherPlaces(bool fill)
 {
+    FillPackages(fill);
     for (const locations::RegistryLocation& location : locations::PolicyRunLocations()) {
         FillKey(location.hive, location.keyPath, fill ? kPolicyEach : 0);
     }
@@ -644,42 +722,51 @@ void FillOtherPlaces(bool fill)
 }
 
 // "Startup Entries" with every place filled: the ten locations of 1,000 entries each, the two
-// policy Run keys of 500, 500 Active Setup components, 500 RunOnceEx commands and Winlogon's
-// three values in one list, drawn, beside the sum of each location's own floor.
-void AllPlacesRefreshRow(int runs, const std::wstring& versioned)
+// policy Run keys of 500, 500 Active Setup components, 500 RunOnceEx commands, Winlogon's
+// three values and the startup tasks of 150 packages in one list, drawn, beside the sum of each
+// location's own floor.
+void AllPlacesRefreshRow(int runs, const std::wstring& versioned, SIZE listSize)
 {
     constexpr int kEach = 1000;
     const std::vector<std::wstring> folders{StartupFolder(), CommonStartupFolder()};
     FillTenLocations(kEach, folders, versioned);
     FillOtherPlaces(true);
-    CStartupDlg dialog;
-    dialog.Create();
-    ::ShowWindow(dialog.Hwnd(), SW_SHOWNOACTIVATE);
+    ShownDialog shown;
+    CStartupDlg& dialog = shown.dialog;
     dialog.m_treeLocations.Select(dialog.m_treeLocations.Root());
     const Stats program = bench::Measure(runs, nullptr, [&] {
         dialog.RefreshSelectedView();
         ::UpdateWindow(dialog.m_listEntries.Hwnd());
     });
-    bench::BareList registryList(7);
-    bench::BareList folderList(12);
-    const Stats floor = bench::Measure(runs, nullptr, [&] {
-        TenLocationsFloor(registryList, folderList, folders);
-        for (const locations::RegistryLocation& location : locations::PolicyRunLocations()) {
-            bench::FloorRegistryRefresh(registryList, location.hive, location.keyPath, KEY_WOW64_64KEY);
-        }
-        for (HKEY hive : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
-            bench::FloorRegistryRefresh(registryList, hive, locations::kWinlogonKey, KEY_WOW64_64KEY);
-        }
-        for (const wchar_t* components : {locations::kActiveSetupKey64, locations::kActiveSetupKey32}) {
-            bench::FloorSubkeysRefresh(registryList, HKEY_LOCAL_MACHINE, components, KEY_WOW64_64KEY, false);
-        }
-        for (const wchar_t* lists : {locations::kRunOnceExKey64, locations::kRunOnceExKey32}) {
-            bench::FloorSubkeysRefresh(registryList, HKEY_LOCAL_MACHINE, lists, KEY_WOW64_64KEY, true);
-        }
-    });
+    Floors floors;
+    AddTenLocationFloors(floors, listSize, folders);
+    const std::vector<int> widths = WidthsOf(report::EntryListColumns());
+    for (const locations::RegistryLocation& location : locations::PolicyRunLocations()) {
+        floors.push_back(std::make_unique<bench::RegistryFloor>(widths, listSize, std::vector{SourceOf(location)}));
+    }
+    for (HKEY hive : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+        floors.push_back(std::make_unique<bench::RegistryFloor>(
+            widths, listSize,
+            std::vector<bench::RegistryFloor::Source>{{hive, locations::kWinlogonKey, KEY_WOW64_64KEY, {}, {}}}));
+    }
+    for (const wchar_t* components : {locations::kActiveSetupKey64, locations::kActiveSetupKey32}) {
+        floors.push_back(std::make_unique<bench::SubkeysFloor>(
+            widths, listSize, bench::SubkeysFloor::Source{HKEY_LOCAL_MACHINE, components, KEY_WOW64_64KEY, false}));
+    }
+    for (const wchar_t* lists : {locations::kRunOnceExKey64, locations::kRunOnceExKey32}) {
+        floors.push_back(std::make_unique<bench::SubkeysFloor>(
+            widths, listSize, bench::SubkeysFloor::Source{HKEY_LOCAL_MACHINE, lists, KEY_WOW64_64KEY, true}));
+    }
+    floors.push_back(std::make_unique<bench::PackagesFloor>(
+        widths, listSize,
+        bench::PackagesFloor::Source{locations::kPackageRepositoryKey, locations::kPackageRootValue,
+                                     locations::kManifestFile}));
+    const Stats floor = MeasureFloors(runs, floors);
     const int count = kEach * static_cast<int>(locations::RegistryLocations().size() + folders.size()) +
-                      2 * kPolicyEach + 2 * kComponentsEach + 2 * kRunOnceExLists * kRunOnceExEach + kWinlogonValues;
-    PrintListRow(L"refresh of every place, %d entries, drawn", count, dialog.m_listEntries, program, floor);
+                      2 * kPolicyEach + 2 * kComponentsEach + 2 * kRunOnceExLists * kRunOnceExEach + kWinlogonValues +
+                      kPackagesWithTask;
+    PrintListRow(L"refresh of every place, %d entries, drawn" + SumOfFloorsTag(), count, dialog.m_listEntries,
+                 program, floor);
     FillOtherPlaces(false);
     FillTenLocations(0, folders, versioned);
 }
@@ -690,17 +777,26 @@ void SearchRow(int runs)
 {
     constexpr int kCount = 10000;
     FillRunKey(kCount);
+    ForgetLook();
     CStartupDlg dialog;
     dialog.Create();
     ::ShowWindow(dialog.Hwnd(), SW_SHOWNOACTIVATE);
+    // The floor: the bare list of the same cells told the counts the keystrokes leave (1,000,
+    // 100, 10, 1 of 10,000) and painted each time; its slowest step a run, measured in turn
+    // with the program's run so that the machine's load falls on both alike.
+    const locations::Node& leaf = locations::LeafOf(CurrentUserRun64(), locations::Side::Enabled);
+    bench::CellsFloor floor(WidthsOf(report::EntryListColumns()), bench::ClientSizeOf(dialog.m_listEntries.Hwnd()),
+                            CellsOf(entries::ReadLiveEntries(leaf, entries::StoreSnapshot::Read()).rows));
     const std::wstring typed = L"benchentry09999";
     std::vector<double> slowest;
     std::vector<double> each;
+    std::vector<double> floorSlowest;
     bool found = true;
     for (int run = 0; run < runs; ++run) {
         dialog.m_treeLocations.Select(Node(dialog.m_treeLocations, kEnabledRun64));
         dialog.RefreshEnabledView();  // rows read afresh: nothing of the last run's search is kept
         dialog.ClearSearch();
+        ::UpdateWindow(dialog.m_listEntries.Hwnd());  // as the user sees it before typing
         dialog.m_treeLocations.Focus();
         dialog.FocusSearch();
         double worst = 0;
@@ -714,11 +810,22 @@ void SearchRow(int runs)
         }
         slowest.push_back(worst);
         found = found && dialog.m_listEntries.ItemCount() == 1;
+
+        floor.ShowFirst(kCount);
+        double floorWorst = 0;
+        for (const size_t count : {1000, 100, 10, 1}) {
+            const double start = bench::NowMs();
+            floor.ShowFirst(count);
+            floorWorst = std::max(floorWorst, bench::NowMs() - start);
+        }
+        floorSlowest.push_back(floorWorst);
     }
     dialog.ClearSearch();
     const wchar_t* note = found ? L"" : L" (row not found)";
-    bench::PrintRow(win::Format(L"search, slowest keystroke, %d rows%ls", kCount, note), bench::FromSamples(slowest),
-                    {});
+    bench::PrintRow(win::Format(L"search, slowest keystroke, %d rows%ls", kCount, note) +
+                        bench::FloorTag(L"a bare virtual list of the same cells told the counts the keystrokes leave "
+                                        L"(1,000, 100, 10, 1 of 10,000) and painted, its slowest step"),
+                    bench::FromSamples(slowest), bench::FromSamples(floorSlowest));
     bench::PrintRow(win::Format(L"search, each keystroke, %d rows%ls", kCount, note), bench::FromSamples(each), {});
     FillRunKey(0);
 }
@@ -731,6 +838,7 @@ std::pair<double, double> DisableEnableRows(int runs, int count)
     bool moved = true;
     for (int run = 0; run < runs && moved; ++run) {
         FillRunKey(count);
+        ForgetLook();
         CStartupDlg dialog;
         dialog.Create();
         win::TreeView& tree = dialog.m_treeLocations;
@@ -790,14 +898,65 @@ HWND FindTopWindow(DWORD processId)
     return search.found;
 }
 
-// From process start to its main window shown and the process idle.
-Launched LaunchUntilIdle(const std::wstring& exe, double& elapsed)
+// Whether the window or a shown window inside it still waits to be painted.
+bool WaitsForPaint(HWND window)
 {
+    if (::GetUpdateRect(window, nullptr, FALSE)) {
+        return true;
+    }
+    bool waits = false;
+    ::EnumChildWindows(
+        window,
+        [](HWND child, LPARAM context) -> BOOL {
+            if (::IsWindowVisible(child) && ::GetUpdateRect(child, nullptr, FALSE)) {
+                *reinterpret_cast<bool*>(context) = true;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&waits));
+    return waits;
+}
+
+constexpr double kPatienceMs = 60000;
+
+// A millisecond's wait that handles this thread's messages: a program that sends a message to
+// every top window (as the shell's start-up does) waits for the benchmark's windows too.
+void PumpForAMillisecond()
+{
+    ::MsgWaitForMultipleObjectsEx(0, nullptr, 1, QS_ALLINPUT, 0);
+    MSG message{};
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
+}
+
+// Until the window is shown and every part of it painted once: the first drawn frame, told the
+// same way for every program. Returns false when it did not come in time.
+bool WaitUntilDrawn(DWORD processId, HWND& window, double since)
+{
+    while (bench::NowMs() - since < kPatienceMs) {
+        if (window == nullptr) {
+            window = FindTopWindow(processId);
+        }
+        if (window != nullptr && !WaitsForPaint(window)) {
+            return true;
+        }
+        PumpForAMillisecond();
+    }
+    return false;
+}
+
+// From process start to its first drawn frame.
+Launched LaunchUntilDrawn(const std::wstring& exe, const std::wstring& arguments, double& elapsed)
+{
+    ForgetLook();
     Launched launched;
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION info{};
-    std::wstring commandLine = L"\"" + exe + L"\"";
+    std::wstring commandLine = L"\"" + exe + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
     const double start = bench::NowMs();
     if (!::CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                           &info)) {
@@ -806,33 +965,36 @@ Launched LaunchUntilIdle(const std::wstring& exe, double& elapsed)
     }
     launched.process.reset(info.hProcess);
     win::UniqueKernelHandle thread(info.hThread);
-    ::WaitForInputIdle(info.hProcess, 30000);
-    while ((launched.window = FindTopWindow(info.dwProcessId)) == nullptr && bench::NowMs() - start < 30000) {
-        ::Sleep(1);
-    }
-    elapsed = bench::NowMs() - start;
+    const bool drawn = WaitUntilDrawn(info.dwProcessId, launched.window, start);
+    elapsed = drawn ? bench::NowMs() - start : 0;
     return launched;
 }
 
 void Close(Launched& launched)
 {
+    // Not IDCANCEL: Esc does not close the program's window.
     if (launched.window != nullptr) {
-        ::PostMessageW(launched.window, WM_COMMAND, IDCANCEL, 0);
+        ::PostMessageW(launched.window, WM_CLOSE, 0, 0);
     }
     if (launched.process && ::WaitForSingleObject(launched.process.get(), 10000) != WAIT_OBJECT_0) {
         ::TerminateProcess(launched.process.get(), 1);
     }
 }
 
+struct Start {
+    std::wstring exe;
+    std::wstring arguments;
+};
+
 // The programs are started in turn, run after run, so that a change of the machine's load
 // falls on all of them alike.
-std::vector<Stats> StartupsOf(const std::vector<std::wstring>& exes, int runs)
+std::vector<Stats> StartupsOf(const std::vector<Start>& starts, int runs)
 {
-    std::vector<std::vector<double>> samples(exes.size());
+    std::vector<std::vector<double>> samples(starts.size());
     for (int run = 0; run < runs; ++run) {
-        for (size_t i = 0; i < exes.size(); ++i) {
+        for (size_t i = 0; i < starts.size(); ++i) {
             double elapsed = 0;
-            Launched launched = LaunchUntilIdle(exes[i], elapsed);
+            Launched launched = LaunchUntilDrawn(starts[i].exe, starts[i].arguments, elapsed);
             samples[i].push_back(elapsed);
             Close(launched);
         }
@@ -844,70 +1006,150 @@ std::vector<Stats> StartupsOf(const std::vector<std::wstring>& exes, int runs)
     return stats;
 }
 
+INT_PTR CALLBACK DoNothingProc(HWND, UINT message, WPARAM, LPARAM)
+{
+    return message == WM_INITDIALOG;
+}
+
+// Made, shown and painted in this process, where the libraries are loaded already: what of
+// the start-up is the window's own work.
+Stats InProcessStart(int runs, const std::function<HWND()>& make, const std::function<void()>& unmake)
+{
+    auto before = [&unmake] {
+        unmake();
+        ForgetLook();
+    };
+    const Stats stats = bench::Measure(runs, before, [&] {
+        const HWND made = make();
+        ::ShowWindow(made, SW_SHOWNOACTIVATE);
+        ::RedrawWindow(made, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    });
+    unmake();
+    return stats;
+}
+
 void StartupRows(int runs, const std::wstring& program, const std::wstring& folder)
 {
-    const std::vector<Stats> startups =
-        StartupsOf({program, folder + L"\\template_dialog.exe", folder + L"\\floor_dialog.exe"}, runs);
-    bench::PrintRow(L"start-up to main window idle", startups[0], startups[2]);
-    bench::PrintRow(L"start-up of its dialog doing nothing", startups[1], startups[2]);
-    bench::PrintRow(L"start-up over its dialog doing nothing", startups[0], startups[1]);
+    const std::wstring templateExe = folder + L"\\template_dialog.exe";
+    const std::vector<Stats> startups = StartupsOf(
+        {{program, {}}, {templateExe, {}}, {templateExe, L"--no-com"}, {folder + L"\\floor_dialog.exe", {}}}, runs);
+    const std::wstring bare = bench::FloorTag(
+        L"the smallest dialog program (one button, built alike), started until it and its controls are painted "
+        L"once (no update region left)");
+    const std::wstring template_ = bench::FloorTag(
+        L"the program's own dialog from its resources with a procedure that does nothing, started until painted");
+    bench::PrintRow(L"start-up to the first drawn frame" + bare, startups[0], startups[3]);
+    bench::PrintRow(L"start-up of its dialog doing nothing" + bare, startups[1], startups[3]);
+    bench::PrintRow(L"start-up of it doing nothing, without COM" + bare, startups[2], startups[3]);
+    bench::PrintRow(L"start-up over its dialog doing nothing" + template_, startups[0], startups[1]);
+
+    std::unique_ptr<CStartupDlg> dialog;
+    const Stats ours = InProcessStart(
+        runs,
+        [&dialog] {
+            dialog = std::make_unique<CStartupDlg>(nullptr, StartNodePath(L""));
+            dialog->Create();
+            return dialog->Hwnd();
+        },
+        [&dialog] { dialog.reset(); });
+    HWND bareDialog = nullptr;
+    const Stats nothing = InProcessStart(
+        runs,
+        [&bareDialog] {
+            bareDialog = ::CreateDialogParamW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDD_STARTUPMANAGER_DIALOG),
+                                              nullptr, &DoNothingProc, 0);
+            return bareDialog;
+        },
+        [&bareDialog] {
+            if (bareDialog != nullptr) {
+                ::DestroyWindow(std::exchange(bareDialog, nullptr));
+            }
+        });
+    bench::PrintRow(L"its window made and drawn, in process" +
+                        bench::FloorTag(L"the same dialog template with a procedure that does nothing, made, shown "
+                                        L"and painted in the benchmark's process"),
+                    ours, nothing);
 }
 
-// The tree is walked by position: item handles pass between processes, texts would not.
-void PeakWorkingSetRow(const std::wstring& exe, int count)
+double PeakMegabytes(HANDLE process)
 {
-    FillRunKey(count);
-    double elapsed = 0;
-    Launched launched = LaunchUntilIdle(exe, elapsed);
-    const HWND tree = ::GetDlgItem(launched.window, IDC_TREE_LOCATIONS);
-    auto next = [&](HTREEITEM item, UINT relation) {
-        return reinterpret_cast<HTREEITEM>(
-            ::SendMessageW(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
-    };
-    HTREEITEM item = next(nullptr, TVGN_ROOT);
-    for (int depth = 0; depth < 5; ++depth) {  // Enabled Entries, Registry, CurrentUser, Run, 32Bit
-        item = next(item, TVGN_CHILD);
-    }
-    item = next(item, TVGN_NEXT);  // 64Bit
-    ::SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
-    const auto rows = ::SendMessageW(::GetDlgItem(launched.window, IDC_LIST_ENTRIES), LVM_GETITEMCOUNT, 0, 0);
     PROCESS_MEMORY_COUNTERS memory{};
     memory.cb = sizeof(memory);
-    ::GetProcessMemoryInfo(launched.process.get(), &memory, sizeof(memory));
-    bench::PrintNote(win::Format(L"peak working set of the program after listing %lld of %d values: %.1f MB",
-                                 static_cast<long long>(rows), count,
-                                 static_cast<double>(memory.PeakWorkingSetSize) / (1024.0 * 1024.0)));
-    Close(launched);
+    ::GetProcessMemoryInfo(process, &memory, sizeof(memory));
+    return static_cast<double>(memory.PeakWorkingSetSize) / (1024.0 * 1024.0);
 }
 
-// --only NAME runs one group of rows (a name of the table in wmain), for a quick look at one measure.
-std::wstring OnlyFrom(int argc, wchar_t** argv)
-{
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::wcscmp(argv[i], L"--only") == 0) {
-            return argv[i + 1];
-        }
-    }
-    return {};
-}
-
-struct BenchGroup {
-    const wchar_t* name;
-    std::function<void()> run;
+// What a window costs in memory and time over many values: started on the key, then read again
+// `refreshes` times, each refresh waited for until painted.
+struct WindowRun {
+    double startMs = 0;
+    double peakAfterStart = 0;  // MB
+    double peakAfterOne = 0;
+    double peakAfterAll = 0;
+    bool complete = false;
 };
 
-// Disable and Enable of 10, 100 and 1,000 rows, and how close to linear the larger two are.
-void DisableEnableScaleRows(int runs)
+WindowRun RunWindow(const std::wstring& exe, const std::wstring& arguments, WORD refreshCommand, int refreshes)
 {
-    DisableEnableRows(runs, 10);
-    const auto hundred = DisableEnableRows(runs, 100);
-    const auto thousand = DisableEnableRows(runs, 1000);
-    std::printf("\n");
-    if (hundred.first > 0 && thousand.first > 0) {
-        bench::PrintNote(win::Format(L"linearity, total time of 1,000 rows over 100 rows (linear is 10): disable "
-                                     L"%.1f, enable %.1f",
-                                     10 * thousand.first / hundred.first, 10 * thousand.second / hundred.second));
+    WindowRun run;
+    Launched launched = LaunchUntilDrawn(exe, arguments, run.startMs);
+    if (run.startMs == 0) {
+        Close(launched);
+        return run;
     }
+    run.peakAfterStart = PeakMegabytes(launched.process.get());
+    DWORD processId = ::GetProcessId(launched.process.get());
+    run.complete = true;
+    for (int i = 1; i <= refreshes && run.complete; ++i) {
+        DWORD_PTR ignored = 0;
+        run.complete = ::SendMessageTimeoutW(launched.window, WM_COMMAND, MAKEWPARAM(refreshCommand, 0), 0,
+                                             SMTO_NORMAL, 60000, &ignored) != 0 &&
+                       WaitUntilDrawn(processId, launched.window, bench::NowMs());
+        if (i == 1) {
+            run.peakAfterOne = PeakMegabytes(launched.process.get());
+        }
+    }
+    run.peakAfterAll = PeakMegabytes(launched.process.get());
+    Close(launched);
+    return run;
+}
+
+// The window's memory at 10,000 and 100,000 values: the program started on the key (its
+// /select), beside the floor program's bare virtual list of the same reads.
+void WindowMemoryRows(const std::wstring& program, const std::wstring& folder, SIZE listSize)
+{
+    constexpr int kRefreshes = 20;
+    std::wstring floorArguments = win::Format(L"%ld %ld", listSize.cx, listSize.cy);
+    for (const int width : WidthsOf(report::EntryListColumns())) {
+        floorArguments += win::Format(L" %d", width);
+    }
+    const std::wstring tag = bench::FloorTag(
+        L"floor_list.exe, its own process: " + std::wstring(kRegistryFloorText) +
+        L"; a refresh drops the old rows before it reads the new; peak working set (PeakWorkingSetSize)");
+    for (const int count : {10000, 100000}) {
+        FillRunKey(count);
+        const WindowRun ours = RunWindow(
+            program, L"/select \"Startup Entries\\Enabled Entries\\Registry\\CurrentUser\\Run\\64Bit\"",
+            ID_VIEW_REFRESH, count == 100000 ? kRefreshes : 1);
+        const WindowRun bare = RunWindow(folder + L"\\floor_list.exe", floorArguments, bench::kFloorRefreshCommand,
+                                         count == 100000 ? kRefreshes : 1);
+        const wchar_t* missing = ours.complete && bare.complete ? L"" : L" (not drawn in time)";
+        auto both = [](double value) { return Stats{value, value}; };
+        bench::PrintRow(win::Format(L"start-up on %d values, drawn%ls", count, missing) + tag, both(ours.startMs),
+                        both(bare.startMs));
+        bench::PrintRow(win::Format(L"peak working set, %d values, MB", count) + tag, both(ours.peakAfterStart),
+                        both(bare.peakAfterStart));
+        if (count == 100000) {
+            bench::PrintRow(win::Format(L"peak after 1 refresh, %d values, MB", count) + tag,
+                            both(ours.peakAfterOne), both(bare.peakAfterOne));
+            bench::PrintRow(win::Format(L"peak after %d refreshes, %d values, MB", kRefreshes, count) + tag,
+                            both(ours.peakAfterAll), both(bare.peakAfterAll));
+            bench::PrintNote(win::Format(L"peak after %d refreshes over after 1: program %.3f, floor %.3f", kRefreshes,
+                                         ours.peakAfterAll / ours.peakAfterOne,
+                                         bare.peakAfterAll / bare.peakAfterOne));
+        }
+    }
+    FillRunKey(0);
 }
 
 int RunsFrom(int argc, wchar_t** argv)
@@ -918,6 +1160,36 @@ int RunsFrom(int argc, wchar_t** argv)
         }
     }
     return 9;
+}
+
+// `--only startup,search` runs those groups of rows alone; without it every group runs.
+class Groups {
+public:
+    Groups(int argc, wchar_t** argv)
+    {
+        for (int i = 1; i + 1 < argc; ++i) {
+            if (std::wcscmp(argv[i], L"--only") == 0) {
+                m_only = L"," + std::wstring(argv[i + 1]) + L",";
+            }
+        }
+    }
+    [[nodiscard]] bool Run(const wchar_t* group) const
+    {
+        return m_only.empty() || m_only.find(L"," + std::wstring(group) + L",") != std::wstring::npos;
+    }
+
+private:
+    std::wstring m_only;
+};
+
+bool HasFlag(int argc, wchar_t** argv, const wchar_t* flag)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::wcscmp(argv[i], flag) == 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -931,43 +1203,72 @@ int wmain(int argc, wchar_t** argv)
     win::ScopedSeam<win::Prompts> prompts(silent);
 
     const int runs = RunsFrom(argc, argv);
+    if (argc > 1 && std::wcscmp(argv[1], bench::kHugeStoreSwitch) == 0) {
+        bench::HugeStoreRows(runs);
+        return 0;
+    }
     const std::wstring folder = ProgramFolder();
     const std::wstring program = folder + L"\\..\\NoltStartupManager.exe";
 
     bench::PrintHeader(win::Format(L"Nolt Startup Manager benchmark: %d runs each, milliseconds", runs));
-    const int moveRuns = std::max(1, runs / 3);
-    const BenchGroup groups[] = {
-        {L"startup", [&] { StartupRows(runs, program, folder); }},
-        {L"registry", [&] { RegistryRefreshRows(runs); }},
-        {L"fill", [&] { FillRows(runs); }},
-        {L"sort", [&] { SortRows(runs); }},
-        {L"store", [&] { StoreViewRow(std::max(1, runs / 3)); }},
-        {L"switch", [&] { SwitchRefreshRow(runs); }},
-        {L"folder", [&] { FolderRefreshRows(runs, folder + L"\\bench_versioned.dll"); }},
-        {L"publishers", [&] { PublisherRows(std::max(1, runs / 3), program); }},
-        {L"every-location", [&] { EveryLocationRefreshRow(runs, folder + L"\\bench_versioned.dll"); }},
-        {L"all-places", [&] { AllPlacesRefreshRow(runs, folder + L"\\bench_versioned.dll"); }},
-        {L"search", [&] { SearchRow(runs); }},
-        {L"move", [&] { DisableEnableScaleRows(moveRuns); }},
-        {L"memory", [&] { PeakWorkingSetRow(program, 10000); }},
-        // Last: its peak working set is the benchmark's own, after every other row.
-        {L"huge-store", [&] { HugeStoreRows(std::max(1, runs / 9)); }},
-    };
-    const std::wstring only = OnlyFrom(argc, argv);
-    bool ran = false;
-    for (const BenchGroup& group : groups) {
-        if (only.empty() || only == group.name) {
-            group.run();
-            ran = true;
+    const std::wstring cli = folder + L"\\..\\NoltStartupManagerCli.exe";
+    if (HasFlag(argc, argv, L"--console")) {  // the console's rows alone
+        bench::ConsoleRows(runs, cli, folder + L"\\console_floor.exe");
+        return 0;
+    }
+    const Groups groups(argc, argv);
+    const SIZE listSize = ProgramListSize();
+    if (groups.Run(L"startup")) {
+        // Starts vary most with the machine's load, and each costs little: three times the runs.
+        StartupRows(3 * runs, program, folder);
+    }
+    if (groups.Run(L"memory")) {
+        WindowMemoryRows(program, folder, listSize);
+    }
+    if (groups.Run(L"refresh")) {
+        RegistryRefreshRows(runs, listSize);
+        FillRows(runs, listSize);
+    }
+    if (groups.Run(L"sort")) {
+        SortRows(runs);
+    }
+    if (groups.Run(L"store")) {
+        StoreViewRow(std::max(1, runs / 3));
+    }
+    if (groups.Run(L"refresh")) {
+        SwitchRefreshRow(runs, listSize);
+    }
+    if (groups.Run(L"folder")) {
+        FolderRefreshRows(runs, folder + L"\\bench_versioned.dll", listSize);
+        EveryLocationRefreshRow(runs, folder + L"\\bench_versioned.dll", listSize);
+        AllPlacesRefreshRow(runs, folder + L"\\bench_versioned.dll", listSize);
+    }
+    if (groups.Run(L"publishers")) {
+        PublisherRows(std::max(1, runs / 3), program);
+    }
+    if (groups.Run(L"search")) {
+        SearchRow(runs);
+    }
+    if (groups.Run(L"moves")) {
+        const int moveRuns = std::max(1, runs / 3);
+        DisableEnableRows(moveRuns, 10);
+        const auto hundred = DisableEnableRows(moveRuns, 100);
+        const auto thousand = DisableEnableRows(moveRuns, 1000);
+        std::printf("\n");
+        if (hundred.first > 0 && thousand.first > 0) {
+            bench::PrintNote(win::Format(L"linearity, total time of 1,000 rows over 100 rows (linear is 10): disable "
+                                         L"%.1f, enable %.1f",
+                                         10 * thousand.first / hundred.first, 10 * thousand.second / hundred.second));
         }
     }
-    if (!ran) {
-        std::wstring names;
-        for (const BenchGroup& group : groups) {
-            names += std::wstring(names.empty() ? L"" : L", ") + group.name;
-        }
-        bench::PrintNote(L"no group of rows is named \"" + only + L"\"; the groups: " + names);
+    if (groups.Run(L"console")) {
+        bench::ConsoleRows(runs, cli, folder + L"\\console_floor.exe");
+    }
+    // Last: its peak working set is the benchmark's own, after every other row.
+    if (groups.Run(L"huge") && !bench::RunHugeStoreInOwnProcess(std::max(1, runs / 9))) {
+        bench::PrintNote(L"huge store: not measured, the benchmark could not start itself again");
     }
     FillRunKey(0);
+    bench::PrintFloorLegend();
     return 0;
 }

@@ -69,6 +69,45 @@ void PrintRow(const std::wstring& what, const Stats& program, const Stats& floor
     std::fflush(stdout);
 }
 
+namespace {
+
+std::vector<std::wstring>& FloorTexts()
+{
+    static std::vector<std::wstring> texts;
+    return texts;
+}
+
+std::wstring TagOf(size_t index)
+{
+    std::wstring tag;
+    for (size_t n = index + 1; n > 0; n = (n - 1) / 26) {
+        tag.insert(tag.begin(), static_cast<wchar_t>(L'a' + (n - 1) % 26));
+    }
+    return tag;
+}
+
+} // namespace
+
+std::wstring FloorTag(const std::wstring& whatTheFloorDoes)
+{
+    std::vector<std::wstring>& texts = FloorTexts();
+    const auto found = std::find(texts.begin(), texts.end(), whatTheFloorDoes);
+    const size_t index = static_cast<size_t>(found - texts.begin());
+    if (found == texts.end()) {
+        texts.push_back(whatTheFloorDoes);
+    }
+    return L" [" + TagOf(index) + L"]";
+}
+
+void PrintFloorLegend()
+{
+    std::printf("\nfloors (each measured in the same run as its rows):\n");
+    for (size_t i = 0; i < FloorTexts().size(); ++i) {
+        std::printf("[%ls] %ls\n", TagOf(i).c_str(), FloorTexts()[i].c_str());
+    }
+    std::fflush(stdout);
+}
+
 void PrintNote(const std::wstring& text)
 {
     std::printf("%ls\n", text.c_str());

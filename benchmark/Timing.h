@@ -22,4 +22,9 @@ void PrintHeader(const std::wstring& title);
 void PrintRow(const std::wstring& what, const Stats& program, const Stats& floor);
 void PrintNote(const std::wstring& text);
 
+// What a floor does, kept for the legend under the table; returns the tag its rows end with,
+// " [a]" for the first floor named, " [b]" for the next. The same text gives the same tag.
+[[nodiscard]] std::wstring FloorTag(const std::wstring& whatTheFloorDoes);
+void PrintFloorLegend();
+
 } // namespace bench

@@ -17,6 +17,7 @@
 #include "support/StartupFolderFiles.h"
 #include "support/StoreFile.h"
 #include "win/Files.h"
+#include "win/Format.h"
 #include "win/Handles.h"
 #include "win/Text.h"
 
@@ -461,4 +462,73 @@ TEST(ConsoleListingSwitch, TheMomentASwitchWentOffIsWrittenInUtcInCsvAndJson)
     EXPECT_NE(text.out.find("Windows Startup:  Off since " + U8(win::LocalShortDateTime(off)) + "\r\n"),
               std::string::npos)
         << text.out;
+}
+
+// Thousands of rows over two locations cross every chunk the listing is read and written in:
+// each form gives back every row once, in the order the registry holds them, whole.
+TEST(ConsoleListingChunks, ThousandsOfRowsComeBackWholeAndInOrderInEveryForm)
+{
+    const ScratchKey run(HKEY_CURRENT_USER, kRunKey);
+    const ScratchKey runOnce(HKEY_LOCAL_MACHINE, locations::kRunOnceKey32);
+    for (int i = 0; i < 3000; ++i) {
+        const std::wstring breaks = i % 7 == 0 ? L"\r\nnext line" : L"";
+        run.SetString(win::Format(L"Value%04d", i), win::Format(L"\"C:\\Nowhere %d\\app.exe\" /x,\"y\"", i) + breaks);
+    }
+    for (int i = 0; i < 300; ++i) {
+        runOnce.SetString(win::Format(L"Once%03d", i), L"once.exe");
+    }
+    std::vector<std::pair<std::string, std::string>> expected;  // location and name, in order
+    const auto add = [&expected](const std::wstring& location, const ScratchKey& key) {
+        for (const auto& [name, data] : key.StringValues()) {
+            expected.emplace_back(U8(location), U8(name));
+        }
+    };
+    add(kEnabledRun64, run);
+    add(kEnabledRunOnce32, runOnce);
+    const std::wstring registry = L"Startup Entries\\Enabled Entries\\Registry";
+
+    const ConsoleRun csv = RunConsoleProgram({L"list", L"--format", L"csv", L"--location", registry});
+    ASSERT_EQ(csv.exitCode, 0) << csv.error;
+    std::vector<std::pair<std::string, std::string>> got;
+    for (const auto& record : ReadCsvByHeading(csv.out)) {
+        got.emplace_back(record.at("Location"), record.at("Entry Name"));
+        if (record.at("Entry Name") == "Value0007") {
+            EXPECT_EQ(record.at("Entry Data (Command)"), "\"C:\\Nowhere 7\\app.exe\" /x,\"y\"\r\nnext line");
+        }
+    }
+    EXPECT_EQ(got, expected) << "CSV";
+
+    const std::wstring path = ShellFolder(CSIDL_APPDATA) + L"\\listing.json";
+    const ConsoleRun json = RunConsoleProgram({L"list", L"--location", registry, L"--out", path, L"--summary"});
+    ASSERT_EQ(json.exitCode, 0) << json.error;
+    EXPECT_EQ(json.out.substr(0, json.out.find(',')), "3300 entries");
+    std::string bytes;
+    ASSERT_EQ(win::ReadWholeFile(path, bytes), 0u);
+    ::DeleteFileW(path.c_str());
+    got.clear();
+    for (const Record& record : RecordsFromJson(bytes)) {
+        got.emplace_back(record.at("Location"), record.at("Entry Name"));
+    }
+    EXPECT_EQ(got, expected) << "JSON through --out";
+
+    const ConsoleRun ndjson = RunConsoleProgram({L"list", L"--format", L"ndjson", L"--location", registry});
+    ASSERT_EQ(ndjson.exitCode, 0) << ndjson.error;
+    got.clear();
+    for (size_t begin = 0, end; (end = ndjson.out.find('\n', begin)) != std::string::npos; begin = end + 1) {
+        const auto object = nlohmann::json::parse(ndjson.out.substr(begin, end - begin));
+        got.emplace_back(object["Location"].get<std::string>(), object["Entry Name"].get<std::string>());
+    }
+    EXPECT_EQ(got, expected) << "NDJSON";
+
+    const ConsoleRun text = RunConsoleProgram({L"list", L"--location", registry});
+    ASSERT_EQ(text.exitCode, 0) << text.error;
+    got.clear();
+    const std::string nameLabel = "\r\nEntry Name: ";
+    for (size_t at = text.out.find(nameLabel); at != std::string::npos; at = text.out.find(nameLabel, at + 1)) {
+        const size_t begin = at + nameLabel.size();
+        const size_t location = text.out.rfind("Location: ", at) + 10;
+        got.emplace_back(text.out.substr(location, text.out.find("\r\n", location) - location),
+                         text.out.substr(begin, text.out.find("\r\n", begin) - begin));
+    }
+    EXPECT_EQ(got, expected) << "text";
 }

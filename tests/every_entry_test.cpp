@@ -1,10 +1,12 @@
 // "Startup Entries" and the search: one list of the rows of every location below a node, each
 // under its own "Location"; commands that act on each row by its own location; a search that
 // keeps the rows holding its text, and commands that act on those only.
+#include "folders/DisabledFiles.h"
 #include "locations/Catalogue.h"
 #include "locations/LocationTree.h"
 #include "locations/Nodes.h"
 #include "res/resource.h"
+#include "support/Bytes.h"
 #include "support/MainDialogDriver.h"
 #include "support/RecordingPrompts.h"
 #include "support/ScratchKey.h"
@@ -54,6 +56,25 @@ public:
 
 private:
     std::wstring m_path;
+};
+
+// The disabled subfolder beside a file of the Startup folder, removed with what the test left in it.
+struct DisabledSubfolder {
+    explicit DisabledSubfolder(const std::wstring& file)
+        : path(folders::DisabledSubfolder(file.substr(0, file.find_last_of(L'\\'))))
+    {
+    }
+    ~DisabledSubfolder()
+    {
+        ::DeleteFileW(In(L"Folder Tool.txt").c_str());
+        ::RemoveDirectoryW(path.c_str());
+    }
+    [[nodiscard]] std::wstring In(const std::wstring& name) const { return path + L"\\" + name; }
+    [[nodiscard]] bool Holds(const std::wstring& name) const
+    {
+        return ::GetFileAttributesW(In(name).c_str()) != INVALID_FILE_ATTRIBUTES;
+    }
+    std::wstring path;
 };
 
 constexpr auto Headings = &MainDialogDriver::Headings;
@@ -187,20 +208,75 @@ TEST_F(EveryEntry, RemoveOnTheRootRemovesValuesFilesAndStoredLinesByTheirOwnLoca
     EXPECT_TRUE(NamesShown(driver).empty()) << "the root is read again";
 }
 
-TEST_F(EveryEntry, DisableAndEnableOnTheRootMoveTheirSideAndNameTheOthers)
+// On a list of registry and folder rows, Disable and Enable move the files of their side as the
+// folder list moves them, and the values and lines as a leaf does, in one message.
+TEST_F(EveryEntry, DisableAndEnableOnAMixedListMoveValuesAndFilesOfTheirSideAndNameTheOthers)
 {
+    struct Case {
+        const char* what;
+        std::wstring disableOn;
+        std::wstring enableOn;
+        std::wstring disabledMessage;
+    };
+    const Case cases[] = {
+        {"the root", kRoot, kRoot,
+         L"Selected items are disabled successfully.\n\nLeft alone, as it is not enabled: \"Parked Tool\"."},
+        {"the two sides", kEnabled, kDisabled, L"Selected items are disabled successfully."},
+    };
+    const DisabledSubfolder disabledFolder(m_file.Path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingPrompts prompts;
+        MainDialogDriver driver;
+        driver.SelectNode(c.disableOn);
+        MainDialogDriver::SelectAllRows(driver.Dialog().m_listEntries);
+        driver.Command(ID_EDIT_DISABLE);
+        ASSERT_EQ(prompts.messages.size(), 1u) << win::ToUtf8(prompts.AllText());
+        EXPECT_EQ(prompts.LastText(), c.disabledMessage);
+        EXPECT_TRUE(m_key.StringValues().empty()) << "both live values went to the store";
+        EXPECT_FALSE(m_file.Exists());
+        EXPECT_TRUE(disabledFolder.Holds(L"Folder Tool.txt"));
+
+        driver.SelectNode(c.enableOn);
+        MainDialogDriver::SelectAllRows(driver.Dialog().m_listEntries);
+        driver.Command(ID_EDIT_ENABLE);
+        EXPECT_EQ(prompts.messages.size(), 1u) << "Enable says nothing when all went: " << win::ToUtf8(prompts.AllText());
+        EXPECT_EQ(m_key.StringValues().size(), 3u) << "the two values and the stored line are live";
+        EXPECT_TRUE(m_file.Exists());
+        EXPECT_FALSE(disabledFolder.Holds(L"Folder Tool.txt"));
+
+        // As the fixture made it, for the next case.
+        ::RegDeleteKeyValueW(HKEY_CURRENT_USER, locations::kRunKey64, L"Parked Tool");
+        ASSERT_TRUE(::WritePrivateProfileStringW(locations::StoreSection(HkcuRun64()).c_str(), L"Parked Tool",
+                                                 L"C:\\Parked\\parked.exe", m_store.Path().c_str()));
+    }
+}
+
+// A file of the same name in the way is asked about as on the folder list; No keeps both, and
+// the one message tells it among the entries.
+TEST_F(EveryEntry, AFileInTheWayOnAMixedListIsAskedAboutAndToldInTheOneMessage)
+{
+    const DisabledSubfolder disabledFolder(m_file.Path());
+    ASSERT_TRUE(::CreateDirectoryW(disabledFolder.path.c_str(), nullptr));
+    std::ofstream(disabledFolder.In(L"Folder Tool.txt").c_str(), std::ios::binary) << "already there";
     RecordingPrompts prompts;
+    prompts.answers = {IDNO};
     MainDialogDriver driver;
     driver.SelectNode(kRoot);
     MainDialogDriver::SelectAllRows(driver.Dialog().m_listEntries);
     driver.Command(ID_EDIT_DISABLE);
-    ASSERT_FALSE(prompts.messages.empty());
-    EXPECT_TRUE(win::Contains(prompts.LastText(), L"Left alone, as they are not enabled registry entries: "
-                                                  L"\"Folder Tool.txt\", \"Parked Tool\"."))
-        << win::ToUtf8(prompts.LastText());
-    EXPECT_TRUE(m_key.StringValues().empty()) << "both live values went to the store";
+    ASSERT_EQ(prompts.messages.size(), 2u) << win::ToUtf8(prompts.AllText());
+    EXPECT_EQ(prompts.messages[0].text, L"A file named \"Folder Tool.txt\" is already in \"" + disabledFolder.path +
+                                            L"\".\n\nReplace it with the one being moved?");
+    EXPECT_EQ(prompts.messages[0].type, static_cast<UINT>(MB_YESNO | MB_DEFBUTTON2));
+    EXPECT_EQ(prompts.LastText(), L"Not every selected entry could be disabled:\n"
+                                  L"\"Folder Tool.txt\": you chose to keep the file of that name.\n\n"
+                                  L"2 other entries are disabled.\n\n"
+                                  L"Left alone, as they are not enabled: \"Parked Tool\", \"Folder Tool.txt\".")
+        << "the file in the way is a row of the disabled subfolder";
+    EXPECT_TRUE(m_key.StringValues().empty());
     EXPECT_TRUE(m_file.Exists());
-    EXPECT_EQ(NamesShown(driver).size(), 4u) << "the root is read again: three stored, one file";
+    EXPECT_EQ(ReadFileBytes(disabledFolder.In(L"Folder Tool.txt")), "already there");
 }
 
 TEST_F(EveryEntry, SearchKeepsTheRowsHoldingTheTextInAnyShownCellIgnoringCase)

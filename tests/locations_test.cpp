@@ -2,6 +2,7 @@
 #include "locations/Catalogue.h"
 #include "locations/LocationTree.h"
 #include "locations/Nodes.h"
+#include "locations/PackageRepository.h"
 #include "win/Files.h"
 #include "win/Text.h"
 #include "support/MainDialogDriver.h"
@@ -49,7 +50,8 @@ std::vector<std::wstring> RegistryShape(int depth)
     return shape;
 }
 
-// "Other Places": the policy Run keys on both branches, the read-only places on the enabled one.
+// "Other Places": the policy Run keys on both branches, the read-only places and the packaged
+// apps' tasks on the enabled one.
 std::vector<std::wstring> OtherPlacesShape(bool enabledBranch)
 {
     std::vector<std::wstring> shape{L"2:Other Places", L"3:Policy Run", L"4:CurrentUser",
@@ -57,14 +59,14 @@ std::vector<std::wstring> OtherPlacesShape(bool enabledBranch)
     if (enabledBranch) {
         shape.insert(shape.end(), {L"3:Winlogon", L"4:CurrentUser", L"5:64Bit", L"4:LocalUser", L"5:64Bit",
                                    L"3:Active Setup", L"4:LocalUser", L"5:32Bit", L"5:64Bit", L"3:RunOnceEx",
-                                   L"4:LocalUser", L"5:32Bit", L"5:64Bit"});
+                                   L"4:LocalUser", L"5:32Bit", L"5:64Bit", L"3:Packaged Apps"});
     }
     return shape;
 }
 
 } // namespace
 
-TEST(LocationTree, HasThe64LabelsInOrderWithBothBranchesAlike)
+TEST(LocationTree, HasThe65LabelsInOrderWithBothBranchesAlike)
 {
     MainDialogDriver driver;
     const win::TreeView& tree = driver.Dialog().m_treeLocations;
@@ -86,7 +88,7 @@ TEST(LocationTree, HasThe64LabelsInOrderWithBothBranchesAlike)
         expected.push_back(line);
     }
     EXPECT_EQ(Outline(tree), expected);
-    EXPECT_EQ(tree.Count(), 64);
+    EXPECT_EQ(tree.Count(), 65);
 }
 
 TEST(LocationTree, StartsWithTheRootExpandedNothingSelectedAndSalmonLines)
@@ -162,6 +164,9 @@ void AddOtherPlacesCases(const std::wstring& branch, Side side, std::vector<Node
         }
         add(hive + leaf.view + L"\\", NodeKind::PlaceLeaf, leaf.root, leaf.keyPath, leaf.group);
     }
+    // The packaged apps' tasks are one leaf of the user's own, with no hive or view below it.
+    add(places + L"Packaged Apps\\", NodeKind::PlaceLeaf, kRootCurrentUser, locations::kPackageRepositoryKey,
+        L"Packaged Apps");
 }
 
 
@@ -213,7 +218,7 @@ TEST(LocationTree, EveryNodeHasItsPathAndKind)
             c.path = storage.back().c_str();
         }
     }
-    ASSERT_EQ(cases.size(), 64u);
+    ASSERT_EQ(cases.size(), 65u);
 
     MainDialogDriver driver;
     const win::TreeView& tree = driver.Dialog().m_treeLocations;
@@ -258,7 +263,7 @@ TEST(LocationTree, EveryNodeHasItsPathAndKind)
             EXPECT_EQ(node->folder, nullptr);
         }
     }
-    EXPECT_EQ(Nodes().size(), 64u);
+    EXPECT_EQ(Nodes().size(), 65u);
 }
 
 // The Add/Edit dialog's three selectors name a location; labels in any case, nothing else.
@@ -295,7 +300,7 @@ TEST(Nodes, TheLeavesAreTheTreesWithTheirLocations)
 {
     MainDialogDriver driver;
     const win::TreeView& tree = driver.Dialog().m_treeLocations;
-    ASSERT_EQ(Leaves().size(), 30u);
+    ASSERT_EQ(Leaves().size(), 31u);
     for (const Node* leaf : Leaves()) {
         SCOPED_TRACE(::testing::PrintToString(leaf->path));
         ASSERT_TRUE(leaf->IsLeaf());
@@ -318,9 +323,10 @@ TEST(Nodes, ANodeNamesTheLeavesBelowItWithOrWithoutItsLastBackslashAndInAnyCase)
         const wchar_t* path;
         size_t leaves;
     } cases[] = {
-        {L"Startup Entries", 30},
-        {L"startup entries\\enabled entries\\", 18},
-        {L"Startup Entries\\Enabled Entries\\Other Places", 8},
+        {L"Startup Entries", 31},
+        {L"startup entries\\enabled entries\\", 19},
+        {L"Startup Entries\\Enabled Entries\\Other Places", 9},
+        {L"Startup Entries\\Enabled Entries\\Other Places\\Packaged Apps", 1},
         {L"Startup Entries\\Enabled Entries\\Other Places\\Policy Run\\LocalUser", 1},
         {L"Startup Entries\\Disabled Entries\\Other Places", 2},
         {L"Startup Entries\\Enabled Entries\\Other Places\\Active Setup", 2},

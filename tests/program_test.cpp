@@ -3,6 +3,7 @@
 // driven from outside, as a user would, through the tree and list messages.
 #include "support/Fixtures.h"
 #include "support/Geometry.h"
+#include "support/PackagedApps.h"
 #include "support/ScratchKey.h"
 #include "support/StartupFolderFiles.h"
 #include "support/StoreFile.h"
@@ -247,6 +248,23 @@ void Close(const Running& running, HWND dialog)
     EXPECT_EQ(::WaitForSingleObject(running.process.get(), 30000), WAIT_OBJECT_0) << "the program did not end";
 }
 
+// A visible window of the program with this caption, or nullptr after some seconds.
+HWND WaitForWindowOf(const Running& running, const wchar_t* caption)
+{
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        for (HWND window = ::FindWindowW(nullptr, caption); window != nullptr;
+             window = ::FindWindowExW(nullptr, window, nullptr, caption)) {
+            DWORD owner = 0;
+            ::GetWindowThreadProcessId(window, &owner);
+            if (owner == running.id && ::IsWindowVisible(window)) {
+                return window;
+            }
+        }
+        ::Sleep(50);
+    }
+    return nullptr;
+}
+
 } // namespace
 
 TEST(Program, StartsListsAKeyAndAStartupFolderAndEndsOnCancel)
@@ -281,6 +299,32 @@ TEST(Program, StartsListsAKeyAndAStartupFolderAndEndsOnCancel)
     EXPECT_EQ(RemoteCell(program, entries, 0, 0), L"Probe Entry");
     EXPECT_EQ(RemoteCell(program, entries, 0, 1), L"C:\\Probe\\probe.exe /quiet");
 
+    CloseAndExpectExitCodeZero(program, dialog);
+}
+
+// A packaged app's task read as built: the parser's automation library loads on first use.
+TEST(Program, ListsAPackagedAppsStartupTaskFromItsManifest)
+{
+    PackagedApps apps;
+    apps.Install(L"Contoso.Probe_1.0.0.0_x64__8wekyb3d8bbwe",
+                 ManifestXml("Contoso.Probe", R"(<Application Id="Probe" Executable="Probe.exe" EntryPoint="Windows.FullTrustApplication">
+      <Extensions><uap5:Extension Category="windows.startupTask">
+        <uap5:StartupTask TaskId="ProbeTask" Enabled="true" DisplayName="Probe at logon"/>
+      </uap5:Extension></Extensions></Application>)", "Contoso Probe"));
+
+    const Running program = Start(PathFromEnvironment(L"NOLT_PROGRAM"));
+    ASSERT_TRUE(program.process) << "the program did not start";
+    const HWND dialog = MainWindowOf(program);
+    ASSERT_NE(dialog, nullptr) << "no main window";
+    // "Startup Entries" (the earlier tests leave another node remembered) lists it among every
+    // place: "Location", then its name.
+    SelectByPosition(::GetDlgItem(dialog, IDC_TREE_LOCATIONS), {});
+    const HWND entries = ::GetDlgItem(dialog, IDC_LIST_ENTRIES);
+    EXPECT_EQ(RowCount(entries), 1);
+    if (RowCount(entries) == 1) {
+        EXPECT_EQ(RemoteCell(program, entries, 0, 1), L"Contoso Probe");
+    }
+    EXPECT_TRUE(HasLoaded(program, L"oleaut32.dll"));
     CloseAndExpectExitCodeZero(program, dialog);
 }
 
@@ -388,4 +432,33 @@ TEST(Program, OpensCentredUnderTheMouseAndItsListsTakeTheRoomItGains)
 
     ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_BTN_CANCEL, BN_CLICKED), 0);
     ASSERT_EQ(::WaitForSingleObject(program.process.get(), 30000), WAIT_OBJECT_0) << "the program did not end";
+}
+
+// The program starts COM once its window is drawn; a command posted as soon as the window is up
+// starts it first. Export's Save As dialog (a COM object) opens in the program as built. Under
+// Wine it opens without COM too, so this does not tell when COM starts, only that the command
+// works from the first moment.
+TEST(Program, ExportOpensTheSaveAsDialogAsSoonAsTheWindowIsUp)
+{
+    ScratchKey run(HKEY_CURRENT_USER, locations::kRunKey64);
+    run.SetString(L"Probe Entry", L"C:\\Probe\\probe.exe /quiet");
+    const Running program = Start(PathFromEnvironment(L"NOLT_PROGRAM"));
+    ASSERT_TRUE(program.process) << "the program did not start";
+    const HWND dialog = MainWindowOf(program);
+    ASSERT_NE(dialog, nullptr) << "no main window";
+    SelectUserRun64(dialog);
+    SelectRemoteRow(program, ::GetDlgItem(dialog, IDC_LIST_ENTRIES), L"Probe Entry");
+
+    ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(ID_TOOLS_EXPORT, 0), 0);
+    const HWND save = WaitForWindowOf(program, L"Save");
+    if (save == nullptr) {
+        const HWND box = WaitForMessageBox(program);
+        ADD_FAILURE() << "no Save As dialog; the program said: " << (box ? win::ToUtf8(BoxText(box)) : "nothing");
+        if (box != nullptr) {
+            Press(box, IDOK);
+        }
+    } else {
+        ::PostMessageW(save, WM_CLOSE, 0, 0);
+    }
+    CloseAndExpectExitCodeZero(program, dialog);
 }

@@ -56,8 +56,22 @@ const std::vector<bool> kBothSides{true, true, true, true, true, true, true};
 const std::vector<bool> kPolicyView{true, false, true, false, true, true, true};
 // Winlogon, Active Setup, RunOnceEx: nothing changes there; Add New still adds to a Run key.
 const std::vector<bool> kReadOnlyView{false, false, false, false, false, false, true};
+// Packaged apps' tasks are disabled and enabled where they are listed, and nothing else.
+const std::vector<bool> kTasksView{true, true, false, false, false, false, true};
+// The nodes that list them with the others: Enable takes their tasks.
+const std::vector<bool> kEnabledWithTasks{true, true, true, true, true, true, true};
+const std::vector<bool> kPlacesWithTasks{true, true, true, false, true, true, true};
 
-enum class Commands { BothSides, EnabledView, DisabledView, PolicyView, ReadOnlyView };
+enum class Commands {
+    BothSides,
+    EnabledView,
+    DisabledView,
+    PolicyView,
+    ReadOnlyView,
+    TasksView,
+    EnabledWithTasks,
+    PlacesWithTasks,
+};
 enum class Visible { Unchanged, Entries, Files };
 // Below: every row of the leaves below the node, under "Location" when there are several.
 enum class EntryRows { Unchanged, Location, Stored, Below };
@@ -85,7 +99,7 @@ std::vector<NodeCase> EveryNode()
     using F = FileRows;
     std::vector<NodeCase> cases{
         {L"Startup Entries\\", C::BothSides, V::Entries, E::Below, F::Unchanged},
-        {kEnabled, C::EnabledView, V::Entries, E::Below, F::Unchanged},
+        {kEnabled, C::EnabledWithTasks, V::Entries, E::Below, F::Unchanged},
         {kDisabled, C::DisabledView, V::Entries, E::Below, F::Unchanged},
         {kStartupFolders, C::EnabledView, V::Files, E::Unchanged, F::Replaced},
         {kStartupFolders + L"All Users\\", C::EnabledView, V::Files, E::Unchanged, F::Replaced},
@@ -104,7 +118,9 @@ std::vector<NodeCase> EveryNode()
     }
     // Nothing is written below "Other Places" here: each of its nodes lists no row.
     const std::wstring places = kEnabled + L"Other Places\\";
-    for (const wchar_t* policy : {L"", L"Policy Run\\", L"Policy Run\\CurrentUser\\64Bit\\", L"Policy Run\\LocalUser\\",
+    cases.push_back({places, C::PlacesWithTasks, V::Entries, E::Below, F::Unchanged});
+    cases.push_back({places + L"Packaged Apps\\", C::TasksView, V::Entries, E::Below, F::Unchanged});
+    for (const wchar_t* policy : {L"Policy Run\\", L"Policy Run\\CurrentUser\\64Bit\\", L"Policy Run\\LocalUser\\",
                                   L"Policy Run\\LocalUser\\64Bit\\"}) {
         cases.push_back({places + policy, C::PolicyView, V::Entries, E::Below, F::Unchanged});
     }
@@ -262,7 +278,10 @@ TEST_F(Views, EveryNodeSetsItsCommandsListAndRows)
                                                 : c.commands == Commands::EnabledView  ? kEnabledView
                                                 : c.commands == Commands::PolicyView   ? kPolicyView
                                                 : c.commands == Commands::ReadOnlyView ? kReadOnlyView
-                                                                                       : kDisabledView;
+                                                : c.commands == Commands::TasksView    ? kTasksView
+                                                : c.commands == Commands::EnabledWithTasks ? kEnabledWithTasks
+                                                : c.commands == Commands::PlacesWithTasks  ? kPlacesWithTasks
+                                                                                           : kDisabledView;
             EXPECT_EQ(after.commands, commands);
             if (c.visible == Visible::Unchanged) {
                 EXPECT_EQ(after.entriesShown, before.entriesShown);

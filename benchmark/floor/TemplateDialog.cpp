@@ -7,6 +7,8 @@
 #include <commctrl.h>
 #include <objbase.h>
 
+#include <cwchar>
+
 namespace {
 
 INT_PTR CALLBACK TemplateProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM)
@@ -20,9 +22,11 @@ INT_PTR CALLBACK TemplateProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM)
 
 } // namespace
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
+// `--no-com` leaves COM out, to tell what starting it costs.
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int)
 {
-    const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    const bool withCom = std::wcsstr(commandLine, L"--no-com") == nullptr;
+    const HRESULT com = withCom ? ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED) : E_FAIL;
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES | ICC_LINK_CLASS};
     ::InitCommonControlsEx(&controls);
     const auto result = ::DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_STARTUPMANAGER_DIALOG), nullptr,

@@ -1,11 +1,10 @@
-// The application object: COM, common controls, restart registration, the main dialog.
+// The application object: common controls, restart registration, the main dialog.
 #include "app/App.h"
 
 #include "Product.h"
 #include "app/StartArguments.h"
 #include "ui/RememberedLook.h"
 #include "ui/StartupDlg.h"
-#include "win/Handles.h"
 #include "win/Prompts.h"
 #include "win/Text.h"
 
@@ -25,9 +24,8 @@ int CNoltStartupManagerApp::Run()
 
 bool CNoltStartupManagerApp::InitInstance()
 {
-    // The shell dialogs and calls of the commands need COM on the GUI thread.
-    win::ComScope com;
-
+    // COM, which the shell dialogs and calls of the commands need on this thread, is started
+    // by the main dialog once its first frame is drawn.
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES | ICC_LINK_CLASS};
     ::InitCommonControlsEx(&controls);
 

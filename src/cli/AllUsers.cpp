@@ -2,7 +2,6 @@
 #include "cli/AllUsers.h"
 
 #include "disabled/DisabledStore.h"
-#include "entries/Complete.h"
 #include "entries/Read.h"
 #include "entries/Users.h"
 #include "win/Files.h"
@@ -18,19 +17,18 @@ namespace {
 constexpr wchar_t kDefaultStartup[] = L"AppData\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Startup";
 constexpr wchar_t kDefaultAppData[] = L"AppData\\Roaming";
 
-void Take(Listing& listing, entries::Reading reading, const entries::UserRef& user)
+void Read(ListingRows& rows, std::vector<std::wstring>& unreadable, const std::vector<const locations::Node*>& leaves,
+          const entries::StoreSnapshot& store, const entries::UserRoot& root, const entries::UserRef& user)
 {
-    for (const entries::LocationError& error : reading.errors) {
+    const std::vector<entries::LocationError> errors = entries::ReadLocationsInChunks(
+        leaves, store, root, [&](entries::Rows& chunk) { rows.Take(chunk, user); });
+    for (const entries::LocationError& error : errors) {
         std::wstring text = entries::ErrorText(error);
         if (user) {
             text += L" (user " + user->name + L")";
         }
-        listing.unreadable.push_back(std::move(text));
+        unreadable.push_back(std::move(text));
     }
-    if (user) {
-        entries::AssignUser(reading.rows, user);
-    }
-    std::move(reading.rows.begin(), reading.rows.end(), std::back_inserter(listing.rows));
 }
 
 // The user's store, only loaded: nothing is made or locked in their folder.
@@ -49,13 +47,14 @@ entries::StoreSnapshot UserStore(HKEY hive, const win::UserProfile& profile)
     return entries::StoreSnapshot::Of(std::move(store), error);
 }
 
-void ListProfile(Listing& listing, const win::UserProfile& profile, const std::vector<const locations::Node*>& own)
+void ListProfile(ListingRows& rows, std::vector<std::wstring>& unreadable, const win::UserProfile& profile,
+                 const std::vector<const locations::Node*>& own)
 {
     const entries::UserRef user = entries::UserOfSid(profile.sid);
     const win::UserHive hive = win::OpenUserHive(profile);
     std::vector<const locations::Node*> readable = own;
     if (!hive.Ok()) {
-        listing.unreadable.push_back(L"Could not read the registry of user " + user->name + L" (" +
+        unreadable.push_back(L"Could not read the registry of user " + user->name + L" (" +
                                      win::Quoted(hive.file) + L"): " +
                                      win::SystemErrorText(static_cast<DWORD>(hive.error)));
         // Their folder and store are still theirs to list; only the hive's keys are left out.
@@ -65,33 +64,33 @@ void ListProfile(Listing& listing, const win::UserProfile& profile, const std::v
     root.currentUser = hive.key.get();
     root.startupFolder = win::UserShellFolder(hive.key.get(), profile, L"Startup", kDefaultStartup);
     const entries::StoreSnapshot store = UserStore(hive.key.get(), profile);
-    Take(listing, entries::ReadLocations(readable, store, root), user);
+    Read(rows, unreadable, readable, store, root, user);
 }
 
 } // namespace
 
-Listing ListAllUsers(const std::vector<const locations::Node*>& leaves)
+std::vector<std::wstring> ListAllUsers(const std::vector<const locations::Node*>& leaves, const ChunkWriter& write)
 {
     std::vector<const locations::Node*> machine;
     std::vector<const locations::Node*> own;
     for (const locations::Node* leaf : leaves) {
         (entries::IsPerUser(*leaf) ? own : machine).push_back(leaf);
     }
-    Listing listing;
+    ListingRows rows(write);
+    std::vector<std::wstring> unreadable;
     // The machine's locations once, without any user's store: its marks are each user's own.
-    Take(listing, entries::ReadLocations(machine, entries::StoreSnapshot{}, entries::UserRoot{}), nullptr);
+    Read(rows, unreadable, machine, entries::StoreSnapshot{}, entries::UserRoot{}, nullptr);
     if (!own.empty()) {
         std::vector<win::UserProfile> profiles;
         if (const LSTATUS error = win::ListUserProfiles(profiles); error != ERROR_SUCCESS) {
-            listing.unreadable.push_back(L"Could not read the list of user profiles: " +
-                                         win::SystemErrorText(static_cast<DWORD>(error)));
+            unreadable.push_back(L"Could not read the list of user profiles: " +
+                                 win::SystemErrorText(static_cast<DWORD>(error)));
         }
         for (const win::UserProfile& profile : profiles) {
-            ListProfile(listing, profile, own);
+            ListProfile(rows, unreadable, profile, own);
         }
     }
-    entries::CompleteAll(listing.rows);
-    return listing;
+    return unreadable;
 }
 
 } // namespace cli

@@ -8,6 +8,8 @@ namespace cli {
 
 // Administrators only (the caller checks). A user whose hive cannot be read is named among
 // the unreadable and the others are still listed; nothing of any user is ever written.
-[[nodiscard]] Listing ListAllUsers(const std::vector<const locations::Node*>& leaves);
+// Returns one sentence for each location or user that could not be read.
+[[nodiscard]] std::vector<std::wstring> ListAllUsers(const std::vector<const locations::Node*>& leaves,
+                                                     const ChunkWriter& write);
 
 } // namespace cli

@@ -209,6 +209,8 @@ const wchar_t* UsageText()
            L"  \"Startup Entries\\Enabled Entries\\Registry\\CurrentUser\\Run\\64Bit\"\n"
            L"(its last backslash optional, case ignored); \"locations\" prints every one, a line each.\n"
            L"Without --format, --out FILE takes the form its extension names (.txt, .csv, .json), else text.\n"
+           L"In \"...\\Other Places\\Packaged Apps\" NAME is a startup task's id or an app's name, and both\n"
+           L"disable and enable take that location.\n"
            L"Without --yes, an entry that would need a question (replacing\n"
            L"what holds its name, or the confirmation before Remove) is left where it is and named.\n"
            L"--all-users lists every user profile's own locations (administrators only); --summary\n"

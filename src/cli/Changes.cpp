@@ -1,10 +1,10 @@
-// The change commands read the location's rows as its view shows them, keep the named ones, and
-// hand them to the same code as the dialog's commands; the result becomes one line per entry.
+// The change commands read the named entries of the location by their names, and hand them to
+// the same code as the dialog's commands; the result becomes one line per entry.
 #include "cli/Changes.h"
 
-#include "cli/Listing.h"
 #include "entries/Read.h"
 #include "cli/Run.h"
+#include "cli/TaskChanges.h"
 #include "disabled/MoveEntries.h"
 #include "disabled/MoveText.h"
 #include "disabled/StoreTarget.h"
@@ -14,9 +14,10 @@
 #include "locations/RegistryOutcomeText.h"
 #include "locations/RegistryWriter.h"
 #include "locations/SwitchCleanup.h"
+#include "locations/WindowsStartupCell.h"
 #include "win/Text.h"
 
-#include <algorithm>
+#include <unordered_map>
 
 namespace cli {
 
@@ -64,29 +65,53 @@ std::wstring Line(const std::wstring& name, const std::wstring& text)
     return win::Quoted(name) + L": " + text;
 }
 
-// The rows of the location whose Entry Name is one of `names` (the registry, the store and the
-// file system compare names without regard to case), in the order the names were given, and a
-// line for every name that is not there.
-Rows NamedRows(const Listing& listing, const std::vector<std::wstring>& names, const locations::Node& leaf,
-               Outcome& outcome)
+// The names given, each once (the registry, the store and the file system compare names
+// without regard to case), in the order given.
+std::vector<std::wstring> DistinctNames(const std::vector<std::wstring>& names)
 {
-    Rows rows;
-    std::vector<std::wstring> seen;
+    std::vector<std::wstring> distinct;
+    locations::NameSet seen;
     for (const std::wstring& name : names) {
-        const auto same = [&name](const std::wstring& other) { return win::EqualsNoCase(other, name); };
-        if (std::any_of(seen.begin(), seen.end(), same)) {
-            continue;
+        if (!seen.Has(name)) {
+            seen.Add(name);
+            distinct.push_back(name);
         }
-        seen.push_back(name);
-        const auto row = std::find_if(listing.rows.begin(), listing.rows.end(),
-                                      [&same](const entries::Row& candidate) { return same(entries::NameOf(candidate)); });
-        if (row == listing.rows.end()) {
+    }
+    return distinct;
+}
+
+// The rows whose Entry Name is one of `names`, in the order of the names, and a line for every
+// name that is not there.
+Rows NamedRows(Rows found, const std::vector<std::wstring>& names, const locations::Node& leaf, Outcome& outcome)
+{
+    std::unordered_map<std::wstring, size_t> byName;  // by folded name, the first row of each
+    for (size_t position = 0; position < found.size(); ++position) {
+        byName.emplace(win::FoldCase(entries::NameOf(found[position])), position);
+    }
+    Rows rows;
+    for (const std::wstring& name : names) {
+        const auto row = byName.find(win::FoldCase(name));
+        if (row == byName.end()) {
             outcome.failed.push_back(Line(name, L"not found in " + win::Quoted(leaf.path) + L"."));
         } else {
-            rows.push_back(*row);
+            rows.push_back(std::move(found[row->second]));
         }
     }
     return rows;
+}
+
+// A Run key's or a store section's entries are read by name alone, whatever the number of
+// their others; a Startup folder's few files, and a place's entries, are listed.
+entries::LocationRead ReadNamed(const locations::Node& leaf, const std::vector<std::wstring>& names)
+{
+    if (leaf.registry != nullptr && leaf.place == nullptr) {
+        return entries::ReadNamedEntries(leaf, names);
+    }
+    entries::LocationRead read;
+    entries::Reading reading = entries::ReadLocations({&leaf});
+    read.rows = std::move(reading.rows);
+    read.error = reading.errors.empty() ? 0 : reading.errors.front().error;
+    return read;
 }
 
 std::wstring StaysIn(const locations::Node& leaf)
@@ -216,6 +241,9 @@ std::wstring CheckChangeLocation(Verb verb, const locations::Node& leaf)
         return std::wstring(L"nothing is ") + VerbName(verb) + L" in " + win::Quoted(leaf.path) + L": " + refusal + L".";
     }
     const bool enabledRegistry = leaf.registry != nullptr && leaf.side == locations::Side::Enabled;
+    if (locations::AnyLeafSwitchedInPlace(leaf)) {
+        return L"";  // a packaged app's task is enabled where it is listed
+    }
     switch (verb) {
     case Verb::Disable:
         return leaf.side == locations::Side::Enabled ? L""
@@ -234,17 +262,16 @@ std::wstring CheckChangeLocation(Verb verb, const locations::Node& leaf)
 int Change(const Arguments& arguments, const locations::Node& leaf, const Streams& streams)
 {
     Outcome outcome;
-    // Read without the late look-ups of the rows' programs: a change needs names and commands,
-    // and a store of many thousand lines would look up every program for the few named.
-    entries::Reading reading = entries::ReadLocations({&leaf});
-    Listing listing;
-    listing.rows = std::move(reading.rows);
-    for (const entries::LocationError& error : reading.errors) {
-        listing.unreadable.push_back(entries::ErrorText(error));
+    const std::vector<std::wstring> names = DistinctNames(arguments.names);
+    entries::LocationRead read = ReadNamed(leaf, names);
+    if (read.error != 0) {
+        outcome.failed.push_back(entries::ErrorText({&leaf, read.error}));
     }
-    outcome.failed = listing.unreadable;
-    const Rows rows = NamedRows(listing, arguments.names, leaf, outcome);
-    if (!rows.empty()) {
+    if (locations::AnyLeafSwitchedInPlace(leaf)) {
+        TaskLines tasks = SwitchNamedTasks(read.rows, arguments.names, arguments.verb == Verb::Enable, leaf);
+        outcome.done = std::move(tasks.done);
+        outcome.failed.insert(outcome.failed.end(), tasks.failed.begin(), tasks.failed.end());
+    } else if (const Rows rows = NamedRows(std::move(read.rows), names, leaf, outcome); !rows.empty()) {
         if (arguments.verb == Verb::Remove) {
             Remove(rows, leaf, arguments.yes, outcome);
         } else {

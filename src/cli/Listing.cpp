@@ -1,14 +1,47 @@
 // Reading each location through the one reader of its kind.
 #include "cli/Listing.h"
 
-#include "entries/Complete.h"
 #include "entries/PublisherCache.h"
 #include "entries/Read.h"
 #include "entries/Users.h"
 
 namespace cli {
 
-Listing ListLocations(const std::vector<const locations::Node*>& leaves)
+void ListingRows::Take(entries::Rows& chunk, const entries::UserRef& user)
+{
+    if (user) {
+        entries::AssignUser(chunk, user);
+    }
+    for (entries::Row& row : chunk) {
+        m_completer.Complete(row);
+    }
+    m_write(chunk);
+}
+
+std::vector<std::wstring> ListLocations(const std::vector<const locations::Node*>& leaves, const ChunkWriter& write)
+{
+    ListingRows rows(write);
+    const entries::UserRef user = entries::ProcessUser();
+    const std::vector<entries::LocationError> errors = entries::ReadLocationsInChunks(
+        leaves, entries::StoreFor(leaves), entries::UserRoot{},
+        [&](entries::Rows& chunk) { rows.Take(chunk, user); });
+    std::vector<std::wstring> unreadable;
+    for (const entries::LocationError& error : errors) {
+        unreadable.push_back(entries::ErrorText(error));
+    }
+    return unreadable;
+}
+
+ChunkWriter VerifyingPublishers(ChunkWriter write, entries::PublisherCache& cache)
+{
+    return [write = std::move(write), &cache](const entries::Rows& chunk) {
+        entries::Rows verified = chunk;
+        entries::VerifyAll(verified, cache);
+        write(verified);
+    };
+}
+
+Listing HoldLocations(const std::vector<const locations::Node*>& leaves)
 {
     entries::Reading reading = entries::ReadLocations(leaves);
     Listing listing;

@@ -10,10 +10,14 @@
 #include "disabled/OwnFiles.h"
 #include "locations/Nodes.h"
 #include "report/Formats.h"
+#include "report/ReportWriter.h"
 #include "report/Summary.h"
 #include "win/Elevation.h"
 #include "win/Files.h"
 #include "win/Text.h"
+
+#include <optional>
+#include <string_view>
 
 namespace cli {
 
@@ -40,26 +44,59 @@ int List(const Arguments& arguments, const Streams& streams, const std::vector<c
         Complain(streams, L"--all-users needs administrator rights: run it from an elevated prompt, or as SYSTEM.");
         return kExitUsage;
     }
-    Listing listing = arguments.allUsers ? ListAllUsers(leaves) : ListLocations(leaves);
-    if (arguments.verify) {
-        VerifyPublishers(listing);
-    }
-    int code = NameUnreadable(listing, streams) ? kExitIncomplete : kExitDone;
+    std::optional<win::OutputFile> file;
     if (arguments.out) {
-        const DWORD error =
-            win::WriteOutputFile(*arguments.out, report::ReportFileBytes(ListingFormat(arguments), listing.rows));
-        if (error != 0) {
-            Complain(streams, L"Could not write " + win::Quoted(*arguments.out) + L": " + win::SystemErrorText(error));
-            code = kExitIncomplete;
+        file.emplace(*arguments.out);
+    }
+    const DWORD opened = file ? file->Open() : 0;
+    const auto sink = [&](std::string_view bytes) { return file ? file->Write(bytes) : WriteUtf8(streams.out, bytes); };
+    report::ReportWriter writer(ListingFormat(arguments), file ? report::Destination::File : report::Destination::Pipe,
+                                sink);
+    report::SummaryTally tally;
+    std::optional<NewSinceLastLook> fresh;
+    if (arguments.summary) {
+        fresh.emplace();
+    }
+    ChunkWriter write = [&](const entries::Rows& chunk) {
+        for (const entries::Row& row : chunk) {
+            // Nothing is formatted for a file that could not be made; the rows are still counted.
+            if (opened == 0) {
+                writer.Add(row);
+            }
+            tally.Add(row);
+            if (fresh) {
+                fresh->Add(row);
+            }
         }
-    } else if (const DWORD error = WriteUtf8(streams.out, report::FormatReport(ListingFormat(arguments), listing.rows));
-               error != 0) {
-        Complain(streams, L"Could not write the standard output: " + win::SystemErrorText(error));
+    };
+    // The answers the window keeps serve the console too, and the other way round.
+    const std::shared_ptr<entries::PublisherCache> publishers =
+        arguments.verify ? entries::UserPublisherCache() : nullptr;
+    if (publishers) {
+        write = VerifyingPublishers(std::move(write), *publishers);
+    }
+    const std::vector<std::wstring> unreadable =
+        arguments.allUsers ? ListAllUsers(leaves, write) : ListLocations(leaves, write);
+    if (publishers) {
+        static_cast<void>(publishers->Save());
+    }
+    int code = kExitDone;
+    for (const std::wstring& problem : unreadable) {
+        Complain(streams, problem);
+        code = kExitIncomplete;
+    }
+    DWORD error = opened != 0 ? opened : writer.Finish();
+    if (file && error == 0) {
+        error = file->Commit();
+    }
+    if (error != 0) {
+        Complain(streams, file ? L"Could not write " + win::Quoted(*arguments.out) + L": " + win::SystemErrorText(error)
+                               : L"Could not write the standard output: " + win::SystemErrorText(error));
         code = kExitIncomplete;
     }
     if (arguments.summary) {
-        const report::SummaryParts parts{NewSinceLastLook(listing), arguments.verify};
-        WriteText(streams.out, report::SummaryLine(listing.rows, listing.unreadable.size(), parts) + L"\n");
+        const report::SummaryParts parts{fresh ? fresh->Count() : std::nullopt, arguments.verify};
+        WriteText(streams.out, tally.Line(unreadable.size(), parts) + L"\n");
     }
     return code;
 }

@@ -44,7 +44,7 @@ int MarkSeen(const entries::LastLook& look, const Listing& listing, const Stream
 
 int ShowChangesSinceLastLook(const Arguments& arguments, const Streams& streams)
 {
-    Listing listing = ListLocations(locations::Leaves());
+    Listing listing = HoldLocations(locations::Leaves());
     if (arguments.verify) {
         VerifyPublishers(listing);
     }
@@ -73,23 +73,25 @@ int ShowChangesSinceLastLook(const Arguments& arguments, const Streams& streams)
     return look.Changes().empty() ? code : kExitChanged;
 }
 
-std::optional<size_t> NewSinceLastLook(const Listing& listing)
+NewSinceLastLook::NewSinceLastLook() : m_ownSid(win::ProcessUserSid())
 {
-    std::optional<entries::SeenRecord> record = UserRecord();
-    if (!record) {
-        return std::nullopt;
+    if (std::optional<entries::SeenRecord> record = UserRecord()) {
+        m_look.emplace(std::move(record), win::Now());
     }
-    const entries::LastLook look(std::move(record), win::Now());
-    const std::wstring ownSid = win::ProcessUserSid();
-    size_t count = 0;
-    for (const entries::Row& row : listing.rows) {
-        // Another user's rows (list --all-users) are not in this user's record.
-        const entries::User* user = entries::UserOf(row);
-        if ((user == nullptr || win::EqualsNoCase(user->sid, ownSid)) && !look.IsRecorded(row)) {
-            ++count;
-        }
+}
+
+void NewSinceLastLook::Add(const entries::Row& row)
+{
+    // Another user's rows (list --all-users) are not in this user's record.
+    const entries::User* user = entries::UserOf(row);
+    if (m_look && (user == nullptr || win::EqualsNoCase(user->sid, m_ownSid)) && !m_look->IsRecorded(row)) {
+        ++m_count;
     }
-    return count;
+}
+
+std::optional<size_t> NewSinceLastLook::Count() const
+{
+    return m_look ? std::optional<size_t>(m_count) : std::nullopt;
 }
 
 } // namespace cli

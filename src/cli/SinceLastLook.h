@@ -5,6 +5,7 @@
 #include "cli/Arguments.h"
 #include "cli/Listing.h"
 #include "cli/Streams.h"
+#include "entries/LastSeen.h"
 
 #include <optional>
 
@@ -15,7 +16,19 @@ namespace cli {
 [[nodiscard]] int ShowChangesSinceLastLook(const Arguments& arguments, const Streams& streams);
 
 // How many of the listing's rows of the process's own user, and of the machine, the record of
-// the last look does not hold; nothing when there is no record.
-[[nodiscard]] std::optional<size_t> NewSinceLastLook(const Listing& listing);
+// the last look does not hold, counted a row at a time as they are written.
+class NewSinceLastLook {
+public:
+    NewSinceLastLook();
+
+    void Add(const entries::Row& row);
+    // Nothing when there is no record.
+    [[nodiscard]] std::optional<size_t> Count() const;
+
+private:
+    std::optional<entries::LastLook> m_look;
+    std::wstring m_ownSid;
+    size_t m_count = 0;
+};
 
 } // namespace cli

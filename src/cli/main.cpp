@@ -2,7 +2,6 @@
 #include "cli/Run.h"
 
 #include "cli/Streams.h"
-#include "win/Handles.h"
 
 #include <exception>
 #include <string>
@@ -11,8 +10,6 @@
 int wmain(int argc, wchar_t** argv)
 {
     const cli::Streams streams = cli::StandardStreams();
-    // The shell's objects (shortcuts) want COM, as they have it in the dialog program.
-    const win::ComScope com;
     try {
         const std::vector<std::wstring> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
         return cli::Run(arguments, streams);

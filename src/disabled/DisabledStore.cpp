@@ -106,29 +106,48 @@ bool MayBeUnwritten(const std::wstring& path)
     return win::IsDirectory(folder) || win::IsDirectory(ParentFolder(folder));
 }
 
-// The store file's bytes; nothing when there is no file yet (error 0) or it cannot be read.
-std::optional<std::string> ReadStoreBytes(const std::wstring& path, DWORD& error)
+// What a missing file means: a store not written yet, or one that cannot be reached.
+DWORD MissingStoreError(const std::wstring& path)
 {
-    std::string bytes;
-    error = win::ReadWholeFile(path, bytes);
-    if (win::IsMissingFileError(error)) {
-        error = MayBeUnwritten(path) ? 0 : ERROR_PATH_NOT_FOUND;
-        return std::nullopt;
-    }
-    if (error != 0) {
-        return std::nullopt;
-    }
-    return bytes;
+    return MayBeUnwritten(path) ? 0 : ERROR_PATH_NOT_FOUND;
 }
 
-// The store file's text; an empty text when there is no file yet, nothing when it cannot be read.
-std::optional<StoreText> ReadStoreText(const std::wstring& path, DWORD& error)
+// The store as read: its text, the form to write it back in, and the fingerprint of its bytes
+// (nothing when there is no file yet). The bytes themselves are let go once they are text.
+struct ReadStore {
+    StoreText text;
+    StoreForm form;
+    std::optional<Fingerprint> print;
+};
+
+std::optional<ReadStore> ReadStoreText(const std::wstring& path, DWORD& error)
 {
-    const auto bytes = ReadStoreBytes(path, error);
+    StoreBytes bytes;
+    error = ReadStoreFile(path, bytes);
+    if (win::IsMissingFileError(error)) {
+        error = MissingStoreError(path);
+        return error == 0 ? std::optional<ReadStore>(ReadStore{}) : std::nullopt;
+    }
     if (error != 0) {
         return std::nullopt;
     }
-    return StoreText::Parse(DecodeStoreBytes(bytes ? *bytes : std::string()));
+    const Fingerprint print = FingerprintOf(bytes.Bytes());
+    DecodedStore decoded = DecodeStore(std::move(bytes));
+    return ReadStore{StoreText::Parse(std::move(decoded.text), decoded.from), {decoded.encoding, decoded.exact},
+                     print};
+}
+
+// The fingerprint of the file as it is now, nothing when there is none; read a piece at a time.
+DWORD ReadFingerprint(const std::wstring& path, std::optional<Fingerprint>& print)
+{
+    Fingerprint now;
+    DWORD error = FingerprintOfFile(path, now);
+    if (win::IsMissingFileError(error)) {
+        print.reset();
+        return MissingStoreError(path);
+    }
+    print = now;
+    return error;
 }
 
 // A section's lines with the registry type each would be written back as.
@@ -147,8 +166,8 @@ locations::NameDataList SectionWithTypes(const StoreText& text, std::wstring_vie
 locations::NameDataList ReadDisabledSection(const std::wstring& storePath, const std::wstring& section)
 {
     DWORD error = 0;
-    const auto text = ReadStoreText(storePath, error);
-    return text ? SectionWithTypes(*text, section) : locations::NameDataList{};
+    const auto read = ReadStoreText(storePath, error);
+    return read ? SectionWithTypes(read->text, section) : locations::NameDataList{};
 }
 
 StoreRefusal CheckStorable(std::wstring_view name, std::wstring_view command, DWORD registryType)
@@ -177,40 +196,41 @@ DWORD RegistryTypeForStoredCommand(std::wstring_view command)
     return locations::HoldsEnvironmentReference(command) ? REG_EXPAND_SZ : REG_SZ;
 }
 
-namespace {
-
-// The text and form of bytes as read; the decoded characters are let go once they are lines.
-StoreText ParseStoreBytes(const std::optional<std::string>& bytes, StoreForm& form)
-{
-    DecodedStore decoded = DecodeStore(bytes ? *bytes : std::string());
-    form = {decoded.encoding, decoded.exact};
-    return StoreText::Parse(std::exchange(decoded.text, {}));
-}
-
-} // namespace
-
-DisabledStore::DisabledStore(std::wstring path, StoreText text, std::shared_ptr<const std::optional<std::string>> bytes,
-                             StoreForm form)
-    : m_path(std::move(path)), m_form(form), m_loadedBytes(bytes), m_diskBytes(std::move(bytes)),
-      m_current(std::move(text))
+DisabledStore::DisabledStore(std::wstring path, StoreText text, std::optional<Fingerprint> print, StoreForm form)
+    : m_path(std::move(path)), m_form(form), m_diskPrint(print), m_current(std::move(text))
 {
 }
 
 std::optional<DisabledStore> DisabledStore::Load(const std::wstring& path, DWORD& error)
 {
-    auto bytes = ReadStoreBytes(path, error);
-    if (error != 0) {
+    std::optional<ReadStore> read = ReadStoreText(path, error);
+    if (!read) {
         return std::nullopt;
     }
-    StoreForm form;
-    StoreText text = ParseStoreBytes(bytes, form);
-    return DisabledStore(path, std::move(text), std::make_shared<const std::optional<std::string>>(std::move(bytes)),
-                         form);
+    return DisabledStore(path, std::move(read->text), read->print, read->form);
+}
+
+std::optional<DisabledStore> DisabledStore::AgainIfUnchanged(DWORD& error) const
+{
+    std::optional<Fingerprint> now;
+    error = ReadFingerprint(m_path, now);
+    // Once committed, the text as loaded is no longer the file's, and a copy must know that text
+    // (RestoreEntry): only a copy never written stands for a read.
+    if (error != 0 || now != m_diskPrint || m_committed) {
+        return std::nullopt;
+    }
+    return DisabledStore(m_path, m_unsaved ? m_current.Original() : m_current, m_diskPrint, m_form);
 }
 
 locations::NameDataList DisabledStore::ReadSection(std::wstring_view section) const
 {
     return SectionWithTypes(m_current, section);
+}
+
+std::vector<bool> DisabledStore::HasLines(std::wstring_view section,
+                                         const std::vector<std::wstring_view>& names) const
+{
+    return m_current.HasLines(section, names);
 }
 
 std::optional<std::wstring> DisabledStore::Find(std::wstring_view section, std::wstring_view name) const
@@ -222,7 +242,9 @@ StoreRefusal DisabledStore::Set(std::wstring_view section, std::wstring_view nam
 {
     const StoreRefusal refusal = CheckStorable(name, command, REG_SZ);
     if (refusal == StoreRefusal::None) {
-        m_changed = m_current.Set(section, name, command) || m_changed;
+        const bool edited = m_current.Set(section, name, command);
+        m_changed = edited || m_changed;
+        m_unsaved = edited || m_unsaved;
     }
     return refusal;
 }
@@ -237,19 +259,22 @@ RemoveOutcome DisabledStore::RemoveIfHolds(std::wstring_view section, std::wstri
     if (*stored != command) {
         return RemoveOutcome::HoldsOtherCommand;
     }
-    m_changed = m_current.Remove(section, name) || m_changed;
+    const bool edited = m_current.Remove(section, name);
+    m_changed = edited || m_changed;
+    m_unsaved = edited || m_unsaved;
     return RemoveOutcome::Removed;
 }
 
-// The loaded text is parsed again only here, on the way back from a failure: a store of many
-// megabytes is not kept twice in memory for it.
+// The loaded text's lines are found again only here, on the way back from a failure: the
+// buffer as read is shared by every copy, and edits never change it.
 void DisabledStore::RestoreEntry(std::wstring_view section, std::wstring_view name, const DisabledStore& loaded)
 {
     if (!loaded.m_originalText) {
-        StoreForm form;
-        loaded.m_originalText = ParseStoreBytes(*loaded.m_loadedBytes, form);
+        loaded.m_originalText = loaded.m_current.Original();
     }
-    m_changed = m_current.Restore(*loaded.m_originalText, section, name) || m_changed;
+    const bool edited = m_current.Restore(*loaded.m_originalText, section, name);
+    m_changed = edited || m_changed;
+    m_unsaved = edited || m_unsaved;
 }
 
 // The one file replacement of the program, checking before each try of the swap (a try may
@@ -257,12 +282,12 @@ void DisabledStore::RestoreEntry(std::wstring_view section, std::wstring_view na
 DisabledStore::CommitResult DisabledStore::CommitIfUnchanged()
 {
     StoreForm form = m_form;
-    std::string bytes = EncodeLike(m_current.Text(), form);
+    std::string bytes = EncodeLike(m_current.Pieces(), form);
     CommitResult result;
     const auto unchanged = [&]() -> DWORD {
-        DWORD readError = 0;
-        const std::optional<std::string> now = ReadStoreBytes(m_path, readError);
-        result.changedMeanwhile = readError == 0 && now != *m_diskBytes;
+        std::optional<Fingerprint> now;
+        const DWORD readError = ReadFingerprint(m_path, now);
+        result.changedMeanwhile = readError == 0 && now != m_diskPrint;
         return readError != 0 ? readError : result.changedMeanwhile ? ERROR_CANCELLED : 0;
     };
     result.error = win::ReplaceWholeFile(m_path, bytes, kStoreLockWaitMs, unchanged);
@@ -270,8 +295,10 @@ DisabledStore::CommitResult DisabledStore::CommitIfUnchanged()
         result.error = 0;
     }
     if (result.Ok()) {
-        m_diskBytes = std::make_shared<const std::optional<std::string>>(std::move(bytes));
+        m_diskPrint = FingerprintOf(bytes);
         m_form = form;
+        m_unsaved = false;
+        m_committed = true;
     }
     return result;
 }

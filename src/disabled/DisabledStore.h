@@ -4,6 +4,7 @@
 // never leaves a torn store.
 #pragma once
 
+#include "disabled/StoreBytes.h"
 #include "disabled/StoreText.h"
 #include "locations/RegistryReader.h"
 
@@ -13,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace disabled {
 
@@ -71,10 +73,18 @@ public:
     [[nodiscard]] static std::optional<DisabledStore> Load(const std::wstring& path, DWORD& error);
 
     [[nodiscard]] const std::wstring& Path() const noexcept { return m_path; }
+    // This copy as loaded (its edits left out), while the file on disk is still the one it was
+    // loaded from; nullopt when the file changed since, when this copy was committed, or when
+    // the file cannot be read (then with the error). Reads the file's fingerprint, a piece at a
+    // time, and parses nothing.
+    [[nodiscard]] std::optional<DisabledStore> AgainIfUnchanged(DWORD& error) const;
 
     [[nodiscard]] locations::NameDataList ReadSection(std::wstring_view section) const;
     // The command of the first line of that name.
     [[nodiscard]] std::optional<std::wstring> Find(std::wstring_view section, std::wstring_view name) const;
+    // Of `names`, those that have a line in the section (StoreText::HasLines).
+    [[nodiscard]] std::vector<bool> HasLines(std::wstring_view section,
+                                             const std::vector<std::wstring_view>& names) const;
 
     // Stores name=command exactly: a line of that name is replaced in place,
     // a new one goes at the end of its section. Nothing changes when it is refused.
@@ -102,18 +112,18 @@ public:
     [[nodiscard]] CommitResult CommitIfUnchanged();
 
 private:
-    DisabledStore(std::wstring path, StoreText text, std::shared_ptr<const std::optional<std::string>> bytes,
-                  StoreForm form);
+    DisabledStore(std::wstring path, StoreText text, std::optional<Fingerprint> print, StoreForm form);
 
     std::wstring m_path;
     StoreForm m_form;
-    // The file as it was loaded, and as it is on disk since (the same until a commit); nothing
-    // when it was missing. Shared, so that a store of many megabytes is held once.
-    std::shared_ptr<const std::optional<std::string>> m_loadedBytes;
-    std::shared_ptr<const std::optional<std::string>> m_diskBytes;
-    mutable std::optional<StoreText> m_originalText;  // m_loadedBytes as lines, made when first needed
+    // The file on disk as this copy knows it (loaded, or last committed); nothing when it was
+    // missing. A fingerprint, not the bytes: a store of many megabytes is held once, as text.
+    std::optional<Fingerprint> m_diskPrint;
+    mutable std::optional<StoreText> m_originalText;  // the text as loaded, its lines found again when first needed
     StoreText m_current;
     bool m_changed = false;
+    bool m_unsaved = false;  // edited since the last commit (or the load)
+    bool m_committed = false;
 };
 
 } // namespace disabled

@@ -193,7 +193,7 @@ MoveResult CarryOutDisable(const MovePlan& plan, Outcomes& outcomes)
     }
     std::vector<const PlannedRow*> staged;
     std::vector<std::pair<size_t, MoveFailure>> refused;
-    const StoreWrite written = WriteFresh(plan.storePath, [&](DisabledStore& store) {
+    const auto stage = [&](DisabledStore& store) {
         staged.clear();
         refused.clear();
         for (const PlannedRow& planned : plan.planned) {
@@ -205,7 +205,8 @@ MoveResult CarryOutDisable(const MovePlan& plan, Outcomes& outcomes)
             staged.push_back(&planned);
             (void)store.Set(planned.section, row.name, row.command);  // storable: checked above
         }
-    });
+    };
+    const StoreWrite written = WriteFresh(plan.storePath, stage, plan.loaded.get());
     for (auto& [row, failure] : refused) {
         outcomes.Fail(row, std::move(failure));
     }
@@ -344,7 +345,10 @@ std::vector<const PlannedRow*> FlushWritten(const MovePlan& plan, const std::vec
 MoveResult CarryOutEnable(const MovePlan& plan, Outcomes& outcomes)
 {
     DWORD error = 0;
-    const std::optional<DisabledStore> store = DisabledStore::Load(plan.storePath, error);
+    std::optional<DisabledStore> store = plan.loaded ? plan.loaded->AgainIfUnchanged(error) : std::nullopt;
+    if (!store && error == 0) {
+        store = DisabledStore::Load(plan.storePath, error);
+    }
     if (!store) {
         FailPlanned(plan, outcomes, StoreProblem(MoveProblem::StoreUnreadable, error, EntryPlace::Store));
         return outcomes.Result();
@@ -381,7 +385,7 @@ MoveResult CarryOutEnable(const MovePlan& plan, Outcomes& outcomes)
     // taken back. A line changed meanwhile is somebody's new entry: ours goes back to it.
     std::vector<const PlannedRow*> lineRemoved;
     std::vector<const PlannedRow*> lineChanged;
-    const StoreWrite removed = WriteFresh(plan.storePath, [&](DisabledStore& fresh) {
+    const auto removeLines = [&](DisabledStore& fresh) {
         lineRemoved.clear();
         lineChanged.clear();
         for (const PlannedRow* planned : written) {
@@ -397,7 +401,8 @@ MoveResult CarryOutEnable(const MovePlan& plan, Outcomes& outcomes)
                 break;
             }
         }
-    });
+    };
+    const StoreWrite removed = WriteFresh(plan.storePath, removeLines, &*store);
     if (!removed.Ok()) {
         const MoveProblem problem = removed.loaded ? MoveProblem::Store : MoveProblem::StoreUnreadable;
         for (const PlannedRow* planned : removed.loaded ? lineRemoved : writtenWithLine) {
@@ -425,7 +430,7 @@ MovePlan Plan(MoveDirection direction, std::vector<RegistryRow> rows, const std:
     plan.rows = std::move(rows);
     plan.refused.resize(plan.rows.size());
     DWORD error = 0;
-    const std::optional<DisabledStore> store = DisabledStore::Load(storePath, error);
+    std::optional<DisabledStore> store = DisabledStore::Load(storePath, error);
     for (size_t i = 0; i < plan.rows.size(); ++i) {
         PlannedRow planned;
         planned.row = i;
@@ -440,6 +445,9 @@ MovePlan Plan(MoveDirection direction, std::vector<RegistryRow> rows, const std:
         if (plan.refused[i]) {
             plan.refused[i]->name = plan.rows[i].name;
         }
+    }
+    if (store) {
+        plan.loaded = std::make_shared<const DisabledStore>(std::move(*store));
     }
     return plan;
 }

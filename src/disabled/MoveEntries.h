@@ -18,6 +18,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -96,6 +97,8 @@ struct MovePlan {
     std::vector<locations::RegistryRow> rows;
     std::vector<PlannedRow> planned;
     std::vector<std::optional<MoveFailure>> refused;  // one per row: why planning stopped it
+    // The store as planning read it: carrying out reads it again only when the file changed.
+    std::shared_ptr<const DisabledStore> loaded;
 };
 
 // Rows of enabled entries into the store: every line is in the store on disk before any

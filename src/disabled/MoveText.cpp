@@ -154,15 +154,23 @@ std::wstring WithKeysMade(std::wstring message, const MoveResult& result)
 
 std::wstring MoveResultText(const MoveResult& result, MoveDirection direction)
 {
+    return MoveResultText(result, direction, OtherMoves{});
+}
+
+std::wstring MoveResultText(const MoveResult& result, MoveDirection direction, const OtherMoves& others)
+{
     const DirectionTexts& texts = TextsOf(direction);
-    if (result.failed.empty()) {
+    if (result.failed.empty() && others.notMoved.empty()) {
         return WithKeysMade(texts.success != nullptr ? texts.success : L"", result);
     }
     std::wstring message = texts.notEvery;
     for (const MoveFailure& failure : result.failed) {
         message += L"\n" + win::Quoted(failure.name) + L": " + MoveFailureText(failure, texts.keptExisting);
     }
-    if (const size_t moved = result.moved.size(); moved > 0) {
+    for (const std::wstring& line : others.notMoved) {
+        message += L"\n" + line;
+    }
+    if (const size_t moved = result.moved.size() + others.moved; moved > 0) {
         message += L"\n\n" + std::to_wstring(moved) + (moved == 1 ? L" other entry is " : L" other entries are ");
         message += texts.othersMoved;
     }

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace disabled {
 
@@ -33,5 +34,15 @@ inline constexpr wchar_t kNoStoreText[] =
 // and how many others were moved, then every key Enable made. Empty when an Enable moved
 // every row into keys that were there (it says nothing then).
 [[nodiscard]] std::wstring MoveResultText(const MoveResult& result, MoveDirection direction);
+
+// Rows moved beside the entries in the same command (Startup-folder files), told in the same words.
+struct OtherMoves {
+    size_t moved = 0;
+    std::vector<std::wstring> notMoved;  // one line each, "\"name\": the reason."
+};
+// The one message of a move of entries and other rows together: the others' lines after the
+// entries', and their count among the others moved.
+[[nodiscard]] std::wstring MoveResultText(const MoveResult& result, MoveDirection direction,
+                                          const OtherMoves& others);
 
 } // namespace disabled

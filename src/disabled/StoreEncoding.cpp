@@ -5,7 +5,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <limits>
 
 namespace disabled {
@@ -126,6 +128,55 @@ std::optional<std::string> EncodeStrictly(std::wstring_view text, UINT codePage)
     return bytes;
 }
 
+// Appends the piece's bytes in `encoding`, without a mark; false when a character does not fit.
+// Long pieces go a part at a time, never cut inside a surrogate pair.
+static_assert(std::endian::native == std::endian::little);
+
+bool AppendEncoded(std::string& bytes, std::wstring_view piece, StoreEncoding encoding)
+{
+    constexpr size_t kPart = 1u << 20;
+    while (!piece.empty()) {
+        size_t length = std::min(piece.size(), kPart);
+        if (length < piece.size() && IS_HIGH_SURROGATE(piece[length - 1])) {
+            --length;
+        }
+        const std::wstring_view part = piece.substr(0, length);
+        if (encoding == StoreEncoding::Utf16Le || encoding == StoreEncoding::Utf16LeMark) {
+            // The units as they are in memory: Windows runs little-endian only.
+            bytes.append(reinterpret_cast<const char*>(part.data()), part.size() * sizeof(wchar_t));
+        } else if (IsUtf16(encoding)) {
+            bytes += EncodeUtf16(part, IsBigEndian(encoding));
+        } else if (const auto encoded = EncodeStrictly(part, CodePageOf(encoding))) {
+            bytes += *encoded;
+        } else {
+            return false;
+        }
+        piece.remove_prefix(length);
+    }
+    return true;
+}
+
+// Whether the ANSI text read gives its bytes again, compared a part at a time (cut after a line
+// end, which no code page uses inside a character) so that no second copy of a large file is made.
+bool ComesBackAs(std::wstring_view text, std::string_view bytes)
+{
+    constexpr size_t kPart = 1u << 20;
+    while (!text.empty()) {
+        size_t length = std::min(text.size(), kPart);
+        if (length < text.size()) {
+            const size_t newline = text.substr(0, length).rfind(L'\n');
+            length = newline == std::wstring_view::npos ? text.size() : newline + 1;
+        }
+        const auto again = EncodeStrictly(text.substr(0, length), CP_ACP);
+        if (!again || !bytes.starts_with(*again)) {
+            return false;
+        }
+        bytes.remove_prefix(again->size());
+        text.remove_prefix(length);
+    }
+    return bytes.empty();
+}
+
 // Headers and names are ASCII, so a UTF-16 file has many zero bytes, all on one side of its
 // pairs; ANSI and UTF-8 text has none.
 std::optional<StoreEncoding> Utf16ByItsZeros(std::string_view bytes)
@@ -170,53 +221,93 @@ DecodedStore DecodeStore(std::string_view bytes)
         if (bytes.starts_with(mark.bytes)) {
             const std::string_view body = bytes.substr(mark.bytes.size());
             if (IsUtf16(mark.encoding)) {
-                return {DecodeUtf16(body, IsBigEndian(mark.encoding)), mark.encoding, body.size() % 2 == 0};
+                return {DecodeUtf16(body, IsBigEndian(mark.encoding)), 0, mark.encoding, body.size() % 2 == 0};
             }
             if (auto text = DecodeStrictly(body, CP_UTF8)) {
-                return {std::move(*text), mark.encoding, true};
+                return {std::move(*text), 0, mark.encoding, true};
             }
-            return {win::FromUtf8(body), mark.encoding, false};
+            return {win::FromUtf8(body), 0, mark.encoding, false};
         }
     }
     if (const auto utf16 = Utf16ByItsZeros(bytes)) {
-        return {DecodeUtf16(bytes, IsBigEndian(*utf16)), *utf16, true};
+        return {DecodeUtf16(bytes, IsBigEndian(*utf16)), 0, *utf16, true};
     }
     if (HoldsByteAbove127(bytes)) {
         if (auto text = DecodeStrictly(bytes, CP_UTF8)) {
-            return {std::move(*text), StoreEncoding::Utf8, true};
+            return {std::move(*text), 0, StoreEncoding::Utf8, true};
         }
     }
-    DecodedStore read{win::FromAnsi(bytes), StoreEncoding::Ansi, true};
+    DecodedStore read{win::FromAnsi(bytes), 0, StoreEncoding::Ansi, true};
     // A code page of several bytes a character may have sequences that do not come back.
-    const std::optional<std::string> again = EncodeStrictly(read.text, CP_ACP);
-    read.exact = again && std::string_view(*again) == bytes;
+    read.exact = ComesBackAs(read.text, bytes);
     return read;
 }
 
-std::optional<std::string> EncodeIn(std::wstring_view text, StoreEncoding encoding)
+// A file in UTF-16LE, the store's own form, is its own text: the units read are kept as they are.
+DecodedStore DecodeStore(StoreBytes bytes)
 {
-    std::optional<std::string> body =
-        IsUtf16(encoding) ? EncodeUtf16(text, IsBigEndian(encoding)) : EncodeStrictly(text, CodePageOf(encoding));
-    if (!body) {
-        return std::nullopt;
+    const std::string_view all = bytes.Bytes();
+    const bool marked = all.starts_with(MarkOf(StoreEncoding::Utf16LeMark));
+    const bool unmarked = !marked && !all.starts_with(MarkOf(StoreEncoding::Utf8Mark)) &&
+                          !all.starts_with(MarkOf(StoreEncoding::Utf16BeMark)) &&
+                          Utf16ByItsZeros(all) == StoreEncoding::Utf16Le;
+    if (!marked && !unmarked) {
+        return DecodeStore(all);
+    }
+    const bool even = bytes.size % 2 == 0;
+    bytes.units.resize(bytes.size / 2);
+    return {std::move(bytes.units), marked ? 1u : 0u, marked ? StoreEncoding::Utf16LeMark : StoreEncoding::Utf16Le,
+            even};
+}
+
+namespace {
+
+std::optional<std::string> EncodePiecesIn(const std::vector<std::wstring_view>& pieces, StoreEncoding encoding)
+{
+    size_t length = 0;
+    for (const std::wstring_view piece : pieces) {
+        length += piece.size();
+    }
+    const std::string_view mark = MarkOf(encoding);
+    std::string bytes(mark);
+    bytes.reserve(mark.size() + (IsUtf16(encoding) ? 2 * length : length));
+    for (const std::wstring_view piece : pieces) {
+        if (!AppendEncoded(bytes, piece, encoding)) {
+            return std::nullopt;
+        }
     }
     // A plain ANSI or UTF-8 file that came to hold zero bytes would read back as UTF-16.
-    const std::string_view mark = MarkOf(encoding);
-    if (!IsUtf16(encoding) && mark.empty() && body->find('\0') != std::string::npos) {
+    if (!IsUtf16(encoding) && mark.empty() && bytes.find('\0') != std::string::npos) {
         return std::nullopt;
     }
-    return WithMark(mark, *body);
+    return bytes;
+}
+
+} // namespace
+
+std::optional<std::string> EncodeIn(std::wstring_view text, StoreEncoding encoding)
+{
+    return EncodePiecesIn({text}, encoding);
 }
 
 std::string EncodeLike(std::wstring_view text, StoreForm& form)
 {
+    return EncodeLike(std::vector<std::wstring_view>{text}, form);
+}
+
+std::string EncodeLike(const std::vector<std::wstring_view>& pieces, StoreForm& form)
+{
     if (form.exact) {
-        if (auto bytes = EncodeIn(text, form.encoding)) {
+        if (auto bytes = EncodePiecesIn(pieces, form.encoding)) {
             return std::move(*bytes);
         }
     }
     form = StoreForm{};
-    return EncodeStoreText(text);
+    std::string bytes(MarkOf(StoreEncoding::Utf16LeMark));
+    for (const std::wstring_view piece : pieces) {
+        (void)AppendEncoded(bytes, piece, StoreEncoding::Utf16LeMark);
+    }
+    return bytes;
 }
 
 std::wstring DecodeStoreBytes(std::string_view bytes)

@@ -2,9 +2,12 @@
 // encoding while every character fits, else once converted to UTF-16LE with a byte-order mark.
 #pragma once
 
+#include "disabled/StoreBytes.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace disabled {
 
@@ -20,6 +23,7 @@ enum class StoreEncoding {
 
 struct DecodedStore {
     std::wstring text;
+    size_t from = 0;  // where the text begins in `text`: after a byte-order mark read in place
     StoreEncoding encoding = StoreEncoding::Utf16LeMark;
     // The text encoded again gives the bytes read: false after bytes that are not valid in the
     // encoding (they read as U+FFFD), which are then not written back in it.
@@ -29,6 +33,8 @@ struct DecodedStore {
 // By a byte-order mark; without one, UTF-16 when its zero bytes show it, UTF-8 when it is valid
 // UTF-8 and holds a byte above 127, else ANSI. No bytes at all are a new store.
 [[nodiscard]] DecodedStore DecodeStore(std::string_view bytes);
+// The same from the bytes as read, which a file in UTF-16LE becomes the text of in place.
+[[nodiscard]] DecodedStore DecodeStore(StoreBytes bytes);
 // The text in `encoding`; nothing when a character does not fit it.
 [[nodiscard]] std::optional<std::string> EncodeIn(std::wstring_view text, StoreEncoding encoding);
 // How a store is written back: the encoding it was read in, and whether that reading was exact.
@@ -39,6 +45,8 @@ struct StoreForm {
 // The text in `form` when it is exact and every character fits, else as UTF-16LE with a
 // byte-order mark; `form` becomes the one used.
 [[nodiscard]] std::string EncodeLike(std::wstring_view text, StoreForm& form);
+// The same for a text given in pieces (StoreText::Pieces), encoded one after another.
+[[nodiscard]] std::string EncodeLike(const std::vector<std::wstring_view>& pieces, StoreForm& form);
 
 // DecodeStore's text alone.
 [[nodiscard]] std::wstring DecodeStoreBytes(std::string_view bytes);

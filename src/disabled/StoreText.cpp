@@ -7,13 +7,11 @@
 
 #include <algorithm>
 #include <array>
-#include <unordered_set>
+#include <cwchar>
 
 namespace disabled {
 
 namespace {
-
-constexpr wchar_t kNewLineEnding[] = L"\r\n";
 
 // Views into a line: the scans below run over every line for every edit, so they must not
 // allocate.
@@ -86,63 +84,262 @@ std::wstring EntryKey(const std::wstring& foldedSection, std::wstring_view name)
     return key;
 }
 
-// Calls visit(entry) for each entry line of the section, in file order. Sections and names
-// match as the index matches them (FoldKey), so what is read is what Find finds.
-template <class Visit>
-void VisitEntries(const std::vector<StoreText::Line>& lines, std::wstring_view section, Visit visit)
+// Without allocating: a store's names are hashed as they stand, folded a character at a time.
+wchar_t FoldChar(wchar_t c) noexcept
 {
-    const std::wstring folded = FoldKey(section);
-    bool inside = false;
-    for (const StoreText::Line& line : lines) {
-        if (const auto header = HeaderName(line.text)) {
-            inside = FoldKey(*header) == folded;
-        } else if (const auto entry = ParseEntry(line.text); inside && entry) {
-            visit(*entry);
+    if (c < 0x80) {
+        return c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : c;
+    }
+    wchar_t folded = c;
+    ::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, &c, 1, &folded, 1, nullptr, nullptr, 0);
+    return folded;
+}
+
+size_t FoldedHash(std::wstring_view name) noexcept
+{
+    size_t hash = 14695981039346656037ull & static_cast<size_t>(-1);
+    for (const wchar_t c : name) {
+        hash = (hash ^ static_cast<size_t>(FoldChar(c))) * static_cast<size_t>(1099511628211ull);
+    }
+    return hash;
+}
+
+bool FoldedEquals(std::wstring_view a, std::wstring_view b) noexcept
+{
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i] && FoldChar(a[i]) != FoldChar(b[i])) {
+            return false;
         }
     }
+    return true;
 }
+
+// Names by folded name, each numbered in the order first added: open addressing over the
+// names' own places, so a section of a million lines is checked for duplicates without a heap
+// block per name. The names must outlive the table.
+class FoldedNames {
+public:
+    explicit FoldedNames(size_t expected) : m_slots(Capacity(expected), kNone) {}
+
+    // The number of the name equal to `name` (by folded equality), added when there is none.
+    size_t Add(std::wstring_view name)
+    {
+        if (2 * (m_names.size() + 1) > m_slots.size()) {
+            Grow();
+        }
+        const size_t hash = FoldedHash(name);
+        size_t& slot = m_slots[SlotOf(name, hash)];
+        if (slot == kNone) {
+            slot = m_names.size();
+            m_names.push_back({name, hash});
+        }
+        return slot;
+    }
+
+    [[nodiscard]] std::optional<size_t> Find(std::wstring_view name) const
+    {
+        const size_t found = m_slots[SlotOf(name, FoldedHash(name))];
+        return found == kNone ? std::nullopt : std::optional<size_t>(found);
+    }
+
+    [[nodiscard]] size_t Size() const noexcept { return m_names.size(); }
+
+private:
+    struct Named {
+        std::wstring_view name;
+        size_t hash;
+    };
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+
+    static size_t Capacity(size_t expected)
+    {
+        size_t capacity = 16;
+        while (capacity < 2 * expected) {
+            capacity *= 2;
+        }
+        return capacity;
+    }
+
+    // The slot holding the name, or the empty one where it would go.
+    [[nodiscard]] size_t SlotOf(std::wstring_view name, size_t hash) const
+    {
+        const size_t mask = m_slots.size() - 1;
+        for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+            const size_t at = m_slots[slot];
+            if (at == kNone || (m_names[at].hash == hash && FoldedEquals(m_names[at].name, name))) {
+                return slot;
+            }
+        }
+    }
+
+    void Grow()
+    {
+        std::vector<size_t> slots(m_slots.size() * 2, kNone);
+        const size_t mask = slots.size() - 1;
+        for (size_t i = 0; i < m_names.size(); ++i) {
+            size_t slot = m_names[i].hash & mask;
+            while (slots[slot] != kNone) {
+                slot = (slot + 1) & mask;
+            }
+            slots[slot] = i;
+        }
+        m_slots = std::move(slots);
+    }
+
+    std::vector<size_t> m_slots;
+    std::vector<Named> m_names;
+};
 
 } // namespace
 
-StoreText StoreText::Parse(std::wstring_view text)
+StoreText StoreText::Parse(std::wstring text, size_t from)
+{
+    return ParseShared(std::make_shared<const std::wstring>(std::move(text)), from);
+}
+
+StoreText StoreText::ParseShared(std::shared_ptr<const std::wstring> text, size_t from)
 {
     StoreText parsed;
-    while (!text.empty()) {
-        const size_t newline = text.find(L'\n');
-        std::wstring_view line = text.substr(0, newline);
-        std::wstring ending;
-        if (newline != std::wstring_view::npos) {
-            const bool crlf = !line.empty() && line.back() == L'\r';
-            line.remove_suffix(crlf ? 1 : 0);
-            ending = crlf ? L"\r\n" : L"\n";
-        }
-        parsed.m_lines.push_back({std::wstring(line), ending});
-        text.remove_prefix(newline == std::wstring_view::npos ? text.size() : newline + 1);
+    parsed.m_text = std::move(text);
+    parsed.m_from = std::min(from, parsed.m_text->size());
+    const std::wstring& all = *parsed.m_text;
+    size_t start = parsed.m_from;
+    while (start < all.size()) {
+        const wchar_t* found = std::wmemchr(all.data() + start, L'\n', all.size() - start);
+        const size_t newline = found ? static_cast<size_t>(found - all.data()) : all.size();
+        const bool crlf = found && newline > start && all[newline - 1] == L'\r';
+        const size_t length = newline - start - (crlf ? 1 : 0);
+        const Ending ending = !found ? Ending::None : crlf ? Ending::CrLf : Ending::Lf;
+        parsed.m_lines.push_back({start, static_cast<std::uint32_t>(length), ending, false});
+        start = found ? newline + 1 : all.size();
     }
     return parsed;
+}
+
+// Parsed again over the same buffer: the lines' places, not a copy of the text.
+StoreText StoreText::Original() const
+{
+    return ParseShared(m_text, m_from);
+}
+
+std::wstring_view StoreText::TextOf(size_t line) const noexcept
+{
+    const Place& place = m_lines[line];
+    const std::wstring& buffer = place.own ? m_own : *m_text;
+    return std::wstring_view(buffer).substr(place.start, place.length);
+}
+
+std::wstring_view StoreText::EndingOf(size_t line) const noexcept
+{
+    static constexpr std::wstring_view kEndings[] = {L"", L"\n", L"\r\n"};
+    const Place& place = m_lines[line];
+    const std::wstring_view ending = kEndings[static_cast<int>(place.ending)];
+    if (place.own) {
+        return ending;
+    }
+    // The buffer's own characters, so that untouched neighbours join into one piece.
+    return std::wstring_view(*m_text).substr(place.start + place.length, ending.size());
+}
+
+StoreText::Place StoreText::Own(std::wstring_view text, Ending ending)
+{
+    const Place place{m_own.size(), static_cast<std::uint32_t>(text.size()), ending, true};
+    m_own.append(text);
+    return place;
+}
+
+void StoreText::SetText(size_t line, std::wstring_view text)
+{
+    const std::wstring copy(text);  // `text` may lie in m_own, which the append may move
+    m_lines[line] = Own(copy, m_lines[line].ending);
 }
 
 std::wstring StoreText::Text() const
 {
     std::wstring text;
-    for (const Line& line : m_lines) {
-        text += line.text;
-        text += line.ending;
+    for (const std::wstring_view piece : Pieces()) {
+        text += piece;
     }
     return text;
 }
 
+std::vector<std::wstring_view> StoreText::Pieces() const
+{
+    std::vector<std::wstring_view> pieces;
+    const auto add = [&pieces](std::wstring_view part) {
+        if (part.empty()) {
+            return;
+        }
+        if (!pieces.empty() && pieces.back().data() + pieces.back().size() == part.data()) {
+            pieces.back() = std::wstring_view(pieces.back().data(), pieces.back().size() + part.size());
+        } else {
+            pieces.push_back(part);
+        }
+    };
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        add(TextOf(i));
+        add(EndingOf(i));
+    }
+    return pieces;
+}
+
+template <class Visit>
+void StoreText::VisitEntries(std::wstring_view section, Visit visit) const
+{
+    bool inside = false;
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        const std::wstring_view line = TextOf(i);
+        if (const auto header = HeaderName(line)) {
+            inside = FoldedEquals(*header, section);
+        } else if (inside) {
+            if (const auto entry = ParseEntry(line)) {
+                visit(*entry);
+            }
+        }
+    }
+}
+
 locations::NameDataList StoreText::ReadSection(std::wstring_view section) const
 {
+    std::vector<Entry> entries;
+    VisitEntries(section, [&entries](const Entry& entry) { entries.push_back(entry); });
+    FoldedNames seen(entries.size());
     locations::NameDataList pairs;
-    std::unordered_set<std::wstring> seen;
-    seen.reserve(m_lines.size());
-    VisitEntries(m_lines, section, [&](const Entry& entry) {
-        if (seen.insert(FoldKey(entry.name)).second) {
+    pairs.reserve(entries.size());
+    for (const Entry& entry : entries) {
+        const size_t before = seen.Size();
+        if (seen.Add(entry.name) == before) {
             pairs.push_back({std::wstring(entry.name), std::wstring(entry.data)});
         }
-    });
+    }
     return pairs;
+}
+
+std::vector<bool> StoreText::HasLines(std::wstring_view section, const std::vector<std::wstring_view>& names) const
+{
+    FoldedNames asked(names.size());
+    std::vector<size_t> numberOf;
+    numberOf.reserve(names.size());
+    for (const std::wstring_view name : names) {
+        numberOf.push_back(asked.Add(name));
+    }
+    std::vector<bool> found(asked.Size(), false);
+    if (!names.empty()) {
+        VisitEntries(section, [&](const Entry& entry) {
+            if (const auto number = asked.Find(entry.name)) {
+                found[*number] = true;
+            }
+        });
+    }
+    std::vector<bool> has;
+    has.reserve(names.size());
+    for (const size_t number : numberOf) {
+        has.push_back(found[number]);
+    }
+    return has;
 }
 
 StoreText::Index& StoreText::Lookup() const
@@ -155,7 +352,8 @@ StoreText::Index& StoreText::Lookup() const
     std::optional<std::wstring> section;
     size_t* end = nullptr;  // the section's entry in `ends`: nodes stay where they are
     for (size_t i = 0; i < m_lines.size(); ++i) {
-        if (const auto header = HeaderName(m_lines[i].text)) {
+        const std::wstring_view line = TextOf(i);
+        if (const auto header = HeaderName(line)) {
             section = FoldKey(*header);
             end = &index.ends[*section];
             *end = i + 1;
@@ -164,10 +362,10 @@ StoreText::Index& StoreText::Lookup() const
         if (!section) {
             continue;
         }
-        if (const auto entry = ParseEntry(m_lines[i].text)) {
+        if (const auto entry = ParseEntry(line)) {
             index.entries[EntryKey(*section, entry->name)].push_back(i);
         }
-        if (!IsBlankLine(m_lines[i].text)) {
+        if (!IsBlankLine(line)) {
             *end = i + 1;
         }
     }
@@ -179,9 +377,10 @@ std::optional<size_t> StoreText::ScanFor(std::wstring_view section, std::wstring
 {
     bool inside = false;
     for (size_t i = 0; i < m_lines.size(); ++i) {
-        if (const auto header = HeaderName(m_lines[i].text)) {
+        const std::wstring_view line = TextOf(i);
+        if (const auto header = HeaderName(line)) {
             inside = win::EqualsNoCase(*header, section);
-        } else if (const auto entry = inside ? ParseEntry(m_lines[i].text) : std::nullopt;
+        } else if (const auto entry = inside ? ParseEntry(line) : std::nullopt;
                    entry && win::EqualsNoCase(entry->name, name)) {
             return i;
         }
@@ -194,10 +393,11 @@ std::optional<size_t> StoreText::ScanEndOf(std::wstring_view section) const
     std::optional<size_t> end;
     bool inside = false;
     for (size_t i = 0; i < m_lines.size(); ++i) {
-        if (const auto header = HeaderName(m_lines[i].text)) {
+        const std::wstring_view line = TextOf(i);
+        if (const auto header = HeaderName(line)) {
             inside = win::EqualsNoCase(*header, section);
             end = inside ? std::optional<size_t>(i + 1) : end;
-        } else if (inside && !IsBlankLine(m_lines[i].text)) {
+        } else if (inside && !IsBlankLine(line)) {
             end = i + 1;
         }
     }
@@ -224,7 +424,7 @@ std::optional<std::wstring> StoreText::Find(std::wstring_view section, std::wstr
     if (!at) {
         return std::nullopt;
     }
-    return std::wstring(ParseEntry(m_lines[*at].text)->data);
+    return std::wstring(ParseEntry(TextOf(*at))->data);
 }
 
 // A line replaced in place keeps its own spelling of the name, as the platform's INI
@@ -232,10 +432,12 @@ std::optional<std::wstring> StoreText::Find(std::wstring_view section, std::wstr
 bool StoreText::Set(std::wstring_view section, std::wstring_view name, std::wstring_view data)
 {
     if (const auto at = FindLine(section, name)) {
-        std::wstring text = std::wstring(ParseEntry(m_lines[*at].text)->name) + L"=" + std::wstring(data);
-        const bool changed = text != m_lines[*at].text;
-        m_lines[*at].text = std::move(text);
-        return changed;
+        const std::wstring text = std::wstring(ParseEntry(TextOf(*at))->name) + L"=" + std::wstring(data);
+        if (text == TextOf(*at)) {
+            return false;
+        }
+        SetText(*at, text);
+        return true;
     }
     InsertLine(EndOfSection(section), std::wstring(name) + L"=" + std::wstring(data), FoldKey(section));
     return true;
@@ -248,12 +450,15 @@ bool StoreText::Restore(const StoreText& original, std::wstring_view section, st
     if (!from) {
         return Remove(section, name);
     }
+    const std::wstring text(original.TextOf(*from));
     if (at) {
-        const bool changed = m_lines[*at].text != original.m_lines[*from].text;
-        m_lines[*at].text = original.m_lines[*from].text;
-        return changed;
+        if (text == TextOf(*at)) {
+            return false;
+        }
+        SetText(*at, text);
+        return true;
     }
-    InsertLine(EndOfSection(section), original.m_lines[*from].text, FoldKey(section));
+    InsertLine(EndOfSection(section), text, FoldKey(section));
     return true;
 }
 
@@ -279,7 +484,7 @@ size_t StoreText::EndOfSection(std::wstring_view section)
     } else if (const auto end = ScanEndOf(section)) {
         return *end;
     }
-    if (!m_lines.empty() && !IsBlankLine(m_lines.back().text)) {
+    if (!m_lines.empty() && !IsBlankLine(TextOf(m_lines.size() - 1))) {
         InsertLine(m_lines.size(), L"", folded);
     }
     InsertLine(m_lines.size(), L"[" + std::wstring(section) + L"]", folded);
@@ -288,18 +493,21 @@ size_t StoreText::EndOfSection(std::wstring_view section)
 
 // `at` is the end of `foldedSection` (or the end of the file for a new section), so the new
 // line belongs to that section and no other section ends there.
-void StoreText::InsertLine(size_t at, std::wstring text, const std::wstring& foldedSection)
+void StoreText::InsertLine(size_t at, std::wstring_view text, const std::wstring& foldedSection)
 {
     if (m_index) {
         UpdateIndexForInsert(*m_index, at, text, foldedSection);
     }
-    if (at > 0 && m_lines[at - 1].ending.empty()) {
-        m_lines[at - 1].ending = kNewLineEnding;
+    // A last line without an ending gains one: it is ours from then on, as the buffer has none.
+    if (at > 0 && m_lines[at - 1].ending == Ending::None) {
+        SetText(at - 1, TextOf(at - 1));
+        m_lines[at - 1].ending = Ending::CrLf;
     }
-    m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(at), Line{std::move(text), kNewLineEnding});
+    const Place place = Own(text, Ending::CrLf);
+    m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(at), place);
 }
 
-void StoreText::UpdateIndexForInsert(Index& index, size_t at, const std::wstring& text,
+void StoreText::UpdateIndexForInsert(Index& index, size_t at, std::wstring_view text,
                                      const std::wstring& foldedSection)
 {
     for (auto& [key, lines] : index.entries) {
@@ -327,7 +535,7 @@ void StoreText::EraseLine(size_t at, const std::wstring& foldedSection)
         return;
     }
     Index& index = *m_index;
-    if (const auto entry = ParseEntry(m_lines[at].text)) {
+    if (const auto entry = ParseEntry(TextOf(at))) {
         auto& lines = index.entries[EntryKey(foldedSection, entry->name)];
         lines.erase(std::remove(lines.begin(), lines.end(), at), lines.end());
     }
@@ -343,7 +551,7 @@ void StoreText::EraseLine(size_t at, const std::wstring& foldedSection)
 
     // When the last line of the section went, its end moves back over the blank lines before it.
     size_t& end = index.ends[foldedSection];
-    while (end == at && at > 0 && IsBlankLine(m_lines[at - 1].text)) {
+    while (end == at && at > 0 && IsBlankLine(TextOf(at - 1))) {
         end = --at;
     }
 }

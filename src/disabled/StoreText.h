@@ -4,6 +4,8 @@
 #include "disabled/StoreEncoding.h"
 #include "locations/RegistryReader.h"
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,20 +18,26 @@ namespace disabled {
 // back exactly as they were read (comments, blank lines, unknown sections, duplicates).
 // Section and entry names are matched without regard to case. A section may appear under
 // several headers; it is then all of them, in file order.
+//
+// The text as read stays in one buffer, shared by every copy, and each line is a place in it:
+// a store of a million lines costs the buffer and sixteen bytes a line, not a heap block each.
+// An edited or added line lives in a buffer of the copy's own.
 class StoreText {
 public:
-    struct Line {
-        std::wstring text;
-        std::wstring ending;  // "\r\n", "\n", or empty for a last line without one
-        bool operator==(const Line&) const = default;
-    };
-
-    [[nodiscard]] static StoreText Parse(std::wstring_view text);
+    // The text from `from` on; the buffer is kept, not copied.
+    [[nodiscard]] static StoreText Parse(std::wstring text, size_t from = 0);
     [[nodiscard]] std::wstring Text() const;
+    // The text in pieces that join to Text(), neighbouring untouched lines in one piece: what a
+    // writer encodes, without the whole text made once more.
+    [[nodiscard]] std::vector<std::wstring_view> Pieces() const;
+    // The text as it was parsed, before any edit.
+    [[nodiscard]] StoreText Original() const;
 
     // One pair per name=data line, in file order; of two lines with the same name only the
     // first; lines without "=" are skipped. Name and data are trimmed of white space.
     [[nodiscard]] locations::NameDataList ReadSection(std::wstring_view section) const;
+    // Of `names`, those that have a line in the section, in one pass over it.
+    [[nodiscard]] std::vector<bool> HasLines(std::wstring_view section, const std::vector<std::wstring_view>& names) const;
     // The data of the first line of that name.
     [[nodiscard]] std::optional<std::wstring> Find(std::wstring_view section, std::wstring_view name) const;
     // Replaces the data of the first line of that name in place (the line keeps its spelling
@@ -42,9 +50,17 @@ public:
     // False when the text stays as it was.
     bool Restore(const StoreText& original, std::wstring_view section, std::wstring_view name);
 
-    bool operator==(const StoreText& other) const { return m_lines == other.m_lines; }
+    bool operator==(const StoreText& other) const { return Text() == other.Text(); }
 
 private:
+    enum class Ending : std::uint8_t { None, Lf, CrLf };
+    struct Place {
+        size_t start = 0;
+        std::uint32_t length = 0;
+        Ending ending = Ending::None;
+        bool own = false;  // in m_own, not in the shared buffer
+    };
+
     // Where each entry and each section's end stand, so that finding a line costs no scan of
     // the file. An inserted or removed line still renumbers the index (one pass over it per
     // edit). Built once a few look-ups have scanned the lines (a scan allocates nothing, so a
@@ -57,17 +73,27 @@ private:
         std::unordered_map<std::wstring, size_t> ends;
     };
 
+    [[nodiscard]] static StoreText ParseShared(std::shared_ptr<const std::wstring> text, size_t from);
+    [[nodiscard]] std::wstring_view TextOf(size_t line) const noexcept;
+    [[nodiscard]] std::wstring_view EndingOf(size_t line) const noexcept;
+    [[nodiscard]] Place Own(std::wstring_view text, Ending ending);
+    void SetText(size_t line, std::wstring_view text);
     [[nodiscard]] Index& Lookup() const;
     [[nodiscard]] std::optional<size_t> ScanFor(std::wstring_view section, std::wstring_view name) const;
     [[nodiscard]] std::optional<size_t> ScanEndOf(std::wstring_view section) const;
-    static void UpdateIndexForInsert(Index& index, size_t at, const std::wstring& text,
+    static void UpdateIndexForInsert(Index& index, size_t at, std::wstring_view text,
                                      const std::wstring& foldedSection);
     [[nodiscard]] std::optional<size_t> FindLine(std::wstring_view section, std::wstring_view name) const;
     [[nodiscard]] size_t EndOfSection(std::wstring_view section);
-    void InsertLine(size_t at, std::wstring text, const std::wstring& foldedSection);
+    void InsertLine(size_t at, std::wstring_view text, const std::wstring& foldedSection);
     void EraseLine(size_t at, const std::wstring& foldedSection);
+    template <class Visit>
+    void VisitEntries(std::wstring_view section, Visit visit) const;
 
-    std::vector<Line> m_lines;
+    std::shared_ptr<const std::wstring> m_text = std::make_shared<const std::wstring>();
+    size_t m_from = 0;
+    std::wstring m_own;
+    std::vector<Place> m_lines;
     static constexpr int kScansBeforeIndex = 8;
     mutable std::optional<Index> m_index;
     mutable int m_scans = 0;

@@ -24,13 +24,19 @@ struct StoreWrite {
 };
 
 // Reads the store afresh, lets `edit` change it and writes it while the file is still as read.
-// `edit` starts from nothing each time, as it may run again on a newer file.
+// `edit` starts from nothing each time, as it may run again on a newer file. `known`, a copy
+// read before (without the lock, say), stands for the first read while the file is still the
+// one it was read from: a store of many megabytes is then not read and parsed once more.
 template <class Edit>
-StoreWrite WriteFresh(const std::wstring& path, Edit&& edit)
+StoreWrite WriteFresh(const std::wstring& path, Edit&& edit, const DisabledStore* known = nullptr)
 {
     for (int attempt = 1;; ++attempt) {
         DWORD error = 0;
-        std::optional<DisabledStore> store = DisabledStore::Load(path, error);
+        std::optional<DisabledStore> store =
+            attempt == 1 && known ? known->AgainIfUnchanged(error) : std::nullopt;
+        if (!store && error == 0) {
+            store = DisabledStore::Load(path, error);
+        }
         if (!store) {
             return {false, error, std::nullopt};
         }

@@ -6,6 +6,22 @@
 
 namespace entries {
 
+namespace {
+
+// Enough to share every program of a user's entries; the finder's answers are dropped after.
+constexpr size_t kLookUpsRemembered = 4096;
+
+} // namespace
+
+win::ProgramFinder& Completer::Finder()
+{
+    if (!m_finder || ++m_lookUps > kLookUpsRemembered) {
+        m_finder.emplace();
+        m_lookUps = 1;
+    }
+    return *m_finder;
+}
+
 void Completer::Complete(Row& row)
 {
     if (auto* entry = std::get_if<EntryRow>(&row)) {
@@ -22,7 +38,7 @@ void Completer::CompleteCommand(const std::wstring& command, Program& program, s
     if (program != Program::ToLookUp) {
         return;
     }
-    win::ProgramLookup lookup = m_finder.OfCommandLine(command);
+    win::ProgramLookup lookup = Finder().OfCommandLine(command);
     program = lookup.presence == win::ProgramPresence::Missing ? Program::Missing : Program::Found;
     if (lookup.presence == win::ProgramPresence::Found) {
         programPath = std::move(lookup.path);
@@ -33,14 +49,16 @@ void Completer::CompleteFile(FileRow& row)
 {
     if (!row.detailsRead) {
         row.detailsRead = true;
-        folders::ReadVersionStrings(row.path.c_str(), row.version);
+        folders::VersionStrings version;
+        folders::ReadVersionStrings(row.path.c_str(), version);
+        row.version.Assign(std::move(version));
     }
     if (row.program != Program::ToLookUp) {
         return;
     }
     row.program = Program::Found;
     if (!folders::IsShortcutFile(row.path)) {
-        if (m_finder.OfFile(row.path) == win::ProgramPresence::Found) {
+        if (Finder().OfFile(row.path) == win::ProgramPresence::Found) {
             row.programPath = row.path;
         }
         return;
@@ -52,7 +70,7 @@ void Completer::CompleteFile(FileRow& row)
     if (!target) {
         return;
     }
-    const win::ProgramPresence presence = m_finder.OfFile(*target);
+    const win::ProgramPresence presence = Finder().OfFile(*target);
     if (presence == win::ProgramPresence::Missing) {
         row.program = Program::Missing;
     } else if (presence == win::ProgramPresence::Found) {

@@ -11,7 +11,9 @@
 
 namespace entries {
 
-// One per set of rows: each distinct program is looked up once however often its rows are read.
+// One per set of rows: each distinct program is looked up once however often its rows are read,
+// among the last few thousand looked up: a listing of a hundred thousand programs of their own
+// holds no answer it will not be asked for again.
 class Completer {
 public:
     Completer() = default;
@@ -25,8 +27,10 @@ private:
     // A command line's program, and its full path when found: a registry entry's or a place's.
     void CompleteCommand(const std::wstring& command, Program& program, std::wstring& programPath);
     void CompleteFile(FileRow& row);
+    win::ProgramFinder& Finder();
 
-    win::ProgramFinder m_finder;
+    std::optional<win::ProgramFinder> m_finder;
+    size_t m_lookUps = 0;  // by the present finder
     std::optional<win::ComScope> m_com;  // started with the first shortcut read, on the reading thread
 };
 

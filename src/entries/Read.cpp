@@ -1,6 +1,7 @@
 // Reading registry keys, store sections and Startup folders into typed rows.
 #include "entries/Read.h"
 
+#include "entries/PackagedTasks.h"
 #include "entries/ReadPlaces.h"
 #include "folders/DisabledFiles.h"
 #include "folders/StartupFolder.h"
@@ -11,6 +12,9 @@
 #include "win/Text.h"
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
+#include <unordered_map>
 
 namespace entries {
 
@@ -39,6 +43,27 @@ locations::NameDataList StoreSnapshot::Section(const locations::RegistryLocation
     return m_store ? m_store->ReadSection(locations::StoreSection(location)) : locations::NameDataList{};
 }
 
+locations::NameSet StoreSnapshot::NamesAlsoStored(const locations::RegistryLocation& location,
+                                                  const locations::NameDataList& values) const
+{
+    locations::NameSet names;
+    if (!m_store) {
+        return names;
+    }
+    std::vector<std::wstring_view> asked;
+    asked.reserve(values.size());
+    for (const locations::NameData& value : values) {
+        asked.push_back(value.name);
+    }
+    const std::vector<bool> has = m_store->HasLines(locations::StoreSection(location), asked);
+    for (size_t i = 0; i < asked.size(); ++i) {
+        if (has[i]) {
+            names.Add(asked[i]);
+        }
+    }
+    return names;
+}
+
 namespace {
 
 locations::NameSet NamesOf(const locations::NameDataList& values)
@@ -50,25 +75,117 @@ locations::NameSet NamesOf(const locations::NameDataList& values)
     return names;
 }
 
-Rows EntryRows(const locations::Node& leaf, locations::NameDataList values, const locations::NameSet& otherSide,
-               const UserRoot& root)
+using RowSink = std::function<void(Row&&)>;
+
+EntryRow EntryRowOf(const locations::Node& leaf, locations::NameData&& value, const locations::SwitchTable& switches,
+                    const locations::NameSet& otherSide)
 {
-    const locations::SwitchTable switches =
-        locations::ReadSwitches(locations::SwitchKeyOf(UnderRoot(*leaf.registry, root)));
-    Rows rows;
-    rows.reserve(values.size());
-    for (locations::NameData& value : values) {
-        EntryRow row;
-        row.location = &leaf;
-        row.startupSwitch = switches.Of(value.name);
-        row.alsoOnOtherSide = otherSide.Has(value.name);
-        row.program = ProgramOfValue(value.type, value.data);
-        row.type = value.type;
-        row.name = std::move(value.name);
-        row.command = std::move(value.data);
-        rows.emplace_back(std::move(row));
+    EntryRow row;
+    row.location = &leaf;
+    row.startupSwitch = switches.Of(value.name);
+    row.alsoOnOtherSide = otherSide.Has(value.name);
+    row.program = ProgramOfValue(value.type, value.data);
+    row.type = value.type;
+    row.name = std::move(value.name);
+    row.command = std::move(value.data);
+    return row;
+}
+
+locations::SwitchTable SwitchesOf(const locations::Node& leaf, const UserRoot& root)
+{
+    return locations::ReadSwitches(locations::SwitchKeyOf(UnderRoot(*leaf.registry, root)));
+}
+
+// Each value made a row as it is read: the key's values are never all held at once.
+DWORD LiveEntries(const locations::Node& leaf, const StoreSnapshot& store, const UserRoot& root, const RowSink& add)
+{
+    const locations::SwitchTable switches = SwitchesOf(leaf, root);
+    const locations::NameSet otherSide = NamesOf(store.Section(*leaf.registry));
+    return static_cast<DWORD>(locations::ForEachLocationValue(
+        UnderRoot(*leaf.registry, root), [&](locations::NameData&& value) {
+            add(EntryRowOf(leaf, std::move(value), switches, otherSide));
+        }));
+}
+
+DWORD StoredEntries(const locations::Node& leaf, const StoreSnapshot& store, const UserRoot& root, const RowSink& add)
+{
+    if (store.Error() != 0) {
+        return store.Error();
     }
-    return rows;
+    // The live key is read for its names alone: the stored rows are whole without it, so a key
+    // that cannot be read only leaves marks out, and the debug output says so.
+    locations::NameDataList live;
+    if (const LSTATUS error = locations::ReadLocationValues(UnderRoot(*leaf.registry, root), live);
+        error != ERROR_SUCCESS) {
+        const std::wstring line = L"The registry key of " + win::Quoted(leaf.path) +
+                                  L" could not be read for its marks: " +
+                                  win::SystemErrorText(static_cast<DWORD>(error)) + L"\n";
+        ::OutputDebugStringW(line.c_str());
+    }
+    const locations::NameSet liveNames = NamesOf(live);
+    live = {};
+    const locations::SwitchTable switches = SwitchesOf(leaf, root);
+    for (locations::NameData& value : store.Section(*leaf.registry)) {
+        add(EntryRowOf(leaf, std::move(value), switches, liveNames));
+    }
+    return 0;
+}
+
+DWORD FolderFiles(const locations::Node& leaf, const UserRoot& root, const RowSink& add)
+{
+    const bool ownFolder = leaf.folder->switchHive == HKEY_CURRENT_USER;
+    auto folder = ownFolder && root.startupFolder ? root.startupFolder : locations::FolderPath(*leaf.folder);
+    if (!folder) {
+        return 0;  // the shell has no such folder for this user: nothing starts from it
+    }
+    if (leaf.side == locations::Side::Disabled) {
+        folder = folders::DisabledSubfolder(*folder);
+    }
+    std::vector<std::wstring> files;
+    if (const DWORD error = folders::ListFolderFiles(*folder, files); error != 0) {
+        return win::IsMissingFileError(error) ? 0 : error;
+    }
+    locations::SwitchKey switchKey = locations::SwitchKeyOf(*leaf.folder);
+    if (ownFolder) {
+        switchKey.hive = root.currentUser;
+    }
+    const locations::SwitchTable switches = locations::ReadSwitches(switchKey);
+    for (std::wstring& path : files) {
+        FileRow row;
+        row.location = &leaf;
+        row.name = path.substr(path.find_last_of(L'\\') + 1);
+        row.startupSwitch = switches.Of(row.name);
+        row.path = std::move(path);
+        add(std::move(row));
+    }
+    return 0;
+}
+
+DWORD LocationRows(const locations::Node& leaf, const StoreSnapshot& store, const UserRoot& root, const RowSink& add)
+{
+    if (leaf.folder != nullptr) {
+        return FolderFiles(leaf, root, add);
+    }
+    if (leaf.place != nullptr) {
+        LocationRead read = ReadPlace(leaf, root);
+        for (Row& row : read.rows) {
+            add(std::move(row));
+        }
+        return read.error;
+    }
+    return leaf.side == locations::Side::Disabled ? StoredEntries(leaf, store, root, add)
+                                                  : LiveEntries(leaf, store, root, add);
+}
+
+// What a whole read keeps: every row, or none of a location that could not be read.
+LocationRead Collected(const std::function<DWORD(const RowSink&)>& read)
+{
+    LocationRead collected;
+    collected.error = read([&collected](Row&& row) { collected.rows.push_back(std::move(row)); });
+    if (collected.error != 0) {
+        collected.rows.clear();
+    }
+    return collected;
 }
 
 } // namespace
@@ -90,79 +207,92 @@ locations::RegistryLocation UnderRoot(const locations::RegistryLocation& locatio
 
 LocationRead ReadLiveEntries(const locations::Node& leaf, const StoreSnapshot& store, const UserRoot& root)
 {
-    LocationRead read;
-    locations::NameDataList values;
-    read.error = static_cast<DWORD>(locations::ReadLocationValues(UnderRoot(*leaf.registry, root), values));
-    if (read.error == 0) {
-        read.rows = EntryRows(leaf, std::move(values), NamesOf(store.Section(*leaf.registry)), root);
-    }
-    return read;
+    return Collected([&](const RowSink& add) { return LiveEntries(leaf, store, root, add); });
 }
 
 LocationRead ReadStoredEntries(const locations::Node& leaf, const StoreSnapshot& store, const UserRoot& root)
 {
-    LocationRead read;
-    if (store.Error() != 0) {
-        read.error = store.Error();
-        return read;
-    }
-    // The live key is read for its names alone: the stored rows are whole without it, so a key
-    // that cannot be read only leaves marks out, and the debug output says so.
-    locations::NameDataList live;
-    if (const LSTATUS error = locations::ReadLocationValues(UnderRoot(*leaf.registry, root), live);
-        error != ERROR_SUCCESS) {
-        const std::wstring line = L"The registry key of " + win::Quoted(leaf.path) +
-                                  L" could not be read for its marks: " +
-                                  win::SystemErrorText(static_cast<DWORD>(error)) + L"\n";
-        ::OutputDebugStringW(line.c_str());
-    }
-    read.rows = EntryRows(leaf, store.Section(*leaf.registry), NamesOf(live), root);
-    return read;
+    return Collected([&](const RowSink& add) { return StoredEntries(leaf, store, root, add); });
 }
 
 LocationRead ReadFolderFiles(const locations::Node& leaf, const UserRoot& root)
 {
-    LocationRead read;
-    const bool ownFolder = leaf.folder->switchHive == HKEY_CURRENT_USER;
-    auto folder = ownFolder && root.startupFolder ? root.startupFolder : locations::FolderPath(*leaf.folder);
-    if (!folder) {
-        return read;  // the shell has no such folder for this user: nothing starts from it
-    }
-    if (leaf.side == locations::Side::Disabled) {
-        folder = folders::DisabledSubfolder(*folder);
-    }
-    std::vector<std::wstring> files;
-    if (const DWORD error = folders::ListFolderFiles(*folder, files); error != 0) {
-        read.error = win::IsMissingFileError(error) ? 0 : error;
-        return read;
-    }
-    locations::SwitchKey switchKey = locations::SwitchKeyOf(*leaf.folder);
-    if (ownFolder) {
-        switchKey.hive = root.currentUser;
-    }
-    const locations::SwitchTable switches = locations::ReadSwitches(switchKey);
-    read.rows.reserve(files.size());
-    for (std::wstring& path : files) {
-        FileRow row;
-        row.location = &leaf;
-        row.name = path.substr(path.find_last_of(L'\\') + 1);
-        row.startupSwitch = switches.Of(row.name);
-        row.path = std::move(path);
-        read.rows.emplace_back(std::move(row));
-    }
-    return read;
+    return Collected([&](const RowSink& add) { return FolderFiles(leaf, root, add); });
 }
 
 LocationRead ReadLocation(const locations::Node& leaf, const StoreSnapshot& store, const UserRoot& root)
 {
-    if (leaf.folder != nullptr) {
-        return ReadFolderFiles(leaf, root);
-    }
     if (leaf.place != nullptr) {
-        return ReadPlace(leaf, root);
+        return ReadPlace(leaf, root);  // what a place could read stands beside its error
     }
-    return leaf.side == locations::Side::Disabled ? ReadStoredEntries(leaf, store, root)
-                                                  : ReadLiveEntries(leaf, store, root);
+    return Collected([&](const RowSink& add) { return LocationRows(leaf, store, root, add); });
+}
+
+std::vector<LocationError> ReadLocationsInChunks(const std::vector<const locations::Node*>& leaves,
+                                                 const StoreSnapshot& store, const UserRoot& root,
+                                                 const RowChunks& take)
+{
+    std::vector<LocationError> errors;
+    Rows chunk;
+    chunk.reserve(kRowChunk);
+    const auto handOver = [&] {
+        if (!chunk.empty()) {
+            take(chunk);
+            chunk.clear();
+        }
+    };
+    for (const locations::Node* leaf : leaves) {
+        const DWORD error = LocationRows(*leaf, store, root, [&](Row&& row) {
+            chunk.push_back(std::move(row));
+            if (chunk.size() == kRowChunk) {
+                handOver();
+            }
+        });
+        handOver();
+        if (error != 0) {
+            errors.push_back({leaf, error});
+        }
+    }
+    return errors;
+}
+
+LocationRead ReadNamedEntries(const locations::Node& leaf, std::span<const std::wstring> names)
+{
+    LocationRead read;
+    locations::NameDataList values;
+    if (leaf.side == locations::Side::Enabled) {
+        read.error = static_cast<DWORD>(locations::ReadNamedValues(*leaf.registry, names, values));
+    } else {
+        const StoreSnapshot store = StoreSnapshot::Read();
+        read.error = store.Error();
+        std::unordered_map<std::wstring, locations::NameData> section;  // by folded name, the first line of each
+        for (locations::NameData& line : store.Section(*leaf.registry)) {
+            std::wstring folded = win::FoldCase(line.name);
+            section.emplace(std::move(folded), std::move(line));
+        }
+        for (const std::wstring& name : names) {
+            if (const auto line = section.find(win::FoldCase(name)); line != section.end()) {
+                values.push_back(std::move(line->second));
+                section.erase(line);
+            }
+        }
+    }
+    if (read.error != 0) {
+        return read;
+    }
+    const locations::SwitchTable noSwitches;
+    const locations::NameSet noMarks;
+    for (locations::NameData& value : values) {
+        read.rows.emplace_back(EntryRowOf(leaf, std::move(value), noSwitches, noMarks));
+    }
+    return read;
+}
+
+StoreSnapshot StoreFor(const std::vector<const locations::Node*>& leaves)
+{
+    const bool needsStore = std::any_of(leaves.begin(), leaves.end(),
+                                        [](const locations::Node* leaf) { return leaf->registry != nullptr; });
+    return needsStore ? StoreSnapshot::Read() : StoreSnapshot{};
 }
 
 Reading ReadLocations(const std::vector<const locations::Node*>& leaves, const StoreSnapshot& store,
@@ -174,7 +304,15 @@ Reading ReadLocations(const std::vector<const locations::Node*>& leaves, const S
         if (read.error != 0) {
             reading.errors.push_back({leaf, read.error});
         }
-        std::move(read.rows.begin(), read.rows.end(), std::back_inserter(reading.rows));
+        // Rows taken whole where they can be (a store's section of half a million rows is never
+        // moved), else moved in one insertion: a vector grown row by row makes room again and
+        // again and holds its rows twice each time.
+        if (reading.rows.empty()) {
+            reading.rows = std::move(read.rows);
+        } else {
+            reading.rows.insert(reading.rows.end(), std::make_move_iterator(read.rows.begin()),
+                                std::make_move_iterator(read.rows.end()));
+        }
     }
     reading.notes = NotesOf(leaves, root);
     return reading;
@@ -182,10 +320,7 @@ Reading ReadLocations(const std::vector<const locations::Node*>& leaves, const S
 
 Reading ReadLocations(const std::vector<const locations::Node*>& leaves)
 {
-    const bool needsStore = std::any_of(leaves.begin(), leaves.end(),
-                                        [](const locations::Node* leaf) { return leaf->registry != nullptr; });
-    const StoreSnapshot store = needsStore ? StoreSnapshot::Read() : StoreSnapshot{};
-    return ReadLocations(leaves, store, UserRoot{});
+    return ReadLocations(leaves, StoreFor(leaves), UserRoot{});
 }
 
 namespace {
@@ -251,6 +386,9 @@ std::vector<std::wstring> NotesOf(const std::vector<const locations::Node*>& lea
         const wchar_t* readOnly = leaf->place != nullptr ? locations::ReadOnlyReason(*leaf->place) : nullptr;
         if (readOnly != nullptr && readOnlyAlone) {
             AddOnce(notes, std::wstring(readOnly) + L".");
+        } else if (leaf->place != nullptr && leaf->place->kind == locations::PlaceKind::PackagedApps &&
+                   leaves.size() == 1) {
+            AddOnce(notes, kPackagedAppsNote);  // said where its rows are shown alone
         }
     }
     return notes;

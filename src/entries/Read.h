@@ -4,10 +4,13 @@
 
 #include "disabled/DisabledStore.h"
 #include "entries/Rows.h"
+#include "locations/WindowsStartupCell.h"
 
 #include <windows.h>
 
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,6 +27,9 @@ public:
 
     // The section's lines in file order; empty when the store could not be read (see Error).
     [[nodiscard]] locations::NameDataList Section(const locations::RegistryLocation& location) const;
+    // Of the values' names, those the section holds too: found in one pass, no row made.
+    [[nodiscard]] locations::NameSet NamesAlsoStored(const locations::RegistryLocation& location,
+                                                     const locations::NameDataList& values) const;
     // 0, or the system's error code when the store is there but could not be read.
     [[nodiscard]] DWORD Error() const noexcept { return m_error; }
 
@@ -59,6 +65,12 @@ struct LocationRead {
 // shortcut targets are left to the rows' completion.
 [[nodiscard]] LocationRead ReadFolderFiles(const locations::Node& leaf, const UserRoot& root = {});
 
+// The named entries of a registry leaf alone, found by name instead of listing the location:
+// the live values of an enabled leaf, the store's lines of a disabled one; names compared
+// without regard to case, each row spelled as its location spells it, in the order asked, a
+// name not there left out. No switch cells or marks: a change needs names and commands.
+[[nodiscard]] LocationRead ReadNamedEntries(const locations::Node& leaf, std::span<const std::wstring> names);
+
 // A location that could not be read, and why.
 struct LocationError {
     const locations::Node* location = nullptr;
@@ -88,6 +100,21 @@ struct Reading {
 // The rows of each leaf in turn, for the store and root given.
 [[nodiscard]] Reading ReadLocations(const std::vector<const locations::Node*>& leaves, const StoreSnapshot& store,
                                     const UserRoot& root);
+
+// The store as a listing of these leaves needs it: read once when any of them is a registry
+// leaf, else not at all.
+[[nodiscard]] StoreSnapshot StoreFor(const std::vector<const locations::Node*>& leaves);
+
+// Rows handed over as they are read, a chunk of at most kRowChunk at a time, so that a caller
+// who writes them out never holds a whole location. The chunk is the caller's to change
+// (complete, give a user) until it returns; what is left in it is dropped.
+using RowChunks = std::function<void(Rows& chunk)>;
+inline constexpr size_t kRowChunk = 256;
+// As ReadLocations: each leaf's rows in turn, and the locations that could not be read. A
+// location that fails while it is read has handed over the rows read before.
+[[nodiscard]] std::vector<LocationError> ReadLocationsInChunks(const std::vector<const locations::Node*>& leaves,
+                                                               const StoreSnapshot& store, const UserRoot& root,
+                                                               const RowChunks& take);
 
 // "Could not read "<tree path>": <the system's reason>"
 [[nodiscard]] std::wstring ErrorText(const LocationError& error);

@@ -1,6 +1,7 @@
 // Reading Winlogon, Active Setup and RunOnceEx into place rows.
 #include "entries/ReadPlaces.h"
 
+#include "entries/PackagedTasks.h"
 #include "locations/RegistryReader.h"
 #include "locations/ValueText.h"
 #include "win/Registry.h"
@@ -261,6 +262,8 @@ LocationRead ReadPlace(const locations::Node& leaf, const UserRoot& root)
     case PlaceKind::RunOnceEx:
         ReadRunOnceEx(leaf, read);
         break;
+    case PlaceKind::PackagedApps:
+        return ReadPackagedTaskRows(leaf, root);
     }
     return read;
 }

@@ -1,7 +1,42 @@
 // What every kind of row answers alike.
 #include "entries/Rows.h"
 
+#include <algorithm>
+
 namespace entries {
+
+HeldVersionStrings::HeldVersionStrings(const HeldVersionStrings& other)
+    : m_strings(other.m_strings ? std::make_unique<folders::VersionStrings>(*other.m_strings) : nullptr)
+{
+}
+
+HeldVersionStrings& HeldVersionStrings::operator=(const HeldVersionStrings& other)
+{
+    if (this != &other) {
+        m_strings = other.m_strings ? std::make_unique<folders::VersionStrings>(*other.m_strings) : nullptr;
+    }
+    return *this;
+}
+
+const std::wstring& HeldVersionStrings::operator[](folders::VersionField field) const
+{
+    static const std::wstring none;
+    return m_strings ? (*m_strings)[field] : none;
+}
+
+std::wstring& HeldVersionStrings::operator[](folders::VersionField field)
+{
+    if (!m_strings) {
+        m_strings = std::make_unique<folders::VersionStrings>();
+    }
+    return (*m_strings)[field];
+}
+
+void HeldVersionStrings::Assign(folders::VersionStrings strings)
+{
+    const bool any = std::any_of(strings.begin(), strings.end(), [](const std::wstring& s) { return !s.empty(); });
+    m_strings = any ? std::make_unique<folders::VersionStrings>(std::move(strings)) : nullptr;
+}
 
 const locations::Node& LocationOf(const Row& row)
 {

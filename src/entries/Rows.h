@@ -4,6 +4,7 @@
 #pragma once
 
 #include "entries/Publisher.h"
+#include "entries/PackagedTask.h"
 #include "folders/VersionStrings.h"
 #include "locations/Nodes.h"
 #include "locations/SwitchValue.h"
@@ -46,6 +47,25 @@ struct User {
 };
 using UserRef = std::shared_ptr<const User>;
 
+// A file's version strings, held only once one of them is there: most files of a big folder
+// are never drawn, and most that are drawn have none. Reads as every string empty until then.
+class HeldVersionStrings {
+public:
+    HeldVersionStrings() = default;
+    HeldVersionStrings(const HeldVersionStrings& other);
+    HeldVersionStrings& operator=(const HeldVersionStrings& other);
+    HeldVersionStrings(HeldVersionStrings&&) noexcept = default;
+    HeldVersionStrings& operator=(HeldVersionStrings&&) noexcept = default;
+
+    [[nodiscard]] const std::wstring& operator[](folders::VersionField field) const;
+    std::wstring& operator[](folders::VersionField field);
+    // Keeps `strings` when any of them is not empty.
+    void Assign(folders::VersionStrings strings);
+
+private:
+    std::unique_ptr<folders::VersionStrings> m_strings;
+};
+
 // A registry value, live in its Run/RunOnce key or stored in the store's section.
 struct EntryRow {
     const locations::Node* location = nullptr;  // a registry leaf: its side says live or stored
@@ -73,7 +93,7 @@ struct FileRow {
     // Read late, the first time the row is read (see Complete): a folder of thousands of files
     // shows as fast as a key of thousands of values.
     bool detailsRead = false;
-    folders::VersionStrings version;
+    HeldVersionStrings version;
     Program program = Program::ToLookUp;
     std::wstring programPath;  // the file itself, or a shortcut's target when found
     Publisher publisher;
@@ -90,8 +110,8 @@ enum class UserRan {
     Yes,       // run for this version or a later one
 };
 
-// What one of the read-only places starts: a Winlogon value, an Active Setup component, a
-// command of a RunOnceEx list. Only ever read.
+// What one of the other places starts: a Winlogon value, an Active Setup component, a command
+// of a RunOnceEx list, only ever read; or a packaged app's startup task, switched in place.
 struct PlaceRow {
     const locations::Node* location = nullptr;  // a place leaf
     std::wstring name;     // the value's name; the component's key; "<list>\<value>" in RunOnceEx
@@ -105,6 +125,9 @@ struct PlaceRow {
     std::wstring version;      // the machine's Version of the component
     UserRan userRan = UserRan::No;
     std::wstring userVersion;  // the Version under HKEY_CURRENT_USER, when there is one
+    // Packaged Apps only: the name is the app's, the command its program, the key the one
+    // that holds the task's State.
+    std::optional<PackagedTask> task;
     Program program = Program::Found;
     std::wstring programPath;  // found on a local disk: its full path (completed late)
     Publisher publisher;

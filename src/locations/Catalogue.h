@@ -28,9 +28,10 @@ struct RegistryLocation {
     bool setByPolicy = false;  // a policy Run key: Group Policy may write its values back
 };
 
-// The read-only places: Windows starts programs from them, and a change there belongs to
-// Windows or to the installer that wrote it.
-enum class PlaceKind { Winlogon, ActiveSetup, RunOnceEx };
+// The other places Windows starts programs from: the read-only ones, where a change belongs to
+// Windows or to the installer that wrote it, and the packaged apps' startup tasks, which are
+// switched where they are (their tree leaf is the group itself: no hive or view labels).
+enum class PlaceKind { Winlogon, ActiveSetup, RunOnceEx, PackagedApps };
 
 struct OtherPlace {
     PlaceKind kind;
@@ -78,6 +79,7 @@ inline constexpr wchar_t kRegistryLabel[] = L"Registry";
 inline constexpr wchar_t kFoldersLabel[] = L"Startup Folders";
 inline constexpr wchar_t kOtherPlacesLabel[] = L"Other Places";
 inline constexpr wchar_t kPolicyRunLabel[] = L"Policy Run";
+inline constexpr wchar_t kPackagedAppsLabel[] = L"Packaged Apps";
 
 // In tree order: CurrentUser before LocalUser, Run before RunOnce, 32Bit before 64Bit.
 const std::array<RegistryLocation, 8>& RegistryLocations();
@@ -87,8 +89,8 @@ const std::array<FolderLocation, 2>& FolderLocations();
 // and the machine's Policies key is shared between the views), so a 32-bit view would list the
 // same values twice.
 const std::array<RegistryLocation, 2>& PolicyRunLocations();
-// Winlogon, Active Setup and RunOnceEx, in tree order.
-const std::array<OtherPlace, 6>& OtherPlaces();
+// Winlogon, Active Setup, RunOnceEx and Packaged Apps, in tree order.
+const std::array<OtherPlace, 7>& OtherPlaces();
 
 // Why `change` is not offered at a registry location or a place; nullptr when it is.
 [[nodiscard]] const wchar_t* RefusalAt(const RegistryLocation& location, Change change) noexcept;

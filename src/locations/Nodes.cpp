@@ -64,6 +64,11 @@ public:
         size_t group = kNoNode;
         const OtherPlace* previous = nullptr;
         for (const OtherPlace& place : OtherPlaces()) {
+            if (place.hiveLabel == nullptr) {
+                m_nodes[Add(places, place.groupLabel, NodeKind::PlaceLeaf, side)].place = &place;
+                previous = nullptr;
+                continue;
+            }
             if (previous == nullptr || std::wstring_view(previous->groupLabel) != place.groupLabel) {
                 group = Add(places, place.groupLabel, NodeKind::OtherPlaces, side);
                 previous = nullptr;
@@ -184,6 +189,14 @@ bool AnyLeafTakes(const Node& node, Change change)
     const std::vector<const Node*> leaves = LeavesUnder(node);
     return std::any_of(leaves.begin(), leaves.end(),
                        [change](const Node* leaf) { return RefusalAt(*leaf, change) == nullptr; });
+}
+
+bool AnyLeafSwitchedInPlace(const Node& node)
+{
+    const std::vector<const Node*> leaves = LeavesUnder(node);
+    return std::any_of(leaves.begin(), leaves.end(), [](const Node* leaf) {
+        return leaf->place != nullptr && leaf->place->kind == PlaceKind::PackagedApps;
+    });
 }
 
 const Node& LeafOf(const RegistryLocation& location, Side side)

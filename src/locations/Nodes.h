@@ -60,5 +60,8 @@ struct Node {
 [[nodiscard]] const wchar_t* RefusalAt(const Node& leaf, Change change) noexcept;
 // Whether some leaf at or below `node` takes `change`.
 [[nodiscard]] bool AnyLeafTakes(const Node& node, Change change);
+// Whether some leaf at or below `node` is disabled and enabled where it is (packaged apps'
+// startup tasks), with no counterpart under "Disabled Entries".
+[[nodiscard]] bool AnyLeafSwitchedInPlace(const Node& node);
 
 } // namespace locations

@@ -3,10 +3,13 @@
 
 #include "locations/Catalogue.h"
 #include "locations/ValueText.h"
+#include "locations/WindowsStartupCell.h"
 #include "win/Registry.h"
+#include "win/Text.h"
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 namespace locations {
 
@@ -60,25 +63,88 @@ bool HoldsTextAfterZero(std::span<const BYTE> bytes)
     return zero != std::wstring::npos && text.find_first_not_of(L'\0', zero) != std::wstring::npos;
 }
 
-namespace {
-
-LSTATUS AppendValues(HKEY key, NameDataList& values)
-{
-    return win::ForEachValue(key, [&values](const win::ValueView& value) {
-        values.push_back({std::wstring(value.name), ValueAsText(value.type, value.bytes), value.type});
-    });
-}
-
-} // namespace
-
-LSTATUS ReadLocationValues(const RegistryLocation& location, NameDataList& values)
+LSTATUS ForEachLocationValue(const RegistryLocation& location, const std::function<void(NameData&&)>& visit)
 {
     win::UniqueKey key;
     const LSTATUS opened = win::OpenKey(location.hive, location.keyPath, KEY_READ | ViewFlag(location), key);
     if (opened != ERROR_SUCCESS) {
         return opened == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : opened;  // no key, no values
     }
-    return AppendValues(key.get(), values);
+    return win::ForEachValue(key.get(), [&visit](const win::ValueView& value) {
+        visit({std::wstring(value.name), ValueAsText(value.type, value.bytes), value.type});
+    });
+}
+
+LSTATUS ReadLocationValues(const RegistryLocation& location, NameDataList& values)
+{
+    return ForEachLocationValue(location, [&values](NameData&& value) { values.push_back(std::move(value)); });
+}
+
+namespace {
+
+// Beyond one name in this many values of the key, one walk costs less than reading each.
+constexpr size_t kValuesPerNameRead = 16;
+
+LSTATUS ReadEachNamed(HKEY key, std::span<const std::wstring> names, NameDataList& values)
+{
+    for (const std::wstring& name : names) {
+        win::RegistryData data;
+        LSTATUS status = win::ReadValue(key, name, data);
+        std::wstring stored;
+        if (status == ERROR_SUCCESS) {
+            status = win::StoredValueName(key, name, stored);
+        }
+        if (status == ERROR_FILE_NOT_FOUND) {
+            continue;
+        }
+        if (status != ERROR_SUCCESS) {
+            return status;
+        }
+        values.push_back({std::move(stored), ValueAsText(data.type, data.bytes), data.type});
+    }
+    return ERROR_SUCCESS;
+}
+
+LSTATUS WalkForNamed(HKEY key, std::span<const std::wstring> names, NameDataList& values)
+{
+    std::unordered_map<std::wstring, NameData> found;  // by folded name
+    NameSet asked;
+    for (const std::wstring& name : names) {
+        asked.Add(name);
+    }
+    const LSTATUS status = win::ForEachValue(key, [&](const win::ValueView& value) {
+        if (asked.Has(value.name)) {
+            found.emplace(win::FoldCase(value.name),
+                          NameData{std::wstring(value.name), ValueAsText(value.type, value.bytes), value.type});
+        }
+    });
+    for (const std::wstring& name : names) {
+        if (const auto value = found.find(win::FoldCase(name)); value != found.end()) {
+            values.push_back(std::move(value->second));
+            found.erase(value);
+        }
+    }
+    return status;
+}
+
+} // namespace
+
+LSTATUS ReadNamedValues(const RegistryLocation& location, std::span<const std::wstring> names, NameDataList& values)
+{
+    win::UniqueKey key;
+    const LSTATUS opened = win::OpenKey(location.hive, location.keyPath, KEY_READ | ViewFlag(location), key);
+    if (opened != ERROR_SUCCESS) {
+        return opened == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : opened;  // no key, no values
+    }
+    DWORD count = 0;
+    DWORD longestName = 0;
+    DWORD longestData = 0;
+    if (const LSTATUS info = win::SystemRegistry().QueryInfo(key.get(), count, longestName, longestData);
+        info != ERROR_SUCCESS) {
+        return info;
+    }
+    return names.size() * kValuesPerNameRead < count ? ReadEachNamed(key.get(), names, values)
+                                                     : WalkForNamed(key.get(), names, values);
 }
 
 ValueRead ReadRegistryValue(const RegistryLocation& location, const std::wstring& name)

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -39,6 +40,17 @@ struct RegistryLocation;
 // does not exist (no values), else the system's error code: the key could not be opened or
 // listed, or one of its values could not be read whole (`values` then holds the others).
 [[nodiscard]] LSTATUS ReadLocationValues(const RegistryLocation& location, NameDataList& values);
+// As ReadLocationValues, each value handed to `visit` as it is read instead of kept.
+[[nodiscard]] LSTATUS ForEachLocationValue(const RegistryLocation& location,
+                                           const std::function<void(NameData&&)>& visit);
+
+// The values of the names asked for alone, each spelled as the key spells it, in the order
+// asked; a name the key does not hold is left out. Few names are each read on their own, many
+// in one walk of the key, so the cost follows the names asked, not the key's size. Returns 0
+// (also when the key does not exist) or the system's error code of the key or of a value that
+// could not be read.
+[[nodiscard]] LSTATUS ReadNamedValues(const RegistryLocation& location, std::span<const std::wstring> names,
+                                      NameDataList& values);
 
 // One value, read with KEY_QUERY_VALUE in the location's view.
 struct ValueRead {

@@ -1,6 +1,7 @@
 // The column table and the drawing of every cell from a typed row.
 #include "report/Columns.h"
 
+#include "locations/StartupTaskState.h"
 #include "win/Accounts.h"
 #include "win/Clock.h"
 
@@ -22,7 +23,7 @@ struct ColumnText {
     const wchar_t* heading;
 };
 
-constexpr std::array<ColumnText, 30> kHeadings{{
+constexpr std::array<ColumnText, 33> kHeadings{{
     {ColumnId::Location, L"Location"},
     {ColumnId::Name, L"Entry Name"},
     {ColumnId::Command, L"Entry Data (Command)"},
@@ -49,6 +50,9 @@ constexpr std::array<ColumnText, 30> kHeadings{{
     {ColumnId::Component, L"Component"},
     {ColumnId::IsInstalled, L"Is Installed"},
     {ColumnId::UserHasRun, L"Run For This User"},
+    {ColumnId::StartupTask, L"Startup Task"},
+    {ColumnId::TaskName, L"Task Name"},
+    {ColumnId::Package, L"Package"},
     {ColumnId::Publisher, L"Publisher"},
     {ColumnId::Signer, L"Signer"},
     {ColumnId::SignatureStatus, L"Signature status"},
@@ -87,20 +91,27 @@ constexpr std::array<ListColumn, 15> kFolderListColumns{{
     {ColumnId::Seen, 170},
 }};
 
-constexpr std::array<ColumnId, 28> kReportColumns{
+constexpr std::array<ColumnId, 31> kReportColumns{
     ColumnId::Location,         ColumnId::Name,           ColumnId::Command,     ColumnId::Root,
     ColumnId::Type,             ColumnId::Status,         ColumnId::FullPath,    ColumnId::WindowsStartup,
     ColumnId::FilePath,         ColumnId::CompanyName,    ColumnId::FileDescription, ColumnId::FileVersion,
     ColumnId::InternalName,     ColumnId::LegalCopyright, ColumnId::OriginalFileName, ColumnId::ProductName,
     ColumnId::ProductVersion,   ColumnId::Comments,       ColumnId::LegalTrademarks,  ColumnId::Computer,
     ColumnId::User,             ColumnId::UserSid,        ColumnId::Schema,           ColumnId::Component,
-    ColumnId::IsInstalled,      ColumnId::UserHasRun,     ColumnId::Signer,           ColumnId::SignatureStatus,
+    ColumnId::IsInstalled,      ColumnId::UserHasRun,     ColumnId::StartupTask, ColumnId::TaskName,
+    ColumnId::Package,          ColumnId::Signer,         ColumnId::SignatureStatus,
 };
 
 constexpr std::array<ListColumn, 3> kComponentColumns{{
     {ColumnId::Component, 150},
     {ColumnId::IsInstalled, 80},
     {ColumnId::UserHasRun, 130},
+}};
+
+constexpr std::array<ListColumn, 3> kTaskColumns{{
+    {ColumnId::StartupTask, 120},
+    {ColumnId::TaskName, 150},
+    {ColumnId::Package, 250},
 }};
 
 // The version strings in the folder list's order; the private and special builds are not shown.
@@ -151,6 +162,10 @@ std::wstring WindowsStartupCell(const Row& row, TimeForm time)
             Append(text, entry->IsLive() ? L"(also disabled here)" : L"(written back by its program)");
         }
     } else if (const auto* place = std::get_if<PlaceRow>(&row)) {
+        if (const auto& task = place->task) {
+            text = task->problem.empty() ? locations::TaskStateText(task->state, task->enabledByDefault)
+                                         : L"Unknown: " + task->problem;
+        }
         if (place->notWindowsDefault) {
             AppendMark(text, L"not Windows' default");
         }
@@ -240,12 +255,37 @@ std::wstring UserHasRunText(const PlaceRow& row)
     }
 }
 
+// "Enabled" or "Disabled" as Windows will start it at the next logon, "Unknown" when its state
+// is not understood.
+const wchar_t* TaskStatus(const entries::PackagedTask& task)
+{
+    const std::optional<bool> starts = task.StartsAtLogon();
+    return !starts ? L"Unknown" : *starts ? locations::kStatusEnabled : locations::kStatusDisabled;
+}
+
+std::wstring TaskCell(const entries::PackagedTask& task, ColumnId id)
+{
+    switch (id) {
+    case ColumnId::StartupTask:
+        return task.taskId;
+    case ColumnId::TaskName:
+        return task.taskName;
+    case ColumnId::Package:
+        return task.fullName;
+    default:
+        return {};
+    }
+}
+
 std::wstring PlaceCell(const PlaceRow& row, ColumnId id)
 {
+    if (row.task && id >= ColumnId::StartupTask) {
+        return TaskCell(*row.task, id);
+    }
     const locations::OtherPlace& place = row.Place();
     const bool component = place.kind == locations::PlaceKind::ActiveSetup;
-    const ValueCells cells{row.name, row.command, place.rootText, place.groupLabel, locations::kStatusEnabled,
-                           row.keyPath};
+    const ValueCells cells{row.name, row.command, place.rootText, place.groupLabel,
+                           row.task ? TaskStatus(*row.task) : locations::kStatusEnabled, row.keyPath};
     if (std::optional<std::wstring> cell = ValueCell(cells, id)) {
         return std::move(*cell);
     }
@@ -336,7 +376,8 @@ std::span<const ListColumn> FolderListColumns()
     return kFolderListColumns;
 }
 
-std::vector<ListColumn> ListColumnsFor(bool severalLocations, bool anyEntries, bool anyFiles, bool anyComponents)
+std::vector<ListColumn> ListColumnsFor(bool severalLocations, bool anyEntries, bool anyFiles, bool anyComponents,
+                                       bool anyTasks)
 {
     constexpr ListColumn kLocation{ColumnId::Location, 250};
     std::vector<ListColumn> columns;
@@ -358,8 +399,11 @@ std::vector<ListColumn> ListColumnsFor(bool severalLocations, bool anyEntries, b
     if (anyComponents) {
         columns.insert(columns.end(), kComponentColumns.begin(), kComponentColumns.end());
     }
+    if (anyTasks) {
+        columns.insert(columns.end(), kTaskColumns.begin(), kTaskColumns.end());
+    }
     // The publisher and the seen mark stay last here too, after the folder list's and the
-    // components' own columns.
+    // other places' own columns.
     for (const ColumnId last : {ColumnId::Publisher, ColumnId::Seen}) {
         const auto found = std::find_if(columns.begin(), columns.end(),
                                         [last](const ListColumn& column) { return column.id == last; });
@@ -376,6 +420,10 @@ std::span<const ListColumn> ListColumnsOf(const Row& row)
                                                          place->Place().kind == locations::PlaceKind::ActiveSetup) {
         static const std::vector<ListColumn> components = ListColumnsFor(false, true, false, true);
         return components;
+    }
+    if (const auto* place = std::get_if<PlaceRow>(&row); place != nullptr && place->task) {
+        static const std::vector<ListColumn> tasks = ListColumnsFor(false, true, false, false, true);
+        return tasks;
     }
     return entries::IsFile(row) ? FolderListColumns() : EntryListColumns();
 }

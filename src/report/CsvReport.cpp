@@ -1,6 +1,7 @@
 // CSV records: quoted only where a reader would otherwise split or trim the cell.
 #include "report/CsvReport.h"
 
+#include "report/ReportWriter.h"
 #include "report/Rows.h"
 #include "win/Text.h"
 
@@ -14,36 +15,64 @@ bool NeedsQuotes(std::wstring_view cell)
            (!cell.empty() && (win::IsBlank(cell.front()) || win::IsBlank(cell.back())));
 }
 
-std::wstring Field(const std::wstring& cell)
+// The cell as UTF-8 straight into the record, its quotes doubled where it is quoted.
+void AppendField(std::string& record, std::wstring_view cell)
 {
     if (!NeedsQuotes(cell)) {
-        return cell;
+        win::AppendUtf8(record, cell);
+        return;
     }
-    return L"\"" + win::ReplaceAll(cell, L"\"", L"\"\"") + L"\"";
+    record += '"';
+    for (size_t start = 0;;) {
+        const size_t quote = cell.find(L'"', start);
+        win::AppendUtf8(record, cell.substr(start, quote == std::wstring_view::npos ? quote : quote + 1 - start));
+        if (quote == std::wstring_view::npos) {
+            break;
+        }
+        record += '"';
+        start = quote + 1;
+    }
+    record += '"';
+}
+
+void AppendRecord(std::string& csv, const std::vector<std::wstring>& cells)
+{
+    for (size_t position = 0; position < cells.size(); ++position) {
+        if (position > 0) {
+            csv += ',';
+        }
+        AppendField(csv, cells[position]);
+    }
+    csv += "\r\n";
 }
 
 } // namespace
 
-std::string CsvRecord(const std::vector<std::wstring>& cells)
+const std::string& CsvHeadingRecord()
 {
-    std::wstring record;
-    for (size_t position = 0; position < cells.size(); ++position) {
-        if (position > 0) {
-            record += L',';
-        }
-        record += Field(cells[position]);
-    }
-    record += L"\r\n";
-    return win::ToUtf8(record);
+    static const std::string heading = [] {
+        std::string record;
+        AppendRecord(record, ReportHeadings());
+        return record;
+    }();
+    return heading;
+}
+
+void AppendCsvRecord(std::string& csv, const entries::Row& row)
+{
+    AppendRecord(csv, ReportCells(row));
 }
 
 std::string FormatCsv(const entries::Rows& rows)
 {
-    std::string csv = CsvRecord(ReportHeadings());
-    for (const entries::Row& row : rows) {
-        csv += CsvRecord(ReportCells(row));
-    }
-    return csv;
+    return WholeReport(Format::Csv, Destination::Pipe, rows);
+}
+
+std::string CsvRecord(const std::vector<std::wstring>& cells)
+{
+    std::string record;
+    AppendRecord(record, cells);
+    return record;
 }
 
 } // namespace report

@@ -14,5 +14,9 @@ namespace report {
 
 // One record of `cells`, quoted as above, with its CR LF.
 [[nodiscard]] std::string CsvRecord(const std::vector<std::wstring>& cells);
+// The heading record alone, and one row's record appended to `csv`: the pieces FormatCsv and
+// a report written as it goes (ReportWriter) are made of.
+[[nodiscard]] const std::string& CsvHeadingRecord();
+void AppendCsvRecord(std::string& csv, const entries::Row& row);
 
 } // namespace report

@@ -1,9 +1,7 @@
 // Choosing a form of report by its name, and its bytes for a pipe or a file.
 #include "report/Formats.h"
 
-#include "report/CsvReport.h"
-#include "report/JsonReport.h"
-#include "report/TextReport.h"
+#include "report/ReportWriter.h"
 #include "win/Text.h"
 
 namespace report {
@@ -33,8 +31,6 @@ constexpr FormatExtension kFormatExtensions[] = {
     {Format::Json, L".json"},
 };
 
-constexpr char kUtf8ByteOrderMark[] = "\xEF\xBB\xBF";
-
 } // namespace
 
 std::optional<Format> FormatByName(std::wstring_view name)
@@ -60,23 +56,12 @@ std::optional<Format> FormatByExtension(std::wstring_view path)
 
 std::string FormatReport(Format format, const entries::Rows& rows)
 {
-    switch (format) {
-    case Format::Csv:
-        return FormatCsv(rows);
-    case Format::Json:
-        return FormatJson(rows);
-    case Format::Ndjson:
-        return FormatNdjson(rows);
-    default:
-        return win::ToUtf8(FormatText(rows, WithLocation::Yes));
-    }
+    return WholeReport(format, Destination::Pipe, rows);
 }
 
 std::string ReportFileBytes(Format format, const entries::Rows& rows)
 {
-    std::string bytes = format == Format::Csv ? kUtf8ByteOrderMark : "";
-    bytes += FormatReport(format, rows);
-    return bytes;
+    return WholeReport(format, Destination::File, rows);
 }
 
 } // namespace report

@@ -14,4 +14,12 @@ namespace report {
 // The same objects as NDJSON, for log pipelines: each on one line of its own, ended by LF.
 [[nodiscard]] std::string FormatNdjson(const entries::Rows& rows);
 
+// How one object is laid out: as an element of FormatJson's array (indented by two, one key a
+// line, without the comma between elements), or on one line without its line end (NDJSON).
+enum class JsonLayout { InArray, OneLine };
+
+// One row's object appended to `json`: what FormatJson, FormatNdjson and a report written as
+// it goes (ReportWriter) write for a row; the array's brackets and commas are the caller's.
+void AppendJsonObject(std::string& json, const entries::Row& row, JsonLayout layout);
+
 } // namespace report

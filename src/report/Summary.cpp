@@ -26,14 +26,15 @@ std::wstring OnOneLine(std::wstring name)
     return name;
 }
 
-// " (A, B, and 3 more)", as many names as keep the whole line within `room` characters.
-std::wstring NamesWithin(const std::vector<std::wstring>& names, size_t room)
+// " (A, B, and 3 more)", as many names as keep the whole line within `room` characters; `total`
+// counts the names not kept as well.
+std::wstring NamesWithin(const std::vector<std::wstring>& names, size_t total, size_t room)
 {
     std::wstring listed;
     size_t taken = 0;
     for (const std::wstring& name : names) {
         const std::wstring next = (taken == 0 ? L"" : L", ") + name;
-        const size_t left = names.size() - taken - 1;
+        const size_t left = total - taken - 1;
         // What must still follow if this name is the last one that fits.
         const std::wstring tail = left == 0 ? L")" : L", and " + std::to_wstring(left) + L" more)";
         if (2 + listed.size() + next.size() + tail.size() > room) {
@@ -45,7 +46,7 @@ std::wstring NamesWithin(const std::vector<std::wstring>& names, size_t room)
     if (taken == 0) {
         return {};
     }
-    const size_t left = names.size() - taken;
+    const size_t left = total - taken;
     return L" (" + listed + (left == 0 ? L")" : L", and " + std::to_wstring(left) + L" more)");
 }
 
@@ -59,28 +60,35 @@ std::wstring UnreadPart(size_t unreadableLocations)
 
 } // namespace
 
-std::wstring SummaryLine(const entries::Rows& rows, size_t unreadableLocations, const SummaryParts& parts)
+void SummaryTally::Add(const entries::Row& row)
 {
-    std::vector<std::wstring> missing;
-    size_t unsignedCount = 0;
-    for (const entries::Row& row : rows) {
-        if (entries::IsProgramMissing(row)) {
-            missing.push_back(OnOneLine(entries::NameOf(row)));
-        }
-        unsignedCount += entries::PublisherOf(row).state == entries::PublisherState::Unsigned ? 1 : 0;
+    ++m_rows;
+    m_unsigned += entries::PublisherOf(row).state == entries::PublisherState::Unsigned ? 1 : 0;
+    if (!entries::IsProgramMissing(row)) {
+        return;
     }
-    std::wstring line = Counted(rows.size(), L"entry", L"entries");
+    ++m_missing;
+    // A name past the line's bound can never be listed: it is counted, not kept.
+    if (m_namedLength <= kSummaryLimit) {
+        m_named.push_back(OnOneLine(entries::NameOf(row)));
+        m_namedLength += m_named.back().size() + 2;
+    }
+}
+
+std::wstring SummaryTally::Line(size_t unreadableLocations, const SummaryParts& parts) const
+{
+    std::wstring line = Counted(m_rows, L"entry", L"entries");
     if (parts.newSinceLastLook.value_or(0) > 0) {
         line += L", " + std::to_wstring(*parts.newSinceLastLook) + L" new since last look";
     }
     std::wstring tail;
-    if (parts.countUnsigned && unsignedCount > 0) {
-        tail += L", " + std::to_wstring(unsignedCount) + L" unsigned";
+    if (parts.countUnsigned && m_unsigned > 0) {
+        tail += L", " + std::to_wstring(m_unsigned) + L" unsigned";
     }
     tail += UnreadPart(unreadableLocations);
-    if (!missing.empty()) {
-        line += L", " + Counted(missing.size(), L"program not found", L"programs not found");
-        line += NamesWithin(missing, kSummaryLimit - line.size() - tail.size());
+    if (m_missing > 0) {
+        line += L", " + Counted(m_missing, L"program not found", L"programs not found");
+        line += NamesWithin(m_named, m_missing, kSummaryLimit - line.size() - tail.size());
     }
     return line + tail;
 }
@@ -115,11 +123,20 @@ std::wstring ChangesSummaryLine(const std::vector<entries::EntryChange>& changes
     size_t room = kSummaryLimit - fixed;
     std::wstring line;
     for (size_t kind = 0; kind < 3; ++kind) {
-        const std::wstring named = NamesWithin(names[kind], room);
+        const std::wstring named = NamesWithin(names[kind], names[kind].size(), room);
         room -= named.size();
         line += counts[kind] + named;
     }
     return line + when + unread;
+}
+
+std::wstring SummaryLine(const entries::Rows& rows, size_t unreadableLocations, const SummaryParts& parts)
+{
+    SummaryTally tally;
+    for (const entries::Row& row : rows) {
+        tally.Add(row);
+    }
+    return tally.Line(unreadableLocations, parts);
 }
 
 } // namespace report

@@ -35,4 +35,19 @@ struct SummaryParts {
 [[nodiscard]] std::wstring ChangesSummaryLine(const std::vector<entries::EntryChange>& changes, bool hadRecord,
                                               const FILETIME& since, size_t unreadableLocations);
 
+// What SummaryLine counts, gathered a row at a time as a listing is written: the names kept
+// are only those that could still fit on the line.
+class SummaryTally {
+public:
+    void Add(const entries::Row& row);
+    [[nodiscard]] std::wstring Line(size_t unreadableLocations, const SummaryParts& parts = {}) const;
+
+private:
+    size_t m_rows = 0;
+    size_t m_missing = 0;
+    size_t m_unsigned = 0;
+    std::vector<std::wstring> m_named;
+    size_t m_namedLength = 0;
+};
+
 } // namespace report

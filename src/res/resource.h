@@ -20,8 +20,10 @@
 #define IDC_STATIC_UNREADABLE       1030
 #define IDC_EDIT_SEARCH             1031
 #define IDC_STATIC_SEARCHCOUNT      1032
-#define IDC_STATIC_SINCELASTLOOK    1033
-#define IDC_LINK_SHOWREMOVED        1034
+#define IDC_STATIC_WRITEBACK        1040
+#define IDC_BTN_DISABLEAGAIN        1041
+#define IDC_STATIC_SINCELASTLOOK    1042
+#define IDC_LINK_SHOWREMOVED        1043
 
 // Add/Edit dialog
 #define IDC_BTN_BROWSE              1012

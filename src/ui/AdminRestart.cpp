@@ -76,6 +76,7 @@ INT_PTR CStartupDlg::OnInitMenuPopup(UINT /*message*/, WPARAM /*wParam*/, LPARAM
 
 void CStartupDlg::OnRestartAsAdministrator()
 {
+    StartCom();  // the shell's "runas"
     const locations::Node* node = SelectedNode();
     const std::wstring parameters = RestartParameters(node != nullptr ? node->path : std::wstring());
     // Recorded before the new program starts, so that it reads what this window showed.

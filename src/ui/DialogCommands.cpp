@@ -27,6 +27,8 @@ RowKind KindActedOnIn(const CStartupDlg& dialog, const win::VirtualListView& lis
 
 CommandContext CStartupDlg::CommandsContext(void (CStartupDlg::*refresh)())
 {
+    // A command posted before the first frame was drawn comes before the timer that starts COM.
+    StartCom();
     CommandContext context{Hwnd(), win::UserPrompts(), {}, [this] { OnRestartAsAdministrator(); }};
     if (refresh != nullptr) {
         context.refresh = [this, refresh] { (this->*refresh)(); };
@@ -78,8 +80,9 @@ void CStartupDlg::EnableSelectedEntries()
 {
     const disabled::StoreTarget store = disabled::FindStoreTarget(disabled::MoveDirection::Enable);
     if (m_listEntries.IsVisible()) {
+        // The selected view: a packaged app's task is enabled where it is listed.
         MoveRows(SelectedRows(m_listEntries), disabled::MoveDirection::Enable, store,
-                 CommandsContext(&CStartupDlg::RefreshDisabledView));
+                 CommandsContext(&CStartupDlg::RefreshSelectedView));
     } else if (m_listFiles.IsVisible()) {
         MoveFolderRows(SelectedRows(m_listFiles), disabled::MoveDirection::Enable,
                        CommandsContext(&CStartupDlg::RefreshSelectedView));

@@ -6,8 +6,12 @@
 #include "disabled/MoveEntries.h"
 #include "disabled/MoveText.h"
 #include "disabled/SwitchFollowUp.h"
+#include "ui/FolderDisableEnable.h"
 #include "ui/RowKinds.h"
+#include "ui/TaskSwitch.h"
+#include "win/Text.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -39,38 +43,102 @@ bool AnyAccessDenied(const disabled::MoveResult& result)
     return false;
 }
 
-} // namespace
-
-// Both commands alike: the rows of their kind, the move, one rebuild and at most one message.
-void MoveRows(entries::Rows selected, MoveDirection direction, const disabled::StoreTarget& store,
-              const CommandContext& context)
+// Either text, or both a blank line apart.
+std::wstring Paragraphs(const std::wstring& first, const std::wstring& second)
 {
-    const RowKind kind = KindMoved(direction);
-    const Change change = direction == MoveDirection::Disable ? Change::Disable : Change::Enable;
-    const RowsByKind rows = SplitRowsByKind(std::move(selected), kind, change);
-    if (rows.wanted.empty()) {
-        Tell(context, WithLeftAlone(disabled::NoSelectionText(direction), rows.others, kind, change));
-        return;
+    return second.empty() ? first : win::WithParagraph(first, second);
+}
+
+bool AnyFile(const entries::Rows& rows)
+{
+    return std::any_of(rows.begin(), rows.end(), [](const entries::Row& row) { return entries::IsFile(row); });
+}
+
+// What the selection holds for a move: the registry rows of the kind moved, the files of the
+// side moved from, and the rest, named in the kind's words.
+struct MoveSelection {
+    entries::Rows entries;
+    entries::Rows files;
+    entries::Rows others;
+    RowKind othersKind = RowKind::EnabledEntry;
+};
+
+MoveSelection SplitForMove(entries::Rows selected, MoveDirection direction, Change change)
+{
+    MoveSelection split;
+    const bool withFiles = AnyFile(selected);
+    split.othersKind = !withFiles ? KindMoved(direction)
+                       : direction == MoveDirection::Disable ? RowKind::EnabledSide
+                                                             : RowKind::DisabledSide;
+    for (entries::Row& row : selected) {
+        if (TakesChange(row, KindMoved(direction), change)) {
+            split.entries.push_back(std::move(row));
+        } else if (IsFileToMove(row, direction)) {
+            split.files.push_back(std::move(row));
+        } else {
+            split.others.push_back(std::move(row));
+        }
     }
-    if (!store.trouble.empty() || !store.path) {
-        Tell(context, WithLeftAlone(store.trouble, rows.others, kind, change));
-        return;
+    return split;
+}
+
+disabled::MoveResult MoveRegistryRows(const entries::Rows& rows, MoveDirection direction, const std::wstring& storePath,
+                                 const CommandContext& context)
+{
+    if (rows.empty()) {
+        return {};
     }
     // Asked before the store is locked: no other window waits while a question is on screen.
     // No is the default: Enter keeps what is there.
     const auto ask = [&context](const disabled::ReplaceQuestion& question) {
         return Tell(context, disabled::ReplaceQuestionText(question), MB_YESNO | MB_DEFBUTTON2) == IDYES;
     };
-    std::vector<locations::RegistryRow> registryRows = RegistryRowsOf(rows.wanted);
-    const disabled::MoveResult result = direction == MoveDirection::Disable
-                                            ? disabled::DisableEntries(std::move(registryRows), *store.path, ask)
-                                            : disabled::EnableEntries(std::move(registryRows), *store.path, ask);
+    std::vector<locations::RegistryRow> registryRows = RegistryRowsOf(rows);
+    return direction == MoveDirection::Disable ? disabled::DisableEntries(std::move(registryRows), storePath, ask)
+                                               : disabled::EnableEntries(std::move(registryRows), storePath, ask);
+}
+
+} // namespace
+
+// Both commands alike: packaged apps' tasks switched where they are, the rows of their kind,
+// and on a list of registry and folder rows the files of the side too, as the folder list moves
+// them; one rebuild and at most one message.
+void MoveRows(entries::Rows selected, MoveDirection direction, const disabled::StoreTarget& store,
+              const CommandContext& context)
+{
+    const Change change = direction == MoveDirection::Disable ? Change::Disable : Change::Enable;
+    // Tasks first: they never go through the store.
+    const TaskSwitching tasks = SwitchTaskRows(selected, direction == MoveDirection::Enable);
+    MoveSelection rows = SplitForMove(std::move(selected), direction, change);
+    if (rows.entries.empty() && rows.files.empty() && !tasks.any) {
+        Tell(context, WithLeftAlone(disabled::NoSelectionText(direction), rows.others, rows.othersKind, change));
+        return;
+    }
+    // Without a store the entries stay, and the message says why; the files and tasks need none.
+    const bool storeUsable = store.trouble.empty() && store.path;
+    if (rows.files.empty() && (rows.entries.empty() || !storeUsable)) {
+        if (tasks.changed && context.refresh) {
+            context.refresh();
+        }
+        const std::wstring trouble = rows.entries.empty() ? L"" : store.trouble;
+        TellOrOfferRestart(context,
+                           WithLeftAlone(Paragraphs(tasks.message, trouble), rows.others, rows.othersKind, change),
+                           tasks.accessDenied);
+        return;
+    }
+    const disabled::MoveResult result =
+        storeUsable ? MoveRegistryRows(rows.entries, direction, *store.path, context) : disabled::MoveResult{};
+    const FileMoves files = MoveFiles(rows.files, direction, context);
     if (context.refresh) {
         context.refresh();
     }
-    const std::wstring message = WithLeftAlone(
-        disabled::WithSwitchLines(disabled::MoveResultText(result, direction), result.switchLines), rows.others, kind, change);
+    std::wstring message =
+        disabled::WithSwitchLines(disabled::MoveResultText(result, direction, files.told), result.switchLines);
+    if (!rows.entries.empty() && !storeUsable) {
+        message = win::WithParagraph(std::move(message), store.trouble);
+    }
+    message = WithLeftAlone(Paragraphs(tasks.message, message), rows.others, rows.othersKind, change);
     if (!message.empty()) {
-        TellOrOfferRestart(context, message, AnyAccessDenied(result));
+        TellOrOfferRestart(context, message, AnyAccessDenied(result) || files.accessDenied || tasks.accessDenied);
     }
 }

@@ -55,8 +55,16 @@ void CStartupDlg::ShowList(const win::VirtualListView& list)
 
 void CStartupDlg::ShowRows(win::VirtualListView& list, const locations::Node& node)
 {
+    // The old rows go before the new ones are read, so that a refresh never holds both. Until
+    // the new count is told the list asks for nothing (no message is handled in between), and
+    // a row it asked for would be past the rows and drawn empty, never freed.
+    RowsOf(list).Replace({});
+    ShowRows(list, node, entries::ReadLocations(locations::LeavesUnder(node)));
+}
+
+void CStartupDlg::ShowRows(win::VirtualListView& list, const locations::Node& node, entries::Reading reading)
+{
     const locations::Node*& shown = &list == &m_listEntries ? m_entriesNode : m_filesNode;
-    entries::Reading reading = entries::ReadLocations(locations::LeavesUnder(node));
     KeepShown(locations::LeavesUnder(node), reading);
     const auto arrow = list.ShownSortArrow();
     ListedRows& rows = RowsOf(list);

@@ -237,14 +237,46 @@ std::optional<std::wstring> OpenFolderRowLocation(const entries::FileRow& row)
     return ShowInFolder(row.name, row.path);
 }
 
+// A packaged program is started as the Start menu starts the app, by its application's id in
+// the shell's Apps folder: started by its path it would run outside its package, or not at all.
+std::optional<std::wstring> ExecuteTaskRow(const entries::PlaceRow& row)
+{
+    const entries::PackagedTask& task = *row.task;
+    if (task.familyName.empty() || task.appId.empty()) {
+        return ProblemLine(row.name, kNotStarted, L"Its package names no application to start.");
+    }
+    const DWORD error = win::SystemShell().Execute(nullptr, L"open", L"shell:AppsFolder\\" + task.familyName + L"!" +
+                                                                         task.appId, L"", SW_SHOWNORMAL);
+    if (error == 0) {
+        return std::nullopt;
+    }
+    return ProblemLine(row.name, kNotStarted, win::SystemErrorText(error));
+}
+
+// The program in the package's folder, or the folder when the program is not there.
+std::optional<std::wstring> OpenTaskRowLocation(const entries::PlaceRow& row)
+{
+    const entries::PackagedTask& task = *row.task;
+    if (!task.executable.empty() && win::IsExistingFile(task.executable)) {
+        return ShowInFolder(row.name, task.executable);
+    }
+    if (!task.packageFolder.empty() && win::IsDirectory(task.packageFolder)) {
+        return ShowInFolder(row.name, task.packageFolder);
+    }
+    return ProblemLine(row.name, kNotOpened, L"Its package's folder is not there.");
+}
+
+using TaskRowAction = std::optional<std::wstring> (*)(const entries::PlaceRow&);
+
 struct RowActions {
     const wchar_t* noneSelected;
     RegistryRowAction onRegistryRow;
     FolderRowAction onFolderRow;
+    TaskRowAction onTaskRow;
 };
 
-constexpr RowActions kExecute{kNoneToExecute, ExecuteRegistryRow, ExecuteFolderRow};
-constexpr RowActions kOpenLocation{kNoneToOpen, OpenRegistryRowLocation, OpenFolderRowLocation};
+constexpr RowActions kExecute{kNoneToExecute, ExecuteRegistryRow, ExecuteFolderRow, ExecuteTaskRow};
+constexpr RowActions kOpenLocation{kNoneToOpen, OpenRegistryRowLocation, OpenFolderRowLocation, OpenTaskRowLocation};
 
 // Acts on each selected row in turn; a row that fails never stops the others, and the user is
 // told once, about every row that failed. Any registry row of the entries list has a command
@@ -261,7 +293,8 @@ void ActOnRows(const entries::Rows& selected, const RowActions& actions, const C
         if (const auto* file = std::get_if<entries::FileRow>(&row)) {
             problem = actions.onFolderRow(*file);
         } else if (const auto* place = std::get_if<entries::PlaceRow>(&row)) {
-            problem = actions.onRegistryRow({nullptr, place->name, place->command});
+            problem = place->task ? actions.onTaskRow(*place)
+                                  : actions.onRegistryRow({nullptr, place->name, place->command});
         } else {
             const auto& entry = std::get<entries::EntryRow>(row);
             problem = actions.onRegistryRow({&entry.Registry(), entry.name, entry.command});

@@ -43,13 +43,45 @@ std::wstring ReplaceFileQuestion(const std::wstring& name, const std::wstring& f
 
 } // namespace
 
+bool IsFileToMove(const entries::Row& row, MoveDirection direction)
+{
+    const auto* file = std::get_if<entries::FileRow>(&row);
+    return file != nullptr && MoveOf(*file, direction).has_value();
+}
+
+FileMoves MoveFiles(const entries::Rows& files, MoveDirection direction, const CommandContext& context)
+{
+    FileMoves moves;
+    for (const entries::Row& row : files) {
+        const auto& file = std::get<entries::FileRow>(row);
+        const FileMove move = *MoveOf(file, direction);
+        folders::FileClash clash = folders::FileClash::Keep;
+        if (folders::HoldsName(move.toFolder, file.name)) {
+            // No is the default: the file there may be the only copy of something the user wants.
+            if (Tell(context, ReplaceFileQuestion(file.name, move.toFolder), MB_YESNO | MB_DEFBUTTON2) != IDYES) {
+                moves.told.notMoved.push_back(win::Quoted(file.name) + L": you chose to keep the file of that name.");
+                continue;
+            }
+            clash = folders::FileClash::Replace;
+        }
+        const DWORD error = folders::MoveFileInto(move.from, move.toFolder, clash);
+        if (error == 0) {
+            ++moves.told.moved;
+            moves.changed = true;
+            continue;
+        }
+        moves.told.notMoved.push_back(win::Quoted(file.name) + L": " + win::SystemErrorText(error));
+        moves.accessDenied = moves.accessDenied || error == ERROR_ACCESS_DENIED;
+        moves.changed = moves.changed || error == ERROR_FILE_NOT_FOUND;
+    }
+    return moves;
+}
+
 void MoveFolderRows(entries::Rows selected, MoveDirection direction, const CommandContext& context)
 {
     RowsByKind rows;
     for (entries::Row& row : selected) {
-        const auto* file = std::get_if<entries::FileRow>(&row);
-        const auto move = file != nullptr ? MoveOf(*file, direction) : std::nullopt;
-        (move ? rows.wanted : rows.others).push_back(std::move(row));
+        (IsFileToMove(row, direction) ? rows.wanted : rows.others).push_back(std::move(row));
     }
     const RowKind kind = RowKind::FolderFile;
     const Change change = direction == MoveDirection::Disable ? Change::Disable : Change::Enable;
@@ -57,41 +89,18 @@ void MoveFolderRows(entries::Rows selected, MoveDirection direction, const Comma
         Tell(context, WithLeftAlone(disabled::NoSelectionText(direction), rows.others, kind, change));
         return;
     }
-    std::vector<std::wstring> problems;
-    bool accessDenied = false;
-    bool changed = false;
-    for (const entries::Row& row : rows.wanted) {
-        const auto& file = std::get<entries::FileRow>(row);
-        const FileMove move = *MoveOf(file, direction);
-        folders::FileClash clash = folders::FileClash::Keep;
-        if (folders::HoldsName(move.toFolder, file.name)) {
-            // No is the default: the file there may be the only copy of something the user wants.
-            if (Tell(context, ReplaceFileQuestion(file.name, move.toFolder), MB_YESNO | MB_DEFBUTTON2) != IDYES) {
-                problems.push_back(win::Quoted(file.name) + L": you chose to keep the file of that name.");
-                continue;
-            }
-            clash = folders::FileClash::Replace;
-        }
-        const DWORD error = folders::MoveFileInto(move.from, move.toFolder, clash);
-        if (error == 0) {
-            changed = true;
-            continue;
-        }
-        problems.push_back(win::Quoted(file.name) + L": " + win::SystemErrorText(error));
-        accessDenied = accessDenied || error == ERROR_ACCESS_DENIED;
-        changed = changed || error == ERROR_FILE_NOT_FOUND;
-    }
+    const FileMoves moves = MoveFiles(rows.wanted, direction, context);
     std::wstring message;
-    if (problems.empty()) {
+    if (moves.told.notMoved.empty()) {
         message = disabled::AllMovedText(direction);
     } else {
-        message = disabled::NotEveryMovedText(direction) + (L"\n" + win::Join(problems, L"\n"));
+        message = disabled::NotEveryMovedText(direction) + (L"\n" + win::Join(moves.told.notMoved, L"\n"));
     }
     message = WithLeftAlone(message, rows.others, kind, change);
     if (!message.empty()) {
-        TellOrOfferRestart(context, message, accessDenied);
+        TellOrOfferRestart(context, message, moves.accessDenied);
     }
-    if (changed && context.refresh) {
+    if (moves.changed && context.refresh) {
         context.refresh();
     }
 }

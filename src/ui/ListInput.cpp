@@ -5,6 +5,7 @@
 
 #include "res/resource.h"
 #include "ui/RowKinds.h"
+#include "ui/TaskSwitch.h"
 #include "win/Handles.h"
 #include "win/Prompts.h"
 
@@ -31,7 +32,11 @@ SelectedKinds KindsOf(const entries::Rows& rows)
         const auto* file = std::get_if<entries::FileRow>(&row);
         const bool liveFile = file != nullptr && file->location->side == locations::Side::Enabled;
         kinds.toDisable += TakesChange(row, RowKind::EnabledEntry, Change::Disable) || liveFile ? 1 : 0;
-        kinds.toEnable += TakesChange(row, RowKind::DisabledEntry, Change::Enable) || (file != nullptr && !liveFile) ? 1 : 0;
+        // A packaged app's task is enabled where it is listed, on the enabled side.
+        kinds.toEnable += TakesChange(row, RowKind::DisabledEntry, Change::Enable) || (file != nullptr && !liveFile) ||
+                                  IsTaskRow(row)
+                              ? 1
+                              : 0;
         kinds.editable += TakesChange(row, RowKind::EnabledEntry, Change::Edit) ? 1 : 0;
         kinds.removable += RefusalOf(row, Change::Remove) == nullptr ? 1 : 0;
         kinds.allowable += TakesChange(row, RowKind::EnabledEntryOrFile, Change::Allow) ? 1 : 0;

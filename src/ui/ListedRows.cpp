@@ -42,8 +42,8 @@ void ListedRows::Replace(entries::Rows rows)
     // The old rows go before the new ones are kept, and so does the finder that served them:
     // each refresh looks again at what may have changed on disk.
     DropPublisherWork();
-    m_rows.clear();
-    m_searchText.clear();
+    m_rows = {};
+    m_searchText = {};
     m_rows = std::move(rows);
     m_completer = std::make_unique<entries::Completer>();
     // Read again, the rows keep the search the user typed.
@@ -208,15 +208,17 @@ void ListedRows::PrepareSearch()
     }
 }
 
-void ListedRows::Filter(const std::wstring& text)
+bool ListedRows::Filter(const std::wstring& text)
 {
     m_filter = text;
+    std::vector<size_t> before = std::move(m_shown);
     ShowEveryRow();
-    if (text.empty()) {
-        return;
+    if (!text.empty()) {
+        const std::wstring sought = Folded(text);
+        std::erase_if(m_shown,
+                      [this, &sought](size_t row) { return SearchText(row).find(sought) == std::wstring::npos; });
     }
-    const std::wstring sought = Folded(text);
-    std::erase_if(m_shown, [this, &sought](size_t row) { return SearchText(row).find(sought) == std::wstring::npos; });
+    return m_shown != before;
 }
 
 bool ListedRows::AnyFileRows() const

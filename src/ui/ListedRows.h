@@ -47,11 +47,17 @@ public:
     // The rows at these indices, completed, in the order given; indices past the rows are skipped.
     [[nodiscard]] entries::Rows At(const std::vector<size_t>& rows);
 
+    // The shown row as read, without the work left for later (a row's identity and read cells).
+    [[nodiscard]] const entries::Row& ShownAsRead(size_t row) const { return m_rows[m_shown[row]]; }
+    // Every row as read, also those the filter hides, in no particular order.
+    [[nodiscard]] const entries::Rows& AllAsRead() const noexcept { return m_rows; }
+
     // Whether any row is a Startup folder's file.
     [[nodiscard]] bool AnyFileRows() const;
 
     // Keeps only the rows one of whose cells holds `text`, ignoring case; empty keeps every row.
-    void Filter(const std::wstring& text);
+    // Returns whether the rows shown changed: most keystrokes of a search keep every row.
+    bool Filter(const std::wstring& text);
     // Reads every row's cells for the search now, so that no keystroke waits for it.
     void PrepareSearch();
     // Every row, also those the filter hides.

@@ -16,7 +16,7 @@ using enum MainLayout::Share;
 // The caption band stretches; the tree grows in height; the lists take the width and height
 // that the window gains; the buttons move down with the bottom edge and sideways by half the
 // gain, which keeps them where they are under the lists' centre.
-constexpr std::array<Anchor, 13> kAnchors{{
+constexpr std::array<Anchor, 15> kAnchors{{
     {IDC_STATIC_TITLE, Stays, Whole, Stays, Stays},
     {IDC_STATIC_SUBTITLE, Stays, Whole, Stays, Stays},
     {IDC_TREE_LOCATIONS, Stays, Stays, Stays, Whole},
@@ -27,10 +27,28 @@ constexpr std::array<Anchor, 13> kAnchors{{
     {IDC_STATIC_SEARCHCOUNT, Whole, Whole, Stays, Stays},
     {IDC_STATIC_SINCELASTLOOK, Stays, Whole, Stays, Stays},
     {IDC_LINK_SHOWREMOVED, Whole, Whole, Stays, Stays},
+    {IDC_STATIC_WRITEBACK, Stays, Whole, Stays, Stays},
+    {IDC_BTN_DISABLEAGAIN, Whole, Whole, Stays, Stays},
     {IDC_BTN_REMOVE, Half, Half, Whole, Whole},
     {IDC_BTN_ADDNEW, Half, Half, Whole, Whole},
     {IDC_BTN_CANCEL, Half, Half, Whole, Whole},
 }};
+
+// Lines that stand above the lists only while they have something to say, in the order they
+// stack: the template places each at the lists' top, and each one shown moves the lines after
+// it and the lists' tops down by its height.
+constexpr std::array<std::array<int, 2>, 2> kLinesAboveLists{{
+    {IDC_STATIC_SINCELASTLOOK, IDC_LINK_SHOWREMOVED},
+    {IDC_STATIC_WRITEBACK, IDC_BTN_DISABLEAGAIN},
+}};
+// What the lines push down: the lists and what stands in their place.
+constexpr std::array<int, 3> kBelowLines{IDC_LIST_ENTRIES, IDC_LIST_FILES, IDC_STATIC_UNREADABLE};
+constexpr int kLineGap = 3;  // pixels at 96 DPI between a line and what follows it
+
+bool IsShownStyle(HWND dialog, int id) noexcept
+{
+    return (::GetWindowLongW(::GetDlgItem(dialog, id), GWL_STYLE) & WS_VISIBLE) != 0;
+}
 
 LONG Moved(LONG edge, Share share, LONG growth) noexcept
 {
@@ -81,6 +99,7 @@ void MainLayout::Apply(HWND dialog, UINT dpi) const
     const LONG growX = client.right - win::Rescale(m_client.cx, m_dpi, dpi);
     const LONG growY = client.bottom - win::Rescale(m_client.cy, m_dpi, dpi);
 
+    const LinesDown down = LinesShown(dialog, dpi);
     HDWP moves = ::BeginDeferWindowPos(static_cast<int>(m_places.size()));
     for (const Place& place : m_places) {
         if (moves == nullptr) {
@@ -88,8 +107,13 @@ void MainLayout::Apply(HWND dialog, UINT dpi) const
         }
         const Anchor& anchor = *place.anchor;
         const RECT base = ScaledRect(place.rect, dpi);
-        const RECT rect{Moved(base.left, anchor.left, growX), Moved(base.top, anchor.top, growY),
-                        Moved(base.right, anchor.right, growX), Moved(base.bottom, anchor.bottom, growY)};
+        RECT rect{Moved(base.left, anchor.left, growX), Moved(base.top, anchor.top, growY),
+                  Moved(base.right, anchor.right, growX), Moved(base.bottom, anchor.bottom, growY)};
+        if (const auto line = down.lines.find(anchor.id); line != down.lines.end()) {
+            ::OffsetRect(&rect, 0, line->second);
+        } else if (std::find(kBelowLines.begin(), kBelowLines.end(), anchor.id) != kBelowLines.end()) {
+            rect.top = std::min(rect.top + down.lists, rect.bottom);
+        }
         // Copied bits would keep what a button drew at its old place; it draws itself anew.
         moves = ::DeferWindowPos(moves, ::GetDlgItem(dialog, anchor.id), nullptr, rect.left, rect.top,
                                  rect.right - rect.left, rect.bottom - rect.top,
@@ -105,6 +129,26 @@ void MainLayout::Apply(HWND dialog, UINT dpi) const
         ::RedrawWindow(::GetDlgItem(dialog, id), nullptr, nullptr,
                        RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     }
+}
+
+MainLayout::LinesDown MainLayout::LinesShown(HWND dialog, UINT dpi) const
+{
+    LinesDown down;
+    const auto placeOf = [this](int id) {
+        return std::find_if(m_places.begin(), m_places.end(), [id](const Place& place) { return place.anchor->id == id; });
+    };
+    const LONG listsTop = ScaledRect(placeOf(IDC_LIST_ENTRIES)->rect, dpi).top;
+    for (const auto& line : kLinesAboveLists) {
+        LONG bottom = listsTop;
+        for (const int id : line) {
+            down.lines[id] = down.lists;
+            bottom = std::max(bottom, ScaledRect(placeOf(id)->rect, dpi).bottom);
+        }
+        if (IsShownStyle(dialog, line.front())) {
+            down.lists += bottom - listsTop + win::ScaleForDpi(kLineGap, dpi);
+        }
+    }
+    return down;
 }
 
 LONG MainLayout::WidthGrowth(HWND dialog, UINT dpi) const noexcept

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <map>
 #include <vector>
 
 // The places of the controls as the dialog template gives them, taken once at start at the
@@ -42,6 +43,12 @@ private:
         RECT rect;
     };
     [[nodiscard]] RECT ScaledRect(const RECT& rect, UINT dpi) const noexcept;
+    // How far the lines shown above the lists move the lines (by id) and the lists' tops down.
+    struct LinesDown {
+        std::map<int, LONG> lines;
+        LONG lists = 0;
+    };
+    [[nodiscard]] LinesDown LinesShown(HWND dialog, UINT dpi) const;
 
     std::vector<Place> m_places;
     SIZE m_client{};

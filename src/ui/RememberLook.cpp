@@ -102,6 +102,7 @@ RememberedLook CStartupDlg::LookNow() const
 
 INT_PTR CStartupDlg::OnDestroy(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/)
 {
+    StopWatch();
     WriteRememberedLook(LookNow());
     return FALSE;
 }

@@ -21,6 +21,8 @@ constexpr KindText kKinds[] = {
     {RowKind::FolderFile, L"it is not a Startup-folder file", L"they are not Startup-folder files"},
     {RowKind::EnabledEntryOrFile, L"it is neither an enabled registry entry nor a Startup-folder file",
      L"they are neither enabled registry entries nor Startup-folder files"},
+    {RowKind::EnabledSide, L"it is not enabled", L"they are not enabled"},
+    {RowKind::DisabledSide, L"it is not disabled", L"they are not disabled"},
 };
 
 const KindText& TextOf(RowKind kind)
@@ -67,6 +69,10 @@ bool IsRowOfKind(const entries::Row& row, RowKind kind)
     const RowKind own = KindOf(row);
     if (kind == RowKind::EnabledEntryOrFile) {
         return own == RowKind::EnabledEntry || own == RowKind::FolderFile;
+    }
+    if (kind == RowKind::EnabledSide || kind == RowKind::DisabledSide) {
+        const bool enabled = entries::LocationOf(row).side == locations::Side::Enabled;
+        return enabled == (kind == RowKind::EnabledSide);
     }
     return own == kind;
 }

@@ -5,6 +5,7 @@
 //   Enable:                                   RowKind::DisabledEntry
 //   commands on the folder list:              RowKind::FolderFile
 //   Remove and Allow on a list of registry and folder rows: RowKind::EnabledEntryOrFile
+//   Disable and Enable when folder rows are among the selected: RowKind::EnabledSide, DisabledSide
 // A row of a place that refuses the change (a read-only place, Edit on a policy entry) is left
 // alone with its location's reason (locations::RefusalAt). For example:
 //   const RowsByKind rows = SplitRowsByKind(std::move(selected), RowKind::EnabledEntry, Change::Disable);
@@ -23,6 +24,10 @@ enum class RowKind {
     DisabledEntry,  // a line of the store
     FolderFile,     // a file of a Startup folder
     EnabledEntryOrFile,  // either of what starts at logon: a live value or a folder's file
+    // Disable and Enable on a list of registry and folder rows: a live value or a file of a
+    // Startup folder itself; a stored line or a file of a disabled subfolder.
+    EnabledSide,
+    DisabledSide,
 };
 
 using locations::Change;

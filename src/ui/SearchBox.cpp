@@ -47,11 +47,17 @@ void CStartupDlg::OnSearchFocus()
 void CStartupDlg::OnSearchChange()
 {
     const std::wstring text = m_editSearch.Text();
-    // Both lists keep the search: the next node is shown through it too.
-    m_entryRows.Filter(text);
-    m_fileRows.Filter(text);
-    m_listEntries.SetSource(m_entryRows);
-    m_listFiles.SetSource(m_fileRows);
+    // Both lists keep the search: the next node is shown through it too. A list is told and
+    // drawn again only when its rows changed (typing on in a word that every row holds changes
+    // none), and then only the list on screen: the other is told as it is shown (ShowRows).
+    const bool entriesChanged = m_entryRows.Filter(text);
+    const bool filesChanged = m_fileRows.Filter(text);
+    if (entriesChanged && m_listEntries.IsVisible()) {
+        m_listEntries.SetSource(m_entryRows);
+    }
+    if (filesChanged && m_listFiles.IsVisible()) {
+        m_listFiles.SetSource(m_fileRows);
+    }
     ShowSearchCount();
 }
 
@@ -68,5 +74,8 @@ void CStartupDlg::ShowSearchCount() const
     if (!m_unreadableBelow.empty()) {
         count += L". " + m_unreadableBelow;
     }
-    m_staticSearchCount.SetText(count);
+    // The same words set again would be drawn again.
+    if (m_staticSearchCount.Text() != count) {
+        m_staticSearchCount.SetText(count);
+    }
 }

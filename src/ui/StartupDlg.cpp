@@ -65,11 +65,19 @@ const std::vector<win::MessageEntry<CStartupDlg>>& CStartupDlg::MessageTable()
         win::OnNotify(IDC_TREE_LOCATIONS, NM_CUSTOMDRAW, &CStartupDlg::OnTreeCustomDraw),
         win::OnMessage(WM_SYSCOLORCHANGE, &CStartupDlg::OnSchemeChange),
         win::OnMessage(WM_SETTINGCHANGE, &CStartupDlg::OnSchemeChange),
+        win::OnMessage(kWatchedChangeMessage, &CStartupDlg::OnWatchedChange),
+        win::OnMessage(WM_TIMER, &CStartupDlg::OnTimer),
+        win::OnCommand(IDC_BTN_DISABLEAGAIN, &CStartupDlg::OnDisableAgain, BN_CLICKED),
     };
     return table;
 }
 
 namespace {
+
+// A timer's message comes only when no other message, painting included, waits: its first
+// tick follows the first drawn frame.
+// The watch's timer is 1 (ui/WatchedView.cpp).
+constexpr UINT_PTR kAfterFirstFrameTimer = 2;
 
 constexpr DWORD kEntryListStyles = LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP;
 constexpr DWORD kFolderListStyles = kEntryListStyles | LVS_EX_JUSTIFYCOLUMNS;
@@ -153,6 +161,11 @@ CStartupDlg::CStartupDlg(HWND owner, std::wstring treePathAtStart)
 
 bool CStartupDlg::Dispatch(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result)
 {
+    ++m_handlerDepth;
+    struct Leave {
+        int& depth;
+        ~Leave() { --depth; }
+    } leave{m_handlerDepth};
     return win::DispatchTable(*this, MessageTable(), Hwnd(), message, wParam, lParam, result);
 }
 
@@ -163,6 +176,8 @@ BOOL CStartupDlg::OnInitDialog()
     m_remembered = ReadRememberedLook();
     m_dpi = win::DpiOf(Hwnd());
     m_layout.Capture(Hwnd(), m_dpi, win::TemplateSizeOf(IDD_STARTUPMANAGER_DIALOG).value_or(SIZE{}));
+    // The last look's line stands above the lists from the start: they take their place below it.
+    m_layout.Apply(Hwnd(), m_dpi);
     m_templateFont = reinterpret_cast<HFONT>(::SendMessageW(Hwnd(), WM_GETFONT, 0, 0));
     CreateCaptionFonts();
     // Undrawn while it grows, the tree lays itself out once instead of once a node.
@@ -193,7 +208,26 @@ BOOL CStartupDlg::OnInitDialog()
     // The start node has made its list's columns: the remembered widths are for them.
     ApplyRememberedColumns();
     ApplyRememberedSorts();
+    StartWatch();
+    ::SetTimer(Hwnd(), kAfterFirstFrameTimer, USER_TIMER_MINIMUM, nullptr);
     return TRUE;
+}
+
+INT_PTR CStartupDlg::OnTimer(UINT /*message*/, WPARAM wParam, LPARAM /*lParam*/)
+{
+    if (wParam != kAfterFirstFrameTimer) {
+        return OnWatchTimer(wParam) ? TRUE : FALSE;
+    }
+    ::KillTimer(Hwnd(), kAfterFirstFrameTimer);
+    StartCom();
+    return TRUE;
+}
+
+void CStartupDlg::StartCom()
+{
+    if (!m_com) {
+        m_com.emplace();
+    }
 }
 
 void CStartupDlg::BindControls()
@@ -207,6 +241,8 @@ void CStartupDlg::BindControls()
     m_btnRemove.Attach(Item(IDC_BTN_REMOVE));
     m_btnAddNew.Attach(Item(IDC_BTN_ADDNEW));
     m_staticUnreadable.Attach(Item(IDC_STATIC_UNREADABLE));
+    m_staticWriteBack.Attach(Item(IDC_STATIC_WRITEBACK));
+    m_btnDisableAgain.Attach(Item(IDC_BTN_DISABLEAGAIN));
     m_staticSinceLastLook.Attach(Item(IDC_STATIC_SINCELASTLOOK));
     CreateShowRemovedLink();
 }
@@ -398,7 +434,9 @@ void CStartupDlg::SetCommandState(const locations::Node& node) const
         return MF_BYCOMMAND | (onThisSide && locations::AnyLeafTakes(node, change) ? MF_ENABLED : MF_GRAYED);
     };
     ::EnableMenuItem(menu, ID_EDIT_DISABLE, state(enabledView, locations::Change::Disable));
-    ::EnableMenuItem(menu, ID_EDIT_ENABLE, state(disabledView, locations::Change::Enable));
+    // Packaged apps' tasks are enabled where they are listed, on the enabled side.
+    ::EnableMenuItem(menu, ID_EDIT_ENABLE,
+                     state(disabledView || locations::AnyLeafSwitchedInPlace(node), locations::Change::Enable));
     // Remove takes live values, stored lines and files alike.
     ::EnableMenuItem(menu, ID_EDIT_REMOVE, state(true, locations::Change::Remove));
     ::EnableMenuItem(menu, ID_EDIT_EDIT, state(enabledView, locations::Change::Edit));

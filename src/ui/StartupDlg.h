@@ -6,12 +6,18 @@
 #include "ui/ListedRows.h"
 #include "ui/MainLayout.h"
 #include "ui/RememberedLook.h"
+#include "ui/WriteBackLine.h"
+#include "entries/Read.h"
+#include "entries/WrittenBack.h"
+#include "win/ChangeWatch.h"
 #include "win/Controls.h"
 #include "win/Dialog.h"
 #include "win/Handles.h"
 #include "win/VirtualList.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,8 +25,10 @@
 #include "entries/Read.h"
 #include "locations/Nodes.h"
 
+// What the change watch posts to the dialog.
+inline constexpr UINT kWatchedChangeMessage = WM_APP + 1;
 // Posted to the dialog when a row drawn shows a change the line above the list had not counted.
-inline constexpr UINT kLastLookGrew = WM_APP + 1;
+inline constexpr UINT kLastLookGrew = WM_APP + 2;
 
 class CStartupDlg : public win::DialogBase {
 public:
@@ -46,6 +54,10 @@ public:
     // removed entries (shown when there are any).
     win::Static m_staticSinceLastLook;
     win::Window m_linkShowRemoved;
+    // Above the lists while a program has written a disabled entry back: what and when, and
+    // the button that disables it again.
+    win::Static m_staticWriteBack;
+    win::Button m_btnDisableAgain;
 
     // The typed rows each list shows.
     ListedRows m_entryRows{report::EntryListColumns()};
@@ -62,6 +74,10 @@ public:
 
     // View > Mark All As Seen: the present entries recorded as seen now; every mark goes.
     void MarkAllAsSeen();
+
+    // The thread that watches the Run and RunOnce keys and the Startup folders while the window
+    // is open; 0 before it starts and once none was started.
+    [[nodiscard]] DWORD WatchThreadId() const noexcept { return m_watch ? m_watch->ThreadId() : 0; }
 
     // Ctrl+F: the search box focused, its text selected.
     void FocusSearch();
@@ -113,6 +129,9 @@ private:
     // The tree's selection kept visible while another control has the focus.
     LRESULT OnTreeCustomDraw(NMHDR& header);
     INT_PTR OnSchemeChange(UINT message, WPARAM wParam, LPARAM lParam);
+    // The timers' ticks: the first frame's (its first tick comes once the first frame is
+    // drawn: what that frame does not need), else the watch's.
+    INT_PTR OnTimer(UINT message, WPARAM wParam, LPARAM lParam);
     void OnRemoveEntry();
     void DisableSelectedEntries();
     void EnableSelectedEntries();
@@ -121,6 +140,20 @@ private:
     void OnOpenEntryLocation();
     void OnTurnOffComputer();
     void OnAboutUs();
+
+    // What the window does by itself when a watched key or folder changes (ui/WatchedView.cpp).
+    void StartWatch();
+    void StopWatch();
+    // The watch's message: the changes taken, and the refresh put off until they stop coming.
+    INT_PTR OnWatchedChange(UINT message, WPARAM wParam, LPARAM lParam);
+    // The watch's timer: whether `timer` was it.
+    bool OnWatchTimer(UINT_PTR timer);
+    void ApplyWatchedChanges(std::uint64_t changes, const entries::AppearedValues& appeared);
+    // The shown view read again, with the same rows selected and in view; nothing is redrawn
+    // when the reading holds what is shown.
+    void RefreshKeepingStand();
+    void ShowWriteBackLine();
+    void OnDisableAgain();
     // Starts the program again with administrator rights on the selected node and, once it
     // started, ends this dialog; a refused prompt leaves everything as it is.
     void OnRestartAsAdministrator();
@@ -173,6 +206,8 @@ private:
     // its place why they could not be read. Read again, the same node keeps the order the user
     // sorted it in; another one starts in the order read.
     void ShowRows(win::VirtualListView& list, const locations::Node& node);
+    // The same with the node's rows read already.
+    void ShowRows(win::VirtualListView& list, const locations::Node& node, entries::Reading reading);
     // Shows `list` and hides the other, keeping its rows.
     void ShowList(const win::VirtualListView& list);
     [[nodiscard]] win::VirtualListView* ListOf(HWND hwnd);
@@ -195,6 +230,15 @@ private:
     INT_PTR OnDestroy(UINT message, WPARAM wParam, LPARAM lParam);
     [[nodiscard]] RememberedLook LookNow() const;
 
+    std::unique_ptr<win::ChangeWatch> m_watch;
+    std::uint64_t m_pendingChanges = 0;
+    entries::AppearedValues m_pendingAppeared;
+    ULONGLONG m_firstPendingTick = 0;  // when the oldest change not yet shown came
+    WriteBackLine m_writeBackLine;
+    // How deep the dialog is in its own handlers: a message box or menu of a command runs a
+    // loop of its own, and no refresh of the watch's comes in the middle of a command.
+    int m_handlerDepth = 0;
+
     win::UniqueFont m_fontTitle;
     win::UniqueFont m_fontSubtitle;
     win::UniqueFont m_fontEntryHeader;
@@ -209,6 +253,10 @@ private:
     // The node whose rows each list shows.
     const locations::Node* m_entriesNode = nullptr;
     const locations::Node* m_filesNode = nullptr;
+    // COM for the shell dialogs and calls of the commands, started after the first frame
+    // (nothing the window shows first needs it), or by a command that comes before.
+    std::optional<win::ComScope> m_com;
+    void StartCom();
     win::UniqueBitmap m_bitmapShield;  // beside the restart item of the File menu
     bool m_shieldGreyed = false;       // drawn for the greyed item
     std::wstring m_treePathAtStart;

@@ -8,6 +8,8 @@
 #include <shlwapi.h>
 
 #include <algorithm>
+#include <cwchar>
+#include <iterator>
 
 namespace win {
 
@@ -15,6 +17,9 @@ namespace {
 
 // ReadFile and WriteFile move at most a DWORD at a time.
 constexpr size_t kMaxChunk = 1u << 30;
+// What a file read piece by piece is read in: large enough for few calls, small beside any file
+// worth reading so.
+constexpr size_t kReadChunk = 1u << 20;
 
 UniqueKernelHandle OpenFile(const std::wstring& path, DWORD access, DWORD share, DWORD disposition)
 {
@@ -123,8 +128,55 @@ std::optional<std::wstring> Files::KnownFolder(const KNOWNFOLDERID& folder)
     return KnownFolderPath(folder);
 }
 
+namespace {
+
+// The folders whose place the user's "User Shell Folders" key holds (where the shell itself
+// keeps them, redirections included), by the name it holds them under.
+struct ShellFolderName {
+    const KNOWNFOLDERID* id;
+    const wchar_t* name;
+};
+const ShellFolderName kUserShellFolders[] = {{&FOLDERID_RoamingAppData, L"AppData"}};
+
+constexpr wchar_t kUserShellFoldersKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+
+// Read without the shell: loading it brings the window manager, COM and more into the
+// console program, a third of the time it takes to list a key. Nothing when the key has no
+// full path for the folder: the shell is asked then.
+std::optional<std::wstring> FromUserShellFolders(const KNOWNFOLDERID& folder)
+{
+    const auto known = std::find_if(std::begin(kUserShellFolders), std::end(kUserShellFolders),
+                                    [&folder](const ShellFolderName& entry) { return IsEqualGUID(*entry.id, folder); });
+    if (known == std::end(kUserShellFolders)) {
+        return std::nullopt;
+    }
+    std::wstring path(MAX_PATH, L'\0');
+    for (int tries = 0; tries < 2; ++tries) {
+        DWORD bytes = static_cast<DWORD>(path.size() * sizeof(wchar_t));
+        // REG_EXPAND_SZ comes back expanded (and passes as REG_SZ), as the shell expands it.
+        const LSTATUS status = ::RegGetValueW(HKEY_CURRENT_USER, kUserShellFoldersKey, known->name,
+                                              RRF_RT_REG_SZ, nullptr, path.data(), &bytes);
+        if (status == ERROR_MORE_DATA) {
+            path.resize(bytes / sizeof(wchar_t) + 1);
+            continue;
+        }
+        if (status != ERROR_SUCCESS) {
+            return std::nullopt;
+        }
+        path.resize(wcsnlen(path.c_str(), bytes / sizeof(wchar_t)));
+        const bool full = path.size() > 2 && ((path[1] == L':' && path[2] == L'\\') || path.starts_with(L"\\\\"));
+        return full ? std::optional<std::wstring>(path) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 std::optional<std::wstring> KnownFolderPath(const KNOWNFOLDERID& folder)
 {
+    if (auto kept = FromUserShellFolders(folder)) {
+        return kept;
+    }
     // A Startup folder that is not there yet is still where its files would be: its path is
     // asked for without the shell's check that it exists.
     UniqueCoTaskMemory<wchar_t> path;
@@ -192,19 +244,47 @@ bool IsDevicePath(const std::wstring& path)
     return full && full->starts_with(L"\\\\.\\");
 }
 
-DWORD WriteOutputFile(const std::wstring& path, std::string_view bytes)
+OutputFile::OutputFile(std::wstring path) : m_path(std::move(path)) {}
+
+OutputFile::~OutputFile()
 {
-    if (!IsDevicePath(path)) {
-        return ReplaceWholeFile(path, bytes);
+    if (!m_committed && !m_device && m_file) {
+        m_file.reset();
+        ::DeleteFileW(m_written.c_str());
     }
-    const UniqueKernelHandle device =
-        OpenFile(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
-    if (!device) {
+}
+
+DWORD OutputFile::Open()
+{
+    m_device = IsDevicePath(m_path);
+    m_written = m_device ? m_path : m_path + kReplacementSuffix;
+    m_file = m_device ? OpenFile(m_written, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING)
+                      : OpenFile(m_written, GENERIC_WRITE, 0, CREATE_ALWAYS);
+    return m_file ? 0 : ::GetLastError();
+}
+
+DWORD OutputFile::Write(std::string_view bytes)
+{
+    return WriteAll(bytes, [this](const char* data, DWORD size, DWORD& written) {
+        return ::WriteFile(m_file.get(), data, size, &written, nullptr) ? 0 : ::GetLastError();
+    });
+}
+
+DWORD OutputFile::Commit()
+{
+    if (m_device) {
+        return 0;
+    }
+    if (!::FlushFileBuffers(m_file.get())) {
         return ::GetLastError();
     }
-    return WriteAll(bytes, [&device](const char* data, DWORD size, DWORD& written) {
-        return ::WriteFile(device.get(), data, size, &written, nullptr) ? 0 : ::GetLastError();
-    });
+    m_file.reset();
+    const DWORD error = SwapInWaiting(m_written, m_path, kReplaceWaitMs, {});
+    if (error != 0) {
+        ::DeleteFileW(m_written.c_str());
+    }
+    m_committed = true;  // swapped in, or removed
+    return error;
 }
 
 namespace {
@@ -249,9 +329,9 @@ std::optional<std::wstring> ResolvedPath(const std::wstring& path)
     return resolved;
 }
 
-DWORD ReadWholeFile(const std::wstring& path, std::string& bytes)
+DWORD ReadWholeFile(const std::wstring& path, const std::function<char*(size_t)>& buffer, size_t& read)
 {
-    bytes.clear();
+    read = 0;
     const UniqueKernelHandle file =
         OpenFile(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING);
     if (!file) {
@@ -261,21 +341,54 @@ DWORD ReadWholeFile(const std::wstring& path, std::string& bytes)
     if (!::GetFileSizeEx(file.get(), &size)) {
         return ::GetLastError();
     }
-    bytes.resize(static_cast<size_t>(size.QuadPart));
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const DWORD chunk = static_cast<DWORD>(std::min(bytes.size() - done, kMaxChunk));
-        DWORD read = 0;
-        if (!::ReadFile(file.get(), bytes.data() + done, chunk, &read, nullptr)) {
+    const auto total = static_cast<size_t>(size.QuadPart);
+    char* const into = buffer(total);
+    while (read < total) {
+        const DWORD chunk = static_cast<DWORD>(std::min(total - read, kMaxChunk));
+        DWORD got = 0;
+        if (!::ReadFile(file.get(), into + read, chunk, &got, nullptr)) {
             return ::GetLastError();
         }
-        if (read == 0) {
+        if (got == 0) {
             break; // the file shrank while we read it
         }
-        done += read;
+        read += got;
     }
-    bytes.resize(done);
     return 0;
+}
+
+DWORD ReadWholeFile(const std::wstring& path, std::string& bytes)
+{
+    size_t read = 0;
+    const DWORD error = ReadWholeFile(
+        path,
+        [&bytes](size_t size) {
+            bytes.resize(size);
+            return bytes.data();
+        },
+        read);
+    bytes.resize(error == 0 ? read : 0);
+    return error;
+}
+
+DWORD ReadFileInChunks(const std::wstring& path, const std::function<void(std::string_view)>& take)
+{
+    const UniqueKernelHandle file =
+        OpenFile(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING);
+    if (!file) {
+        return ::GetLastError();
+    }
+    std::string chunk(kReadChunk, '\0');
+    for (;;) {
+        DWORD got = 0;
+        if (!::ReadFile(file.get(), chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr)) {
+            return ::GetLastError();
+        }
+        if (got == 0) {
+            return 0;
+        }
+        take(std::string_view(chunk.data(), got));
+    }
 }
 
 bool IsMissingFileError(DWORD error) noexcept
@@ -283,9 +396,11 @@ bool IsMissingFileError(DWORD error) noexcept
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
+// The file system's own answer: the path library would load the shell with it.
 bool IsDirectory(const std::wstring& path)
 {
-    return ::PathIsDirectoryW(path.c_str()) != FALSE;
+    const DWORD attributes = ::GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 bool IsExistingFile(const std::wstring& path)

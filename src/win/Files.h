@@ -72,8 +72,28 @@ using BeforeSwap = std::function<DWORD()>;
 
 // A device such as NUL or CON (its full path begins with "\\.\"): nothing to swap there.
 [[nodiscard]] bool IsDevicePath(const std::wstring& path);
-// Writes `bytes` to a device directly, or else replaces the file as ReplaceWholeFile does.
-[[nodiscard]] DWORD WriteOutputFile(const std::wstring& path, std::string_view bytes);
+// A file written as it goes, replaced as ReplaceWholeFile replaces one: the bytes go to
+// `path` + ".new" beside it, which Commit flushes and swaps in; until then the file is as it
+// was, and a new file never committed is removed. A device is written to directly.
+class OutputFile {
+public:
+    explicit OutputFile(std::wstring path);
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    // Each returns 0 or the system's error code.
+    [[nodiscard]] DWORD Open();
+    [[nodiscard]] DWORD Write(std::string_view bytes);
+    [[nodiscard]] DWORD Commit();
+
+private:
+    std::wstring m_path;
+    std::wstring m_written;  // the new file, or the device itself
+    bool m_device = false;
+    bool m_committed = false;
+    UniqueKernelHandle m_file;
+};
 
 // Which file a path names, whatever its spelling: case, slashes, links and short names are
 // resolved by the file system through an open handle.
@@ -97,6 +117,12 @@ struct FileIdentity {
 // The whole file into `bytes`. Returns 0 or the system's error code (ERROR_FILE_NOT_FOUND or
 // ERROR_PATH_NOT_FOUND when there is no such file).
 [[nodiscard]] DWORD ReadWholeFile(const std::wstring& path, std::string& bytes);
+// The same into memory of the caller's: `buffer(size)` gives room for the file's `size` bytes;
+// `read` says how many came (fewer when the file shrank meanwhile).
+[[nodiscard]] DWORD ReadWholeFile(const std::wstring& path, const std::function<char*(size_t)>& buffer,
+                                  size_t& read);
+// The file handed to `take` piece by piece, holding one piece at a time; opened as ReadWholeFile opens it.
+[[nodiscard]] DWORD ReadFileInChunks(const std::wstring& path, const std::function<void(std::string_view)>& take);
 [[nodiscard]] bool IsMissingFileError(DWORD error) noexcept;
 [[nodiscard]] bool IsDirectory(const std::wstring& path);
 // Whether `path` names an existing file that is not a folder.

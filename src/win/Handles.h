@@ -76,6 +76,14 @@ struct FindTraits {
     static void Close(Handle h) noexcept { ::FindClose(h); }
 };
 
+// FindFirstChangeNotificationW's handle, closed by its own function.
+struct ChangeNotificationTraits {
+    using Handle = HANDLE;
+    static Handle Empty() noexcept { return INVALID_HANDLE_VALUE; }
+    static bool IsValid(Handle h) noexcept { return h != nullptr && h != INVALID_HANDLE_VALUE; }
+    static void Close(Handle h) noexcept { ::FindCloseChangeNotification(h); }
+};
+
 template <class GdiHandle>
 struct GdiTraits {
     using Handle = GdiHandle;
@@ -128,6 +136,7 @@ struct CoTaskMemoryTraits {
 using UniqueKey = UniqueHandle<KeyTraits>;
 using UniqueKernelHandle = UniqueHandle<KernelTraits>;
 using UniqueFindHandle = UniqueHandle<FindTraits>;
+using UniqueChangeNotification = UniqueHandle<ChangeNotificationTraits>;
 using UniqueFont = UniqueHandle<GdiTraits<HFONT>>;
 using UniqueBrush = UniqueHandle<GdiTraits<HBRUSH>>;
 using UniqueBitmap = UniqueHandle<GdiTraits<HBITMAP>>;

@@ -110,22 +110,85 @@ bool Vanished(LSTATUS status) noexcept
 
 } // namespace
 
+namespace {
+
+struct KeySize {
+    DWORD values = 0;
+    DWORD longestName = 0;
+    DWORD longestData = 0;
+};
+
+LSTATUS SizeOf(HKEY key, KeySize& size)
+{
+    return SystemRegistry().QueryInfo(key, size.values, size.longestName, size.longestData);
+}
+
+// Room for the key's longest name as it claims it, within the bounds.
+std::wstring NameBufferFor(const KeySize& size)
+{
+    return std::wstring(std::clamp<size_t>(size_t{size.longestName} + 1, kNameRoom, kMaxNameRoom), L'\0');
+}
+
+// The order of names in a key that keeps them sorted: upper-cased, then shorter first.
+int CompareNames(std::wstring_view a, std::wstring_view b) noexcept
+{
+    return ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) -
+           CSTR_EQUAL;
+}
+
+} // namespace
+
+LSTATUS StoredValueName(HKEY key, const std::wstring& name, std::wstring& stored)
+{
+    KeySize size;
+    if (const LSTATUS info = SizeOf(key, size); info != ERROR_SUCCESS) {
+        return info;
+    }
+    const DWORD count = size.values;
+    std::wstring buffer = NameBufferFor(size);
+    std::wstring found;
+    DWORD low = 0;
+    DWORD high = count;
+    while (low < high) {
+        const DWORD middle = low + (high - low) / 2;
+        if (ReadNameAt(key, middle, buffer, found) != ERROR_SUCCESS) {
+            break;
+        }
+        const int order = CompareNames(found, name);
+        if (order == 0) {
+            stored = std::move(found);
+            return ERROR_SUCCESS;
+        }
+        if (order < 0) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    // Not in name order, or changed while it was searched: every name is looked at.
+    for (DWORD index = 0; index < count; ++index) {
+        if (ReadNameAt(key, index, buffer, found) == ERROR_SUCCESS && CompareNames(found, name) == 0) {
+            stored = std::move(found);
+            return ERROR_SUCCESS;
+        }
+    }
+    return ERROR_FILE_NOT_FOUND;
+}
+
 // Buffers sized by the key's own longest name and data let one call read each value; a value
 // that outgrew them since they were sized is read again on its own.
 LSTATUS ForEachValue(HKEY key, const std::function<void(const ValueView&)>& visit)
 {
-    DWORD count = 0;
-    DWORD longestName = 0;
-    DWORD longestData = 0;
-    if (const LSTATUS info = SystemRegistry().QueryInfo(key, count, longestName, longestData);
-        info != ERROR_SUCCESS) {
+    KeySize size;
+    if (const LSTATUS info = SizeOf(key, size); info != ERROR_SUCCESS) {
         return info;
     }
+    const DWORD count = size.values;
     // The key's own claims size the buffers, within the bounds: a value past them is read
     // again on its own, where the growth is bounded and reported.
-    std::wstring nameBuffer(std::clamp<size_t>(size_t{longestName} + 1, kNameRoom, kMaxNameRoom), L'\0');
+    std::wstring nameBuffer = NameBufferFor(size);
     // Never empty: a null data pointer would ask for the size alone.
-    std::vector<BYTE> dataBuffer(std::min<size_t>(longestData, kMaxValueBytes) + sizeof(wchar_t));
+    std::vector<BYTE> dataBuffer(std::min<size_t>(size.longestData, kMaxValueBytes) + sizeof(wchar_t));
     std::wstring name;
     RegistryData single;
     LSTATUS firstError = ERROR_SUCCESS;

@@ -89,6 +89,11 @@ struct ValueView {
 // reading, then ERROR_MORE_DATA.
 [[nodiscard]] LSTATUS ReadValue(HKEY key, const std::wstring& name, RegistryData& value);
 
+// The spelling the key gives its value `name` (the registry compares names without regard to
+// case); ERROR_FILE_NOT_FOUND when it has none. A key that lists its values in name order, as
+// Wine's do, is searched by halves, every guess checked by its name; any other is walked.
+[[nodiscard]] LSTATUS StoredValueName(HKEY key, const std::wstring& name, std::wstring& stored);
+
 // Stores `text` and one terminating zero, nothing more, as a value of a string type.
 [[nodiscard]] LSTATUS WriteStringValue(HKEY key, const std::wstring& name, DWORD type, const std::wstring& text);
 

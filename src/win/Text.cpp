@@ -82,9 +82,13 @@ std::wstring FoldCase(std::wstring_view text)
 
 std::wstring ToLower(std::wstring_view text)
 {
+    // What CharLowerBuffW does, from the kernel: that one would bring the window manager into
+    // the console program with the first path it looks at.
     std::wstring lower(text);
     if (!lower.empty()) {
-        ::CharLowerBuffW(lower.data(), static_cast<DWORD>(lower.size()));
+        const int length = static_cast<int>(lower.size());
+        (void)::LCMapStringEx(LOCALE_NAME_USER_DEFAULT, LCMAP_LOWERCASE, text.data(), length, lower.data(), length,
+                              nullptr, nullptr, 0);
     }
     return lower;
 }
@@ -170,16 +174,41 @@ std::wstring WithoutLoneSurrogates(std::wstring_view text)
     return clean;
 }
 
-std::string ToUtf8(std::wstring_view raw)
+// Encoded here in one pass rather than by the system, whose handling of a lone half varies
+// and whose two calls a cell (sizing, then converting) cost more than the encoding itself.
+void AppendUtf8(std::string& utf8, std::wstring_view text)
 {
-    if (raw.empty()) {
-        return {};
+    utf8.reserve(utf8.size() + text.size());
+    for (size_t at = 0; at < text.size(); ++at) {
+        char32_t c = text[at];
+        if (IsHighSurrogate(text[at]) && at + 1 < text.size() && IsLowSurrogate(text[at + 1])) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[at + 1] - 0xDC00);
+            ++at;
+        } else if (IsHighSurrogate(text[at]) || IsLowSurrogate(text[at])) {
+            c = kReplacement;
+        }
+        if (c < 0x80) {
+            utf8 += static_cast<char>(c);
+        } else if (c < 0x800) {
+            utf8 += static_cast<char>(0xC0 | (c >> 6));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            utf8 += static_cast<char>(0xE0 | (c >> 12));
+            utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            utf8 += static_cast<char>(0xF0 | (c >> 18));
+            utf8 += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        }
     }
-    // Done here rather than left to the system, whose handling of a lone half varies.
-    const std::wstring text = WithoutLoneSurrogates(raw);
-    const int size = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string utf8(static_cast<size_t>(size), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), utf8.data(), size, nullptr, nullptr);
+}
+
+std::string ToUtf8(std::wstring_view text)
+{
+    std::string utf8;
+    AppendUtf8(utf8, text);
     return utf8;
 }
 

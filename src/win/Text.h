@@ -39,6 +39,8 @@ namespace win {
 // UTF-8 only at the edges where a file format asks for it. UTF-8 cannot carry a lone UTF-16
 // surrogate (half of a pair): each is written as U+FFFD.
 [[nodiscard]] std::string ToUtf8(std::wstring_view text);
+// The same bytes appended to `utf8`, for the writers that put many cells into one buffer.
+void AppendUtf8(std::string& utf8, std::wstring_view text);
 // `text` with every surrogate that is not half of a pair replaced by U+FFFD.
 [[nodiscard]] std::wstring WithoutLoneSurrogates(std::wstring_view text);
 [[nodiscard]] std::wstring FromUtf8(std::string_view text);
