@@ -61,14 +61,24 @@ namespace {
 
 constexpr wchar_t kSeenHeading[] = L"Seen";
 
-// The row's cells of every column but the "Seen" one.
-Row RowWithoutSeen(const win::ListView& list, int item)
+// Every column but the "Seen" one, asked once per reading: a list of 100,000 rows would
+// otherwise ask the header for every cell.
+std::vector<int> ColumnsWithoutSeen(const win::ListView& list)
 {
-    Row row;
+    std::vector<int> columns;
     for (int column = 0; column < list.ColumnCount(); ++column) {
         if (list.ColumnHeading(column) != kSeenHeading) {
-            row.push_back(list.ItemText(item, column));
+            columns.push_back(column);
         }
+    }
+    return columns;
+}
+
+Row CellsOf(const win::ListView& list, int item, const std::vector<int>& columns)
+{
+    Row row;
+    for (const int column : columns) {
+        row.push_back(list.ItemText(item, column));
     }
     return row;
 }
@@ -77,9 +87,10 @@ Row RowWithoutSeen(const win::ListView& list, int item)
 
 std::vector<Row> MainDialogDriver::Rows(const win::ListView& list)
 {
+    const std::vector<int> columns = ColumnsWithoutSeen(list);
     std::vector<Row> rows;
     for (int item = 0; item < list.ItemCount(); ++item) {
-        rows.push_back(RowWithoutSeen(list, item));
+        rows.push_back(CellsOf(list, item, columns));
     }
     return rows;
 }
@@ -133,9 +144,10 @@ std::vector<Row> MainDialogDriver::CellsUnder(const win::ListView& list, const s
 
 std::vector<Row> MainDialogDriver::SelectedRows(const win::ListView& list)
 {
+    const std::vector<int> columns = ColumnsWithoutSeen(list);
     std::vector<Row> rows;
     for (int item = list.NextSelected(-1); item != -1; item = list.NextSelected(item)) {
-        rows.push_back(RowWithoutSeen(list, item));
+        rows.push_back(CellsOf(list, item, columns));
     }
     return rows;
 }
