@@ -447,7 +447,11 @@ void PublisherRows(int runs, const std::wstring& source)
     dialog.Create();
     ::ShowWindow(dialog.Hwnd(), SW_SHOWNOACTIVATE);
     dialog.m_treeLocations.Select(Node(dialog.m_treeLocations, kEnabledRun64));
-    const size_t publisherColumn = dialog.m_entryRows.Columns().size() - 1;
+    const auto columns = dialog.m_entryRows.Columns();
+    const auto publisher = std::find_if(columns.begin(), columns.end(), [](const report::ListColumn& column) {
+        return column.id == report::ColumnId::Publisher;
+    });
+    const auto publisherColumn = static_cast<size_t>(publisher - columns.begin());
     std::vector<double> paint;
     std::vector<double> answers;
     std::vector<double> bare;

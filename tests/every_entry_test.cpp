@@ -177,11 +177,12 @@ TEST_F(EveryEntry, TheRootListsEveryRowUnderItsOwnLocationAndALeafAsBefore)
         }
         EXPECT_EQ(names, c.names);
     }
-    EXPECT_EQ(Headings(driver.Dialog().m_listFiles).size(), 15u) << "\"Location\" and the folder list's columns";
+    EXPECT_EQ(Headings(driver.Dialog().m_listFiles).size(), 16u) << "\"Location\" and the folder list's columns";
 
     driver.SelectNode(kUserRun64Leaf);
     EXPECT_EQ(Headings(list), (std::vector<std::wstring>{L"Entry Name", L"Entry Data (Command)", L"Root", L"Type",
-                                                          L"Status", L"Full Path", L"Windows Startup", L"Publisher"}));
+                                                          L"Status", L"Full Path", L"Windows Startup", L"Publisher",
+                                                          L"Seen"}));
 }
 
 // The stored line goes too, from the store alone, told after the values and files.

@@ -56,7 +56,7 @@ std::vector<std::wstring> NamesOfEveryAllowedCharacter()
 // cells are read, so the files' version blocks, read for the other columns, stay unread.
 std::set<std::wstring> ListedNames(const win::ListView& list, const StartupFolderFiles& folder)
 {
-    EXPECT_EQ(list.ColumnCount(), 14);
+    EXPECT_EQ(list.ColumnCount(), 15);
     std::set<std::wstring> names;
     for (int item = 0; item < list.ItemCount(); ++item) {
         const std::wstring name = list.ItemText(item, 0);

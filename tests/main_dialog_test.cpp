@@ -47,20 +47,21 @@ TEST(MainDialog, ListsHaveTheirColumnsStylesAndColours)
                                          L"Status", L"Full Path", L"Windows Startup", L"File Path", L"Company Name",
                                          L"File Description", L"File Version", L"Internal Name", L"Legal Copyright",
                                          L"Original File Name", L"Product Name", L"Product Version", L"Comments",
-                                         L"Legal Trademarks", L"Publisher"}));
+                                         L"Legal Trademarks", L"Publisher", L"Seen"}));
     EXPECT_EQ(Widths(entries), (std::vector<int>{250, 100, 160, 150, 50, 60, 300, 150, 200, 130, 130, 130, 130, 130,
-                                                 130, 130, 130, 130, 130, 200}));
+                                                 130, 130, 130, 130, 130, 200, 170}));
     // A leaf: its own columns, as they always were.
     driver.SelectNode(testing_support::kEnabledRegistry + L"CurrentUser\\Run\\64Bit\\");
     EXPECT_EQ(Headings(entries), (std::vector<std::wstring>{L"Entry Name", L"Entry Data (Command)", L"Root", L"Type",
-                                                             L"Status", L"Full Path", L"Windows Startup", L"Publisher"}));
-    EXPECT_EQ(Widths(entries), (std::vector<int>{100, 160, 150, 50, 60, 300, 150, 200}));
+                                                             L"Status", L"Full Path", L"Windows Startup", L"Publisher",
+                                                             L"Seen"}));
+    EXPECT_EQ(Widths(entries), (std::vector<int>{100, 160, 150, 50, 60, 300, 150, 200, 170}));
     EXPECT_EQ(Headings(files),
               (std::vector<std::wstring>{L"Entry Name", L"File Path", L"Company Name", L"File Description",
                                          L"File Version", L"Internal Name", L"Legal Copyright", L"Original File Name",
                                          L"Product Name", L"Product Version", L"Comments", L"Legal Trademarks",
-                                         L"Windows Startup", L"Publisher"}));
-    EXPECT_EQ(Widths(files), (std::vector<int>{130, 200, 130, 130, 130, 130, 130, 130, 130, 130, 130, 130, 150, 200}));
+                                         L"Windows Startup", L"Publisher", L"Seen"}));
+    EXPECT_EQ(Widths(files), (std::vector<int>{130, 200, 130, 130, 130, 130, 130, 130, 130, 130, 130, 130, 150, 200, 170}));
 
     EXPECT_EQ(::GetWindowLongPtrW(driver.Dialog().m_treeLocations.Hwnd(), GWL_STYLE) & TVS_SHOWSELALWAYS,
               TVS_SHOWSELALWAYS);

@@ -213,8 +213,9 @@ TEST(Menus, RefreshWithItsKeyIsInTheViewMenuAndReadsTheViewAgain)
     RecordingPrompts prompts;
     MainDialogDriver driver;
     const HMENU view = ::GetSubMenu(::GetMenu(driver.Hwnd()), 2);
-    EXPECT_EQ(ItemsOf(view), (std::vector<std::wstring>{L"&Refresh\tF5"}));
+    EXPECT_EQ(ItemsOf(view), (std::vector<std::wstring>{L"&Refresh\tF5", L"-", L"&Mark All As Seen"}));
     EXPECT_EQ(::GetMenuItemID(view, 0), static_cast<UINT>(ID_VIEW_REFRESH));
+    EXPECT_EQ(::GetMenuItemID(view, 2), static_cast<UINT>(ID_VIEW_MARKSEEN));
 
     driver.SelectNode(kUserRun64);
     ASSERT_EQ(driver.EntryRows().size(), 1u);

@@ -226,7 +226,8 @@ TEST(OtherPlaces, EveryPlaceListsItsFixtureWithItsMarks)
             EXPECT_TRUE(leaf->IsLeaf());
             EXPECT_TRUE(row[0].starts_with(kPlaces)) << win::ToUtf8(row[0]);
         }
-        EXPECT_EQ(MainDialogDriver::Headings(driver.Dialog().m_listEntries).size(), node == kPlaces ? 9u : 20u);
+        // With the Publisher and Seen columns last.
+        EXPECT_EQ(MainDialogDriver::Headings(driver.Dialog().m_listEntries).size(), node == kPlaces ? 10u : 21u);
     }
 }
 

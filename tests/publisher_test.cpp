@@ -415,11 +415,13 @@ entries::Rows RunRows(const std::vector<std::wstring>& programs)
     return rows;
 }
 
+// The publisher comes last but for the seen mark.
 size_t PublisherColumn(const ListedRows& rows)
 {
     const auto columns = rows.Columns();
-    EXPECT_EQ(columns.back().id, report::ColumnId::Publisher) << "the publisher is not the last column";
-    return columns.size() - 1;
+    EXPECT_EQ(columns[columns.size() - 2].id, report::ColumnId::Publisher) << "the publisher is not before the seen mark";
+    EXPECT_EQ(columns.back().id, report::ColumnId::Seen);
+    return columns.size() - 2;
 }
 
 TEST_F(SignedFixtures, AListShowsCheckingFirstAndEachAnswerAsItComes)

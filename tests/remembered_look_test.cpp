@@ -256,13 +256,13 @@ TEST(RememberedLook, MalformedValuesAreIgnoredAndTheRestIsTaken)
     Forget();
     RememberDword(L"WindowPlacement", 5);
     Remember(L"Maximized", L"1");
-    Remember(L"EntryColumnWidths", L"10 20 30 40 50 60 70 80");  // the Run leaf's eight columns
+    Remember(L"EntryColumnWidths", L"10 20 30 40 50 60 70 80 90");  // the Run leaf's nine columns
     Remember(L"SelectedNode", kRunLeaf);
     MainDialogDriver driver({}, Memory::Kept);
     EXPECT_EQ(WindowRectOf(driver.Hwnd()).left, centred.left);
     EXPECT_FALSE(::IsZoomed(driver.Hwnd()));
     EXPECT_EQ(SelectedPath(driver), kRunLeaf);
-    EXPECT_EQ(ColumnWidthsOf(driver.Dialog().m_listEntries), (std::vector<int>{10, 20, 30, 40, 50, 60, 70, 80}));
+    EXPECT_EQ(ColumnWidthsOf(driver.Dialog().m_listEntries), (std::vector<int>{10, 20, 30, 40, 50, 60, 70, 80, 90}));
 }
 
 TEST(RememberedLook, SelectWinsOverTheRememberedNode)

@@ -33,12 +33,13 @@ TEST(At144Dpi, CaptionAndHeaderFontsAndColumnWidthsAreScaled)
     EXPECT_EQ(FontHeightOf(dialog.m_listFiles.Header()), -30);
     // "Startup Entries": the columns of every kind, put in when the node was shown.
     EXPECT_EQ(ColumnWidthsOf(dialog.m_listEntries),
-              Scaled({250, 100, 160, 150, 50, 60, 300, 150, 200, 130, 130, 130, 130, 130, 130, 130, 130, 130, 130, 200},
+              Scaled({250, 100, 160, 150, 50, 60, 300, 150, 200, 130, 130, 130, 130, 130, 130, 130, 130, 130, 130, 200,
+                      170},
                      kDpi));
     driver.SelectNode(testing_support::kEnabledRegistry + L"CurrentUser\\Run\\64Bit\\");
-    EXPECT_EQ(ColumnWidthsOf(dialog.m_listEntries), Scaled({100, 160, 150, 50, 60, 300, 150, 200}, kDpi));
+    EXPECT_EQ(ColumnWidthsOf(dialog.m_listEntries), Scaled({100, 160, 150, 50, 60, 300, 150, 200, 170}, kDpi));
     EXPECT_EQ(ColumnWidthsOf(dialog.m_listFiles),
-              Scaled({130, 200, 130, 130, 130, 130, 130, 130, 130, 130, 130, 130, 150, 200}, kDpi));
+              Scaled({130, 200, 130, 130, 130, 130, 130, 130, 130, 130, 130, 130, 150, 200, 170}, kDpi));
 }
 
 TEST(At144Dpi, TheWindowOpensAtTheTemplatesScaledSizeAndNoSmaller)

@@ -18,11 +18,12 @@ struct VerbName {
 
 constexpr VerbName kVerbs[] = {
     {Verb::List, L"list"},     {Verb::Locations, L"locations"}, {Verb::Disable, L"disable"},
-    {Verb::Enable, L"enable"}, {Verb::Remove, L"remove"},       {Verb::Help, L"help"},
-    {Verb::Help, L"--help"},   {Verb::Help, L"-h"},             {Verb::Help, L"/?"},
+    {Verb::Enable, L"enable"}, {Verb::Remove, L"remove"},       {Verb::SinceLastLook, L"changes"},
+    {Verb::Help, L"help"},     {Verb::Help, L"--help"},         {Verb::Help, L"-h"},
+    {Verb::Help, L"/?"},
 };
 
-enum class Option { Format, Out, Location, Name, Yes, Summary, AllUsers, Verify };
+enum class Option { Format, Out, Location, Name, Yes, Summary, AllUsers, Verify, MarkSeen };
 
 struct OptionRule {
     Option option;
@@ -30,19 +31,36 @@ struct OptionRule {
     bool takesValue;
     bool repeatable;  // false: a second value is refused, never silently taken over the first
     bool forList;
-    bool forChanges;
+    bool forChanges;    // disable, enable, remove
+    bool forLastLook;   // changes
 };
 
 constexpr OptionRule kOptions[] = {
-    {Option::Format, L"--format", true, false, true, false},
-    {Option::Out, L"--out", true, false, true, false},
-    {Option::Location, L"--location", true, false, true, true},
-    {Option::Name, L"--name", true, true, false, true},
-    {Option::Yes, L"--yes", false, true, false, true},
-    {Option::Summary, L"--summary", false, true, true, false},
-    {Option::AllUsers, L"--all-users", false, true, true, false},
-    {Option::Verify, L"--verify", false, true, true, false},
+    {Option::Format, L"--format", true, false, true, false, true},
+    {Option::Out, L"--out", true, false, true, false, false},
+    {Option::Location, L"--location", true, false, true, true, false},
+    {Option::Name, L"--name", true, true, false, true, false},
+    {Option::Yes, L"--yes", false, true, false, true, false},
+    {Option::Summary, L"--summary", false, true, true, false, true},
+    {Option::AllUsers, L"--all-users", false, true, true, false, false},
+    {Option::Verify, L"--verify", false, true, true, false, true},
+    {Option::MarkSeen, L"--mark-seen", false, true, false, false, true},
 };
+
+bool IsOptionOf(const OptionRule& rule, Verb verb)
+{
+    switch (verb) {
+    case Verb::List:
+        return rule.forList;
+    case Verb::SinceLastLook:
+        return rule.forLastLook;
+    case Verb::Help:
+    case Verb::Locations:
+        return false;
+    default:
+        return rule.forChanges;
+    }
+}
 
 const OptionRule* FindOption(std::wstring_view name)
 {
@@ -87,6 +105,9 @@ std::wstring Apply(Arguments& arguments, const OptionRule& rule, const std::wstr
     case Option::Verify:
         arguments.verify = true;
         return {};
+    case Option::MarkSeen:
+        arguments.markSeen = true;
+        return {};
     default:
         arguments.yes = true;
         return {};
@@ -95,7 +116,8 @@ std::wstring Apply(Arguments& arguments, const OptionRule& rule, const std::wstr
 
 std::wstring CheckComplete(const Arguments& arguments)
 {
-    if (arguments.verb == Verb::List || arguments.verb == Verb::Help || arguments.verb == Verb::Locations) {
+    if (arguments.verb == Verb::List || arguments.verb == Verb::Help || arguments.verb == Verb::Locations ||
+        arguments.verb == Verb::SinceLastLook) {
         return {};
     }
     if (!arguments.location) {
@@ -125,14 +147,12 @@ ParsedArguments ParseArguments(std::span<const std::wstring> given)
         return Problem(L"Unknown command " + win::Quoted(given[0]) + L".");
     }
     arguments.verb = verb->verb;
-    const bool isList = arguments.verb == Verb::List;
     std::vector<Option> seen;
     for (size_t at = 1; at < given.size(); ++at) {
         const std::wstring& word = given[at];
         const size_t equals = word.find(L'=');
         const OptionRule* rule = FindOption(std::wstring_view(word).substr(0, equals));
-        const bool takesOptions = arguments.verb != Verb::Help && arguments.verb != Verb::Locations;
-        if (rule == nullptr || !takesOptions || !(isList ? rule->forList : rule->forChanges)) {
+        if (rule == nullptr || !IsOptionOf(*rule, arguments.verb)) {
             return Problem(win::Quoted(word) + L" is not an option of " + verb->name + L".");
         }
         std::wstring value;
@@ -183,6 +203,7 @@ const wchar_t* UsageText()
            L"  NoltStartupManagerCli disable --location TREEPATH --name NAME [--name NAME...] [--yes]\n"
            L"  NoltStartupManagerCli enable  --location TREEPATH --name NAME [--name NAME...] [--yes]\n"
            L"  NoltStartupManagerCli remove  --location TREEPATH --name NAME [--name NAME...] [--yes]\n"
+           L"  NoltStartupManagerCli changes [--format text|csv|json|ndjson] [--summary] [--verify] [--mark-seen]\n"
            L"\n"
            L"TREEPATH is a node of the program's tree, such as\n"
            L"  \"Startup Entries\\Enabled Entries\\Registry\\CurrentUser\\Run\\64Bit\"\n"
@@ -194,7 +215,10 @@ const wchar_t* UsageText()
            L"what holds its name, or the confirmation before Remove) is left where it is and named.\n"
            L"--all-users lists every user profile's own locations (administrators only); --summary\n"
            L"ends the output with one line of counts, at most 2,048 characters.\n"
-           L"Exit codes: 0 done; 1 not everything could be read, written or moved (each named);\n"
+           L"changes prints what was added, removed and changed since the last look (the window's close,\n"
+           L"Mark All As Seen, or changes --mark-seen, which records the present entries as seen).\n"
+           L"Exit codes: 0 done (changes: nothing changed); 1 not everything could be read, written or\n"
+           L"moved (each named), or changes found something;\n"
            L"2 the command line is not understood, or --all-users without administrator rights.\n";
 }
 

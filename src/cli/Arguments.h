@@ -10,18 +10,20 @@
 
 namespace cli {
 
-enum class Verb { Help, List, Locations, Disable, Enable, Remove };
+// `changes` is SinceLastLook: what was added, removed and changed since the last look.
+enum class Verb { Help, List, Locations, Disable, Enable, Remove, SinceLastLook };
 
 struct Arguments {
     Verb verb = Verb::Help;
-    std::optional<report::Format> format;          // list: when absent, by --out's extension, else text
+    std::optional<report::Format> format;          // list, changes: when absent, by --out's extension, else text
     std::optional<std::wstring> out;               // list: the file to replace
     std::optional<std::wstring> location;          // a tree path; list: every location when absent
     std::vector<std::wstring> names;               // the changes: the entries, in the order given
     bool yes = false;                              // the changes: every question answered Yes
-    bool summary = false;                          // list: one line that sums it up, last
+    bool summary = false;                          // list, changes: one line that sums it up, last
     bool allUsers = false;                         // list: every user profile of the machine
-    bool verify = false;                           // list: every program's signature checked
+    bool verify = false;                           // list, changes: every program's signature checked
+    bool markSeen = false;                         // changes: the present entries recorded as seen
 };
 
 struct ParsedArguments {

@@ -41,4 +41,34 @@ ChunkWriter VerifyingPublishers(ChunkWriter write, entries::PublisherCache& cach
     };
 }
 
+Listing HoldLocations(const std::vector<const locations::Node*>& leaves)
+{
+    entries::Reading reading = entries::ReadLocations(leaves);
+    Listing listing;
+    for (const entries::LocationError& error : reading.errors) {
+        listing.unreadable.push_back(entries::ErrorText(error));
+        listing.unreadableLocations.push_back(error.location);
+    }
+    listing.rows = std::move(reading.rows);
+    entries::AssignUser(listing.rows, entries::ProcessUser());
+    entries::CompleteAll(listing.rows);
+    return listing;
+}
+
+bool NameUnreadable(const Listing& listing, const Streams& streams)
+{
+    for (const std::wstring& problem : listing.unreadable) {
+        Complain(streams, problem);
+    }
+    return !listing.unreadable.empty();
+}
+
+void VerifyPublishers(Listing& listing)
+{
+    // The answers the window keeps serve the console too, and the other way round.
+    const std::shared_ptr<entries::PublisherCache> cache = entries::UserPublisherCache();
+    entries::VerifyAll(listing.rows, *cache);
+    static_cast<void>(cache->Save());
+}
+
 } // namespace cli

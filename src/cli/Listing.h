@@ -2,6 +2,7 @@
 // them with, completed and handed on a chunk at a time as they are read, never all held.
 #pragma once
 
+#include "cli/Streams.h"
 #include "entries/Complete.h"
 #include "entries/PublisherCache.h"
 #include "entries/Rows.h"
@@ -35,5 +36,18 @@ private:
                                                       const ChunkWriter& write);
 // list --verify: each chunk's publishers asked of `cache` and waited for before it is written.
 [[nodiscard]] ChunkWriter VerifyingPublishers(ChunkWriter write, entries::PublisherCache& cache);
+
+// The changes command compares every row with the record of the last look: it holds them all.
+struct Listing {
+    entries::Rows rows;                    // in tree order, each location's rows as its list shows them
+    std::vector<std::wstring> unreadable;  // one sentence for each location that could not be read
+    std::vector<const locations::Node*> unreadableLocations;  // the process user's own listing: which
+};
+
+[[nodiscard]] Listing HoldLocations(const std::vector<const locations::Node*>& leaves);
+// Names each location that could not be read on the standard error; whether there was one.
+bool NameUnreadable(const Listing& listing, const Streams& streams);
+// Every row's publisher asked and waited for; rows must be completed.
+void VerifyPublishers(Listing& listing);
 
 } // namespace cli

@@ -6,6 +6,7 @@
 #include "cli/Arguments.h"
 #include "cli/Changes.h"
 #include "cli/Listing.h"
+#include "cli/SinceLastLook.h"
 #include "disabled/OwnFiles.h"
 #include "locations/Nodes.h"
 #include "report/Formats.h"
@@ -21,11 +22,6 @@
 namespace cli {
 
 namespace {
-
-void Complain(const Streams& streams, const std::wstring& line)
-{
-    WriteText(streams.error, line + L"\n");
-}
 
 int Usage(const Streams& streams, const std::wstring& problem)
 {
@@ -57,6 +53,10 @@ int List(const Arguments& arguments, const Streams& streams, const std::vector<c
     report::ReportWriter writer(ListingFormat(arguments), file ? report::Destination::File : report::Destination::Pipe,
                                 sink);
     report::SummaryTally tally;
+    std::optional<NewSinceLastLook> fresh;
+    if (arguments.summary) {
+        fresh.emplace();
+    }
     ChunkWriter write = [&](const entries::Rows& chunk) {
         for (const entries::Row& row : chunk) {
             // Nothing is formatted for a file that could not be made; the rows are still counted.
@@ -64,6 +64,9 @@ int List(const Arguments& arguments, const Streams& streams, const std::vector<c
                 writer.Add(row);
             }
             tally.Add(row);
+            if (fresh) {
+                fresh->Add(row);
+            }
         }
     };
     // The answers the window keeps serve the console too, and the other way round.
@@ -92,7 +95,8 @@ int List(const Arguments& arguments, const Streams& streams, const std::vector<c
         code = kExitIncomplete;
     }
     if (arguments.summary) {
-        WriteText(streams.out, tally.Line(unreadable.size()) + L"\n");
+        const report::SummaryParts parts{fresh ? fresh->Count() : std::nullopt, arguments.verify};
+        WriteText(streams.out, tally.Line(unreadable.size(), parts) + L"\n");
     }
     return code;
 }
@@ -127,6 +131,9 @@ int Run(std::span<const std::wstring> given, const Streams& streams)
     }
     if (arguments.verb == Verb::Locations) {
         return PrintLocations(streams);
+    }
+    if (arguments.verb == Verb::SinceLastLook) {
+        return ShowChangesSinceLastLook(arguments, streams);
     }
     std::vector<const locations::Node*> leaves;
     if (arguments.location) {

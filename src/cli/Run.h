@@ -11,6 +11,7 @@ namespace cli {
 enum ExitCode : int {
     kExitDone = 0,        // everything listed, or every named entry moved
     kExitIncomplete = 1,  // a location, the output or an entry failed; each is named on the standard error
+    kExitChanged = 1,     // changes: something was added, removed or changed since the last look
     kExitUsage = 2,       // the command line is not understood; the usage is on the standard error
 };
 

@@ -58,4 +58,9 @@ DWORD WriteText(HANDLE stream, std::wstring_view text)
     return WriteUtf8(stream, win::ToUtf8(text));
 }
 
+void Complain(const Streams& streams, const std::wstring& line)
+{
+    WriteText(streams.error, line + L"\n");
+}
+
 } // namespace cli

@@ -21,5 +21,7 @@ struct Streams {
 // bytes themselves. Returns 0 or the system's error code.
 DWORD WriteUtf8(HANDLE stream, std::string_view text);
 DWORD WriteText(HANDLE stream, std::wstring_view text);
+// One line on the standard error.
+void Complain(const Streams& streams, const std::wstring& line);
 
 } // namespace cli

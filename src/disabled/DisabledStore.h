@@ -20,6 +20,8 @@ namespace disabled {
 
 inline constexpr wchar_t kStoreFolderName[] = L"/NoltStartupManager/";
 inline constexpr wchar_t kStoreFileName[] = L"DisabledEntries_Reg.ini";
+// Beside the store: what the program last showed of every entry (entries/LastSeen).
+inline constexpr wchar_t kLastSeenFileName[] = L"LastSeen.json";
 
 // The application-data folder with "/" for "\", then "/NoltStartupManager/"; nullopt when the
 // shell gives no application-data folder (the store then cannot exist).

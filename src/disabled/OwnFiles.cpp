@@ -13,16 +13,19 @@ namespace disabled {
 namespace {
 
 struct OwnFile {
-    const wchar_t* suffix;  // after the store's own name
+    const wchar_t* name;    // in the store's folder
+    const wchar_t* suffix;  // after the name
     const wchar_t* role;
 };
 
-constexpr std::array<OwnFile, 5> kOwnFiles{{
-    {L"", L"the store of disabled entries"},
-    {L".lock", L"the lock of the store of disabled entries"},
-    {win::kReplacementSuffix, L"the temporary file of the store of disabled entries"},
-    {L".switches", L"the record of the startup switches of disabled entries"},
-    {L".switches.new", L"the temporary file of the record of the startup switches of disabled entries"},
+constexpr std::array<OwnFile, 7> kOwnFiles{{
+    {kStoreFileName, L"", L"the store of disabled entries"},
+    {kStoreFileName, L".lock", L"the lock of the store of disabled entries"},
+    {kStoreFileName, win::kReplacementSuffix, L"the temporary file of the store of disabled entries"},
+    {kStoreFileName, L".switches", L"the record of the startup switches of disabled entries"},
+    {kStoreFileName, L".switches.new", L"the temporary file of the record of the startup switches of disabled entries"},
+    {kLastSeenFileName, L"", L"the record of the entries this program last showed"},
+    {kLastSeenFileName, win::kReplacementSuffix, L"the temporary file of the record of the entries this program last showed"},
 }};
 
 constexpr wchar_t kRecordRole[] = L"a record file in the folder of the store of disabled entries";
@@ -43,7 +46,7 @@ std::wstring FolderOf(const std::wstring& path)
 std::wstring RoleByName(const std::wstring& name)
 {
     for (const OwnFile& own : kOwnFiles) {
-        if (win::EqualsNoCase(name, std::wstring(kStoreFileName) + own.suffix)) {
+        if (win::EqualsNoCase(name, std::wstring(own.name) + own.suffix)) {
             return own.role;
         }
     }
@@ -55,7 +58,7 @@ std::wstring RoleByName(const std::wstring& name)
 std::optional<std::wstring> RoleByIdentity(const std::wstring& storeFolder, const win::FileIdentity& target)
 {
     for (const OwnFile& own : kOwnFiles) {
-        if (win::IdentityOf(storeFolder + kStoreFileName + own.suffix) == target) {
+        if (win::IdentityOf(storeFolder + own.name + own.suffix) == target) {
             return std::wstring(own.role);
         }
     }

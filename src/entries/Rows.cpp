@@ -121,6 +121,16 @@ Publisher& PublisherOf(Row& row)
     return *std::visit([](auto& typed) { return &typed.publisher; }, row);
 }
 
+const Seen& SeenOf(const Row& row)
+{
+    return *std::visit([](const auto& typed) { return &typed.seen; }, row);
+}
+
+Seen& SeenOf(Row& row)
+{
+    return *std::visit([](auto& typed) { return &typed.seen; }, row);
+}
+
 bool IsLate(const Row& row)
 {
     if (const auto* file = std::get_if<FileRow>(&row)) {

@@ -26,6 +26,19 @@ enum class Program {
     Missing,
 };
 
+// Whether a row was there, as it is now, when the program last showed its entries (LastSeen).
+enum class SeenState {
+    NotAsked,  // no record was asked for: no "Seen" cell
+    Seen,      // as it was
+    New,       // not there then
+    Changed,   // its command, target or publisher is another
+};
+
+struct Seen {
+    SeenState state = SeenState::NotAsked;
+    FILETIME firstSeen{};  // UTC: when the program first showed the entry
+};
+
 // The user whose own locations (HKEY_CURRENT_USER's keys, the Startup folder, the store) a
 // row was read from; the machine's locations belong to no user.
 struct User {
@@ -64,6 +77,7 @@ struct EntryRow {
     Program program = Program::Found;
     std::wstring programPath;  // found on a local disk: its full path (completed late)
     Publisher publisher;       // asked for apart from completion (see PublisherCache)
+    Seen seen;
     UserRef user;
 
     [[nodiscard]] const locations::RegistryLocation& Registry() const { return *location->registry; }
@@ -83,6 +97,7 @@ struct FileRow {
     Program program = Program::ToLookUp;
     std::wstring programPath;  // the file itself, or a shortcut's target when found
     Publisher publisher;
+    Seen seen;
     UserRef user;
 
     [[nodiscard]] const locations::FolderLocation& Folder() const { return *location->folder; }
@@ -120,6 +135,7 @@ struct PlaceRow {
     Program program = Program::Found;
     std::wstring programPath;  // found on a local disk: its full path (completed late)
     Publisher publisher;
+    Seen seen;
     UserRef user;
 
     [[nodiscard]] const locations::OtherPlace& Place() const { return *location->place; }
@@ -148,6 +164,8 @@ void AssignUser(Rows& rows, const UserRef& user);
 [[nodiscard]] const std::wstring& ProgramPathOf(const Row& row);
 [[nodiscard]] const Publisher& PublisherOf(const Row& row);
 [[nodiscard]] Publisher& PublisherOf(Row& row);
+[[nodiscard]] const Seen& SeenOf(const Row& row);
+[[nodiscard]] Seen& SeenOf(Row& row);
 // Whether work is left for the first read of the row.
 [[nodiscard]] bool IsLate(const Row& row);
 

@@ -23,7 +23,7 @@ struct ColumnText {
     const wchar_t* heading;
 };
 
-constexpr std::array<ColumnText, 32> kHeadings{{
+constexpr std::array<ColumnText, 33> kHeadings{{
     {ColumnId::Location, L"Location"},
     {ColumnId::Name, L"Entry Name"},
     {ColumnId::Command, L"Entry Data (Command)"},
@@ -56,10 +56,12 @@ constexpr std::array<ColumnText, 32> kHeadings{{
     {ColumnId::Publisher, L"Publisher"},
     {ColumnId::Signer, L"Signer"},
     {ColumnId::SignatureStatus, L"Signature status"},
+    {ColumnId::Seen, L"Seen"},
 }};
 
-// The publisher comes last in both lists, so every column before it keeps its place.
-constexpr std::array<ListColumn, 8> kEntryListColumns{{
+// The publisher and then the seen mark come last in both lists, so every column before them
+// keeps its place.
+constexpr std::array<ListColumn, 9> kEntryListColumns{{
     {ColumnId::Name, 100},
     {ColumnId::Command, 160},
     {ColumnId::Root, 150},
@@ -68,9 +70,10 @@ constexpr std::array<ListColumn, 8> kEntryListColumns{{
     {ColumnId::FullPath, 300},
     {ColumnId::WindowsStartup, 150},
     {ColumnId::Publisher, 200},
+    {ColumnId::Seen, 170},
 }};
 
-constexpr std::array<ListColumn, 14> kFolderListColumns{{
+constexpr std::array<ListColumn, 15> kFolderListColumns{{
     {ColumnId::Name, 130},
     {ColumnId::FilePath, 200},
     {ColumnId::CompanyName, 130},
@@ -85,6 +88,7 @@ constexpr std::array<ListColumn, 14> kFolderListColumns{{
     {ColumnId::LegalTrademarks, 130},
     {ColumnId::WindowsStartup, 150},
     {ColumnId::Publisher, 200},
+    {ColumnId::Seen, 170},
 }};
 
 constexpr std::array<ColumnId, 31> kReportColumns{
@@ -306,16 +310,8 @@ std::wstring FileCell(const FileRow& row, ColumnId id)
     switch (id) {
     case ColumnId::Name:
         return row.name;
-    case ColumnId::FilePath: {
-        // Shown as the folder list always showed it: with forward slashes.
-        std::wstring shown = row.path;
-        for (wchar_t& c : shown) {
-            if (c == L'\\') {
-                c = L'/';
-            }
-        }
-        return shown;
-    }
+    case ColumnId::FilePath:
+        return PathAsShown(row.path);
     default:
         break;
     }
@@ -341,7 +337,8 @@ const wchar_t* Heading(ColumnId id)
 
 bool NeedsCompletion(ColumnId id) noexcept
 {
-    return id == ColumnId::WindowsStartup || (id >= ColumnId::CompanyName && id <= ColumnId::LegalTrademarks);
+    return id == ColumnId::WindowsStartup || id == ColumnId::Seen ||
+           (id >= ColumnId::CompanyName && id <= ColumnId::LegalTrademarks);
 }
 
 std::wstring Cell(const Row& row, ColumnId id, TimeForm time)
@@ -360,6 +357,9 @@ std::wstring Cell(const Row& row, ColumnId id, TimeForm time)
     }
     if (id == ColumnId::SignatureStatus) {
         return entries::SignatureStatusText(entries::PublisherOf(row));
+    }
+    if (id == ColumnId::Seen) {
+        return SeenText(entries::SeenOf(row), time);
     }
     if (const auto* entry = std::get_if<EntryRow>(&row)) {
         return EntryCell(*entry, id);
@@ -406,11 +406,14 @@ std::vector<ListColumn> ListColumnsFor(bool severalLocations, bool anyEntries, b
     if (anyTasks) {
         columns.insert(columns.end(), kTaskColumns.begin(), kTaskColumns.end());
     }
-    // The publisher stays last here too, after the folder list's and the other places' own columns.
-    const auto publisher = std::find_if(columns.begin(), columns.end(),
-                                        [](const ListColumn& column) { return column.id == ColumnId::Publisher; });
-    if (publisher != columns.end()) {
-        std::rotate(publisher, publisher + 1, columns.end());
+    // The publisher and the seen mark stay last here too, after the folder list's and the
+    // other places' own columns.
+    for (const ColumnId last : {ColumnId::Publisher, ColumnId::Seen}) {
+        const auto found = std::find_if(columns.begin(), columns.end(),
+                                        [last](const ListColumn& column) { return column.id == last; });
+        if (found != columns.end()) {
+            std::rotate(found, found + 1, columns.end());
+        }
     }
     return columns;
 }
@@ -432,6 +435,33 @@ std::span<const ListColumn> ListColumnsOf(const Row& row)
 std::span<const ColumnId> ReportColumns()
 {
     return kReportColumns;
+}
+
+// As the folder list always showed it.
+std::wstring PathAsShown(std::wstring path)
+{
+    for (wchar_t& c : path) {
+        if (c == L'\\') {
+            c = L'/';
+        }
+    }
+    return path;
+}
+
+std::wstring SeenText(const entries::Seen& seen, TimeForm time)
+{
+    const std::wstring first =
+        time == TimeForm::Local ? win::LocalShortDateTime(seen.firstSeen) : win::IsoUtcDateTime(seen.firstSeen);
+    switch (seen.state) {
+    case entries::SeenState::New:
+        return L"New";
+    case entries::SeenState::Changed:
+        return L"Changed (first seen " + first + L")";
+    case entries::SeenState::Seen:
+        return first;
+    default:
+        return {};
+    }
 }
 
 std::wstring SwitchText(const locations::StartupSwitch& value, TimeForm time)

@@ -52,6 +52,7 @@ enum class ColumnId {
     StartupTask,
     TaskName,
     Package,
+    Seen,  // the lists only: after the publisher, so that every earlier column keeps its place
 };
 
 // The version of the report's columns, in every record's "Schema" cell: it changes whenever a
@@ -87,6 +88,13 @@ struct ListColumn {
 // "Computer", "User", "User SID" and "Schema", then Active Setup's columns, then the packaged
 // apps' tasks'.
 [[nodiscard]] std::span<const ColumnId> ReportColumns();
+
+// A file's path as the lists show it: with forward slashes.
+[[nodiscard]] std::wstring PathAsShown(std::wstring path);
+
+// The "Seen" words of a row: "New", "Changed (first seen <moment>)", the moment it was first
+// seen, or empty when no record was asked for.
+[[nodiscard]] std::wstring SeenText(const entries::Seen& seen, TimeForm time);
 
 // The "Windows Startup" words of a switch: "On", "Off since <moment>", "Unknown", or empty.
 [[nodiscard]] std::wstring SwitchText(const locations::StartupSwitch& value, TimeForm time);

@@ -68,4 +68,11 @@ std::string FormatCsv(const entries::Rows& rows)
     return WholeReport(Format::Csv, Destination::Pipe, rows);
 }
 
+std::string CsvRecord(const std::vector<std::wstring>& cells)
+{
+    std::string record;
+    AppendRecord(record, cells);
+    return record;
+}
+
 } // namespace report

@@ -12,6 +12,8 @@ namespace report {
 // doubled, when it holds a comma, a quote or a line break, or begins or ends with a blank.
 [[nodiscard]] std::string FormatCsv(const entries::Rows& rows);
 
+// One record of `cells`, quoted as above, with its CR LF.
+[[nodiscard]] std::string CsvRecord(const std::vector<std::wstring>& cells);
 // The heading record alone, and one row's record appended to `csv`: the pieces FormatCsv and
 // a report written as it goes (ReportWriter) are made of.
 [[nodiscard]] const std::string& CsvHeadingRecord();

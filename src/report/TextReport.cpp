@@ -33,9 +33,10 @@ std::wstring FormatTextBlock(const entries::Row& row, WithLocation withLocation)
     }
     const auto columns = ListColumnsOf(row);
     for (size_t position = 0; position < columns.size(); ++position) {
-        // A listing that asked for no publisher has no line for one.
-        if (columns[position].id == ColumnId::Publisher &&
-            entries::PublisherOf(row).state == entries::PublisherState::NotAsked) {
+        // A listing that asked for no publisher, or no record of the last look, has no line for it.
+        if ((columns[position].id == ColumnId::Publisher &&
+             entries::PublisherOf(row).state == entries::PublisherState::NotAsked) ||
+            (columns[position].id == ColumnId::Seen && entries::SeenOf(row).state == entries::SeenState::NotAsked)) {
             continue;
         }
         std::wstring cell = position > 0 ? L" " : L"";

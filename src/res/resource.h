@@ -22,6 +22,8 @@
 #define IDC_STATIC_SEARCHCOUNT      1032
 #define IDC_STATIC_WRITEBACK        1040
 #define IDC_BTN_DISABLEAGAIN        1041
+#define IDC_STATIC_SINCELASTLOOK    1042
+#define IDC_LINK_SHOWREMOVED        1043
 
 // Add/Edit dialog
 #define IDC_BTN_BROWSE              1012
@@ -50,6 +52,7 @@
 #define ID_EDIT_ALLOW               32786
 #define ID_FILE_RESTART_ADMIN       32787
 #define ID_VIEW_REFRESH             32790
+#define ID_VIEW_MARKSEEN            32791
 
 #ifndef IDC_STATIC
 #define IDC_STATIC                  (-1)

@@ -79,6 +79,8 @@ void CStartupDlg::OnRestartAsAdministrator()
     StartCom();  // the shell's "runas"
     const locations::Node* node = SelectedNode();
     const std::wstring parameters = RestartParameters(node != nullptr ? node->path : std::wstring());
+    // Recorded before the new program starts, so that it reads what this window showed.
+    static_cast<void>(RecordLastLook());
     const DWORD error = win::StartElevated(Hwnd(), win::ProgramPath(), parameters);
     if (error == 0) {
         End(IDCANCEL);

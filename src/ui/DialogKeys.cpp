@@ -28,6 +28,6 @@ void CStartupDlg::OnEscapeKey()
 // that is Esc: they end the window here instead.
 INT_PTR CStartupDlg::OnClose(UINT /*message*/, WPARAM /*wParam*/, LPARAM /*lParam*/)
 {
-    End(IDCANCEL);
+    Finish();
     return TRUE;
 }

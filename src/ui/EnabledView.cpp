@@ -65,6 +65,7 @@ void CStartupDlg::ShowRows(win::VirtualListView& list, const locations::Node& no
 void CStartupDlg::ShowRows(win::VirtualListView& list, const locations::Node& node, entries::Reading reading)
 {
     const locations::Node*& shown = &list == &m_listEntries ? m_entriesNode : m_filesNode;
+    KeepShown(locations::LeavesUnder(node), reading);
     const auto arrow = list.ShownSortArrow();
     ListedRows& rows = RowsOf(list);
     rows.Replace(std::move(reading.rows));

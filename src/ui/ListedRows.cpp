@@ -57,6 +57,27 @@ void ListedRows::ShowPublishersIn(HWND list, std::shared_ptr<entries::PublisherC
     m_publisherCache = std::move(cache);
 }
 
+void ListedRows::MarkAgainst(entries::LastLook* look, std::function<void()> newChange)
+{
+    m_look = look;
+    m_newChange = std::move(newChange);
+    for (entries::Row& row : m_rows) {
+        entries::SeenOf(row).state = entries::SeenState::NotAsked;
+    }
+    m_searchText.clear();
+}
+
+void ListedRows::MarkSeen(entries::Row& row)
+{
+    if (m_look == nullptr || entries::SeenOf(row).state != entries::SeenState::NotAsked) {
+        return;
+    }
+    m_completer->Complete(row);
+    if (m_look->Mark(row) && m_newChange) {
+        m_newChange();
+    }
+}
+
 bool ListedRows::ArePublishersIn() const
 {
     return m_unasked.empty() && (!m_publishers || m_publishers->IsIdle());
@@ -134,6 +155,8 @@ void ListedRows::AskPublisher(entries::Row& shown)
         m_unasked.push_back(program);
     } else if (std::optional<entries::Publisher> answer = m_publishers->Ask(program)) {
         publisher = std::move(*answer);
+        // Held against the last look again: the publisher may be another than it was.
+        entries::SeenOf(shown).state = entries::SeenState::NotAsked;
         return;
     }
     publisher.state = entries::PublisherState::Checking;
@@ -168,6 +191,7 @@ const std::wstring& ListedRows::SearchText(size_t row)
     std::wstring& text = m_searchText[row];
     if (text.empty()) {
         m_completer->Complete(m_rows[row]);
+        MarkSeen(m_rows[row]);
         for (const report::ListColumn& column : m_columns) {
             // A line break never stands in a cell, so no text is found across two of them.
             text += report::Cell(m_rows[row], column.id, report::TimeForm::Local) + L'\n';
@@ -221,6 +245,8 @@ entries::Rows ListedRows::At(const std::vector<size_t>& rows)
             m_completer->Complete(shown);
             AskPublisher(shown);
             picked.push_back(shown);
+            // The seen mark belongs to this window's look, not to the entry: no export carries it.
+            entries::SeenOf(picked.back()) = {};
         }
     }
     return picked;
@@ -235,6 +261,12 @@ std::wstring ListedRows::CellText(size_t row, size_t column)
     if (id == report::ColumnId::Publisher) {
         return PublisherCell(m_rows[m_shown[row]]);
     }
+    if (id == report::ColumnId::Seen) {
+        entries::Row& shown = m_rows[m_shown[row]];
+        AskPublisher(shown);
+        MarkSeen(shown);
+        return report::Cell(shown, id, report::TimeForm::Local);
+    }
     // Only the cells that need the late work pay for it: sorting 10,000 rows by name looks up
     // no program.
     const entries::Row& shown = report::NeedsCompletion(id) ? At(row) : m_rows[m_shown[row]];
@@ -246,7 +278,12 @@ std::uint32_t ListedRows::RowFlags(size_t row)
     if (row >= m_shown.size()) {
         return 0;
     }
-    return entries::IsProgramMissing(At(row)) ? kRowProgramMissing : 0;
+    entries::Row& shown = m_rows[m_shown[row]];
+    m_completer->Complete(shown);
+    MarkSeen(shown);
+    const entries::SeenState seen = entries::SeenOf(shown).state;
+    const bool marked = seen == entries::SeenState::New || seen == entries::SeenState::Changed;
+    return (entries::IsProgramMissing(shown) ? kRowProgramMissing : 0) | (marked ? kRowSeenMarked : 0);
 }
 
 // The shown rows take, in their new order, the places the shown rows held: the rows a search

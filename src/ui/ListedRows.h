@@ -3,18 +3,22 @@
 #pragma once
 
 #include "entries/Complete.h"
+#include "entries/LastSeen.h"
 #include "entries/PublisherWork.h"
 #include "entries/Rows.h"
 #include "report/Columns.h"
 #include "win/VirtualList.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
 
 // A row's mark: set when its program (or a shortcut's target) is not found, for the warning colour.
 inline constexpr std::uint32_t kRowProgramMissing = 1;
+// Set when the row is new or changed since the last look, for the bold "Seen" cell.
+inline constexpr std::uint32_t kRowSeenMarked = 2;
 
 class ListedRows : public win::ListSource {
 public:
@@ -31,6 +35,9 @@ public:
     // The list to redraw as publishers come in, and the answers known so far (shared by the
     // window's lists); until a list is given, no publisher is asked.
     void ShowPublishersIn(HWND list, std::shared_ptr<entries::PublisherCache> cache);
+    // The last look the rows' "Seen" cells are drawn against (none: empty cells), and what to
+    // call when a row drawn shows a change the look had not counted (a publisher come in since).
+    void MarkAgainst(entries::LastLook* look, std::function<void()> newChange);
     // Whether every publisher asked for the rows shown so far is in.
     [[nodiscard]] bool ArePublishersIn() const;
     [[nodiscard]] std::span<const report::ListColumn> Columns() const noexcept { return m_columns; }
@@ -67,6 +74,9 @@ private:
     [[nodiscard]] const std::wstring& SearchText(size_t row);
     void ShowEveryRow();
     [[nodiscard]] std::wstring PublisherCell(entries::Row& row);
+    // The row's seen state, held against the last look the first time it is read and again
+    // once its publisher is in.
+    void MarkSeen(entries::Row& row);
     // The answer in for the row's program, or "Checking…" with the question queued.
     void AskPublisher(entries::Row& row);
     // Made at the timer's first tick after the paint that asked, with what it asked: a paint
@@ -86,6 +96,8 @@ private:
     std::wstring m_filter;
     std::unique_ptr<entries::Completer> m_completer = std::make_unique<entries::Completer>();
     HWND m_publisherList = nullptr;
+    entries::LastLook* m_look = nullptr;
+    std::function<void()> m_newChange;
     std::vector<std::wstring> m_unasked;  // programs asked before the work started
     std::shared_ptr<entries::PublisherCache> m_publisherCache;
     bool m_redrawTimer = false;

@@ -16,7 +16,7 @@ using enum MainLayout::Share;
 // The caption band stretches; the tree grows in height; the lists take the width and height
 // that the window gains; the buttons move down with the bottom edge and sideways by half the
 // gain, which keeps them where they are under the lists' centre.
-constexpr std::array<Anchor, 13> kAnchors{{
+constexpr std::array<Anchor, 15> kAnchors{{
     {IDC_STATIC_TITLE, Stays, Whole, Stays, Stays},
     {IDC_STATIC_SUBTITLE, Stays, Whole, Stays, Stays},
     {IDC_TREE_LOCATIONS, Stays, Stays, Stays, Whole},
@@ -25,6 +25,8 @@ constexpr std::array<Anchor, 13> kAnchors{{
     {IDC_STATIC_UNREADABLE, Stays, Whole, Stays, Whole},
     {IDC_EDIT_SEARCH, Stays, Whole, Stays, Stays},
     {IDC_STATIC_SEARCHCOUNT, Whole, Whole, Stays, Stays},
+    {IDC_STATIC_SINCELASTLOOK, Stays, Whole, Stays, Stays},
+    {IDC_LINK_SHOWREMOVED, Whole, Whole, Stays, Stays},
     {IDC_STATIC_WRITEBACK, Stays, Whole, Stays, Stays},
     {IDC_BTN_DISABLEAGAIN, Whole, Whole, Stays, Stays},
     {IDC_BTN_REMOVE, Half, Half, Whole, Whole},
@@ -35,7 +37,8 @@ constexpr std::array<Anchor, 13> kAnchors{{
 // Lines that stand above the lists only while they have something to say, in the order they
 // stack: the template places each at the lists' top, and each one shown moves the lines after
 // it and the lists' tops down by its height.
-constexpr std::array<std::array<int, 2>, 1> kLinesAboveLists{{
+constexpr std::array<std::array<int, 2>, 2> kLinesAboveLists{{
+    {IDC_STATIC_SINCELASTLOOK, IDC_LINK_SHOWREMOVED},
     {IDC_STATIC_WRITEBACK, IDC_BTN_DISABLEAGAIN},
 }};
 // What the lines push down: the lists and what stands in their place.

@@ -40,6 +40,11 @@ const std::vector<win::MessageEntry<CStartupDlg>>& CStartupDlg::MessageTable()
         win::OnCommand(ID_EDIT_EDIT, &CStartupDlg::OnEditEntry),
         win::OnCommand(ID_EDIT_ALLOW, &CStartupDlg::OnAllowAtWindowsStartup),
         win::OnCommand(ID_VIEW_REFRESH, &CStartupDlg::RefreshSelectedView),
+        win::OnCommand(ID_VIEW_MARKSEEN, &CStartupDlg::MarkAllAsSeen),
+        win::OnNotify(IDC_LINK_SHOWREMOVED, NM_CLICK, &CStartupDlg::OnShowRemovedLink),
+        win::OnNotify(IDC_LINK_SHOWREMOVED, NM_RETURN, &CStartupDlg::OnShowRemovedLink),
+        win::OnMessage(kLastLookGrew, &CStartupDlg::OnLastLookGrew),
+        win::OnMessage(WM_ENDSESSION, &CStartupDlg::OnEndSession),
         win::OnCommand(ID_TOOLS_EXECUTE, &CStartupDlg::OnExecuteEntry),
         win::OnCommand(ID_TOOLS_EXPORT, &CStartupDlg::OnExportToTextFile),
         win::OnCommand(ID_TOOLS_OPENLOCATION, &CStartupDlg::OnOpenEntryLocation),
@@ -171,6 +176,8 @@ BOOL CStartupDlg::OnInitDialog()
     m_remembered = ReadRememberedLook();
     m_dpi = win::DpiOf(Hwnd());
     m_layout.Capture(Hwnd(), m_dpi, win::TemplateSizeOf(IDD_STARTUPMANAGER_DIALOG).value_or(SIZE{}));
+    // The last look's line stands above the lists from the start: they take their place below it.
+    m_layout.Apply(Hwnd(), m_dpi);
     m_templateFont = reinterpret_cast<HFONT>(::SendMessageW(Hwnd(), WM_GETFONT, 0, 0));
     CreateCaptionFonts();
     // Undrawn while it grows, the tree lays itself out once instead of once a node.
@@ -180,9 +187,9 @@ BOOL CStartupDlg::OnInitDialog()
     InitEntryListColumns();
     InitFolderListColumns();
     // One cache for both lists: a program named in both is verified once.
-    const std::shared_ptr<entries::PublisherCache> publishers = entries::UserPublisherCache();
-    m_entryRows.ShowPublishersIn(m_listEntries.Hwnd(), publishers);
-    m_fileRows.ShowPublishersIn(m_listFiles.Hwnd(), publishers);
+    m_publisherCache = entries::UserPublisherCache();
+    m_entryRows.ShowPublishersIn(m_listEntries.Hwnd(), m_publisherCache);
+    m_fileRows.ShowPublishersIn(m_listFiles.Hwnd(), m_publisherCache);
     CreateHeaderFonts();
     FitColumnsOnDividerDoubleClick(m_listEntries);
     FitColumnsOnDividerDoubleClick(m_listFiles);
@@ -192,6 +199,7 @@ BOOL CStartupDlg::OnInitDialog()
         ::SendMessageW(Hwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
     }
     ShowElevation();
+    StartLastLook();
     // Last: the selection refreshes the view, which needs the lists set up.
     if (const HTREEITEM node = locations::FindTreeNode(m_treeLocations, NodePathAtStart())) {
         m_treeLocations.Select(node);
@@ -235,6 +243,8 @@ void CStartupDlg::BindControls()
     m_staticUnreadable.Attach(Item(IDC_STATIC_UNREADABLE));
     m_staticWriteBack.Attach(Item(IDC_STATIC_WRITEBACK));
     m_btnDisableAgain.Attach(Item(IDC_BTN_DISABLEAGAIN));
+    m_staticSinceLastLook.Attach(Item(IDC_STATIC_SINCELASTLOOK));
+    CreateShowRemovedLink();
 }
 
 void CStartupDlg::CreateCaptionFonts()
@@ -410,7 +420,7 @@ INT_PTR CStartupDlg::OnCtlColor(UINT message, WPARAM wParam, LPARAM lParam)
 
 void CStartupDlg::OnCancelButton()
 {
-    End(IDCANCEL);
+    Finish();
 }
 
 void CStartupDlg::SetCommandState(const locations::Node& node) const

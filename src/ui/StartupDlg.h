@@ -21,10 +21,14 @@
 #include <string>
 #include <vector>
 
+#include "entries/LastSeen.h"
+#include "entries/Read.h"
 #include "locations/Nodes.h"
 
 // What the change watch posts to the dialog.
 inline constexpr UINT kWatchedChangeMessage = WM_APP + 1;
+// Posted to the dialog when a row drawn shows a change the line above the list had not counted.
+inline constexpr UINT kLastLookGrew = WM_APP + 2;
 
 class CStartupDlg : public win::DialogBase {
 public:
@@ -46,6 +50,10 @@ public:
     // The search above the lists, and "N of M entries" beside it.
     win::Edit m_editSearch;
     win::Static m_staticSearchCount;
+    // What was added, changed and removed since the last look, and the link that lists the
+    // removed entries (shown when there are any).
+    win::Static m_staticSinceLastLook;
+    win::Window m_linkShowRemoved;
     // Above the lists while a program has written a disabled entry back: what and when, and
     // the button that disables it again.
     win::Static m_staticWriteBack;
@@ -63,6 +71,9 @@ public:
     void RefreshDisabledView();
     // The view of the selected node, read again: F5 and the tree's selection change.
     void RefreshSelectedView();
+
+    // View > Mark All As Seen: the present entries recorded as seen now; every mark goes.
+    void MarkAllAsSeen();
 
     // The thread that watches the Run and RunOnce keys and the Startup folders while the window
     // is open; 0 before it starts and once none was started.
@@ -112,6 +123,9 @@ private:
     void OnEditEntry();
     void OnAllowAtWindowsStartup();
     LRESULT OnListCustomDraw(NMHDR& header);
+    // The list's font in bold, for the marks of new and changed rows; made again when the
+    // list's font changes (another DPI).
+    HFONT SeenMarkFont(const win::ListView& list);
     // The tree's selection kept visible while another control has the focus.
     LRESULT OnTreeCustomDraw(NMHDR& header);
     INT_PTR OnSchemeChange(UINT message, WPARAM wParam, LPARAM lParam);
@@ -143,6 +157,27 @@ private:
     // Starts the program again with administrator rights on the selected node and, once it
     // started, ends this dialog; a refused prompt leaves everything as it is.
     void OnRestartAsAdministrator();
+
+    // The last look read from the user's record and held against every location; the lists
+    // draw their "Seen" cells against it.
+    void StartLastLook();
+    // Reads every location again and holds the rows against the last look.
+    void LookAgain();
+    void ShowLastLookLine() const;
+    // What a read of these leaves found, kept as what the window shows of them: the record
+    // written at the close is made of it, without reading any location again.
+    void KeepShown(const std::vector<const locations::Node*>& leaves, const entries::Reading& reading);
+    // Replaces the template's placeholder with the SysLink, made with its text (see docs/WINE.md).
+    void CreateShowRemovedLink();
+    LRESULT OnShowRemovedLink(NMHDR& header);
+    // A row drawn showed a change the line had not counted yet.
+    INT_PTR OnLastLookGrew(UINT message, WPARAM wParam, LPARAM lParam);
+    // Writes the record of the present entries; 0 or the system's error code.
+    DWORD RecordLastLook();
+    // The user closes the window: what it showed is recorded, then it ends.
+    void Finish();
+    // A log-off or shut-down ends the program without closing the window: the record is written.
+    INT_PTR OnEndSession(UINT message, WPARAM wParam, LPARAM lParam);
 
     // Tells the user, in a box owned by this dialog with the program's caption.
     int Tell(const std::wstring& text, UINT type = MB_OK) const;
@@ -232,6 +267,14 @@ private:
     // The font the dialog manager made for the template (it owns it), and ours for other DPIs.
     HFONT m_templateFont = nullptr;
     win::UniqueFont m_fontDialog;
+    std::unique_ptr<entries::LastLook> m_lastLook;
+    // Every location as the window last read it (see KeepShown), and those it could not read.
+    entries::Rows m_shownRows;
+    std::vector<const locations::Node*> m_shownUnreadable;
+    // The answers known of publishers, shared by both lists and the last look's comparison.
+    std::shared_ptr<entries::PublisherCache> m_publisherCache;
+    win::UniqueFont m_fontSeenMark;
+    HFONT m_fontSeenMarkFrom = nullptr;
     RememberedLook m_remembered;
     // The command and the path column take the width the window gains, once it is placed and
     // except while a DPI change rescales every column.

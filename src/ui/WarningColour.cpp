@@ -51,22 +51,53 @@ double ContrastRatio(COLORREF a, COLORREF b) noexcept
 LRESULT CStartupDlg::OnListCustomDraw(NMHDR& header)
 {
     auto& draw = reinterpret_cast<NMLVCUSTOMDRAW&>(header);
-    // A virtual list keeps no item data: the row's mark is read from its rows.
+    // A virtual list keeps no item data: the row's marks are read from its rows.
     const win::VirtualListView* list = ListOf(header.hwndFrom);
     const auto row = static_cast<size_t>(draw.nmcd.dwItemSpec);
-    const bool missing = list != nullptr && (list->Flags(row) & kRowProgramMissing) != 0;
+    const std::uint32_t flags = list != nullptr ? list->Flags(row) : 0;
+    const bool missing = (flags & kRowProgramMissing) != 0;
+    const auto giveWarningColours = [&draw] {
+        const TextColours colours = WarningColours(IsHighContrastOn());
+        draw.clrText = colours.text;
+        draw.clrTextBk = colours.background;
+    };
     switch (draw.nmcd.dwDrawStage) {
     case CDDS_PREPAINT:
         return CDRF_NOTIFYITEMDRAW;
     case CDDS_ITEMPREPAINT:
         if (missing) {
-            const TextColours colours = WarningColours(IsHighContrastOn());
-            draw.clrText = colours.text;
-            draw.clrTextBk = colours.background;
-            return CDRF_NEWFONT;
+            giveWarningColours();
         }
-        return CDRF_DODEFAULT;
+        // A new or changed row's "Seen" cell is drawn in bold, which a high-contrast theme keeps.
+        if ((flags & kRowSeenMarked) != 0) {
+            return CDRF_NOTIFYSUBITEMDRAW | (missing ? CDRF_NEWFONT : 0);
+        }
+        return missing ? CDRF_NEWFONT : CDRF_DODEFAULT;
+    case CDDS_ITEMPREPAINT | CDDS_SUBITEM: {
+        if (missing) {
+            giveWarningColours();
+        }
+        const auto columns = RowsOf(*list).Columns();
+        const auto column = static_cast<size_t>(draw.iSubItem);
+        const bool seen = column < columns.size() && columns[column].id == report::ColumnId::Seen;
+        ::SelectObject(draw.nmcd.hdc, seen ? SeenMarkFont(*list) : list->Font());
+        return CDRF_NEWFONT;
+    }
     default:
         return CDRF_DODEFAULT;
     }
+}
+
+HFONT CStartupDlg::SeenMarkFont(const win::ListView& list)
+{
+    const HFONT font = list.Font();
+    if (!m_fontSeenMark || m_fontSeenMarkFrom != font) {
+        LOGFONTW description{};
+        ::GetObjectW(font != nullptr ? font : static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT)),
+                     sizeof(description), &description);
+        description.lfWeight = FW_BOLD;
+        m_fontSeenMark.reset(::CreateFontIndirectW(&description));
+        m_fontSeenMarkFrom = font;
+    }
+    return m_fontSeenMark.get();
 }

@@ -17,6 +17,11 @@ std::uint64_t Ticks(const FILETIME& time) noexcept
     return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
 }
 
+FILETIME FromTicks(std::uint64_t ticks) noexcept
+{
+    return {static_cast<DWORD>(ticks & 0xFFFFFFFFu), static_cast<DWORD>(ticks >> 32)};
+}
+
 namespace {
 
 template <class Formatter>

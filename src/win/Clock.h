@@ -10,6 +10,7 @@ namespace win {
 
 [[nodiscard]] FILETIME Now() noexcept;
 [[nodiscard]] std::uint64_t Ticks(const FILETIME& time) noexcept;  // 100 ns since 1601, UTC
+[[nodiscard]] FILETIME FromTicks(std::uint64_t ticks) noexcept;
 
 // A UTC moment in the user's local time and short formats: date, a blank, time without seconds
 // ("12/24/2026 7:42 AM"); empty when the moment cannot be shown.

@@ -37,6 +37,7 @@ public:
     {
         ::SendMessageW(m_hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), redraw ? TRUE : FALSE);
     }
+    [[nodiscard]] HFONT Font() const noexcept { return reinterpret_cast<HFONT>(Send(WM_GETFONT)); }
 
 protected:
     LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const noexcept

@@ -57,18 +57,55 @@ void MainDialogDriver::ClearTreeSelection() const
     m_dialog.m_treeLocations.Select(nullptr);
 }
 
+namespace {
+
+constexpr wchar_t kSeenHeading[] = L"Seen";
+
+// Every column but the "Seen" one, asked once per reading: a list of 100,000 rows would
+// otherwise ask the header for every cell.
+std::vector<int> ColumnsWithoutSeen(const win::ListView& list)
+{
+    std::vector<int> columns;
+    for (int column = 0; column < list.ColumnCount(); ++column) {
+        if (list.ColumnHeading(column) != kSeenHeading) {
+            columns.push_back(column);
+        }
+    }
+    return columns;
+}
+
+Row CellsOf(const win::ListView& list, int item, const std::vector<int>& columns)
+{
+    Row row;
+    for (const int column : columns) {
+        row.push_back(list.ItemText(item, column));
+    }
+    return row;
+}
+
+} // namespace
+
 std::vector<Row> MainDialogDriver::Rows(const win::ListView& list)
 {
+    const std::vector<int> columns = ColumnsWithoutSeen(list);
     std::vector<Row> rows;
-    const int columns = list.ColumnCount();
     for (int item = 0; item < list.ItemCount(); ++item) {
-        Row row;
-        for (int column = 0; column < columns; ++column) {
-            row.push_back(list.ItemText(item, column));
-        }
-        rows.push_back(std::move(row));
+        rows.push_back(CellsOf(list, item, columns));
     }
     return rows;
+}
+
+std::vector<std::wstring> MainDialogDriver::SeenCells(const win::ListView& list)
+{
+    std::vector<std::wstring> cells;
+    for (int column = 0; column < list.ColumnCount(); ++column) {
+        if (list.ColumnHeading(column) == kSeenHeading) {
+            for (int item = 0; item < list.ItemCount(); ++item) {
+                cells.push_back(list.ItemText(item, column));
+            }
+        }
+    }
+    return cells;
 }
 
 std::vector<Row> MainDialogDriver::SettledRows(const win::ListView& list, const ListedRows& rows)
@@ -107,14 +144,10 @@ std::vector<Row> MainDialogDriver::CellsUnder(const win::ListView& list, const s
 
 std::vector<Row> MainDialogDriver::SelectedRows(const win::ListView& list)
 {
+    const std::vector<int> columns = ColumnsWithoutSeen(list);
     std::vector<Row> rows;
-    const int columns = list.ColumnCount();
     for (int item = list.NextSelected(-1); item != -1; item = list.NextSelected(item)) {
-        Row row;
-        for (int column = 0; column < columns; ++column) {
-            row.push_back(list.ItemText(item, column));
-        }
-        rows.push_back(std::move(row));
+        rows.push_back(CellsOf(list, item, columns));
     }
     return rows;
 }

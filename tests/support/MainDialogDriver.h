@@ -34,7 +34,11 @@ public:
     void SelectNode(const std::wstring& path) const;
     void ClearTreeSelection() const;
 
+    // Each row's cells as shown, but for the "Seen" column's: its moments change with every
+    // look, and SeenCells reads them.
     [[nodiscard]] static std::vector<Row> Rows(const win::ListView& list);
+    // Each row's "Seen" cell, in the list's order.
+    [[nodiscard]] static std::vector<std::wstring> SeenCells(const win::ListView& list);
     [[nodiscard]] static std::vector<Row> SettledRows(const win::ListView& list, const ListedRows& rows);
     // The list's column headings in the order shown.
     [[nodiscard]] static std::vector<std::wstring> Headings(const win::ListView& list);

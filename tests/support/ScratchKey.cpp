@@ -1,6 +1,8 @@
 // The scratch key of a test, made and removed with the plain registry API.
 #include "support/ScratchKey.h"
 
+#include "win/Text.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -72,6 +74,11 @@ void ScratchKey::Set(const std::wstring& name, DWORD type, const void* data, DWO
 void ScratchKey::SetString(const std::wstring& name, const std::wstring& text, DWORD type) const
 {
     Set(name, type, text.c_str(), static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+}
+
+void ScratchKey::DeleteValue(const std::wstring& name) const
+{
+    EXPECT_EQ(::RegDeleteValueW(m_key.get(), name.c_str()), ERROR_SUCCESS) << win::ToUtf8(name);
 }
 
 void ScratchKey::SetDword(const std::wstring& name, DWORD value) const

@@ -21,6 +21,8 @@ public:
     void Set(const std::wstring& name, DWORD type, const void* data, DWORD size) const;
     void SetString(const std::wstring& name, const std::wstring& text, DWORD type = REG_SZ) const;
     void SetDword(const std::wstring& name, DWORD value) const;
+    // Deletes a value that is there; fails the test when it cannot.
+    void DeleteValue(const std::wstring& name) const;
     // The value as stored, or nothing when it is missing.
     [[nodiscard]] std::optional<win::RegistryData> Get(const std::wstring& name) const;
     // Names and data as text in the registry's own order, read with the plain API.

@@ -4,6 +4,7 @@
 #include "disabled/DisabledStore.h"
 #include "disabled/StoreText.h"
 #include "disabled/SwitchRecords.h"
+#include "entries/LastSeen.h"
 #include "entries/PublisherCache.h"
 #include "support/Bytes.h"
 #include "win/Files.h"
@@ -37,10 +38,13 @@ ScopedStoreFile::~ScopedStoreFile()
     ::DeleteFileW((m_path + L".new").c_str());
     RemoveSwitchRecords();
     if (!m_folderExisted) {
-        // The windows of the test kept their publishers beside the store: the folder goes with them.
-        if (const auto cache = entries::UserPublisherCacheFile()) {
-            ::DeleteFileW(cache->c_str());
-            ::DeleteFileW((*cache + L".new").c_str());
+        // The windows of the test kept their publishers and their last look beside the store:
+        // the folder goes with them.
+        for (const auto& kept : {entries::UserPublisherCacheFile(), entries::UserLastSeenFile()}) {
+            if (kept) {
+                ::DeleteFileW(kept->c_str());
+                ::DeleteFileW((*kept + L".new").c_str());
+            }
         }
         ::RemoveDirectoryW(m_folder.c_str());
     }
