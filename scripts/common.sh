@@ -89,7 +89,7 @@ install_packages() {
     step "apt-get install" env DEBIAN_FRONTEND=noninteractive "${sudo[@]}" \
         apt-get install -y --no-install-recommends \
         cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools \
-        clang lld wine wine64 xvfb xauth googletest nlohmann-json3-dev
+        clang lld wine wine64 xvfb xauth googletest nlohmann-json3-dev openssl osslsigncode
 }
 
 ensure_packages() {
