@@ -24,6 +24,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -421,11 +422,16 @@ TEST(CutOff, TheConsoleProgramKilledAtAnyMomentKeepsEveryEntry)
     constexpr int kKills = 12;
     for (const bool disable : {true, false}) {
         const auto prepare = [&] { disable ? PutInRegistry(key, store) : PutInStore(key, store); };
-        prepare();
-        const ULONGLONG start = ::GetTickCount64();
-        const win::UniqueKernelHandle whole = StartMove(disable);
-        ASSERT_EQ(::WaitForSingleObject(whole.get(), 30000), WAIT_OBJECT_0);
-        const auto duration = static_cast<DWORD>(::GetTickCount64() - start);
+        // The first run starts cold and takes longer than the later ones: the shortest of a few
+        // whole runs is the span the kills are spread over.
+        DWORD duration = MAXDWORD;
+        for (int timed = 0; timed < 3; ++timed) {
+            prepare();
+            const ULONGLONG start = ::GetTickCount64();
+            const win::UniqueKernelHandle whole = StartMove(disable);
+            ASSERT_EQ(::WaitForSingleObject(whole.get(), 30000), WAIT_OBJECT_0);
+            duration = std::min(duration, static_cast<DWORD>(::GetTickCount64() - start));
+        }
         int killed = 0;
         for (int kill = 0; kill < kKills; ++kill) {
             SCOPED_TRACE(std::string(disable ? "disable" : "enable") + " killed at " + std::to_string(kill) + "/" +
