@@ -8,6 +8,7 @@
 #include "win/Xml.h"
 #include "locations/ValueText.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -112,7 +113,7 @@ std::string DefinitionBytes(const std::wstring& xml)
     return bytes;
 }
 
-void ReadFolderTree(win::TaskScheduler& scheduler, const std::wstring& folder, TaskReading& reading)
+void ReadFolderTree(win::TaskConnection& scheduler, const std::wstring& folder, TaskReading& reading)
 {
     win::TaskFolderContents contents;
     if (FAILED(scheduler.ReadFolder(folder, contents))) {
@@ -178,10 +179,10 @@ TaskDefinition TaskRowOf(const std::wstring& path, const std::wstring& xml, bool
 TaskReading ReadScheduledTasks()
 {
     TaskReading reading;
-    win::TaskScheduler& scheduler = win::Scheduler();
-    reading.error = scheduler.Connect();
+    std::unique_ptr<win::TaskConnection> connection;
+    reading.error = win::Scheduler().Connect(connection);
     if (SUCCEEDED(reading.error)) {
-        ReadFolderTree(scheduler, L"\\", reading);
+        ReadFolderTree(*connection, L"\\", reading);
     }
     return reading;
 }
