@@ -135,7 +135,9 @@ TEST_F(ScheduledTasksTest, AFolderThatRefusesIsNamedAndTheOthersAreStillListed)
     scheduler.AddTask(L"\\Open", L"Broken", L"<Task><Triggers>");
     const entries::TaskReading reading = entries::ReadScheduledTasks();
     EXPECT_EQ(reading.error, S_OK);
-    EXPECT_EQ(reading.unreadFolders, std::vector<std::wstring>{L"\\Locked"});
+    ASSERT_EQ(reading.unreadFolders.size(), 1u);
+    EXPECT_EQ(reading.unreadFolders[0].path, L"\\Locked");
+    EXPECT_TRUE(entries::AnyFolderDenied(reading));
     EXPECT_EQ(reading.unreadTasks, std::vector<std::wstring>{L"\\Open\\Broken"});
     EXPECT_NE(Row(reading, L"\\Open\\Tray"), nullptr);
     EXPECT_EQ(scheduler.connects, 1) << "one connection for every folder of a reading";
