@@ -123,6 +123,18 @@ TEST_F(ScheduledTaskCommands, TheLeafShowsTheAuthorAndOffersOnlyDisableEnableThr
     for (const UINT id : {ID_EDIT_EDIT, ID_EDIT_REMOVE, ID_EDIT_ALLOW}) {
         EXPECT_FALSE(driver.MenuItemEnabled(id)) << id;
     }
+    // The row menu offers what would change the task.
+    RecordingPrompts prompts;
+    const std::vector<Row> rows = MainDialogDriver::Rows(list);
+    for (const auto& [task, item] : {std::pair{kUpdater, L"&Disable Entry"}, std::pair{kTray, L"E&nable Entry"}}) {
+        SCOPED_TRACE(win::ToUtf8(task));
+        prompts.menus.clear();
+        MainDialogDriver::SelectRows(list, {RowOf(rows, task)});
+        ::SendMessageW(driver.Hwnd(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list.Hwnd()), -1);
+        ASSERT_EQ(prompts.menus.size(), 1u);
+        EXPECT_EQ(prompts.menus[0].items, (std::vector<std::wstring>{item, L"-", L"E&xecute Entry",
+                                                                     L"&Open Entry Location", L"Ex&port To Text File"}));
+    }
 }
 
 TEST_F(ScheduledTaskCommands, DisableAndEnableTurnTheTasksOwnFlagAfterKeepingItsDefinitionAndWriteNoStoreLine)
