@@ -161,7 +161,9 @@ TEST_F(ScheduledTaskCommands, DisableAndEnableTurnTheTasksOwnFlagAfterKeepingIts
         << "read again after the change";
 
     MainDialogDriver::SelectAllRows(list);
+    const int connectsBefore = scheduler.connects;
     driver.Command(ID_EDIT_ENABLE);
+    EXPECT_EQ(scheduler.connects, connectsBefore + 2) << "one connection for both tasks, one for the list read again";
     ASSERT_EQ(prompts.messages.size(), 2u);
     EXPECT_TRUE(win::StartsWith(prompts.messages[1].text,
                                 L"Scheduled tasks enabled: \"\\Vendor\\Updater\", \"\\Vendor\\Tray\".\n"))

@@ -5,6 +5,7 @@
 #include "disabled/DisabledStore.h"
 #include "disabled/TaskSwitch.h"
 #include "entries/ReadTasks.h"
+#include "ui/ReasonGroups.h"
 #include "win/Text.h"
 
 #include <algorithm>
@@ -19,36 +20,6 @@ const entries::PlaceRow* ScheduledTaskOf(const entries::Row& row)
     const auto* place = std::get_if<entries::PlaceRow>(&row);
     return place != nullptr && place->Place().kind == locations::PlaceKind::ScheduledTasks ? place : nullptr;
 }
-
-// The tasks left alone, grouped by why, in the order each reason is first met.
-class LeftAlone {
-public:
-    void Add(const std::wstring& reason, const std::wstring& path)
-    {
-        auto group = std::find_if(m_groups.begin(), m_groups.end(),
-                                  [&reason](const Group& g) { return g.reason == reason; });
-        if (group == m_groups.end()) {
-            m_groups.push_back({reason, {}});
-            group = std::prev(m_groups.end());
-        }
-        group->paths.push_back(win::Quoted(path));
-    }
-    [[nodiscard]] std::vector<std::wstring> Sentences() const
-    {
-        std::vector<std::wstring> sentences;
-        for (const Group& group : m_groups) {
-            sentences.push_back(L"Left alone, as " + group.reason + L": " + win::Join(group.paths, L", ") + L".");
-        }
-        return sentences;
-    }
-
-private:
-    struct Group {
-        std::wstring reason;
-        std::vector<std::wstring> paths;
-    };
-    std::vector<Group> m_groups;
-};
 
 // Windows runs these for its own upkeep; turning one off is allowed, but never by a slip of Enter.
 bool MayDisableWindowsTasks(const std::vector<std::wstring>& paths, const CommandContext& context)
@@ -74,6 +45,74 @@ std::wstring DoneSentence(const std::vector<std::wstring>& done, bool enable, co
            L"Each definition, as it was before its first change here, is kept in " + win::Quoted(keptIn) + L".";
 }
 
+// What a command does with the selected tasks, sorted before anything is asked or changed.
+struct TaskPlan {
+    bool any = false;
+    std::vector<std::wstring> toSwitch;    // paths
+    std::vector<std::wstring> windowsOwn;  // to disable only after Yes
+    ReasonGroups left;
+};
+
+// Takes the scheduled tasks' rows out of `selected`.
+TaskPlan PlanFor(entries::Rows& selected, bool enable)
+{
+    TaskPlan plan;
+    entries::Rows others;
+    for (entries::Row& row : selected) {
+        const entries::PlaceRow* task = ScheduledTaskOf(row);
+        if (task == nullptr) {
+            others.push_back(std::move(row));
+            continue;
+        }
+        plan.any = true;
+        if (task->enabled == enable) {
+            plan.left.Add(enable ? L"it is enabled already" : L"it is disabled already", win::Quoted(task->name));
+        } else if (!enable && entries::IsWindowsTask(task->name)) {
+            plan.windowsOwn.push_back(task->name);
+        } else {
+            plan.toSwitch.push_back(task->name);
+        }
+    }
+    selected = std::move(others);
+    return plan;
+}
+
+void AskAboutWindowsOwn(TaskPlan& plan, const CommandContext& context)
+{
+    if (plan.windowsOwn.empty()) {
+        return;
+    }
+    const bool yes = MayDisableWindowsTasks(plan.windowsOwn, context);
+    for (std::wstring& path : plan.windowsOwn) {
+        if (yes) {
+            plan.toSwitch.push_back(std::move(path));
+        } else {
+            plan.left.Add(L"it is one of Windows' own tasks (you answered No)", win::Quoted(path));
+        }
+    }
+    plan.windowsOwn.clear();
+}
+
+// Switches the planned tasks through one connection; returns those switched.
+std::vector<std::wstring> SwitchPlanned(TaskPlan& plan, bool enable, const std::wstring& store, bool& accessDenied)
+{
+    std::vector<std::wstring> done;
+    if (plan.toSwitch.empty()) {
+        return done;
+    }
+    const std::vector<disabled::TaskSwitchResult> results = disabled::SwitchTasks(plan.toSwitch, enable, store);
+    for (size_t at = 0; at < results.size() && at < plan.toSwitch.size(); ++at) {
+        const disabled::TaskSwitchResult& result = results[at];
+        if (result.outcome == disabled::TaskSwitchOutcome::Switched) {
+            done.push_back(plan.toSwitch[at]);
+        } else {
+            plan.left.Add(disabled::TaskSwitchPhrase(result), win::Quoted(plan.toSwitch[at]));
+        }
+        accessDenied = accessDenied || result.outcome == disabled::TaskSwitchOutcome::AccessDenied;
+    }
+    return done;
+}
+
 } // namespace
 
 bool IsScheduledTaskRow(const entries::Row& row)
@@ -83,60 +122,23 @@ bool IsScheduledTaskRow(const entries::Row& row)
 
 TaskSwitching SwitchScheduledTaskRows(entries::Rows& selected, bool enable, const CommandContext& context)
 {
+    TaskPlan plan = PlanFor(selected, enable);
     TaskSwitching switching;
-    std::vector<std::wstring> toSwitch;
-    std::vector<std::wstring> windowsOwn;
-    LeftAlone left;
-    entries::Rows others;
-    for (entries::Row& row : selected) {
-        const entries::PlaceRow* task = ScheduledTaskOf(row);
-        if (task == nullptr) {
-            others.push_back(std::move(row));
-            continue;
-        }
-        switching.any = true;
-        if (task->enabled == enable) {
-            left.Add(enable ? L"it is enabled already" : L"it is disabled already", task->name);
-        } else if (!enable && entries::IsWindowsTask(task->name)) {
-            windowsOwn.push_back(task->name);
-        } else {
-            toSwitch.push_back(task->name);
-        }
-    }
-    selected = std::move(others);
-    if (!switching.any) {
+    switching.any = plan.any;
+    if (!plan.any) {
         return switching;
     }
-    if (!windowsOwn.empty()) {
-        const bool yes = MayDisableWindowsTasks(windowsOwn, context);
-        for (std::wstring& path : windowsOwn) {
-            if (yes) {
-                toSwitch.push_back(std::move(path));
-            } else {
-                left.Add(L"it is one of Windows' own tasks (you answered No)", path);
-            }
-        }
-    }
+    AskAboutWindowsOwn(plan, context);
     const std::optional<std::wstring> store = disabled::GetDisabledStoreFolder();
-    std::vector<std::wstring> done;
     if (!store) {
-        for (const std::wstring& path : toSwitch) {
-            left.Add(L"there is no application-data folder to keep its definition in", path);
+        for (const std::wstring& path : plan.toSwitch) {
+            plan.left.Add(L"there is no application-data folder to keep its definition in", win::Quoted(path));
         }
-    } else if (!toSwitch.empty()) {
-        const std::vector<disabled::TaskSwitchResult> results = disabled::SwitchTasks(toSwitch, enable, *store);
-        for (size_t at = 0; at < results.size() && at < toSwitch.size(); ++at) {
-            const disabled::TaskSwitchResult& result = results[at];
-            if (result.outcome == disabled::TaskSwitchOutcome::Switched) {
-                done.push_back(toSwitch[at]);
-            } else {
-                left.Add(disabled::TaskSwitchPhrase(result), toSwitch[at]);
-            }
-            switching.accessDenied = switching.accessDenied || result.outcome == disabled::TaskSwitchOutcome::AccessDenied;
-        }
+        plan.toSwitch.clear();
     }
+    const std::vector<std::wstring> done = SwitchPlanned(plan, enable, store.value_or(L""), switching.accessDenied);
     switching.changed = !done.empty();
-    std::vector<std::wstring> sentences = left.Sentences();
+    std::vector<std::wstring> sentences = plan.left.Sentences();
     if (!done.empty()) {
         const std::wstring keptIn = win::ReplaceAll(*store + disabled::kTaskDefinitionsFolder, L"/", L"\\");
         sentences.insert(sentences.begin(), DoneSentence(done, enable, keptIn));
