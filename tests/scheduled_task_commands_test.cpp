@@ -118,6 +118,10 @@ TEST_F(ScheduledTaskCommands, TheLeafShowsTheAuthorAndOffersOnlyDisableEnableThr
                          {kDefrag, kDefragProgram, L"Enabled", L"At boot", L"Microsoft"},
                      }));
     EXPECT_EQ(MainDialogDriver::Headings(list).back(), L"Seen") << "the author before the publisher and the seen mark";
+    // The publisher is asked of the action's program; a program not found has none.
+    const std::vector<Row> publishers = MainDialogDriver::CellsUnder(list, {L"Publisher"});
+    EXPECT_EQ(publishers[0], Row{L""});
+    EXPECT_NE(publishers[2], Row{L""});
     EXPECT_TRUE(driver.MenuItemEnabled(ID_EDIT_DISABLE));
     EXPECT_TRUE(driver.MenuItemEnabled(ID_EDIT_ENABLE)) << "enabled where it is listed";
     for (const UINT id : {ID_EDIT_EDIT, ID_EDIT_REMOVE, ID_EDIT_ALLOW}) {

@@ -405,6 +405,25 @@ TEST_F(ScheduledTasksTest, ATaskThatVanishedOrRefusesIsNamedAndNothingElseChange
     const disabled::TaskSwitchResult notKept = SwitchOne(L"\\Blocked\\Task", false, store.Path());
     EXPECT_EQ(notKept.outcome, disabled::TaskSwitchOutcome::NotKept);
     EXPECT_TRUE(scheduler.Find(L"\\Blocked\\Task")->enabled);
+
+    // A connection refused is every task's outcome, and nothing is kept for any.
+    scheduler.AddTask(L"\\", L"Fresh", TaskXml(L"<LogonTrigger/>", ExecAction(L"C:\\fresh.exe")));
+    for (const HRESULT refusal : {E_ACCESSDENIED, HRESULT_FROM_WIN32(ERROR_SERVICE_NOT_ACTIVE)}) {
+        scheduler.connectResult = refusal;
+        const int connects = scheduler.connects;
+        const std::vector<disabled::TaskSwitchResult> refused =
+            disabled::SwitchTasks({L"\\Fresh", L"\\Blocked\\Task"}, false, store.Path());
+        EXPECT_EQ(scheduler.connects, connects + 1);
+        ASSERT_EQ(refused.size(), 2u);
+        for (const disabled::TaskSwitchResult& result : refused) {
+            EXPECT_EQ(result.outcome, refusal == E_ACCESSDENIED ? disabled::TaskSwitchOutcome::AccessDenied
+                                                                : disabled::TaskSwitchOutcome::Failed);
+            EXPECT_EQ(result.error, refusal);
+        }
+        EXPECT_EQ(::GetFileAttributesW(disabled::KeptDefinitionPath(store.Path(), L"\\Fresh").c_str()),
+                  INVALID_FILE_ATTRIBUTES);
+        EXPECT_TRUE(scheduler.Find(L"\\Fresh")->enabled);
+    }
 }
 
 } // namespace
