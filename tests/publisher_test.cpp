@@ -533,8 +533,7 @@ TEST_F(SignedFixtures, TheConsoleVerifiesOnlyWhenAsked)
     const ConsoleRun csv = RunConsoleProgram({L"list", L"--location", location, L"--verify", L"--format", L"csv"});
     ASSERT_EQ(csv.exitCode, 0) << csv.error;
     const std::string header = csv.out.substr(0, csv.out.find('\n'));
-    EXPECT_TRUE(header.ends_with(",Signer,Signature status\r") || header.ends_with(",Signer,Signature status"))
-        << header;
+    EXPECT_NE(header.find(",Package,Signer,Signature status,"), std::string::npos) << header;
     EXPECT_NE(csv.out.find("Nolt Test Signer,Valid"), std::string::npos) << csv.out;
 }
 

@@ -79,7 +79,7 @@ const std::vector<std::wstring> kExpectedColumns{
     // Added later, at the end, so that the columns before them keep their places.
     L"Computer",         L"User",            L"User SID",             L"Schema",
     L"Component",        L"Is Installed",    L"Run For This User",    L"Startup Task",  L"Task Name",
-    L"Package",          L"Signer",          L"Signature status",
+    L"Package",          L"Signer",          L"Signature status",     L"Author",
 };
 
 struct HostileCell {
@@ -150,7 +150,7 @@ TEST(ReportColumns, AreTheLocationThenTheUnionOfBothListsWithEveryRowPlacedUnder
     EXPECT_EQ(entry, (std::vector<std::wstring>{kLeaf, L"Name", L"name.exe", L"HKEY_CURRENT_USER", L"Run", L"Enabled",
                                                 kRunKey, L"On", L"", L"", L"", L"", L"", L"", L"", L"", L"", L"", L"",
                                                 win::ComputerName(), L"", L"", report::kSchemaVersion, L"", L"",
-                                                L"", L"", L"", L"", L"", L""}));
+                                                L"", L"", L"", L"", L"", L"", L""}));
 }
 
 class HostileCells : public ::testing::TestWithParam<HostileCell> {};

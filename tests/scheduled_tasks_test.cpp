@@ -8,6 +8,7 @@
 #include "report/Columns.h"
 #include "disabled/TaskSwitch.h"
 #include "support/ScratchKey.h"
+#include "support/StandInScheduler.h"
 #include "support/TempFolder.h"
 #include "win/Handles.h"
 #include "win/TaskScheduler.h"
@@ -23,6 +24,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,115 +32,10 @@ using namespace testing_support;
 
 namespace {
 
-const std::wstring kTaskHead =
-    L"<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n"
-    L"<Task version=\"1.2\" xmlns=\"http://schemas.microsoft.com/windows/2004/02/mit/task\">\n";
-
-// A task's definition as the scheduler writes it: triggers and actions given as XML.
-std::wstring TaskXml(const std::wstring& triggers, const std::wstring& actions, const std::wstring& author = L"")
-{
-    std::wstring xml = kTaskHead;
-    if (!author.empty()) {
-        xml += L"<RegistrationInfo><Author>" + author + L"</Author></RegistrationInfo>\n";
-    }
-    xml += L"<Triggers>" + triggers + L"</Triggers>\n";
-    xml += L"<Settings><Enabled>true</Enabled></Settings>\n";
-    xml += L"<Actions Context=\"Author\">" + actions + L"</Actions>\n</Task>\n";
-    return xml;
-}
-
-std::wstring Exec(const std::wstring& command, const std::wstring& arguments = L"")
-{
-    std::wstring xml = L"<Exec><Command>" + command + L"</Command>";
-    if (!arguments.empty()) {
-        xml += L"<Arguments>" + arguments + L"</Arguments>";
-    }
-    return xml + L"</Exec>";
-}
-
-// A scheduler of folders and tasks held in memory; a folder may refuse to be read.
-class StandInScheduler : public win::TaskScheduler {
-public:
-    HRESULT connectResult = S_OK;
-    std::map<std::wstring, win::TaskFolderContents> folders;
-    std::map<std::wstring, HRESULT> refusedFolders;
-
-    void AddTask(const std::wstring& folder, const std::wstring& name, const std::wstring& xml, bool enabled = true)
-    {
-        const std::wstring path = (folder == L"\\" ? std::wstring() : folder) + L'\\' + name;
-        folders[folder].tasks.push_back({path, xml, enabled});
-    }
-    void AddFolder(const std::wstring& parent, const std::wstring& path)
-    {
-        folders[parent].folders.push_back(path);
-        folders[path];
-    }
-
-    HRESULT Connect() override { return connectResult; }
-    HRESULT ReadFolder(const std::wstring& folder, win::TaskFolderContents& contents) override
-    {
-        if (const auto refused = refusedFolders.find(folder); refused != refusedFolders.end()) {
-            return refused->second;
-        }
-        const auto found = folders.find(folder);
-        if (found == folders.end()) {
-            return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
-        }
-        contents = found->second;
-        return S_OK;
-    }
-    HRESULT TaskXml(const std::wstring& path, std::wstring& xml) override
-    {
-        const win::RegisteredTask* task = Find(path);
-        if (task == nullptr) {
-            return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
-        }
-        xml = task->xml;
-        return S_OK;
-    }
-    HRESULT SetEnabled(const std::wstring& path, bool enabled) override
-    {
-        if (const auto refused = refusedTasks.find(path); refused != refusedTasks.end()) {
-            return refused->second;
-        }
-        win::RegisteredTask* task = Find(path);
-        if (task == nullptr) {
-            return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
-        }
-        if (onSetEnabled) {
-            onSetEnabled(path);
-        }
-        task->enabled = enabled;
-        return S_OK;
-    }
-
-    std::map<std::wstring, HRESULT> refusedTasks;  // SetEnabled only
-    std::function<void(const std::wstring&)> onSetEnabled;
-
-    win::RegisteredTask* Find(const std::wstring& path)
-    {
-        for (auto& [folder, contents] : folders) {
-            for (win::RegisteredTask& task : contents.tasks) {
-                if (task.path == path) {
-                    return &task;
-                }
-            }
-        }
-        return nullptr;
-    }
-    void Remove(const std::wstring& path)
-    {
-        for (auto& [folder, contents] : folders) {
-            std::erase_if(contents.tasks, [&path](const win::RegisteredTask& task) { return task.path == path; });
-        }
-    }
-};
-
 class ScheduledTasksTest : public ::testing::Test {
 protected:
     win::ComScope com;
     StandInScheduler scheduler;
-    win::ScopedSeam<win::TaskScheduler> seam{scheduler};
 
     const entries::TaskRow* Row(const entries::TaskReading& reading, const std::wstring& path)
     {
@@ -177,7 +74,7 @@ TEST_F(ScheduledTasksTest, ListsTheTasksThatStartAtLogonBootUnlockOrConnectAndNo
         {L"", nullptr},
     };
     for (size_t at = 0; at < std::size(cases); ++at) {
-        scheduler.AddTask(L"\\", L"Task" + std::to_wstring(at), TaskXml(cases[at].triggers, Exec(L"C:\\t.exe")));
+        scheduler.AddTask(L"\\", L"Task" + std::to_wstring(at), TaskXml(cases[at].triggers, ExecAction(L"C:\\t.exe")));
     }
     const entries::TaskReading reading = entries::ReadScheduledTasks();
     EXPECT_EQ(reading.error, S_OK);
@@ -198,7 +95,7 @@ TEST_F(ScheduledTasksTest, ARowHoldsItsFirstProgramArgumentsAuthorAndEnabledFlag
     scheduler.AddFolder(L"\\", L"\\Vendor");
     scheduler.AddFolder(L"\\Vendor", L"\\Vendor\\Deep");
     scheduler.AddTask(L"\\Vendor\\Deep", L"Updater",
-                      TaskXml(L"<LogonTrigger/>", Exec(L"C:\\Vendor\\up.exe", L"/quiet /at-logon") + Exec(L"C:\\second.exe"),
+                      TaskXml(L"<LogonTrigger/>", ExecAction(L"C:\\Vendor\\up.exe", L"/quiet /at-logon") + ExecAction(L"C:\\second.exe"),
                               L"Vendor Ltd"),
                       false);
     const entries::TaskReading reading = entries::ReadScheduledTasks();
@@ -234,19 +131,22 @@ TEST_F(ScheduledTasksTest, AFolderThatRefusesIsNamedAndTheOthersAreStillListed)
     scheduler.AddFolder(L"\\", L"\\Locked");
     scheduler.AddFolder(L"\\", L"\\Open");
     scheduler.refusedFolders[L"\\Locked"] = E_ACCESSDENIED;
-    scheduler.AddTask(L"\\Open", L"Tray", TaskXml(L"<LogonTrigger/>", Exec(L"C:\\tray.exe")));
+    scheduler.AddTask(L"\\Open", L"Tray", TaskXml(L"<LogonTrigger/>", ExecAction(L"C:\\tray.exe")));
     scheduler.AddTask(L"\\Open", L"Broken", L"<Task><Triggers>");
     const entries::TaskReading reading = entries::ReadScheduledTasks();
     EXPECT_EQ(reading.error, S_OK);
-    EXPECT_EQ(reading.unreadFolders, std::vector<std::wstring>{L"\\Locked"});
+    ASSERT_EQ(reading.unreadFolders.size(), 1u);
+    EXPECT_EQ(reading.unreadFolders[0].path, L"\\Locked");
+    EXPECT_TRUE(entries::AnyFolderDenied(reading));
     EXPECT_EQ(reading.unreadTasks, std::vector<std::wstring>{L"\\Open\\Broken"});
     EXPECT_NE(Row(reading, L"\\Open\\Tray"), nullptr);
+    EXPECT_EQ(scheduler.connects, 1) << "one connection for every folder of a reading";
 }
 
 TEST_F(ScheduledTasksTest, AConnectionRefusedReadsNothingAndSaysWhy)
 {
     scheduler.connectResult = E_ACCESSDENIED;
-    scheduler.AddTask(L"\\", L"Tray", TaskXml(L"<LogonTrigger/>", Exec(L"C:\\tray.exe")));
+    scheduler.AddTask(L"\\", L"Tray", TaskXml(L"<LogonTrigger/>", ExecAction(L"C:\\tray.exe")));
     const entries::TaskReading reading = entries::ReadScheduledTasks();
     EXPECT_EQ(reading.error, E_ACCESSDENIED);
     EXPECT_TRUE(reading.rows.empty());
@@ -322,11 +222,20 @@ private:
     std::wstring m_name;
 };
 
+// The real adapter's one connection, as a reading or a command makes it.
+std::unique_ptr<win::TaskConnection> Connected()
+{
+    std::unique_ptr<win::TaskConnection> connection;
+    EXPECT_EQ(win::Scheduler().Connect(connection), S_OK);
+    return connection;
+}
+
 TEST_F(WineSchedulerTest, ConnectsAndReadsTheRootFolder)
 {
-    ASSERT_EQ(win::Scheduler().Connect(), S_OK);
+    const std::unique_ptr<win::TaskConnection> scheduler = Connected();
+    ASSERT_NE(scheduler, nullptr);
     win::TaskFolderContents root;
-    const HRESULT read = win::Scheduler().ReadFolder(L"\\", root);
+    const HRESULT read = scheduler->ReadFolder(L"\\", root);
     // Wine 8 opens the root and answers get_Count of its collections with E_NOTIMPL; Windows
     // lists them. Either way the reading connects, and an unread folder is named, not fatal.
     EXPECT_TRUE(read == S_OK || read == E_NOTIMPL) << std::hex << read;
@@ -337,31 +246,35 @@ TEST_F(WineSchedulerTest, ConnectsAndReadsTheRootFolder)
 TEST_F(WineSchedulerTest, ATaskRegisteredWithATimeTriggerIsReadBack)
 {
     const std::wstring xml = TaskXml(L"<TimeTrigger><StartBoundary>2030-01-01T10:00:00</StartBoundary></TimeTrigger>",
-                                     Exec(L"C:\\windows\\notepad.exe", L"nolt.txt"), L"Nolt tests");
+                                     ExecAction(L"C:\\windows\\notepad.exe", L"nolt.txt"), L"Nolt tests");
     const RegisteredInRoot task(L"NoltTimeTask", xml);
     ASSERT_EQ(task.result, S_OK);
+    const std::unique_ptr<win::TaskConnection> scheduler = Connected();
+    ASSERT_NE(scheduler, nullptr);
     std::wstring readBack;
-    ASSERT_EQ(win::Scheduler().TaskXml(L"\\NoltTimeTask", readBack), S_OK);
+    ASSERT_EQ(scheduler->TaskXml(L"\\NoltTimeTask", readBack), S_OK);
     // Wine 8 keeps the registration's author and drops the trigger and the Exec's command.
     EXPECT_NE(readBack.find(L"Nolt tests"), std::wstring::npos) << readBack;
     // The definition read back parses as a task's; a time trigger starts nothing at logon.
     entries::TaskRow row;
     EXPECT_EQ(entries::TaskRowOf(L"\\NoltTimeTask", readBack, true, row), entries::TaskDefinition::NotStarting);
-    const HRESULT disabled = win::Scheduler().SetEnabled(L"\\NoltTimeTask", false);
+    const HRESULT disabled = scheduler->SetEnabled(L"\\NoltTimeTask", false);
     // Wine answers S_OK and leaves the definition's Enabled as it was (docs/TASKS.md).
     EXPECT_EQ(disabled, S_OK);
     // A task that is gone is an error, not an empty definition.
-    EXPECT_TRUE(FAILED(win::Scheduler().TaskXml(L"\\NoSuchTask", readBack)));
+    EXPECT_TRUE(FAILED(scheduler->TaskXml(L"\\NoSuchTask", readBack)));
 }
 
 TEST_F(WineSchedulerTest, ATaskWithALogonTriggerIsRegisteredAndReadBack)
 {
-    const RegisteredInRoot task(L"NoltLogonTask", TaskXml(L"<LogonTrigger/>", Exec(L"C:\\windows\\notepad.exe")));
+    const RegisteredInRoot task(L"NoltLogonTask", TaskXml(L"<LogonTrigger/>", ExecAction(L"C:\\windows\\notepad.exe")));
     const HRESULT registered = task.result;
     // Wine 8 takes it and keeps no trigger: a task that starts at logon cannot be made here.
     ASSERT_EQ(registered, S_OK);
+    const std::unique_ptr<win::TaskConnection> scheduler = Connected();
+    ASSERT_NE(scheduler, nullptr);
     std::wstring readBack;
-    ASSERT_EQ(win::Scheduler().TaskXml(L"\\NoltLogonTask", readBack), S_OK);
+    ASSERT_EQ(scheduler->TaskXml(L"\\NoltLogonTask", readBack), S_OK);
     entries::TaskRow row;
     EXPECT_NE(entries::TaskRowOf(L"\\NoltLogonTask", readBack, true, row), entries::TaskDefinition::Unreadable);
 }
@@ -379,8 +292,8 @@ TEST_F(ScheduledTasksTest, TheLeafListsEachTaskWithItsCellsAndTheMissingProgramM
     ::GetWindowsDirectoryW(windows, MAX_PATH);
     const std::wstring present = std::wstring(windows) + L"\\notepad.exe";
     scheduler.AddFolder(L"\\", L"\\Vendor");
-    scheduler.AddTask(L"\\Vendor", L"Tray", TaskXml(L"<BootTrigger/><LogonTrigger/>", Exec(present, L"/tray"), L"Vendor"));
-    scheduler.AddTask(L"\\Vendor", L"Gone", TaskXml(L"<LogonTrigger/>", Exec(L"C:\\Nolt\\missing.exe")), false);
+    scheduler.AddTask(L"\\Vendor", L"Tray", TaskXml(L"<BootTrigger/><LogonTrigger/>", ExecAction(present, L"/tray"), L"Vendor"));
+    scheduler.AddTask(L"\\Vendor", L"Gone", TaskXml(L"<LogonTrigger/>", ExecAction(L"C:\\Nolt\\missing.exe")), false);
     const locations::Node* leaf = locations::FindNode(kTasksLeaf);
     ASSERT_NE(leaf, nullptr);
     ASSERT_TRUE(leaf->IsLeaf());
@@ -434,27 +347,33 @@ std::wstring FileText(const std::wstring& path)
     return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / sizeof(wchar_t));
 }
 
+disabled::TaskSwitchResult SwitchOne(const std::wstring& path, bool enable, const std::wstring& store)
+{
+    std::vector<disabled::TaskSwitchResult> results = disabled::SwitchTasks({path}, enable, store);
+    return results.empty() ? disabled::TaskSwitchResult{} : results.front();
+}
+
 // Disable and Enable turn the task's own flag, after its definition is kept; the first
 // definition kept stays, and each failure changes nothing it should not.
 TEST_F(ScheduledTasksTest, DisableKeepsTheDefinitionFirstAndTurnsTheFlag)
 {
     const TempFolder store("nolt-tasks");
-    const std::wstring original = TaskXml(L"<LogonTrigger/>", Exec(L"C:\\Vendor\\up.exe"), L"Vendor");
+    const std::wstring original = TaskXml(L"<LogonTrigger/>", ExecAction(L"C:\\Vendor\\up.exe"), L"Vendor");
     scheduler.AddFolder(L"\\", L"\\Vendor");
     scheduler.AddTask(L"\\Vendor", L"Updater", original);
     const std::wstring kept = disabled::KeptDefinitionPath(store.Path(), L"\\Vendor\\Updater");
     bool keptBeforeChange = false;
     scheduler.onSetEnabled = [&](const std::wstring&) { keptBeforeChange = FileText(kept) == original; };
 
-    const disabled::TaskSwitchResult off = disabled::SwitchTask(L"\\Vendor\\Updater", false, store.Path());
+    const disabled::TaskSwitchResult off = SwitchOne(L"\\Vendor\\Updater", false, store.Path());
     EXPECT_EQ(off.outcome, disabled::TaskSwitchOutcome::Switched);
     EXPECT_EQ(off.keptAt, kept);
     EXPECT_TRUE(keptBeforeChange);
     EXPECT_FALSE(scheduler.Find(L"\\Vendor\\Updater")->enabled);
 
     // An update rewrites the task; Enable keeps the definition as it was before the first change.
-    scheduler.Find(L"\\Vendor\\Updater")->xml = TaskXml(L"<BootTrigger/>", Exec(L"C:\\Vendor\\other.exe"));
-    const disabled::TaskSwitchResult on = disabled::SwitchTask(L"\\Vendor\\Updater", true, store.Path());
+    scheduler.Find(L"\\Vendor\\Updater")->xml = TaskXml(L"<BootTrigger/>", ExecAction(L"C:\\Vendor\\other.exe"));
+    const disabled::TaskSwitchResult on = SwitchOne(L"\\Vendor\\Updater", true, store.Path());
     EXPECT_EQ(on.outcome, disabled::TaskSwitchOutcome::Switched);
     EXPECT_TRUE(scheduler.Find(L"\\Vendor\\Updater")->enabled);
     EXPECT_EQ(FileText(kept), original);
@@ -464,28 +383,47 @@ TEST_F(ScheduledTasksTest, DisableKeepsTheDefinitionFirstAndTurnsTheFlag)
 TEST_F(ScheduledTasksTest, ATaskThatVanishedOrRefusesIsNamedAndNothingElseChanges)
 {
     const TempFolder store("nolt-tasks");
-    scheduler.AddTask(L"\\", L"Locked", TaskXml(L"<LogonTrigger/>", Exec(L"C:\\locked.exe")));
+    scheduler.AddTask(L"\\", L"Locked", TaskXml(L"<LogonTrigger/>", ExecAction(L"C:\\locked.exe")));
     scheduler.refusedTasks[L"\\Locked"] = E_ACCESSDENIED;
-    scheduler.AddTask(L"\\", L"Vanishing", TaskXml(L"<LogonTrigger/>", Exec(L"C:\\v.exe")));
+    scheduler.AddTask(L"\\", L"Vanishing", TaskXml(L"<LogonTrigger/>", ExecAction(L"C:\\v.exe")));
     scheduler.Remove(L"\\Vanishing");  // gone between the listing and the change
 
-    const disabled::TaskSwitchResult denied = disabled::SwitchTask(L"\\Locked", false, store.Path());
+    const disabled::TaskSwitchResult denied = SwitchOne(L"\\Locked", false, store.Path());
     EXPECT_EQ(denied.outcome, disabled::TaskSwitchOutcome::AccessDenied);
     EXPECT_TRUE(scheduler.Find(L"\\Locked")->enabled);
 
-    const disabled::TaskSwitchResult gone = disabled::SwitchTask(L"\\Vanishing", false, store.Path());
+    const disabled::TaskSwitchResult gone = SwitchOne(L"\\Vanishing", false, store.Path());
     EXPECT_EQ(gone.outcome, disabled::TaskSwitchOutcome::Gone);
     EXPECT_EQ(::GetFileAttributesW(disabled::KeptDefinitionPath(store.Path(), L"\\Vanishing").c_str()),
               INVALID_FILE_ATTRIBUTES);
 
     // A definition that cannot be kept (a file stands where its folder would be) changes nothing.
     scheduler.AddFolder(L"\\", L"\\Blocked");
-    scheduler.AddTask(L"\\Blocked", L"Task", TaskXml(L"<LogonTrigger/>", Exec(L"C:\\b.exe")));
+    scheduler.AddTask(L"\\Blocked", L"Task", TaskXml(L"<LogonTrigger/>", ExecAction(L"C:\\b.exe")));
     ::CreateDirectoryW((store.Path() + L"\\Task Definitions").c_str(), nullptr);
     std::ofstream(std::filesystem::path(store.Path() + L"\\Task Definitions\\Blocked")) << "not a folder";
-    const disabled::TaskSwitchResult notKept = disabled::SwitchTask(L"\\Blocked\\Task", false, store.Path());
+    const disabled::TaskSwitchResult notKept = SwitchOne(L"\\Blocked\\Task", false, store.Path());
     EXPECT_EQ(notKept.outcome, disabled::TaskSwitchOutcome::NotKept);
     EXPECT_TRUE(scheduler.Find(L"\\Blocked\\Task")->enabled);
+
+    // A connection refused is every task's outcome, and nothing is kept for any.
+    scheduler.AddTask(L"\\", L"Fresh", TaskXml(L"<LogonTrigger/>", ExecAction(L"C:\\fresh.exe")));
+    for (const HRESULT refusal : {E_ACCESSDENIED, HRESULT_FROM_WIN32(ERROR_SERVICE_NOT_ACTIVE)}) {
+        scheduler.connectResult = refusal;
+        const int connects = scheduler.connects;
+        const std::vector<disabled::TaskSwitchResult> refused =
+            disabled::SwitchTasks({L"\\Fresh", L"\\Blocked\\Task"}, false, store.Path());
+        EXPECT_EQ(scheduler.connects, connects + 1);
+        ASSERT_EQ(refused.size(), 2u);
+        for (const disabled::TaskSwitchResult& result : refused) {
+            EXPECT_EQ(result.outcome, refusal == E_ACCESSDENIED ? disabled::TaskSwitchOutcome::AccessDenied
+                                                                : disabled::TaskSwitchOutcome::Failed);
+            EXPECT_EQ(result.error, refusal);
+        }
+        EXPECT_EQ(::GetFileAttributesW(disabled::KeptDefinitionPath(store.Path(), L"\\Fresh").c_str()),
+                  INVALID_FILE_ATTRIBUTES);
+        EXPECT_TRUE(scheduler.Find(L"\\Fresh")->enabled);
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "entries/Read.h"
 #include "cli/Run.h"
+#include "cli/ScheduledTaskChanges.h"
 #include "cli/TaskChanges.h"
 #include "disabled/MoveEntries.h"
 #include "disabled/MoveText.h"
@@ -242,7 +243,7 @@ std::wstring CheckChangeLocation(Verb verb, const locations::Node& leaf)
     }
     const bool enabledRegistry = leaf.registry != nullptr && leaf.side == locations::Side::Enabled;
     if (locations::AnyLeafSwitchedInPlace(leaf)) {
-        return L"";  // a packaged app's task is enabled where it is listed
+        return L"";  // a packaged app's task and a scheduled task are enabled where they are listed
     }
     switch (verb) {
     case Verb::Disable:
@@ -267,7 +268,12 @@ int Change(const Arguments& arguments, const locations::Node& leaf, const Stream
     if (read.error != 0) {
         outcome.failed.push_back(entries::ErrorText({&leaf, read.error}));
     }
-    if (locations::AnyLeafSwitchedInPlace(leaf)) {
+    if (leaf.place != nullptr && leaf.place->kind == locations::PlaceKind::ScheduledTasks) {
+        TaskLines tasks = SwitchNamedScheduledTasks(read.rows, arguments.names, arguments.verb == Verb::Enable,
+                                                    arguments.yes, leaf);
+        outcome.done = std::move(tasks.done);
+        outcome.failed.insert(outcome.failed.end(), tasks.failed.begin(), tasks.failed.end());
+    } else if (locations::AnyLeafSwitchedInPlace(leaf)) {
         TaskLines tasks = SwitchNamedTasks(read.rows, arguments.names, arguments.verb == Verb::Enable, leaf);
         outcome.done = std::move(tasks.done);
         outcome.failed.insert(outcome.failed.end(), tasks.failed.begin(), tasks.failed.end());

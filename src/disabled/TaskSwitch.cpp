@@ -2,8 +2,11 @@
 #include "disabled/TaskSwitch.h"
 
 #include "win/Files.h"
+#include "win/Handles.h"
 #include "win/TaskScheduler.h"
+#include "win/Text.h"
 
+#include <memory>
 #include <string_view>
 
 namespace disabled {
@@ -58,10 +61,12 @@ std::wstring KeptDefinitionPath(const std::wstring& storeFolder, const std::wstr
     return file + L".xml";
 }
 
-TaskSwitchResult SwitchTask(const std::wstring& taskPath, bool enable, const std::wstring& storeFolder)
+namespace {
+
+TaskSwitchResult SwitchTask(win::TaskConnection& scheduler, const std::wstring& taskPath, bool enable,
+                            const std::wstring& storeFolder)
 {
     TaskSwitchResult result;
-    win::TaskScheduler& scheduler = win::Scheduler();
     const std::wstring kept = KeptDefinitionPath(storeFolder, taskPath);
     if (::GetFileAttributesW(kept.c_str()) == INVALID_FILE_ATTRIBUTES) {
         std::wstring xml;
@@ -82,6 +87,45 @@ TaskSwitchResult SwitchTask(const std::wstring& taskPath, bool enable, const std
     }
     result.outcome = TaskSwitchOutcome::Switched;
     return result;
+}
+
+} // namespace
+
+std::vector<TaskSwitchResult> SwitchTasks(const std::vector<std::wstring>& taskPaths, bool enable,
+                                          const std::wstring& storeFolder)
+{
+    std::vector<TaskSwitchResult> results;
+    const win::ComScope com;  // before the connection, which must go first
+    std::unique_ptr<win::TaskConnection> connection;
+    const HRESULT connected = win::Scheduler().Connect(connection);
+    for (const std::wstring& path : taskPaths) {
+        if (FAILED(connected)) {
+            results.push_back({OutcomeOf(connected), connected, {}});
+        } else {
+            results.push_back(SwitchTask(*connection, path, enable, storeFolder));
+        }
+    }
+    return results;
+}
+
+std::wstring TaskSwitchPhrase(const TaskSwitchResult& result)
+{
+    const bool fromSystem = HRESULT_FACILITY(result.error) == FACILITY_WIN32;
+    const std::wstring reason =
+        win::SystemErrorPhrase(fromSystem ? HRESULT_CODE(result.error) : static_cast<unsigned long>(result.error));
+    switch (result.outcome) {
+    case TaskSwitchOutcome::Switched:
+        return {};
+    case TaskSwitchOutcome::Gone:
+        return L"it is no longer there";
+    case TaskSwitchOutcome::AccessDenied:
+        return L"access was denied";
+    case TaskSwitchOutcome::NotKept:
+        return L"its definition could not be kept first (" + reason + L")";
+    case TaskSwitchOutcome::Failed:
+        break;
+    }
+    return L"Task Scheduler refused (" + reason + L")";
 }
 
 } // namespace disabled

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 namespace disabled {
 
@@ -29,8 +30,15 @@ struct TaskSwitchResult {
 // "<store folder>Task Definitions\Vendor\Updater.xml" for "\Vendor\Updater".
 [[nodiscard]] std::wstring KeptDefinitionPath(const std::wstring& storeFolder, const std::wstring& taskPath);
 
-// Turns the task on or off through the scheduler, after keeping its definition when none is
-// kept yet (the first one kept stays: it is the task as it was before the program changed it).
-[[nodiscard]] TaskSwitchResult SwitchTask(const std::wstring& taskPath, bool enable, const std::wstring& storeFolder);
+// Turns each task on or off through one connection to the scheduler, after keeping its
+// definition when none is kept yet (the first one kept stays: it is the task as it was before
+// the program changed it). A refused connection is every task's outcome. One result per task,
+// in the order given.
+[[nodiscard]] std::vector<TaskSwitchResult> SwitchTasks(const std::vector<std::wstring>& taskPaths, bool enable,
+                                                        const std::wstring& storeFolder);
+
+// Why a task was left as it was, to follow "Left alone, as" or "not disabled:": "it is no
+// longer there", "access was denied", ... Empty for a task switched.
+[[nodiscard]] std::wstring TaskSwitchPhrase(const TaskSwitchResult& result);
 
 } // namespace disabled

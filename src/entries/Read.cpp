@@ -304,6 +304,7 @@ Reading ReadLocations(const std::vector<const locations::Node*>& leaves, const S
         if (read.error != 0) {
             reading.errors.push_back({leaf, read.error});
         }
+        reading.partlyDenied = reading.partlyDenied || read.partlyDenied;
         // Rows taken whole where they can be (a store's section of half a million rows is never
         // moved), else moved in one insertion: a vector grown row by row makes room again and
         // again and holds its rows twice each time.
@@ -315,6 +316,9 @@ Reading ReadLocations(const std::vector<const locations::Node*>& leaves, const S
         }
     }
     reading.notes = NotesOf(leaves, root);
+    if (reading.partlyDenied) {
+        reading.notes.emplace_back(kPartlyDeniedNote);
+    }
     return reading;
 }
 

@@ -51,7 +51,11 @@ struct UserRoot {
 struct LocationRead {
     Rows rows;
     DWORD error = 0;  // the system's error code when the location could not be read
+    bool partlyDenied = false;  // some of it is listed to administrators alone (folders of scheduled tasks)
 };
+
+// Said above a list when a location was listed only in part for want of rights.
+inline constexpr wchar_t kPartlyDeniedNote[] = L"Some scheduled tasks can be seen only as administrator.";
 
 // The live values of a registry leaf; a missing key has none. Each value's switch, and the
 // mark of a name that is also in the store's section.
@@ -80,7 +84,8 @@ struct LocationError {
 struct Reading {
     Rows rows;  // every leaf's rows, leaf after leaf
     std::vector<LocationError> errors;
-    std::vector<std::wstring> notes;  // see NotesOf
+    std::vector<std::wstring> notes;  // see NotesOf; and kPartlyDeniedNote
+    bool partlyDenied = false;        // some location's read was partlyDenied
 };
 
 // What the list of these leaves says above its rows, one sentence each: a Run or RunOnce key

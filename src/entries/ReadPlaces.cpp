@@ -242,6 +242,15 @@ void ReadTasks(const locations::Node& leaf, LocationRead& read)
     for (const TaskRow& task : tasks.rows) {
         read.rows.emplace_back(TaskPlaceRow(leaf, task));
     }
+    read.partlyDenied = AnyFolderDenied(tasks);
+    // Wine lists no folder at all; a folder or a task left out is told to the debugger alone.
+    for (const UnreadFolder& folder : tasks.unreadFolders) {
+        ::OutputDebugStringW((L"Scheduled tasks not listed in " + win::Quoted(folder.path) + L": " +
+                              win::SystemErrorTextOf(folder.error) + L"\n").c_str());
+    }
+    for (const std::wstring& task : tasks.unreadTasks) {
+        ::OutputDebugStringW((L"Scheduled task not understood: " + win::Quoted(task) + L"\n").c_str());
+    }
 }
 
 // The parts of a version as numbers; a part that is not a number counts as 0.

@@ -8,6 +8,8 @@
 #include "win/Xml.h"
 #include "locations/ValueText.h"
 
+#include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -112,11 +114,11 @@ std::string DefinitionBytes(const std::wstring& xml)
     return bytes;
 }
 
-void ReadFolderTree(win::TaskScheduler& scheduler, const std::wstring& folder, TaskReading& reading)
+void ReadFolderTree(win::TaskConnection& scheduler, const std::wstring& folder, TaskReading& reading)
 {
     win::TaskFolderContents contents;
-    if (FAILED(scheduler.ReadFolder(folder, contents))) {
-        reading.unreadFolders.push_back(folder);
+    if (const HRESULT read = scheduler.ReadFolder(folder, contents); FAILED(read)) {
+        reading.unreadFolders.push_back({folder, read});
         // What was read before the failure is still listed.
     }
     for (const win::RegisteredTask& task : contents.tasks) {
@@ -178,10 +180,10 @@ TaskDefinition TaskRowOf(const std::wstring& path, const std::wstring& xml, bool
 TaskReading ReadScheduledTasks()
 {
     TaskReading reading;
-    win::TaskScheduler& scheduler = win::Scheduler();
-    reading.error = scheduler.Connect();
+    std::unique_ptr<win::TaskConnection> connection;
+    reading.error = win::Scheduler().Connect(connection);
     if (SUCCEEDED(reading.error)) {
-        ReadFolderTree(scheduler, L"\\", reading);
+        ReadFolderTree(*connection, L"\\", reading);
     }
     return reading;
 }
@@ -208,6 +210,12 @@ std::wstring CommandText(const TaskRow& row)
         return row.command + L" (" + row.handlerServer + L')';
     }
     return row.arguments.empty() ? row.command : row.command + L' ' + row.arguments;
+}
+
+bool AnyFolderDenied(const TaskReading& reading)
+{
+    return std::any_of(reading.unreadFolders.begin(), reading.unreadFolders.end(),
+                       [](const UnreadFolder& folder) { return folder.error == E_ACCESSDENIED; });
 }
 
 bool IsWindowsTask(const std::wstring& path)

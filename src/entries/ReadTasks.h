@@ -34,11 +34,16 @@ struct TaskRow {
     [[nodiscard]] bool IsComHandler() const noexcept { return !handlerServer.empty() || command.starts_with(L'{'); }
 };
 
+struct UnreadFolder {
+    std::wstring path;
+    HRESULT error = S_OK;
+};
+
 struct TaskReading {
     std::vector<TaskRow> rows;
     HRESULT error = S_OK;  // connecting failed: nothing could be read
     // Folders that could not be read (access denied to a standard user): their tasks are not listed.
-    std::vector<std::wstring> unreadFolders;
+    std::vector<UnreadFolder> unreadFolders;
     std::vector<std::wstring> unreadTasks;  // tasks whose definition could not be parsed
 };
 
@@ -55,6 +60,8 @@ enum class TaskDefinition { Starting, NotStarting, Unreadable };
 [[nodiscard]] std::wstring TriggersText(const TaskRow& row);
 // The command line of the first action: program and arguments, or the CLSID and its server.
 [[nodiscard]] std::wstring CommandText(const TaskRow& row);
+// Whether a folder was refused for want of rights: an administrator may see more.
+[[nodiscard]] bool AnyFolderDenied(const TaskReading& reading);
 // Windows' own tasks live under \Microsoft\Windows\.
 [[nodiscard]] bool IsWindowsTask(const std::wstring& path);
 

@@ -99,7 +99,9 @@ constexpr PlaceChanges kPlaceChanges[] = {
     // Switched where it is, in Windows' own State; the package is not ours to change.
     {PlaceKind::PackagedApps, Bit(Change::Disable) | Bit(Change::Enable),
      L"a packaged app's startup task is only switched off and on here (its package is Windows' to change)"},
-    {PlaceKind::ScheduledTasks, 0, L"scheduled tasks are only listed here (change them in Task Scheduler)"},
+    // Their own Enabled flag is turned; the task itself is Task Scheduler's to change.
+    {PlaceKind::ScheduledTasks, Bit(Change::Disable) | Bit(Change::Enable),
+     L"a scheduled task is only switched off and on here (change it in Task Scheduler)"},
 };
 
 } // namespace

@@ -195,7 +195,8 @@ bool AnyLeafSwitchedInPlace(const Node& node)
 {
     const std::vector<const Node*> leaves = LeavesUnder(node);
     return std::any_of(leaves.begin(), leaves.end(), [](const Node* leaf) {
-        return leaf->place != nullptr && leaf->place->kind == PlaceKind::PackagedApps;
+        return leaf->place != nullptr &&
+               (leaf->place->kind == PlaceKind::PackagedApps || leaf->place->kind == PlaceKind::ScheduledTasks);
     });
 }
 

@@ -61,7 +61,7 @@ struct Node {
 // Whether some leaf at or below `node` takes `change`.
 [[nodiscard]] bool AnyLeafTakes(const Node& node, Change change);
 // Whether some leaf at or below `node` is disabled and enabled where it is (packaged apps'
-// startup tasks), with no counterpart under "Disabled Entries".
+// startup tasks, scheduled tasks), with no counterpart under "Disabled Entries".
 [[nodiscard]] bool AnyLeafSwitchedInPlace(const Node& node);
 
 } // namespace locations

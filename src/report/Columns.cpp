@@ -23,7 +23,7 @@ struct ColumnText {
     const wchar_t* heading;
 };
 
-constexpr std::array<ColumnText, 33> kHeadings{{
+constexpr std::array<ColumnText, 34> kHeadings{{
     {ColumnId::Location, L"Location"},
     {ColumnId::Name, L"Entry Name"},
     {ColumnId::Command, L"Entry Data (Command)"},
@@ -53,6 +53,7 @@ constexpr std::array<ColumnText, 33> kHeadings{{
     {ColumnId::StartupTask, L"Startup Task"},
     {ColumnId::TaskName, L"Task Name"},
     {ColumnId::Package, L"Package"},
+    {ColumnId::Author, L"Author"},
     {ColumnId::Publisher, L"Publisher"},
     {ColumnId::Signer, L"Signer"},
     {ColumnId::SignatureStatus, L"Signature status"},
@@ -91,7 +92,8 @@ constexpr std::array<ListColumn, 15> kFolderListColumns{{
     {ColumnId::Seen, 170},
 }};
 
-constexpr std::array<ColumnId, 31> kReportColumns{
+// The author came after the verdict: it ends the records, so that every earlier column keeps its place.
+constexpr std::array<ColumnId, 32> kReportColumns{
     ColumnId::Location,         ColumnId::Name,           ColumnId::Command,     ColumnId::Root,
     ColumnId::Type,             ColumnId::Status,         ColumnId::FullPath,    ColumnId::WindowsStartup,
     ColumnId::FilePath,         ColumnId::CompanyName,    ColumnId::FileDescription, ColumnId::FileVersion,
@@ -99,7 +101,7 @@ constexpr std::array<ColumnId, 31> kReportColumns{
     ColumnId::ProductVersion,   ColumnId::Comments,       ColumnId::LegalTrademarks,  ColumnId::Computer,
     ColumnId::User,             ColumnId::UserSid,        ColumnId::Schema,           ColumnId::Component,
     ColumnId::IsInstalled,      ColumnId::UserHasRun,     ColumnId::StartupTask, ColumnId::TaskName,
-    ColumnId::Package,          ColumnId::Signer,         ColumnId::SignatureStatus,
+    ColumnId::Package,          ColumnId::Signer,         ColumnId::SignatureStatus,   ColumnId::Author,
 };
 
 constexpr std::array<ListColumn, 3> kComponentColumns{{
@@ -112,6 +114,10 @@ constexpr std::array<ListColumn, 3> kTaskColumns{{
     {ColumnId::StartupTask, 120},
     {ColumnId::TaskName, 150},
     {ColumnId::Package, 250},
+}};
+
+constexpr std::array<ListColumn, 1> kScheduledTaskColumns{{
+    {ColumnId::Author, 150},
 }};
 
 // The version strings in the folder list's order; the private and special builds are not shown.
@@ -294,6 +300,8 @@ std::wstring PlaceCell(const PlaceRow& row, ColumnId id)
         return std::move(*cell);
     }
     switch (id) {
+    case ColumnId::Author:
+        return row.author;
     case ColumnId::Component:
         return row.component;
     case ColumnId::IsInstalled:
@@ -381,7 +389,7 @@ std::span<const ListColumn> FolderListColumns()
 }
 
 std::vector<ListColumn> ListColumnsFor(bool severalLocations, bool anyEntries, bool anyFiles, bool anyComponents,
-                                       bool anyTasks)
+                                       bool anyTasks, bool anyScheduledTasks)
 {
     constexpr ListColumn kLocation{ColumnId::Location, 250};
     std::vector<ListColumn> columns;
@@ -406,6 +414,9 @@ std::vector<ListColumn> ListColumnsFor(bool severalLocations, bool anyEntries, b
     if (anyTasks) {
         columns.insert(columns.end(), kTaskColumns.begin(), kTaskColumns.end());
     }
+    if (anyScheduledTasks) {
+        columns.insert(columns.end(), kScheduledTaskColumns.begin(), kScheduledTaskColumns.end());
+    }
     // The publisher and the seen mark stay last here too, after the folder list's and the
     // other places' own columns.
     for (const ColumnId last : {ColumnId::Publisher, ColumnId::Seen}) {
@@ -428,6 +439,11 @@ std::span<const ListColumn> ListColumnsOf(const Row& row)
     if (const auto* place = std::get_if<PlaceRow>(&row); place != nullptr && place->task) {
         static const std::vector<ListColumn> tasks = ListColumnsFor(false, true, false, false, true);
         return tasks;
+    }
+    if (const auto* place = std::get_if<PlaceRow>(&row); place != nullptr &&
+                                                         place->Place().kind == locations::PlaceKind::ScheduledTasks) {
+        static const std::vector<ListColumn> scheduled = ListColumnsFor(false, true, false, false, false, true);
+        return scheduled;
     }
     return entries::IsFile(row) ? FolderListColumns() : EntryListColumns();
 }

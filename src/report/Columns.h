@@ -52,12 +52,14 @@ enum class ColumnId {
     StartupTask,
     TaskName,
     Package,
+    // Scheduled tasks' own, after every earlier column.
+    Author,
     Seen,  // the lists only: after the publisher, so that every earlier column keeps its place
 };
 
 // The version of the report's columns, in every record's "Schema" cell: it changes whenever a
 // column is added, so that a collector can tell records of different versions apart.
-inline constexpr wchar_t kSchemaVersion[] = L"5";
+inline constexpr wchar_t kSchemaVersion[] = L"6";
 
 struct ListColumn {
     ColumnId id;
@@ -79,14 +81,16 @@ struct ListColumn {
 // The columns of one list over rows of several locations: "Location" first when there is more
 // than one; registry and folder rows together show the entries list's columns, then the folder
 // list's others (as CSV and JSON do), a registry row's cells empty under them.
-// Rows of Active Setup add its own columns after all of these, packaged apps' tasks theirs.
+// Rows of Active Setup add its own columns after all of these, packaged apps' tasks theirs,
+// scheduled tasks theirs.
 [[nodiscard]] std::vector<ListColumn> ListColumnsFor(bool severalLocations, bool anyEntries, bool anyFiles,
-                                                     bool anyComponents = false, bool anyTasks = false);
+                                                     bool anyComponents = false, bool anyTasks = false,
+                                                     bool anyScheduledTasks = false);
 // The columns of the list that shows rows of the row's kind.
 [[nodiscard]] std::span<const ListColumn> ListColumnsOf(const entries::Row& row);
 // The columns of CSV and JSON: "Location", the entries list's, the folder list's others, then
 // "Computer", "User", "User SID" and "Schema", then Active Setup's columns, then the packaged
-// apps' tasks'.
+// apps' tasks', the verdict's two, and the scheduled tasks' author.
 [[nodiscard]] std::span<const ColumnId> ReportColumns();
 
 // A file's path as the lists show it: with forward slashes.

@@ -8,6 +8,7 @@
 #include "disabled/SwitchFollowUp.h"
 #include "ui/FolderDisableEnable.h"
 #include "ui/RowKinds.h"
+#include "ui/ScheduledTaskSwitch.h"
 #include "ui/TaskSwitch.h"
 #include "win/Text.h"
 
@@ -98,17 +99,32 @@ disabled::MoveResult MoveRegistryRows(const entries::Rows& rows, MoveDirection d
                                                : disabled::EnableEntries(std::move(registryRows), storePath, ask);
 }
 
+// The packaged apps' tasks and the scheduled tasks, switched where they are: one account of both.
+TaskSwitching SwitchInPlace(entries::Rows& selected, MoveDirection direction, const CommandContext& context)
+{
+    const bool enable = direction == MoveDirection::Enable;
+    TaskSwitching packaged = SwitchTaskRows(selected, enable);
+    const TaskSwitching scheduled = SwitchScheduledTaskRows(selected, enable, context);
+    packaged.any = packaged.any || scheduled.any;
+    packaged.changed = packaged.changed || scheduled.changed;
+    packaged.accessDenied = packaged.accessDenied || scheduled.accessDenied;
+    if (!scheduled.message.empty()) {
+        packaged.message = packaged.message.empty() ? scheduled.message : packaged.message + L"\n" + scheduled.message;
+    }
+    return packaged;
+}
+
 } // namespace
 
-// Both commands alike: packaged apps' tasks switched where they are, the rows of their kind,
+// Both commands alike: packaged apps' and scheduled tasks switched where they are, the rows of their kind,
 // and on a list of registry and folder rows the files of the side too, as the folder list moves
 // them; one rebuild and at most one message.
 void MoveRows(entries::Rows selected, MoveDirection direction, const disabled::StoreTarget& store,
               const CommandContext& context)
 {
     const Change change = direction == MoveDirection::Disable ? Change::Disable : Change::Enable;
-    // Tasks first: they never go through the store.
-    const TaskSwitching tasks = SwitchTaskRows(selected, direction == MoveDirection::Enable);
+    // Tasks first: they never go through the store, and their question comes before its lock.
+    const TaskSwitching tasks = SwitchInPlace(selected, direction, context);
     MoveSelection rows = SplitForMove(std::move(selected), direction, change);
     if (rows.entries.empty() && rows.files.empty() && !tasks.any) {
         Tell(context, WithLeftAlone(disabled::NoSelectionText(direction), rows.others, rows.othersKind, change));

@@ -6,7 +6,23 @@
 #include "locations/LocationTree.h"
 #include "locations/Nodes.h"
 #include "ui/NodeListing.h"
+#include "win/Elevation.h"
 #include "win/Text.h"
+
+namespace {
+
+// What administrators alone may list points to the restart that gives the rights, where it is offered.
+std::vector<std::wstring> WithRestartOffer(std::vector<std::wstring> notes)
+{
+    for (std::wstring& note : notes) {
+        if (note == entries::kPartlyDeniedNote && !win::ProcessElevation().IsElevated()) {
+            note += L" File, Restart As Administrator shows them.";
+        }
+    }
+    return notes;
+}
+
+} // namespace
 
 const locations::Node* CStartupDlg::SelectedNode() const
 {
@@ -78,7 +94,7 @@ void CStartupDlg::ShowRows(win::VirtualListView& list, const locations::Node& no
         list.SortBy(arrow->column, arrow->ascending);
     }
     ShowList(list);
-    ShowNotes(reading.notes);
+    ShowNotes(WithRestartOffer(std::move(reading.notes)));
     m_unreadableBelow.clear();
     if (reading.errors.empty()) {
         return;

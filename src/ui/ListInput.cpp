@@ -5,6 +5,7 @@
 
 #include "res/resource.h"
 #include "ui/RowKinds.h"
+#include "ui/ScheduledTaskSwitch.h"
 #include "ui/TaskSwitch.h"
 #include "win/Handles.h"
 #include "win/Prompts.h"
@@ -31,12 +32,19 @@ SelectedKinds KindsOf(const entries::Rows& rows)
     for (const entries::Row& row : rows) {
         const auto* file = std::get_if<entries::FileRow>(&row);
         const bool liveFile = file != nullptr && file->location->side == locations::Side::Enabled;
-        kinds.toDisable += TakesChange(row, RowKind::EnabledEntry, Change::Disable) || liveFile ? 1 : 0;
-        // A packaged app's task is enabled where it is listed, on the enabled side.
-        kinds.toEnable += TakesChange(row, RowKind::DisabledEntry, Change::Enable) || (file != nullptr && !liveFile) ||
-                                  IsTaskRow(row)
-                              ? 1
-                              : 0;
+        if (IsScheduledTaskRow(row)) {
+            // Offered as it would change the task: Disable for one that runs, Enable for one that does not.
+            const bool enabled = std::get<entries::PlaceRow>(row).enabled;
+            kinds.toDisable += enabled ? 1 : 0;
+            kinds.toEnable += enabled ? 0 : 1;
+        } else {
+            kinds.toDisable += TakesChange(row, RowKind::EnabledEntry, Change::Disable) || liveFile ? 1 : 0;
+            // A packaged app's task is enabled where it is listed, on the enabled side.
+            kinds.toEnable += TakesChange(row, RowKind::DisabledEntry, Change::Enable) ||
+                                      (file != nullptr && !liveFile) || IsTaskRow(row)
+                                  ? 1
+                                  : 0;
+        }
         kinds.editable += TakesChange(row, RowKind::EnabledEntry, Change::Edit) ? 1 : 0;
         kinds.removable += RefusalOf(row, Change::Remove) == nullptr ? 1 : 0;
         kinds.allowable += TakesChange(row, RowKind::EnabledEntryOrFile, Change::Allow) ? 1 : 0;

@@ -2,6 +2,7 @@
 #include "ui/TaskSwitch.h"
 
 #include "entries/PackagedTasks.h"
+#include "ui/ReasonGroups.h"
 #include "win/Text.h"
 
 #include <algorithm>
@@ -16,31 +17,15 @@ std::wstring TaskLabel(const entries::PackagedTask& task)
     return task.taskId.empty() ? win::Quoted(task.fullName) : win::Quoted(task.appName) + L" (" + task.taskId + L")";
 }
 
-struct Grouped {
-    std::wstring reason;
-    std::vector<std::wstring> labels;
-};
-
-void AddTo(std::vector<Grouped>& groups, const std::wstring& reason, std::wstring label)
-{
-    auto group = std::find_if(groups.begin(), groups.end(), [&reason](const Grouped& g) { return g.reason == reason; });
-    if (group == groups.end()) {
-        groups.push_back({reason, {}});
-        group = std::prev(groups.end());
-    }
-    group->labels.push_back(std::move(label));
-}
-
-std::wstring Sentences(const std::vector<std::wstring>& done, const std::vector<Grouped>& left, bool enable)
+std::wstring Sentences(const std::vector<std::wstring>& done, const ReasonGroups& left, bool enable)
 {
     std::vector<std::wstring> sentences;
     if (!done.empty()) {
         sentences.push_back(std::wstring(done.size() == 1 ? L"Startup task " : L"Startup tasks ") +
                             (enable ? L"enabled: " : L"disabled: ") + win::Join(done, L", ") + L".");
     }
-    for (const Grouped& group : left) {
-        sentences.push_back(L"Left alone, as " + group.reason + L": " + win::Join(group.labels, L", ") + L".");
-    }
+    const std::vector<std::wstring> leftAlone = left.Sentences();
+    sentences.insert(sentences.end(), leftAlone.begin(), leftAlone.end());
     return win::Join(sentences, L"\n");
 }
 
@@ -56,7 +41,7 @@ TaskSwitching SwitchTaskRows(entries::Rows& selected, bool enable)
 {
     TaskSwitching switching;
     std::vector<std::wstring> done;
-    std::vector<Grouped> left;
+    ReasonGroups left;
     entries::Rows others;
     for (entries::Row& row : selected) {
         if (!IsTaskRow(row)) {
@@ -71,7 +56,7 @@ TaskSwitching SwitchTaskRows(entries::Rows& selected, bool enable)
         } else {
             const std::wstring reason = task.problem.empty() ? locations::TaskChangePhrase(change)
                                                              : L"its package could not be read (" + task.problem + L")";
-            AddTo(left, reason, TaskLabel(task));
+            left.Add(reason, TaskLabel(task));
         }
         // A write that could not be confirmed may still have changed the state: read it again.
         switching.changed = switching.changed || change.outcome == locations::TaskChangeOutcome::Done ||

@@ -1,5 +1,5 @@
-// The Task Scheduler 2.0 adapter: as thin as the COM interfaces allow. Every call connects
-// anew, so that no connection is shared between threads or outlives a call.
+// The Task Scheduler 2.0 adapter: as thin as the COM interfaces allow. A connection is its
+// caller's, on the caller's thread: none is shared between threads or outlives its COM scope.
 #include "win/TaskScheduler.h"
 
 #include "win/Bstr.h"
@@ -7,6 +7,9 @@
 
 #include <oleauto.h>
 #include <taskschd.h>
+
+#include <memory>
+#include <utility>
 
 namespace win {
 
@@ -23,26 +26,6 @@ HRESULT ConnectedService(ComPtr<ITaskService>& service)
     VARIANT none;
     ::VariantInit(&none);
     return service->Connect(none, none, none, none);
-}
-
-HRESULT OpenFolder(const std::wstring& path, ComPtr<ITaskFolder>& folder)
-{
-    ComPtr<ITaskService> service;
-    if (const HRESULT hr = ConnectedService(service); FAILED(hr)) {
-        return hr;
-    }
-    const Bstr name(path);
-    return service->GetFolder(name.get(), folder.put());
-}
-
-HRESULT OpenTask(const std::wstring& path, ComPtr<IRegisteredTask>& task)
-{
-    ComPtr<ITaskFolder> folder;
-    if (const HRESULT hr = OpenFolder(TaskFolderOf(path), folder); FAILED(hr)) {
-        return hr;
-    }
-    const Bstr name(TaskNameOf(path));
-    return folder->GetTask(name.get(), task.put());
 }
 
 VARIANT IndexVariant(LONG index)
@@ -116,44 +99,72 @@ HRESULT ReadTasks(ITaskFolder& folder, std::vector<RegisteredTask>& tasks)
     return hr;
 }
 
+class ComConnection final : public TaskConnection {
+public:
+    explicit ComConnection(ComPtr<ITaskService> service) : m_service(std::move(service)) {}
+
+    HRESULT ReadFolder(const std::wstring& folder, TaskFolderContents& contents) override
+    {
+        ComPtr<ITaskFolder> opened;
+        HRESULT hr = OpenFolder(folder, opened);
+        if (SUCCEEDED(hr)) {
+            hr = ReadSubfolders(*opened.get(), contents.folders);
+        }
+        if (SUCCEEDED(hr)) {
+            hr = ReadTasks(*opened.get(), contents.tasks);
+        }
+        return hr;
+    }
+
+    HRESULT TaskXml(const std::wstring& path, std::wstring& xml) override
+    {
+        ComPtr<IRegisteredTask> task;
+        HRESULT hr = OpenTask(path, task);
+        Bstr text;
+        if (SUCCEEDED(hr)) {
+            hr = task->get_Xml(text.put());
+        }
+        xml = text.Text();
+        return hr;
+    }
+
+    HRESULT SetEnabled(const std::wstring& path, bool enabled) override
+    {
+        ComPtr<IRegisteredTask> task;
+        const HRESULT hr = OpenTask(path, task);
+        return FAILED(hr) ? hr : task->put_Enabled(enabled ? VARIANT_TRUE : VARIANT_FALSE);
+    }
+
+private:
+    HRESULT OpenFolder(const std::wstring& path, ComPtr<ITaskFolder>& folder)
+    {
+        const Bstr name(path);
+        return m_service->GetFolder(name.get(), folder.put());
+    }
+
+    HRESULT OpenTask(const std::wstring& path, ComPtr<IRegisteredTask>& task)
+    {
+        ComPtr<ITaskFolder> folder;
+        if (const HRESULT hr = OpenFolder(TaskFolderOf(path), folder); FAILED(hr)) {
+            return hr;
+        }
+        const Bstr name(TaskNameOf(path));
+        return folder->GetTask(name.get(), task.put());
+    }
+
+    ComPtr<ITaskService> m_service;
+};
+
 } // namespace
 
-HRESULT TaskScheduler::Connect()
+HRESULT TaskScheduler::Connect(std::unique_ptr<TaskConnection>& connection)
 {
     ComPtr<ITaskService> service;
-    return ConnectedService(service);
-}
-
-HRESULT TaskScheduler::ReadFolder(const std::wstring& folder, TaskFolderContents& contents)
-{
-    ComPtr<ITaskFolder> opened;
-    HRESULT hr = OpenFolder(folder, opened);
+    const HRESULT hr = ConnectedService(service);
     if (SUCCEEDED(hr)) {
-        hr = ReadSubfolders(*opened.get(), contents.folders);
-    }
-    if (SUCCEEDED(hr)) {
-        hr = ReadTasks(*opened.get(), contents.tasks);
+        connection = std::make_unique<ComConnection>(std::move(service));
     }
     return hr;
-}
-
-HRESULT TaskScheduler::TaskXml(const std::wstring& path, std::wstring& xml)
-{
-    ComPtr<IRegisteredTask> task;
-    HRESULT hr = OpenTask(path, task);
-    Bstr text;
-    if (SUCCEEDED(hr)) {
-        hr = task->get_Xml(text.put());
-    }
-    xml = text.Text();
-    return hr;
-}
-
-HRESULT TaskScheduler::SetEnabled(const std::wstring& path, bool enabled)
-{
-    ComPtr<IRegisteredTask> task;
-    const HRESULT hr = OpenTask(path, task);
-    return FAILED(hr) ? hr : task->put_Enabled(enabled ? VARIANT_TRUE : VARIANT_FALSE);
 }
 
 TaskScheduler& TaskScheduler::Real()
