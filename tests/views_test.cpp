@@ -146,8 +146,11 @@ const locations::FolderLocation& AllUsersFolder()
 
 // A row that tells "left as it was" from "read again": a file of the all-users Startup folder,
 // listed once and then deleted, so only a list that was not read again still shows it.
+// The dialog comes from the case before, which may have left the folder selected: another
+// node first, so that selecting the folder reads it again.
 void ListFileSentinel(MainDialogDriver& driver, Row& listed)
 {
+    driver.SelectNode(kStartupFolders + L"Current User\\");
     const std::wstring file = *locations::FolderPath(AllUsersFolder()) + L"\\left from before.txt";
     std::ofstream(file.c_str()) << "left";
     driver.SelectNode(kStartupFolders + L"All Users\\");
@@ -258,10 +261,12 @@ TEST_F(Views, EveryNodeSetsItsCommandsListAndRows)
 {
     RecordingPrompts prompts;
     for (const Priming& priming : kPrimings) {
+        // One dialog for every case of a priming: each case primes it again, so it starts from
+        // the same lists as a new dialog would, with what the cases before left behind besides.
+        MainDialogDriver driver;
         for (const NodeCase& c : EveryNode()) {
             SCOPED_TRACE(priming.what);
             SCOPED_TRACE(::testing::PrintToString(c.path));
-            MainDialogDriver driver;
             Row sentinel;
             priming.prime(driver, sentinel);
             if (::testing::Test::HasFatalFailure()) {
