@@ -24,7 +24,7 @@ export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-$NOLT_WINEDLLOVERRIDES}
 if [ -n "${NOLT_TEMPLATE_PREFIX:-}" ] && [ -f "$NOLT_TEMPLATE_PREFIX/system.reg" ]; then
     cp -a "$NOLT_TEMPLATE_PREFIX/." "$prefix/"
 else
-    boot_prefix "$prefix"
+    boot_test_prefix "$prefix"
 fi
 export WINEPREFIX=$prefix
 
