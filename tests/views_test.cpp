@@ -257,10 +257,14 @@ void Views::ExpectRowsOfLeavesBelow(MainDialogDriver& driver, const std::wstring
     EXPECT_EQ(listed, expected);
 }
 
-TEST_F(Views, EveryNodeSetsItsCommandsListAndRows)
+// One test per priming, so that ctest can run them side by side.
+class ViewsAfterPriming : public Views, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(ViewsAfterPriming, EveryNodeSetsItsCommandsListAndRows)
 {
     RecordingPrompts prompts;
-    for (const Priming& priming : kPrimings) {
+    {
+        const Priming& priming = kPrimings[GetParam()];
         // One dialog for every case of a priming: each case primes it again, so it starts from
         // the same lists as a new dialog would, with what the cases before left behind besides.
         MainDialogDriver driver;
@@ -323,6 +327,8 @@ TEST_F(Views, EveryNodeSetsItsCommandsListAndRows)
     }
     EXPECT_TRUE(prompts.messages.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Primings, ViewsAfterPriming, ::testing::Range<size_t>(0, std::size(kPrimings)));
 
 TEST_F(Views, EachEnabledLeafListsItsOwnKeyInItsOwnView)
 {
