@@ -141,3 +141,14 @@ boot_prefix() {
         /v Shell /f >/dev/null 2>&1 || true
     WINEPREFIX=$1 wineserver -w >/dev/null 2>&1 || true
 }
+
+# boot_test_prefix DIR: a prefix for the tests. Its windows are left unmanaged (Managed=N of
+# Wine's X11 driver): under Xvfb no window manager answers, and Wine waits two seconds for one
+# each time a managed window that was shown is hidden or destroyed (a program's main window on
+# close, every message box). The benchmark's prefixes keep Wine's default.
+boot_test_prefix() {
+    boot_prefix "$1"
+    step "leaving the windows of the Wine prefix $1 unmanaged" env WINEPREFIX="$1" WINEDEBUG=-all \
+        wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f
+    WINEPREFIX=$1 wineserver -w >/dev/null 2>&1 || true
+}

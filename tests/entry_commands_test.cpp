@@ -13,6 +13,7 @@
 #include "support/Fixtures.h"
 #include "support/MainDialogDriver.h"
 #include "support/RecordingPrompts.h"
+#include "support/RowNames.h"
 #include "support/ScratchKey.h"
 #include "support/StartupFolderFiles.h"
 #include "support/StoreFile.h"
@@ -212,25 +213,6 @@ private:
     win::ScopedSeam<win::Shell> m_scope;
 };
 
-// Selects exactly the rows whose first cell is one of `names`.
-void SelectNamed(const win::ListView& list, const std::vector<std::wstring>& names)
-{
-    for (int item = 0; item < list.ItemCount(); ++item) {
-        const std::wstring name = list.ItemText(item, 0);
-        list.SetSelected(item, std::find(names.begin(), names.end(), name) != names.end());
-    }
-}
-
-std::vector<std::wstring> Names(const std::vector<Row>& rows)
-{
-    std::vector<std::wstring> names;
-    for (const Row& row : rows) {
-        names.push_back(row[0]);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 std::vector<std::wstring> ValueNames(const ScratchKey& key)
 {
     std::vector<std::wstring> names;
@@ -371,9 +353,9 @@ TEST(RemoveEntries, RegistryRowsAreDeletedAndEveryRowThatStaysSaysWhy)
             EXPECT_EQ(OnlyMessage(prompts, driver), c.message);
         }
         EXPECT_EQ(ValueNames(key), c.remaining);
-        EXPECT_EQ(Names(driver.EntryRows()), c.remaining) << "the view is read again";
+        EXPECT_EQ(SortedNames(driver.EntryRows()), c.remaining) << "the view is read again";
         // A view read again drops the selection; one left alone keeps it.
-        EXPECT_EQ(Names(MainDialogDriver::SelectedRows(driver.Dialog().m_listEntries)),
+        EXPECT_EQ(SortedNames(MainDialogDriver::SelectedRows(driver.Dialog().m_listEntries)),
                   c.reread ? std::vector<std::wstring>{} : c.selected);
     }
 }
@@ -397,11 +379,8 @@ TEST(RemoveEntries, AFolderRowDeletesExactlyTheFileItsPathNames)
     prompts.messages.clear();
 
     SelectNamed(files, {L"Tool, Copy.txt", L"a.txt", L"gone.txt", L"busy.txt"});
-    ASSERT_TRUE(::DeleteFileW(user.Path(L"gone.txt").c_str()));
-    std::optional<win::UniqueKernelHandle> busy(std::in_place, ::CreateFileW(user.Path(L"busy.txt").c_str(), GENERIC_READ,
-                                                                           0, nullptr, OPEN_EXISTING, 0, nullptr));
-    ASSERT_TRUE(*busy);
-    // The reasons follow the rows in the order the list shows them.
+    // The reasons follow the rows in the order the list shows them. Read before the file goes:
+    // reading the list handles the window's messages, and the watch would drop the row.
     const std::map<std::wstring, std::wstring> reasons{{L"gone.txt", ErrorText(ERROR_FILE_NOT_FOUND)},
                                                        {L"busy.txt", ErrorText(ERROR_SHARING_VIOLATION)}};
     std::wstring expected = L"2 of 4 entries deleted successfully.\n";
@@ -410,6 +389,10 @@ TEST(RemoveEntries, AFolderRowDeletesExactlyTheFileItsPathNames)
             expected += L"\n\"" + row[0] + L"\" could not be deleted: " + reason->second;
         }
     }
+    ASSERT_TRUE(::DeleteFileW(user.Path(L"gone.txt").c_str()));
+    std::optional<win::UniqueKernelHandle> busy(std::in_place, ::CreateFileW(user.Path(L"busy.txt").c_str(), GENERIC_READ,
+                                                                           0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(*busy);
 
     driver.Command(ID_EDIT_REMOVE);
     ExpectRemoveQuestion(prompts, L"Remove 4 entries? This cannot be undone.");
@@ -419,7 +402,7 @@ TEST(RemoveEntries, AFolderRowDeletesExactlyTheFileItsPathNames)
     EXPECT_TRUE(Exists(sameNameElsewhere));
     EXPECT_FALSE(Exists(user.Path(L"Tool, Copy.txt")));
     EXPECT_FALSE(Exists(user.Path(L"a.txt")));
-    EXPECT_EQ(Names(driver.FileRows()), (std::vector<std::wstring>{L"Tool", L"busy.txt"})) << "the view is read again";
+    EXPECT_EQ(SortedNames(driver.FileRows()), (std::vector<std::wstring>{L"Tool", L"busy.txt"})) << "the view is read again";
 
     // One file, deleted or not, is counted in the singular.
     std::optional<win::UniqueKernelHandle> held(std::in_place, ::CreateFileW(user.Path(L"Tool").c_str(), GENERIC_READ,

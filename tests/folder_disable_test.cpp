@@ -8,6 +8,7 @@
 #include "support/Bytes.h"
 #include "support/MainDialogDriver.h"
 #include "support/RecordingPrompts.h"
+#include "support/RowNames.h"
 #include "support/ScratchKey.h"
 #include "support/StartupFolderFiles.h"
 #include "win/Files.h"
@@ -25,24 +26,6 @@ namespace {
 
 const std::wstring kUserFolder = kStartupFolders + L"Current User\\";
 const std::wstring kDisabledUserFolder = kDisabled + L"Startup Folders\\Current User\\";
-
-void SelectNamed(const win::ListView& list, const std::vector<std::wstring>& names)
-{
-    for (int item = 0; item < list.ItemCount(); ++item) {
-        const std::wstring name = list.ItemText(item, 0);
-        list.SetSelected(item, std::find(names.begin(), names.end(), name) != names.end());
-    }
-}
-
-std::vector<std::wstring> Names(const std::vector<Row>& rows)
-{
-    std::vector<std::wstring> names;
-    for (const Row& row : rows) {
-        names.push_back(row[0]);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 FILETIME WriteTimeOf(const std::wstring& path)
 {
@@ -104,11 +87,11 @@ TEST(FolderDisableEnable, AFileGoesIntoTheDisabledSubfolderAndBackWithItsBytesAn
     EXPECT_EQ(ReadFileBytes(disabledFolder.In(L"Tool.lnk")), "shortcut bytes");
     const FILETIME whileDisabled = WriteTimeOf(disabledFolder.In(L"Tool.lnk"));
     EXPECT_EQ(::CompareFileTime(&written, &whileDisabled), 0);
-    EXPECT_EQ(Names(driver.FileRows()), (std::vector<std::wstring>{L"Note.txt"})) << "the view is read again";
+    EXPECT_EQ(SortedNames(driver.FileRows()), (std::vector<std::wstring>{L"Note.txt"})) << "the view is read again";
 
     driver.SelectNode(kDisabledUserFolder);
     EXPECT_TRUE(driver.IsShown(IDC_LIST_FILES));
-    EXPECT_EQ(Names(driver.FileRows()), (std::vector<std::wstring>{L"Tool.lnk"}));
+    EXPECT_EQ(SortedNames(driver.FileRows()), (std::vector<std::wstring>{L"Tool.lnk"}));
     ASSERT_TRUE(switches.Get(L"Tool.lnk"));
     EXPECT_EQ(switches.Get(L"Tool.lnk")->bytes, off);
     prompts.messages.clear();

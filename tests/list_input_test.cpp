@@ -8,6 +8,7 @@
 #include "support/FolderSelectingShell.h"
 #include "support/MainDialogDriver.h"
 #include "support/RecordingPrompts.h"
+#include "support/RowNames.h"
 #include "support/ScratchKey.h"
 #include "support/StartupFolderFiles.h"
 #include "support/StoreFile.h"
@@ -51,13 +52,6 @@ int RowNamed(const win::ListView& list, const std::wstring& name)
     const Names names = Column(list, 0);
     const auto found = std::find(names.begin(), names.end(), name);
     return found == names.end() ? -1 : static_cast<int>(found - names.begin());
-}
-
-void SelectNamed(const win::ListView& list, const Names& names)
-{
-    for (int item = 0; item < list.ItemCount(); ++item) {
-        list.SetSelected(item, std::find(names.begin(), names.end(), list.ItemText(item, 0)) != names.end());
-    }
 }
 
 void Focus(const win::ListView& list, int row)

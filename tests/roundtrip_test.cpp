@@ -1,7 +1,9 @@
 // Generated entries through every registry location and the real dialog: listed, exported,
-// disabled, enabled and edited, each ending exactly where it should with its exact text. The
-// seed is printed, so a failing run can be replayed; NOLT_ROUNDTRIP_SEED and
-// NOLT_ROUNDTRIP_CASES choose another seed and the number of entries.
+// disabled, enabled and edited, each ending exactly where it should with its exact text. Each
+// batch of entries is a test of its own with a generator of its own (the seed and the batch's
+// number), so ctest runs the batches in shards (GoogleTest's GTEST_TOTAL_SHARDS) and a failing
+// batch replays alone (--gtest_filter=*/17); NOLT_ROUNDTRIP_SEED and NOLT_ROUNDTRIP_CASES choose
+// another seed and the number of entries.
 #include "disabled/DisabledStore.h"
 #include "locations/Catalogue.h"
 #include "locations/RegistryReader.h"
@@ -81,7 +83,7 @@ std::vector<BYTE> TextBytes(const std::wstring& text)
 
 class EntryGenerator {
 public:
-    explicit EntryGenerator(std::uint64_t seed) : m_random(seed) {}
+    EntryGenerator(std::uint64_t seed, size_t batch) : m_random(EngineFor(seed, batch)) {}
 
     std::wstring Text(int most)
     {
@@ -162,6 +164,13 @@ public:
     int Below(int bound) { return std::uniform_int_distribution<int>(0, bound - 1)(m_random); }
 
 private:
+    static std::mt19937_64 EngineFor(std::uint64_t seed, size_t batch)
+    {
+        std::seed_seq sequence{static_cast<std::uint32_t>(seed), static_cast<std::uint32_t>(seed >> 32),
+                               static_cast<std::uint32_t>(batch)};
+        return std::mt19937_64(sequence);
+    }
+
     std::wstring Filled(const std::wstring& start, size_t length)
     {
         std::wstring text = start;
@@ -443,34 +452,67 @@ private:
 
 } // namespace
 
-TEST(RoundTrip, EveryGeneratedEntryIsListedExportedDisabledEnabledAndEditedInEveryLocation)
+namespace {
+
+size_t CasesOfRun()
 {
-    const std::uint64_t seed = NumberFromEnvironment("NOLT_ROUNDTRIP_SEED", kDefaultSeed);
-    const auto cases = static_cast<size_t>(NumberFromEnvironment("NOLT_ROUNDTRIP_CASES", kDefaultCases));
-    std::cout << "round trip: seed " << seed << ", " << cases
-              << " entries (NOLT_ROUNDTRIP_SEED, NOLT_ROUNDTRIP_CASES choose others)" << std::endl;
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    EntryGenerator generator(seed);
+    return static_cast<size_t>(NumberFromEnvironment("NOLT_ROUNDTRIP_CASES", kDefaultCases));
+}
+
+size_t BatchesOfRun()
+{
+    return (CasesOfRun() + kEntriesPerBatch - 1) / kEntriesPerBatch;
+}
+
+// Batch `batch` of a run: its entries are the cases from batch * kEntriesPerBatch on, in the
+// location of its turn.
+class RoundTripBatch : public ::testing::TestWithParam<size_t> {
+protected:
+    static void SetUpTestSuite()
+    {
+        std::cout << "round trip: seed " << Seed() << ", " << CasesOfRun()
+                  << " entries (NOLT_ROUNDTRIP_SEED, NOLT_ROUNDTRIP_CASES choose others)" << std::endl;
+    }
+
+    static void TearDownTestSuite()
+    {
+        std::cout << "round trip: " << s_tally.entries << " distinct entries, " << s_tally.moved
+                  << " disabled and enabled, " << s_tally.refused << " refused with a message, " << s_tally.edited
+                  << " edited (the batches of this shard)" << std::endl;
+    }
+
+    static std::uint64_t Seed() { return NumberFromEnvironment("NOLT_ROUNDTRIP_SEED", kDefaultSeed); }
+
+    static Tally s_tally;
+};
+
+Tally RoundTripBatch::s_tally;
+
+} // namespace
+
+TEST_P(RoundTripBatch, EveryGeneratedEntryIsListedExportedDisabledEnabledAndEditedInItsLocation)
+{
+    const size_t batch = GetParam();
+    const std::uint64_t seed = Seed();
     const auto& locations = locations::RegistryLocations();
-    size_t made = 0;
-    Tally tally;
-    for (size_t batch = 0; made < cases; ++batch) {
-        const locations::RegistryLocation& location = locations[batch % locations.size()];
-        std::vector<Entry> entries;
-        std::map<std::wstring, bool> names;  // as the registry tells names apart: without case
-        for (size_t i = 0; i < kEntriesPerBatch && made < cases; ++i, ++made) {
-            Entry entry = generator.Make(made);
-            if (names.emplace(win::ToLower(entry.name), true).second) {
-                entries.push_back(std::move(entry));
-            }
-        }
-        SCOPED_TRACE("batch " + std::to_string(batch) + " in " + win::ToUtf8(locations::StoreSection(location)));
-        RoundTrip(location, std::move(entries), generator, tally).Run();
-        if (::testing::Test::HasFailure()) {
-            std::cout << "failed with seed " << seed << std::endl;
-            return;
+    const locations::RegistryLocation& location = locations[batch % locations.size()];
+    SCOPED_TRACE("seed " + std::to_string(seed) + ", batch " + std::to_string(batch) + " in " +
+                 win::ToUtf8(locations::StoreSection(location)));
+    EntryGenerator generator(seed, batch);
+    std::vector<Entry> entries;
+    std::map<std::wstring, bool> names;  // as the registry tells names apart: without case
+    const size_t first = batch * kEntriesPerBatch;
+    for (size_t made = first; made < std::min(first + kEntriesPerBatch, CasesOfRun()); ++made) {
+        Entry entry = generator.Make(made);
+        if (names.emplace(win::ToLower(entry.name), true).second) {
+            entries.push_back(std::move(entry));
         }
     }
-    std::cout << "round trip: " << tally.entries << " distinct entries, " << tally.moved << " disabled and enabled, "
-              << tally.refused << " refused with a message, " << tally.edited << " edited" << std::endl;
+    RoundTrip(location, std::move(entries), generator, s_tally).Run();
+    if (::testing::Test::HasFailure()) {
+        std::cout << "failed with seed " << seed << " in batch " << batch << std::endl;
+    }
 }
+
+// Every location takes its turn, batch after batch.
+INSTANTIATE_TEST_SUITE_P(Batches, RoundTripBatch, ::testing::Range<size_t>(0, BatchesOfRun()));

@@ -146,8 +146,11 @@ const locations::FolderLocation& AllUsersFolder()
 
 // A row that tells "left as it was" from "read again": a file of the all-users Startup folder,
 // listed once and then deleted, so only a list that was not read again still shows it.
+// The dialog comes from the case before, which may have left the folder selected: another
+// node first, so that selecting the folder reads it again.
 void ListFileSentinel(MainDialogDriver& driver, Row& listed)
 {
+    driver.SelectNode(kStartupFolders + L"Current User\\");
     const std::wstring file = *locations::FolderPath(AllUsersFolder()) + L"\\left from before.txt";
     std::ofstream(file.c_str()) << "left";
     driver.SelectNode(kStartupFolders + L"All Users\\");
@@ -254,14 +257,20 @@ void Views::ExpectRowsOfLeavesBelow(MainDialogDriver& driver, const std::wstring
     EXPECT_EQ(listed, expected);
 }
 
-TEST_F(Views, EveryNodeSetsItsCommandsListAndRows)
+// One test per priming, so that ctest can run them side by side.
+class ViewsAfterPriming : public Views, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(ViewsAfterPriming, EveryNodeSetsItsCommandsListAndRows)
 {
     RecordingPrompts prompts;
-    for (const Priming& priming : kPrimings) {
+    {
+        const Priming& priming = kPrimings[GetParam()];
+        // One dialog for every case of a priming: each case primes it again, so it starts from
+        // the same lists as a new dialog would, with what the cases before left behind besides.
+        MainDialogDriver driver;
         for (const NodeCase& c : EveryNode()) {
             SCOPED_TRACE(priming.what);
             SCOPED_TRACE(::testing::PrintToString(c.path));
-            MainDialogDriver driver;
             Row sentinel;
             priming.prime(driver, sentinel);
             if (::testing::Test::HasFatalFailure()) {
@@ -318,6 +327,8 @@ TEST_F(Views, EveryNodeSetsItsCommandsListAndRows)
     }
     EXPECT_TRUE(prompts.messages.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Primings, ViewsAfterPriming, ::testing::Range<size_t>(0, std::size(kPrimings)));
 
 TEST_F(Views, EachEnabledLeafListsItsOwnKeyInItsOwnView)
 {

@@ -467,10 +467,11 @@ TEST(Watch, AValueWrittenBackUnderTheNameOfADisabledEntryOfItsKeyIsToldOf)
 
         const FILETIME before = win::Now();
         RegAdd(L"HKCU\\" + std::wstring(locations::kRunKey64), L"Updater", test.command);
+        // The refresh that lists the value shows the line: only its absence is waited for.
         ASSERT_TRUE(PumpUntil([&driver] { return Lists(driver, L"Updater"); }));
-        PumpFor(300);
 
         if (*test.line == L'\0') {
+            PumpFor(300);
             EXPECT_FALSE(driver.IsShown(IDC_STATIC_WRITEBACK));
             continue;
         }
@@ -665,6 +666,7 @@ TEST(Watch, TheNamesToldAsAppearedAreExactlyThoseTheKeyDidNotHold)
             return !appeared.empty();
         };
         // A name told proves the watch's first look is over: one written during it is no news.
+        // The probes told later are left out of what is compared.
         int probes = 0;
         ASSERT_TRUE(PumpUntil(
             [&] {
@@ -672,15 +674,18 @@ TEST(Watch, TheNamesToldAsAppearedAreExactlyThoseTheKeyDidNotHold)
                 return take();
             },
             5000));
-        PumpFor(400);  // the last probes told too
-        take();
         appeared.clear();
         for (const std::wstring& name : test.written) {
             key.SetString(name, L"C:\\written.exe");
         }
-        ASSERT_TRUE(PumpUntil(take));
-        PumpFor(200);
+        const auto allTold = [&] {
+            take();
+            return std::includes(appeared.begin(), appeared.end(), test.appeared.begin(), test.appeared.end());
+        };
+        ASSERT_TRUE(PumpUntil(allTold));
+        PumpFor(200);  // nor more than those
         take();
+        std::erase_if(appeared, [](const std::wstring& name) { return name.starts_with(L"Probe"); });
         EXPECT_EQ(appeared, test.appeared);
     }
     ::DestroyWindow(window);
