@@ -148,6 +148,21 @@ std::wstring KeyOf(const SeenEntry& entry)
     return KeyOf(entry.location, entry.name);
 }
 
+size_t HashOf(const std::wstring& key)
+{
+    return std::hash<std::wstring>{}(key);
+}
+
+RowRefs RefsOf(const Rows& rows)
+{
+    RowRefs refs;
+    refs.reserve(rows.size());
+    for (const Row& row : rows) {
+        refs.push_back(&row);
+    }
+    return refs;
+}
+
 } // namespace
 
 std::optional<std::wstring> UserLastSeenFile()
@@ -280,6 +295,17 @@ bool LastLook::IsUnreadable(const std::wstring& location, const std::vector<cons
 
 void LastLook::Look(const Rows& present, const std::vector<const locations::Node*>& unreadable)
 {
+    Compare(RefsOf(present), unreadable, true);
+}
+
+void LastLook::Count(const RowRefs& present, const std::vector<const locations::Node*>& unreadable)
+{
+    Compare(present, unreadable, false);
+}
+
+void LastLook::Compare(const RowRefs& present, const std::vector<const locations::Node*>& unreadable,
+                       bool keepChanges)
+{
     m_added.clear();
     m_changed.clear();
     m_removed.clear();
@@ -287,26 +313,33 @@ void LastLook::Look(const Rows& present, const std::vector<const locations::Node
     if (!m_record) {
         return;
     }
-    std::unordered_set<std::wstring> there;
-    for (const Row& row : present) {
-        const std::wstring key = KeyOf(LocationOf(row).path, NameOf(row));
-        there.insert(key);
+    std::unordered_set<size_t> there;
+    there.reserve(present.size());
+    for (const Row* row : present) {
+        const std::wstring key = KeyOf(LocationOf(*row).path, NameOf(*row));
+        there.insert(HashOf(key));
         const SeenEntry* recorded = Recorded(key);
         if (recorded == nullptr) {
-            m_added.insert(key);
-            m_changes.push_back({ChangeKind::Added, std::nullopt, SeenEntryOf(row, m_now)});
+            m_added.insert(HashOf(key));
+            if (keepChanges) {
+                m_changes.push_back({ChangeKind::Added, std::nullopt, SeenEntryOf(*row, m_now)});
+            }
             continue;
         }
-        SeenEntry now = SeenEntryOf(row, recorded->firstSeen);
+        SeenEntry now = SeenEntryOf(*row, recorded->firstSeen);
         if (IsChanged(*recorded, now)) {
-            m_changed.insert(key);
-            m_changes.push_back({ChangeKind::Changed, *recorded, std::move(now)});
+            m_changed.insert(HashOf(key));
+            if (keepChanges) {
+                m_changes.push_back({ChangeKind::Changed, *recorded, std::move(now)});
+            }
         }
     }
     for (const SeenEntry& entry : m_record->entries) {
-        if (!there.contains(KeyOf(entry)) && !IsUnreadable(entry.location, unreadable)) {
+        if (!there.contains(HashOf(KeyOf(entry))) && !IsUnreadable(entry.location, unreadable)) {
             m_removed.push_back(entry);
-            m_changes.push_back({ChangeKind::Removed, entry, std::nullopt});
+            if (keepChanges) {
+                m_changes.push_back({ChangeKind::Removed, entry, std::nullopt});
+            }
         }
     }
 }
@@ -327,19 +360,27 @@ bool LastLook::Mark(Row& row)
     const SeenEntry* recorded = Recorded(key);
     if (recorded == nullptr) {
         seen = {SeenState::New, m_now};
-        return m_added.insert(key).second;
+        return m_added.insert(HashOf(key)).second;
     }
     const bool changed = IsChanged(*recorded, SeenEntryOf(row, recorded->firstSeen));
     seen = {changed ? SeenState::Changed : SeenState::Seen, recorded->firstSeen};
-    return changed && m_changed.insert(key).second;
+    return changed && m_changed.insert(HashOf(key)).second;
 }
 
 SeenRecord LastLook::RecordOf(const Rows& present, const std::vector<const locations::Node*>& unreadable,
                               const FILETIME& now) const
 {
+    return RecordOf(RefsOf(present), unreadable, now);
+}
+
+SeenRecord LastLook::RecordOf(const RowRefs& present, const std::vector<const locations::Node*>& unreadable,
+                              const FILETIME& now) const
+{
     SeenRecord record;
     record.seenAt = now;
-    for (const Row& row : present) {
+    record.entries.reserve(present.size());
+    for (const Row* presentRow : present) {
+        const Row& row = *presentRow;
         const SeenEntry* recorded = m_record ? Recorded(KeyOf(LocationOf(row).path, NameOf(row))) : nullptr;
         SeenEntry entry = SeenEntryOf(row, recorded != nullptr ? recorded->firstSeen : now);
         // A publisher not asked this time is still the one recorded while the program is the same.
