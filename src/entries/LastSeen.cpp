@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 
 namespace entries {
@@ -151,6 +152,23 @@ std::wstring KeyOf(const SeenEntry& entry)
 size_t HashOf(const std::wstring& key)
 {
     return std::hash<std::wstring>{}(key);
+}
+
+// Adds `hash` to the sorted `hashes`; false when it was there.
+bool InsertHash(std::vector<size_t>& hashes, size_t hash)
+{
+    const auto at = std::lower_bound(hashes.begin(), hashes.end(), hash);
+    if (at != hashes.end() && *at == hash) {
+        return false;
+    }
+    hashes.insert(at, hash);
+    return true;
+}
+
+void SortUnique(std::vector<size_t>& hashes)
+{
+    std::sort(hashes.begin(), hashes.end());
+    hashes.erase(std::unique(hashes.begin(), hashes.end()), hashes.end());
 }
 
 RowRefs RefsOf(const Rows& rows)
@@ -313,14 +331,14 @@ void LastLook::Compare(const RowRefs& present, const std::vector<const locations
     if (!m_record) {
         return;
     }
-    std::unordered_set<size_t> there;
+    std::vector<size_t> there;
     there.reserve(present.size());
     for (const Row* row : present) {
         const std::wstring key = KeyOf(LocationOf(*row).path, NameOf(*row));
-        there.insert(HashOf(key));
+        there.push_back(HashOf(key));
         const SeenEntry* recorded = Recorded(key);
         if (recorded == nullptr) {
-            m_added.insert(HashOf(key));
+            m_added.push_back(HashOf(key));
             if (keepChanges) {
                 m_changes.push_back({ChangeKind::Added, std::nullopt, SeenEntryOf(*row, m_now)});
             }
@@ -328,14 +346,18 @@ void LastLook::Compare(const RowRefs& present, const std::vector<const locations
         }
         SeenEntry now = SeenEntryOf(*row, recorded->firstSeen);
         if (IsChanged(*recorded, now)) {
-            m_changed.insert(HashOf(key));
+            m_changed.push_back(HashOf(key));
             if (keepChanges) {
                 m_changes.push_back({ChangeKind::Changed, *recorded, std::move(now)});
             }
         }
     }
+    SortUnique(m_added);
+    SortUnique(m_changed);
+    SortUnique(there);
     for (const SeenEntry& entry : m_record->entries) {
-        if (!there.contains(HashOf(KeyOf(entry))) && !IsUnreadable(entry.location, unreadable)) {
+        if (!std::binary_search(there.begin(), there.end(), HashOf(KeyOf(entry))) &&
+            !IsUnreadable(entry.location, unreadable)) {
             m_removed.push_back(entry);
             if (keepChanges) {
                 m_changes.push_back({ChangeKind::Removed, entry, std::nullopt});
@@ -360,11 +382,11 @@ bool LastLook::Mark(Row& row)
     const SeenEntry* recorded = Recorded(key);
     if (recorded == nullptr) {
         seen = {SeenState::New, m_now};
-        return m_added.insert(HashOf(key)).second;
+        return InsertHash(m_added, HashOf(key));
     }
     const bool changed = IsChanged(*recorded, SeenEntryOf(row, recorded->firstSeen));
     seen = {changed ? SeenState::Changed : SeenState::Seen, recorded->firstSeen};
-    return changed && m_changed.insert(HashOf(key)).second;
+    return changed && InsertHash(m_changed, HashOf(key));
 }
 
 SeenRecord LastLook::RecordOf(const Rows& present, const std::vector<const locations::Node*>& unreadable,

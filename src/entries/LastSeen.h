@@ -109,10 +109,11 @@ private:
     std::optional<SeenRecord> m_record;
     FILETIME m_now{};
     std::unordered_map<std::wstring, size_t> m_byKey;  // a recorded entry by location and name
-    // The entries counted, by their keys' hashes: 100,000 new values would otherwise hold as
-    // many strings. Two keys would have to share a 64-bit hash for a count to be one short.
-    std::unordered_set<size_t> m_added;
-    std::unordered_set<size_t> m_changed;
+    // The entries counted, by their keys' hashes in sorted order: 100,000 new values would
+    // otherwise hold as many strings or set nodes. Two keys would have to share a 64-bit hash
+    // for a count to be one short.
+    std::vector<size_t> m_added;
+    std::vector<size_t> m_changed;
     std::vector<SeenEntry> m_removed;
     std::vector<EntryChange> m_changes;
 };

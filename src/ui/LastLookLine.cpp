@@ -29,18 +29,18 @@ void GiveKnownPublisher(entries::Row& row, entries::PublisherCache& cache)
 
 // The rows a comparison with the record needs complete: those of recorded entries. A new one
 // is new whatever its program, and is completed when it is drawn or recorded.
-void CompleteRecorded(entries::Rows& rows, const entries::LastLook& look, entries::PublisherCache& cache)
+void CompleteRecorded(ShownLocations& shown, const entries::LastLook& look, entries::PublisherCache& cache)
 {
     if (!look.HasRecord()) {
         return;
     }
     entries::Completer completer;
-    for (entries::Row& row : rows) {
+    shown.ForEachHeld([&](entries::Row& row) {
         if (look.IsRecorded(row)) {
             completer.Complete(row);
             GiveKnownPublisher(row, cache);
         }
-    }
+    });
 }
 
 std::wstring Counted(size_t count, const wchar_t* what)
@@ -111,13 +111,13 @@ void CStartupDlg::StartLastLook()
     m_lastLook = std::make_unique<entries::LastLook>(std::move(record), win::Now());
     // The first view takes its rows from this reading (see ShowRows): a start reads each
     // location once.
-    m_shown.KeepAll(entries::ReadLocations(locations::Leaves()));
+    m_shown.ReadAll();
     LookAgain();
 }
 
 void CStartupDlg::LookAgain()
 {
-    CompleteRecorded(m_shown.Held(), *m_lastLook, *m_publisherCache);
+    CompleteRecorded(m_shown, *m_lastLook, *m_publisherCache);
     m_lastLook->Count(m_shown.Present({&m_entryRows, &m_fileRows}), m_shown.Unreadable());
     const auto grew = [hwnd = Hwnd()] { ::PostMessageW(hwnd, kLastLookGrew, 0, 0); };
     m_entryRows.MarkAgainst(m_lastLook.get(), grew);
@@ -135,10 +135,10 @@ std::vector<const entries::Row*> CStartupDlg::CompletedPresentRows()
 {
     const auto known = [this](entries::Row& row) { GiveKnownPublisher(row, *m_publisherCache); };
     entries::Completer completer;
-    for (entries::Row& row : m_shown.Held()) {
+    m_shown.ForEachHeld([&](entries::Row& row) {
         completer.Complete(row);
         known(row);
-    }
+    });
     m_entryRows.CompleteRowsOf(m_shown.LeavesOf(m_entryRows), known);
     m_fileRows.CompleteRowsOf(m_shown.LeavesOf(m_fileRows), known);
     return m_shown.Present({&m_entryRows, &m_fileRows});
@@ -183,7 +183,7 @@ DWORD CStartupDlg::RecordLastLook()
 void CStartupDlg::MarkAllAsSeen()
 {
     // What is there now is what is marked: every location is read again first.
-    m_shown.KeepAll(entries::ReadLocations(locations::Leaves()));
+    m_shown.ReadAll();
     m_shown.EndFirst();
     if (const DWORD error = RecordLastLook(); error != 0) {
         Tell(L"What is seen now could not be recorded: " + win::SystemErrorText(error) +

@@ -2,7 +2,9 @@
 #include "ui/ShownLocations.h"
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -11,25 +13,26 @@ bool Contains(const ShownLocations::Leaves& leaves, const locations::Node* leaf)
     return std::find(leaves.begin(), leaves.end(), leaf) != leaves.end();
 }
 
-bool IsIn(const entries::Row& row, const ShownLocations::Leaves& leaves)
-{
-    return Contains(leaves, &entries::LocationOf(row));
-}
-
 } // namespace
 
-void ShownLocations::KeepAll(entries::Reading reading)
+void ShownLocations::ReadAll()
 {
     for (Holder& holder : m_holders) {
         holder.leaves.clear();
     }
     m_held = {};
     m_unreadable.clear();
-    m_held = std::move(reading.rows);
-    for (const entries::LocationError& error : reading.errors) {
-        m_unreadable.push_back(error.location);
+    std::vector<entries::LocationError> errors;
+    const entries::StoreSnapshot store = entries::StoreFor(locations::Leaves());
+    for (const locations::Node* leaf : locations::Leaves()) {
+        entries::LocationRead read = entries::ReadLocation(*leaf, store);
+        if (read.error != 0) {
+            errors.push_back({leaf, read.error});
+            m_unreadable.push_back(leaf);
+        }
+        m_held.push_back({leaf, std::move(read.rows)});
     }
-    m_firstErrors = std::move(reading.errors);
+    m_firstErrors = std::move(errors);
 }
 
 std::optional<entries::Reading> ShownLocations::TakeFirst(const Leaves& leaves)
@@ -38,21 +41,33 @@ std::optional<entries::Reading> ShownLocations::TakeFirst(const Leaves& leaves)
         return std::nullopt;
     }
     entries::Reading reading;
-    // Leaf after leaf, as a reading of these leaves would have them.
+    // Leaf after leaf, as a reading of these leaves has them; one location's rows are taken
+    // whole, so that a key of 100,000 values is never held twice while its list takes it.
+    size_t count = 0;
+    std::vector<entries::Rows*> taken;
     for (const locations::Node* leaf : leaves) {
-        for (entries::Row& row : m_held) {
-            if (&entries::LocationOf(row) == leaf) {
-                reading.rows.push_back(std::move(row));
+        for (LeafRows& held : m_held) {
+            if (held.leaf == leaf && !held.rows.empty()) {
+                taken.push_back(&held.rows);
+                count += held.rows.size();
             }
         }
     }
-    std::erase_if(m_held, [&leaves](const entries::Row& row) { return IsIn(row, leaves); });
+    if (taken.size() == 1) {
+        reading.rows = std::move(*taken.front());
+    } else {
+        reading.rows.reserve(count);
+        for (entries::Rows* rows : taken) {
+            std::move(rows->begin(), rows->end(), std::back_inserter(reading.rows));
+            *rows = {};
+        }
+    }
     for (const entries::LocationError& error : *m_firstErrors) {
         if (Contains(leaves, error.location)) {
             reading.errors.push_back(error);
         }
     }
-    std::erase_if(m_unreadable, [&leaves](const locations::Node* leaf) { return Contains(leaves, leaf); });
+    Forget(leaves);
     reading.notes = entries::NotesOf(leaves);
     m_firstErrors.reset();
     return reading;
@@ -75,21 +90,38 @@ ShownLocations::Holder& ShownLocations::HolderOf(const ListedRows& list)
 
 void ShownLocations::Forget(const Leaves& leaves)
 {
-    std::erase_if(m_held, [&leaves](const entries::Row& row) { return IsIn(row, leaves); });
+    std::erase_if(m_held, [&leaves](const LeafRows& held) { return Contains(leaves, held.leaf); });
     std::erase_if(m_unreadable, [&leaves](const locations::Node* leaf) { return Contains(leaves, leaf); });
 }
 
 void ShownLocations::TakeBack(const ListedRows& list, entries::Rows rows, const Leaves& reread)
 {
     Holder& holder = HolderOf(list);
-    for (entries::Row& row : rows) {
-        if (IsIn(row, holder.leaves) && !IsIn(row, reread)) {
-            m_held.push_back(std::move(row));
+    Leaves kept;
+    for (const locations::Node* leaf : holder.leaves) {
+        if (!Contains(reread, leaf)) {
+            kept.push_back(leaf);
         }
     }
     holder.leaves.clear();
-    rows = {};
     Forget(reread);
+    if (kept.empty()) {
+        return;
+    }
+    const auto isKept = [&kept](const entries::Row& row) { return Contains(kept, &entries::LocationOf(row)); };
+    // One location's rows stay in the vector they came in.
+    if (kept.size() == 1 && std::all_of(rows.begin(), rows.end(), isKept)) {
+        m_held.push_back({kept.front(), std::move(rows)});
+        return;
+    }
+    for (const locations::Node* leaf : kept) {
+        LeafRows& held = m_held.emplace_back(LeafRows{leaf, {}});
+        for (entries::Row& row : rows) {
+            if (&entries::LocationOf(row) == leaf) {
+                held.rows.push_back(std::move(row));
+            }
+        }
+    }
 }
 
 void ShownLocations::GivenTo(const ListedRows& list, const Leaves& leaves,
@@ -106,6 +138,15 @@ void ShownLocations::GivenTo(const ListedRows& list, const Leaves& leaves,
     }
 }
 
+void ShownLocations::ForEachHeld(const std::function<void(entries::Row&)>& visit)
+{
+    for (LeafRows& held : m_held) {
+        for (entries::Row& row : held.rows) {
+            visit(row);
+        }
+    }
+}
+
 ShownLocations::Leaves ShownLocations::LeavesOf(const ListedRows& list) const
 {
     for (const Holder& holder : m_holders) {
@@ -119,13 +160,16 @@ ShownLocations::Leaves ShownLocations::LeavesOf(const ListedRows& list) const
 std::vector<const entries::Row*> ShownLocations::Present(std::initializer_list<const ListedRows*> lists) const
 {
     std::unordered_map<const locations::Node*, std::vector<const entries::Row*>> byLeaf;
-    for (const entries::Row& row : m_held) {
-        byLeaf[&entries::LocationOf(row)].push_back(&row);
+    for (const LeafRows& held : m_held) {
+        std::vector<const entries::Row*>& rows = byLeaf[held.leaf];
+        for (const entries::Row& row : held.rows) {
+            rows.push_back(&row);
+        }
     }
     for (const ListedRows* list : lists) {
         const Leaves leaves = LeavesOf(*list);
         for (const entries::Row& row : list->AllAsRead()) {
-            if (IsIn(row, leaves)) {
+            if (Contains(leaves, &entries::LocationOf(row))) {
                 byLeaf[&entries::LocationOf(row)].push_back(&row);
             }
         }

@@ -8,6 +8,7 @@
 #include "locations/Nodes.h"
 #include "ui/ListedRows.h"
 
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <vector>
@@ -16,9 +17,10 @@ class ShownLocations {
 public:
     using Leaves = std::vector<const locations::Node*>;
 
-    // Every location read at once (at the start, by Mark All As Seen): no list's rows are the
-    // latest of any location now. Until a list takes its rows (TakeFirst), the reading is new.
-    void KeepAll(entries::Reading reading);
+    // Reads every location (at the start, for Mark All As Seen), each location's rows in a
+    // vector of their own: no list's rows are the latest of any location now. Until a list takes
+    // its rows (TakeFirst), the reading is new.
+    void ReadAll();
     // The first list shown after KeepAll takes its leaves' rows from that reading instead of
     // reading them again; nothing once a list has taken them or any list was read since.
     [[nodiscard]] std::optional<entries::Reading> TakeFirst(const Leaves& leaves);
@@ -32,8 +34,8 @@ public:
     // `list` now holds the rows of `leaves` as read, with these locations unreadable.
     void GivenTo(const ListedRows& list, const Leaves& leaves, const std::vector<entries::LocationError>& errors);
 
-    // The rows held here, to complete; the lists' own are theirs.
-    [[nodiscard]] entries::Rows& Held() noexcept { return m_held; }
+    // Each row held here, to complete; the lists' own are theirs.
+    void ForEachHeld(const std::function<void(entries::Row&)>& visit);
     // The leaves whose last read rows `list` holds.
     [[nodiscard]] Leaves LeavesOf(const ListedRows& list) const;
     // Every location's rows (the lists' of the locations they read last, then those held here),
@@ -49,7 +51,11 @@ private:
     [[nodiscard]] Holder& HolderOf(const ListedRows& list);
     void Forget(const Leaves& leaves);
 
-    entries::Rows m_held;
+    struct LeafRows {
+        const locations::Node* leaf = nullptr;
+        entries::Rows rows;
+    };
+    std::vector<LeafRows> m_held;
     std::vector<const locations::Node*> m_unreadable;
     std::vector<Holder> m_holders;
     // The errors of KeepAll's reading while its rows are new.
