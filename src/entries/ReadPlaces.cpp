@@ -81,7 +81,7 @@ PlaceRow RowAt(const locations::Node& leaf, std::wstring name, const std::wstrin
     row.name = std::move(name);
     row.command = value.text;
     row.type = value.type;
-    row.keyPath = keyPath;
+    row.details.Edit().keyPath = keyPath;
     row.program = ProgramOfValue(value.type, value.text);
     return row;
 }
@@ -221,7 +221,7 @@ PlaceRow TaskPlaceRow(const locations::Node& leaf, const TaskRow& task)
     row.location = &leaf;
     row.name = task.path;
     row.command = CommandText(task);
-    row.keyPath = win::TaskFolderOf(task.path);
+    row.details.Edit().keyPath = win::TaskFolderOf(task.path);
     PlaceDetails& details = row.details.Edit();
     details.triggers = TriggersText(task);
     details.author = task.author;

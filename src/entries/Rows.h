@@ -122,7 +122,7 @@ struct EntryRow {
     bool alsoOnOtherSide = false;               // the same name is live and stored at once
     Program program = Program::Found;
     std::wstring programPath;  // found on a local disk: its full path (completed late)
-    Publisher publisher;       // asked for apart from completion (see PublisherCache)
+    Held<Publisher> publisher;  // asked for apart from completion (see PublisherCache)
     Seen seen;
     UserRef user;
 
@@ -142,7 +142,7 @@ struct FileRow {
     HeldVersionStrings version;
     Program program = Program::ToLookUp;
     std::wstring programPath;  // the file itself, or a shortcut's target when found
-    Publisher publisher;
+    Held<Publisher> publisher;  // held once asked: most rows of a big key are never drawn
     Seen seen;
     UserRef user;
 
@@ -156,8 +156,10 @@ enum class UserRan {
     Yes,       // run for this version or a later one
 };
 
-// What only an Active Setup component or a scheduled task has of a place's row.
+// What a place's row has beside a value's cells: few rows are places, and a value's row is
+// as large as the largest kind of row.
 struct PlaceDetails {
+    std::wstring keyPath;  // the key the value is in, below the hive
     // Active Setup only.
     std::wstring component;    // the key's default value
     std::wstring isInstalled;  // "Yes", "No", or the data as text when it is neither
@@ -176,9 +178,8 @@ struct PlaceRow {
     std::wstring name;     // the value's name; the component's key; "<list>\<value>" in RunOnceEx
     std::wstring command;  // the data as text (locations::ValueAsText)
     DWORD type = REG_SZ;
-    std::wstring keyPath;  // the key the value is in, below the hive
     bool notWindowsDefault = false;  // Winlogon: data other than Windows' own
-    // Active Setup's and scheduled tasks' own cells.
+    // Its key path, and Active Setup's and scheduled tasks' own cells.
     Held<PlaceDetails> details;
     // Packaged Apps only: the name is the app's, the command its program, the key the one
     // that holds the task's State.
@@ -186,7 +187,7 @@ struct PlaceRow {
     bool enabled = true;  // a scheduled task's own flag
     Program program = Program::Found;
     std::wstring programPath;  // found on a local disk: its full path (completed late)
-    Publisher publisher;
+    Held<Publisher> publisher;  // held once asked: most rows of a big key are never drawn
     Seen seen;
     UserRef user;
 

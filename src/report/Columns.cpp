@@ -290,7 +290,7 @@ std::wstring PlaceCell(const PlaceRow& row, ColumnId id)
     const ValueCells cells{row.name, row.command, place.rootText, place.groupLabel,
                            row.task ? TaskStatus(*row.task)
                            : row.enabled ? locations::kStatusEnabled : locations::kStatusDisabled,
-                           row.keyPath};
+                           row.details->keyPath};
     if (std::optional<std::wstring> cell = ValueCell(cells, id)) {
         return std::move(*cell);
     }

@@ -209,7 +209,7 @@ BOOL CStartupDlg::OnInitDialog()
     // The start node has made its list's columns: the remembered widths are for them.
     ApplyRememberedColumns();
     ApplyRememberedSorts();
-    StartWatch();
+    if (!::GetEnvironmentVariableW(L"NOLT_NOWATCH", nullptr, 0)) StartWatch();
     ::SetTimer(Hwnd(), kAfterFirstFrameTimer, USER_TIMER_MINIMUM, nullptr);
     return TRUE;
 }
