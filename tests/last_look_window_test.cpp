@@ -245,3 +245,33 @@ TEST(LastLookWindow, ARecordThatCannotBeWrittenIsLeftAsItWasAndTheUserIsTold)
     EXPECT_EQ(record.Bytes(), before);
     EXPECT_EQ(SeenInRun(driver).at(L"Fresh"), L"New") << "the marks stay";
 }
+
+TEST(LastLookWindow, TheRecordHoldsEachLocationOnceAsTheWindowLastReadIt)
+{
+    ScopedStoreFile store;
+    ScopedLastSeenFile record;
+    ScratchKey key(HKEY_CURRENT_USER, kRunKey);
+    StartupFolderFiles folder;
+    key.SetString(L"Kept", L"C:\\kept.exe");
+    folder.Add(L"Note.txt", "one");
+    {
+        MainDialogDriver driver;
+        // Rows go from the start's reading to a list, from one list to the other, back to be
+        // kept beside them as another node is shown, and to a list again.
+        for (const std::wstring& node : {kUserRun64, kUserFolder, kEnabled, kStartupFolders, kUserRun64, kUserFolder}) {
+            driver.SelectNode(node);
+        }
+        // Read last while the key held the old command, and not read again by the close.
+        key.SetString(L"Kept", L"C:\\changed.exe");
+        ::SendMessageW(driver.Hwnd(), WM_COMMAND, IDC_BTN_CANCEL, 0);
+    }
+    const std::optional<entries::SeenRecord> written = record.Read();
+    ASSERT_TRUE(written);
+    std::map<std::wstring, std::vector<std::wstring>> byName;
+    for (const entries::SeenEntry& entry : written->entries) {
+        byName[entry.name].push_back(entry.isFile ? entry.path : entry.command);
+    }
+    ASSERT_EQ(byName[L"Kept"].size(), 1u) << "each location's rows once";
+    EXPECT_EQ(byName[L"Kept"][0], L"C:\\kept.exe");
+    EXPECT_EQ(byName[L"Note.txt"].size(), 1u);
+}

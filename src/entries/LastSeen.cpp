@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 
 namespace entries {
@@ -148,6 +149,38 @@ std::wstring KeyOf(const SeenEntry& entry)
     return KeyOf(entry.location, entry.name);
 }
 
+size_t HashOf(const std::wstring& key)
+{
+    return std::hash<std::wstring>{}(key);
+}
+
+// Adds `hash` to the sorted `hashes`; false when it was there.
+bool InsertHash(std::vector<size_t>& hashes, size_t hash)
+{
+    const auto at = std::lower_bound(hashes.begin(), hashes.end(), hash);
+    if (at != hashes.end() && *at == hash) {
+        return false;
+    }
+    hashes.insert(at, hash);
+    return true;
+}
+
+void SortUnique(std::vector<size_t>& hashes)
+{
+    std::sort(hashes.begin(), hashes.end());
+    hashes.erase(std::unique(hashes.begin(), hashes.end()), hashes.end());
+}
+
+RowRefs RefsOf(const Rows& rows)
+{
+    RowRefs refs;
+    refs.reserve(rows.size());
+    for (const Row& row : rows) {
+        refs.push_back(&row);
+    }
+    return refs;
+}
+
 } // namespace
 
 std::optional<std::wstring> UserLastSeenFile()
@@ -280,6 +313,17 @@ bool LastLook::IsUnreadable(const std::wstring& location, const std::vector<cons
 
 void LastLook::Look(const Rows& present, const std::vector<const locations::Node*>& unreadable)
 {
+    Compare(RefsOf(present), unreadable, true);
+}
+
+void LastLook::Count(const RowRefs& present, const std::vector<const locations::Node*>& unreadable)
+{
+    Compare(present, unreadable, false);
+}
+
+void LastLook::Compare(const RowRefs& present, const std::vector<const locations::Node*>& unreadable,
+                       bool keepChanges)
+{
     m_added.clear();
     m_changed.clear();
     m_removed.clear();
@@ -287,26 +331,37 @@ void LastLook::Look(const Rows& present, const std::vector<const locations::Node
     if (!m_record) {
         return;
     }
-    std::unordered_set<std::wstring> there;
-    for (const Row& row : present) {
-        const std::wstring key = KeyOf(LocationOf(row).path, NameOf(row));
-        there.insert(key);
+    std::vector<size_t> there;
+    there.reserve(present.size());
+    for (const Row* row : present) {
+        const std::wstring key = KeyOf(LocationOf(*row).path, NameOf(*row));
+        there.push_back(HashOf(key));
         const SeenEntry* recorded = Recorded(key);
         if (recorded == nullptr) {
-            m_added.insert(key);
-            m_changes.push_back({ChangeKind::Added, std::nullopt, SeenEntryOf(row, m_now)});
+            m_added.push_back(HashOf(key));
+            if (keepChanges) {
+                m_changes.push_back({ChangeKind::Added, std::nullopt, SeenEntryOf(*row, m_now)});
+            }
             continue;
         }
-        SeenEntry now = SeenEntryOf(row, recorded->firstSeen);
+        SeenEntry now = SeenEntryOf(*row, recorded->firstSeen);
         if (IsChanged(*recorded, now)) {
-            m_changed.insert(key);
-            m_changes.push_back({ChangeKind::Changed, *recorded, std::move(now)});
+            m_changed.push_back(HashOf(key));
+            if (keepChanges) {
+                m_changes.push_back({ChangeKind::Changed, *recorded, std::move(now)});
+            }
         }
     }
+    SortUnique(m_added);
+    SortUnique(m_changed);
+    SortUnique(there);
     for (const SeenEntry& entry : m_record->entries) {
-        if (!there.contains(KeyOf(entry)) && !IsUnreadable(entry.location, unreadable)) {
+        if (!std::binary_search(there.begin(), there.end(), HashOf(KeyOf(entry))) &&
+            !IsUnreadable(entry.location, unreadable)) {
             m_removed.push_back(entry);
-            m_changes.push_back({ChangeKind::Removed, entry, std::nullopt});
+            if (keepChanges) {
+                m_changes.push_back({ChangeKind::Removed, entry, std::nullopt});
+            }
         }
     }
 }
@@ -327,19 +382,27 @@ bool LastLook::Mark(Row& row)
     const SeenEntry* recorded = Recorded(key);
     if (recorded == nullptr) {
         seen = {SeenState::New, m_now};
-        return m_added.insert(key).second;
+        return InsertHash(m_added, HashOf(key));
     }
     const bool changed = IsChanged(*recorded, SeenEntryOf(row, recorded->firstSeen));
     seen = {changed ? SeenState::Changed : SeenState::Seen, recorded->firstSeen};
-    return changed && m_changed.insert(key).second;
+    return changed && InsertHash(m_changed, HashOf(key));
 }
 
 SeenRecord LastLook::RecordOf(const Rows& present, const std::vector<const locations::Node*>& unreadable,
                               const FILETIME& now) const
 {
+    return RecordOf(RefsOf(present), unreadable, now);
+}
+
+SeenRecord LastLook::RecordOf(const RowRefs& present, const std::vector<const locations::Node*>& unreadable,
+                              const FILETIME& now) const
+{
     SeenRecord record;
     record.seenAt = now;
-    for (const Row& row : present) {
+    record.entries.reserve(present.size());
+    for (const Row* presentRow : present) {
+        const Row& row = *presentRow;
         const SeenEntry* recorded = m_record ? Recorded(KeyOf(LocationOf(row).path, NameOf(row))) : nullptr;
         SeenEntry entry = SeenEntryOf(row, recorded != nullptr ? recorded->firstSeen : now);
         // A publisher not asked this time is still the one recorded while the program is the same.

@@ -60,6 +60,9 @@ struct EntryChange {
     std::optional<SeenEntry> after;   // Added and Changed
 };
 
+// Rows that stay where they are: the window's are in its lists and beside them.
+using RowRefs = std::vector<const Row*>;
+
 // The present rows held against the record of the last look.
 class LastLook {
 public:
@@ -73,6 +76,9 @@ public:
     // Holds every present row (complete) against the record: what is added, changed, and which
     // recorded entries are gone. A location that could not be read has lost nothing.
     void Look(const Rows& present, const std::vector<const locations::Node*>& unreadable);
+    // The same counts and removed entries without Changes(): a window of a big key keeps no
+    // copy of its rows. Only the rows of recorded entries need to be complete.
+    void Count(const RowRefs& present, const std::vector<const locations::Node*>& unreadable);
     // The row's seen state written into it, from its cells as they are now (a publisher that
     // came in since counts). Returns whether that made a change not counted before.
     bool Mark(Row& row);
@@ -91,8 +97,11 @@ public:
     // the locations that could not be read, as they were.
     [[nodiscard]] SeenRecord RecordOf(const Rows& present, const std::vector<const locations::Node*>& unreadable,
                                       const FILETIME& now) const;
+    [[nodiscard]] SeenRecord RecordOf(const RowRefs& present, const std::vector<const locations::Node*>& unreadable,
+                                      const FILETIME& now) const;
 
 private:
+    void Compare(const RowRefs& present, const std::vector<const locations::Node*>& unreadable, bool keepChanges);
     [[nodiscard]] const SeenEntry* Recorded(const std::wstring& key) const;
     [[nodiscard]] static bool IsUnreadable(const std::wstring& location,
                                            const std::vector<const locations::Node*>& unreadable);
@@ -100,8 +109,11 @@ private:
     std::optional<SeenRecord> m_record;
     FILETIME m_now{};
     std::unordered_map<std::wstring, size_t> m_byKey;  // a recorded entry by location and name
-    std::unordered_set<std::wstring> m_added;
-    std::unordered_set<std::wstring> m_changed;
+    // The entries counted, by their keys' hashes in sorted order: 100,000 new values would
+    // otherwise hold as many strings or set nodes. Two keys would have to share a 64-bit hash
+    // for a count to be one short.
+    std::vector<size_t> m_added;
+    std::vector<size_t> m_changed;
     std::vector<SeenEntry> m_removed;
     std::vector<EntryChange> m_changes;
 };

@@ -88,7 +88,7 @@ PlaceRow PlaceRowOf(const locations::Node& leaf, PackagedTask task)
     row.location = &leaf;
     row.name = task.appName;
     row.command = task.executable;
-    row.keyPath = locations::TaskStateKey(task.familyName, task.taskId);
+    row.details.Edit().keyPath = locations::TaskStateKey(task.familyName, task.taskId);
     row.task = std::move(task);
     return row;
 }
@@ -98,7 +98,7 @@ PlaceRow ProblemRowOf(const locations::Node& leaf, const PackageProblem& problem
     PlaceRow row;
     row.location = &leaf;
     row.name = problem.fullName;
-    row.keyPath = std::wstring(locations::kPackageRepositoryKey) + L"\\" + problem.fullName;
+    row.details.Edit().keyPath = std::wstring(locations::kPackageRepositoryKey) + L"\\" + problem.fullName;
     PackagedTask task;
     task.fullName = problem.fullName;
     task.familyName = locations::FamilyNameOf(problem.fullName).value_or(L"");

@@ -15,6 +15,7 @@
 #include <functional>
 #include <iterator>
 #include <unordered_map>
+#include <utility>
 
 namespace entries {
 
@@ -75,7 +76,14 @@ locations::NameSet NamesOf(const locations::NameDataList& values)
     return names;
 }
 
-using RowSink = std::function<void(Row&&)>;
+// Where a reader's rows go: each row as it is read, and first how many are coming when the
+// reader knows, so that a location's rows are held in one vector of the right size.
+struct RowSink {
+    std::function<void(Row&&)> add;
+    std::function<void(size_t)> expect = [](size_t) {};
+    void operator()(Row&& row) const { add(std::move(row)); }
+    void Expect(size_t count) const { expect(count); }
+};
 
 EntryRow EntryRowOf(const locations::Node& leaf, locations::NameData&& value, const locations::SwitchTable& switches,
                     const locations::NameSet& otherSide)
@@ -101,6 +109,10 @@ DWORD LiveEntries(const locations::Node& leaf, const StoreSnapshot& store, const
 {
     const locations::SwitchTable switches = SwitchesOf(leaf, root);
     const locations::NameSet otherSide = NamesOf(store.Section(*leaf.registry));
+    // A value added or removed meanwhile only makes the guess wrong.
+    if (DWORD count = 0; locations::CountLocationValues(UnderRoot(*leaf.registry, root), count) == ERROR_SUCCESS) {
+        add.Expect(count);
+    }
     return static_cast<DWORD>(locations::ForEachLocationValue(
         UnderRoot(*leaf.registry, root), [&](locations::NameData&& value) {
             add(EntryRowOf(leaf, std::move(value), switches, otherSide));
@@ -112,20 +124,24 @@ DWORD StoredEntries(const locations::Node& leaf, const StoreSnapshot& store, con
     if (store.Error() != 0) {
         return store.Error();
     }
-    // The live key is read for its names alone: the stored rows are whole without it, so a key
-    // that cannot be read only leaves marks out, and the debug output says so.
-    locations::NameDataList live;
-    if (const LSTATUS error = locations::ReadLocationValues(UnderRoot(*leaf.registry, root), live);
+    locations::NameDataList section = store.Section(*leaf.registry);
+    if (section.empty()) {
+        return 0;
+    }
+    // The live key is asked only for the section's names: the stored rows are whole without
+    // it, so a key that cannot be read only leaves marks out, and the debug output says so.
+    // A key of 100,000 values beside a section of a few lines is not walked.
+    locations::NameSet liveNames;
+    if (const LSTATUS error = locations::FindLocationNames(UnderRoot(*leaf.registry, root), section, liveNames);
         error != ERROR_SUCCESS) {
         const std::wstring line = L"The registry key of " + win::Quoted(leaf.path) +
                                   L" could not be read for its marks: " +
                                   win::SystemErrorText(static_cast<DWORD>(error)) + L"\n";
         ::OutputDebugStringW(line.c_str());
     }
-    const locations::NameSet liveNames = NamesOf(live);
-    live = {};
     const locations::SwitchTable switches = SwitchesOf(leaf, root);
-    for (locations::NameData& value : store.Section(*leaf.registry)) {
+    add.Expect(section.size());
+    for (locations::NameData& value : section) {
         add(EntryRowOf(leaf, std::move(value), switches, liveNames));
     }
     return 0;
@@ -150,6 +166,7 @@ DWORD FolderFiles(const locations::Node& leaf, const UserRoot& root, const RowSi
         switchKey.hive = root.currentUser;
     }
     const locations::SwitchTable switches = locations::ReadSwitches(switchKey);
+    add.Expect(files.size());
     for (std::wstring& path : files) {
         FileRow row;
         row.location = &leaf;
@@ -177,14 +194,81 @@ DWORD LocationRows(const locations::Node& leaf, const StoreSnapshot& store, cons
                                                   : LiveEntries(leaf, store, root, add);
 }
 
+// Rows gathered in chunks and made one vector once their number is known: a vector grown row
+// by row makes room again and again, holding its rows twice each time (a key of 100,000 values
+// was held two and a half times over at the peak of its read), and so does one location's
+// vector inserted into another's.
+class Gathered {
+public:
+    // Room for this many rows in one chunk: rows beyond it go on in further chunks.
+    void Expect(size_t count)
+    {
+        if (m_chunks.empty() || !m_chunks.back().empty()) {
+            m_chunks.emplace_back();
+        }
+        m_chunks.back().reserve(count);
+    }
+    void Add(Row&& row)
+    {
+        if (m_chunks.empty() || (m_chunks.back().size() >= kChunk && m_chunks.back().size() == m_chunks.back().capacity())) {
+            m_chunks.emplace_back();
+        }
+        m_chunks.back().push_back(std::move(row));
+        ++m_count;
+    }
+    void Append(Rows&& rows)
+    {
+        m_count += rows.size();
+        m_chunks.push_back(std::move(rows));
+    }
+    void Append(Gathered&& other)
+    {
+        m_count += std::exchange(other.m_count, 0);
+        std::move(other.m_chunks.begin(), other.m_chunks.end(), std::back_inserter(m_chunks));
+        other.m_chunks.clear();
+    }
+    // Every row in the order added; each chunk goes as soon as its rows are moved.
+    [[nodiscard]] Rows Take()
+    {
+        std::erase_if(m_chunks, [](const Rows& chunk) { return chunk.empty(); });
+        if (m_chunks.size() == 1) {
+            m_count = 0;
+            return std::move(m_chunks.front());
+        }
+        Rows rows;
+        rows.reserve(std::exchange(m_count, 0));
+        for (Rows& chunk : m_chunks) {
+            std::move(chunk.begin(), chunk.end(), std::back_inserter(rows));
+            chunk = {};
+        }
+        m_chunks.clear();
+        return rows;
+    }
+
+private:
+    static constexpr size_t kChunk = 4096;
+    std::vector<Rows> m_chunks;
+    size_t m_count = 0;
+};
+
 // What a whole read keeps: every row, or none of a location that could not be read.
+DWORD Gather(const std::function<DWORD(const RowSink&)>& read, Gathered& gathered)
+{
+    Gathered location;
+    const DWORD error = read(RowSink{[&location](Row&& row) { location.Add(std::move(row)); },
+                                     [&location](size_t count) { location.Expect(count); }});
+    if (error == 0) {
+        gathered.Append(std::move(location));
+    }
+    return error;
+}
+
 LocationRead Collected(const std::function<DWORD(const RowSink&)>& read)
 {
     LocationRead collected;
-    collected.error = read([&collected](Row&& row) { collected.rows.push_back(std::move(row)); });
-    if (collected.error != 0) {
-        collected.rows.clear();
-    }
+    Gathered gathered;
+    collected.error = Gather(read, gathered);
+    collected.rows = gathered.Take();
     return collected;
 }
 
@@ -242,12 +326,12 @@ std::vector<LocationError> ReadLocationsInChunks(const std::vector<const locatio
         }
     };
     for (const locations::Node* leaf : leaves) {
-        const DWORD error = LocationRows(*leaf, store, root, [&](Row&& row) {
+        const DWORD error = LocationRows(*leaf, store, root, RowSink{[&](Row&& row) {
             chunk.push_back(std::move(row));
             if (chunk.size() == kRowChunk) {
                 handOver();
             }
-        });
+        }});
         handOver();
         if (error != 0) {
             errors.push_back({leaf, error});
@@ -299,22 +383,24 @@ Reading ReadLocations(const std::vector<const locations::Node*>& leaves, const S
                       const UserRoot& root)
 {
     Reading reading;
+    Gathered gathered;
     for (const locations::Node* leaf : leaves) {
-        LocationRead read = ReadLocation(*leaf, store, root);
-        if (read.error != 0) {
-            reading.errors.push_back({leaf, read.error});
-        }
-        reading.partlyDenied = reading.partlyDenied || read.partlyDenied;
-        // Rows taken whole where they can be (a store's section of half a million rows is never
-        // moved), else moved in one insertion: a vector grown row by row makes room again and
-        // again and holds its rows twice each time.
-        if (reading.rows.empty()) {
-            reading.rows = std::move(read.rows);
+        DWORD error = 0;
+        if (leaf->place != nullptr) {
+            LocationRead read = ReadPlace(*leaf, root);  // what a place could read stands beside its error
+            error = read.error;
+            reading.partlyDenied = reading.partlyDenied || read.partlyDenied;
+            gathered.Append(std::move(read.rows));
         } else {
-            reading.rows.insert(reading.rows.end(), std::make_move_iterator(read.rows.begin()),
-                                std::make_move_iterator(read.rows.end()));
+            error = Gather([&](const RowSink& add) { return LocationRows(*leaf, store, root, add); }, gathered);
+        }
+        if (error != 0) {
+            reading.errors.push_back({leaf, error});
         }
     }
+    // Taken whole where there is one location's rows (a store's section of half a million rows
+    // is then never moved).
+    reading.rows = gathered.Take();
     reading.notes = NotesOf(leaves, root);
     if (reading.partlyDenied) {
         reading.notes.emplace_back(kPartlyDeniedNote);

@@ -81,7 +81,7 @@ PlaceRow RowAt(const locations::Node& leaf, std::wstring name, const std::wstrin
     row.name = std::move(name);
     row.command = value.text;
     row.type = value.type;
-    row.keyPath = keyPath;
+    row.details.Edit().keyPath = keyPath;
     row.program = ProgramOfValue(value.type, value.text);
     return row;
 }
@@ -136,17 +136,18 @@ void ReadUserRecord(const UserRoot& root, const std::wstring& component, PlaceRo
     win::UniqueKey key;
     if (win::OpenKey(root.currentUser, std::wstring(kUserActiveSetupKey) + L'\\' + component, KEY_QUERY_VALUE, key) !=
         ERROR_SUCCESS) {
-        row.userRan = UserRan::No;
+        row.details.Edit().userRan = UserRan::No;
         return;
     }
     Value version;
     if (ReadOne(key.get(), L"Version", version) != ERROR_SUCCESS || !locations::IsStringType(version.type)) {
         // Without a machine's version Windows runs a component once, and the key records it.
-        row.userRan = row.version.empty() ? UserRan::Yes : UserRan::No;
+        row.details.Edit().userRan = row.details->version.empty() ? UserRan::Yes : UserRan::No;
         return;
     }
-    row.userVersion = version.text;
-    row.userRan = IsVersionAtLeast(version.text, row.version) ? UserRan::Yes : UserRan::Older;
+    PlaceDetails& details = row.details.Edit();
+    details.userVersion = version.text;
+    details.userRan = IsVersionAtLeast(version.text, details.version) ? UserRan::Yes : UserRan::Older;
 }
 
 // Each subkey of the place's key opened in turn, with its path below the hive; a subkey that
@@ -183,13 +184,13 @@ void ReadActiveSetup(const locations::Node& leaf, const UserRoot& root, Location
         PlaceRow row = RowAt(leaf, component, path, stub);
         Value text;
         if (ReadOne(sub, L"", text) == ERROR_SUCCESS) {
-            row.component = text.text;
+            row.details.Edit().component = text.text;
         }
         Value installed;
-        row.isInstalled = IsInstalledText(ReadOne(sub, L"IsInstalled", installed), installed);
+        row.details.Edit().isInstalled = IsInstalledText(ReadOne(sub, L"IsInstalled", installed), installed);
         Value version;
         if (ReadOne(sub, L"Version", version) == ERROR_SUCCESS) {
-            row.version = version.text;
+            row.details.Edit().version = version.text;
         }
         ReadUserRecord(root, component, row);
         read.rows.emplace_back(std::move(row));
@@ -220,9 +221,10 @@ PlaceRow TaskPlaceRow(const locations::Node& leaf, const TaskRow& task)
     row.location = &leaf;
     row.name = task.path;
     row.command = CommandText(task);
-    row.keyPath = win::TaskFolderOf(task.path);
-    row.triggers = TriggersText(task);
-    row.author = task.author;
+    row.details.Edit().keyPath = win::TaskFolderOf(task.path);
+    PlaceDetails& details = row.details.Edit();
+    details.triggers = TriggersText(task);
+    details.author = task.author;
     row.enabled = task.enabled;
     const std::wstring& program = task.IsComHandler() ? task.handlerServer : row.command;
     row.program = program.empty() ? Program::Found : ProgramOfValue(REG_SZ, program);

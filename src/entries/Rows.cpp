@@ -113,12 +113,12 @@ const std::wstring& ProgramPathOf(const Row& row)
 
 const Publisher& PublisherOf(const Row& row)
 {
-    return *std::visit([](const auto& typed) { return &typed.publisher; }, row);
+    return *std::visit([](const auto& typed) { return &*typed.publisher; }, row);
 }
 
 Publisher& PublisherOf(Row& row)
 {
-    return *std::visit([](auto& typed) { return &typed.publisher; }, row);
+    return *std::visit([](auto& typed) { return &typed.publisher.Edit(); }, row);
 }
 
 const Seen& SeenOf(const Row& row)

@@ -66,6 +66,52 @@ private:
     std::unique_ptr<folders::VersionStrings> m_strings;
 };
 
+// A value held apart from its row and copied with it: the variant of rows is as large as its
+// largest kind, so what only a few places have would otherwise make every row of a big key as
+// large. Empty until set, and read as a default value while empty.
+template <class T>
+class Held {
+public:
+    Held() = default;
+    Held(const Held& other) : m_value(other.m_value ? std::make_unique<T>(*other.m_value) : nullptr) {}
+    Held& operator=(const Held& other)
+    {
+        if (this != &other) {
+            m_value = other.m_value ? std::make_unique<T>(*other.m_value) : nullptr;
+        }
+        return *this;
+    }
+    Held(Held&&) noexcept = default;
+    Held& operator=(Held&&) noexcept = default;
+    Held& operator=(T value)
+    {
+        m_value = std::make_unique<T>(std::move(value));
+        return *this;
+    }
+
+    [[nodiscard]] bool has_value() const noexcept { return m_value != nullptr; }
+    explicit operator bool() const noexcept { return has_value(); }
+    [[nodiscard]] const T& operator*() const { return m_value ? *m_value : Empty(); }
+    const T* operator->() const { return &**this; }
+    // The value to change, made when there is none.
+    T& Edit()
+    {
+        if (!m_value) {
+            m_value = std::make_unique<T>();
+        }
+        return *m_value;
+    }
+
+private:
+    static const T& Empty()
+    {
+        static const T empty{};
+        return empty;
+    }
+
+    std::unique_ptr<T> m_value;
+};
+
 // A registry value, live in its Run/RunOnce key or stored in the store's section.
 struct EntryRow {
     const locations::Node* location = nullptr;  // a registry leaf: its side says live or stored
@@ -76,7 +122,7 @@ struct EntryRow {
     bool alsoOnOtherSide = false;               // the same name is live and stored at once
     Program program = Program::Found;
     std::wstring programPath;  // found on a local disk: its full path (completed late)
-    Publisher publisher;       // asked for apart from completion (see PublisherCache)
+    Held<Publisher> publisher;  // asked for apart from completion (see PublisherCache)
     Seen seen;
     UserRef user;
 
@@ -96,7 +142,7 @@ struct FileRow {
     HeldVersionStrings version;
     Program program = Program::ToLookUp;
     std::wstring programPath;  // the file itself, or a shortcut's target when found
-    Publisher publisher;
+    Held<Publisher> publisher;  // held once asked: most rows of a big key are never drawn
     Seen seen;
     UserRef user;
 
@@ -110,6 +156,21 @@ enum class UserRan {
     Yes,       // run for this version or a later one
 };
 
+// What a place's row has beside a value's cells: few rows are places, and a value's row is
+// as large as the largest kind of row.
+struct PlaceDetails {
+    std::wstring keyPath;  // the key the value is in, below the hive
+    // Active Setup only.
+    std::wstring component;    // the key's default value
+    std::wstring isInstalled;  // "Yes", "No", or the data as text when it is neither
+    std::wstring version;      // the machine's Version of the component
+    UserRan userRan = UserRan::No;
+    std::wstring userVersion;  // the Version under HKEY_CURRENT_USER, when there is one
+    // Scheduled tasks only: the name is the task's path, the key path its folder.
+    std::wstring triggers;  // "At logon of any user, At boot"
+    std::wstring author;
+};
+
 // What one of the other places starts: a Winlogon value, an Active Setup component, a command
 // of a RunOnceEx list, only ever read; or a packaged app's startup task, switched in place.
 struct PlaceRow {
@@ -117,24 +178,16 @@ struct PlaceRow {
     std::wstring name;     // the value's name; the component's key; "<list>\<value>" in RunOnceEx
     std::wstring command;  // the data as text (locations::ValueAsText)
     DWORD type = REG_SZ;
-    std::wstring keyPath;  // the key the value is in, below the hive
     bool notWindowsDefault = false;  // Winlogon: data other than Windows' own
-    // Active Setup only.
-    std::wstring component;    // the key's default value
-    std::wstring isInstalled;  // "Yes", "No", or the data as text when it is neither
-    std::wstring version;      // the machine's Version of the component
-    UserRan userRan = UserRan::No;
-    std::wstring userVersion;  // the Version under HKEY_CURRENT_USER, when there is one
+    // Its key path, and Active Setup's and scheduled tasks' own cells.
+    Held<PlaceDetails> details;
     // Packaged Apps only: the name is the app's, the command its program, the key the one
     // that holds the task's State.
-    std::optional<PackagedTask> task;
-    // Scheduled tasks only: the name is the task's path, the key path its folder.
-    std::wstring triggers;  // "At logon of any user, At boot"
-    std::wstring author;
-    bool enabled = true;
+    Held<PackagedTask> task;
+    bool enabled = true;  // a scheduled task's own flag
     Program program = Program::Found;
     std::wstring programPath;  // found on a local disk: its full path (completed late)
-    Publisher publisher;
+    Held<Publisher> publisher;  // held once asked: most rows of a big key are never drawn
     Seen seen;
     UserRef user;
 

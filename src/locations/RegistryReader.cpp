@@ -147,6 +147,48 @@ LSTATUS ReadNamedValues(const RegistryLocation& location, std::span<const std::w
                                                      : WalkForNamed(key.get(), names, values);
 }
 
+LSTATUS CountLocationValues(const RegistryLocation& location, DWORD& count)
+{
+    count = 0;
+    win::UniqueKey key;
+    const LSTATUS opened = win::OpenKey(location.hive, location.keyPath, KEY_READ | ViewFlag(location), key);
+    if (opened != ERROR_SUCCESS) {
+        return opened == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : opened;
+    }
+    DWORD longestName = 0;
+    DWORD longestData = 0;
+    return win::SystemRegistry().QueryInfo(key.get(), count, longestName, longestData);
+}
+
+LSTATUS FindLocationNames(const RegistryLocation& location, std::span<const NameData> wanted, NameSet& found)
+{
+    win::UniqueKey key;
+    const LSTATUS opened = win::OpenKey(location.hive, location.keyPath, KEY_READ | ViewFlag(location), key);
+    if (opened != ERROR_SUCCESS) {
+        return opened == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : opened;  // no key, no names
+    }
+    DWORD count = 0;
+    DWORD longestName = 0;
+    DWORD longestData = 0;
+    if (const LSTATUS info = win::SystemRegistry().QueryInfo(key.get(), count, longestName, longestData);
+        info != ERROR_SUCCESS) {
+        return info;
+    }
+    if (wanted.size() * kValuesPerNameRead >= count) {
+        return win::ForEachValue(key.get(), [&found](const win::ValueView& value) { found.Add(value.name); });
+    }
+    for (const NameData& line : wanted) {
+        DWORD size = 0;
+        const LSTATUS status = win::SystemRegistry().QueryValue(key.get(), line.name, nullptr, nullptr, size);
+        if (status == ERROR_SUCCESS || status == ERROR_MORE_DATA) {
+            found.Add(line.name);
+        } else if (status != ERROR_FILE_NOT_FOUND) {
+            return status;
+        }
+    }
+    return ERROR_SUCCESS;
+}
+
 ValueRead ReadRegistryValue(const RegistryLocation& location, const std::wstring& name)
 {
     ValueRead read;

@@ -34,6 +34,7 @@ using NameDataList = std::vector<NameData>;
 [[nodiscard]] bool HoldsTextAfterZero(std::span<const BYTE> bytes);
 
 struct RegistryLocation;
+class NameSet;
 
 // The values of a location's key in enumeration order, names and data whole whatever their
 // length, read with KEY_READ in the location's view. Returns 0 when they were read or the key
@@ -51,6 +52,16 @@ struct RegistryLocation;
 // could not be read.
 [[nodiscard]] LSTATUS ReadNamedValues(const RegistryLocation& location, std::span<const std::wstring> names,
                                       NameDataList& values);
+
+// How many values the location's key holds, as it claims; 0 when it does not exist.
+[[nodiscard]] LSTATUS CountLocationValues(const RegistryLocation& location, DWORD& count);
+
+// Of the names of `wanted`, those the location's key holds, into `found` (which may get the
+// key's other names too): asked each on its own when they are few beside the key's values,
+// else found in one walk that keeps no value's data. Returns 0 (also when the key does not
+// exist) or the system's error code.
+[[nodiscard]] LSTATUS FindLocationNames(const RegistryLocation& location, std::span<const NameData> wanted,
+                                        NameSet& found);
 
 // One value, read with KEY_QUERY_VALUE in the location's view.
 struct ValueRead {

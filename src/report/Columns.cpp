@@ -169,7 +169,7 @@ std::wstring WindowsStartupCell(const Row& row, TimeForm time)
         }
     } else if (const auto* place = std::get_if<PlaceRow>(&row)) {
         // What starts a scheduled task is said where a value's switch is.
-        text = place->triggers;
+        text = place->details->triggers;
         if (const auto& task = place->task) {
             text = task->problem.empty() ? locations::TaskStateText(task->state, task->enabledByDefault)
                                          : L"Unknown: " + task->problem;
@@ -253,11 +253,12 @@ std::wstring EntryCell(const EntryRow& row, ColumnId id)
 
 std::wstring UserHasRunText(const PlaceRow& row)
 {
-    switch (row.userRan) {
+    const entries::PlaceDetails& details = *row.details;
+    switch (details.userRan) {
     case entries::UserRan::Yes:
-        return row.userVersion.empty() ? L"Yes" : L"Yes (" + row.userVersion + L")";
+        return details.userVersion.empty() ? L"Yes" : L"Yes (" + details.userVersion + L")";
     case entries::UserRan::Older:
-        return L"For an earlier version (" + row.userVersion + L")";
+        return L"For an earlier version (" + details.userVersion + L")";
     default:
         return L"No";
     }
@@ -295,17 +296,17 @@ std::wstring PlaceCell(const PlaceRow& row, ColumnId id)
     const ValueCells cells{row.name, row.command, place.rootText, place.groupLabel,
                            row.task ? TaskStatus(*row.task)
                            : row.enabled ? locations::kStatusEnabled : locations::kStatusDisabled,
-                           row.keyPath};
+                           row.details->keyPath};
     if (std::optional<std::wstring> cell = ValueCell(cells, id)) {
         return std::move(*cell);
     }
     switch (id) {
     case ColumnId::Author:
-        return row.author;
+        return row.details->author;
     case ColumnId::Component:
-        return row.component;
+        return row.details->component;
     case ColumnId::IsInstalled:
-        return row.isInstalled;
+        return row.details->isInstalled;
     case ColumnId::UserHasRun:
         return component ? UserHasRunText(row) : std::wstring{};
     default:

@@ -50,8 +50,9 @@ void CStartupDlg::ShowNode(const locations::Node& node)
     win::VirtualListView& list = listing.onEntriesList ? m_listEntries : m_listFiles;
     ListedRows& rows = RowsOf(list);
     if (listing.columns != std::vector<report::ListColumn>(rows.Columns().begin(), rows.Columns().end())) {
-        // The rows go first: the list draws from them while its columns change.
-        rows.Replace({});
+        // The rows go first: the list draws from them while its columns change. Those of the
+        // start's reading are still to be taken (ShowRows).
+        ReleaseRows(list, {});
         list.SetSource(rows);
         rows.SetColumns(listing.columns);
         ReplaceListColumns(list, listing.columns, m_dpi);
@@ -71,17 +72,21 @@ void CStartupDlg::ShowList(const win::VirtualListView& list)
 
 void CStartupDlg::ShowRows(win::VirtualListView& list, const locations::Node& node)
 {
+    const std::vector<const locations::Node*> leaves = locations::LeavesUnder(node);
+    std::optional<entries::Reading> first = m_shown.TakeFirst(leaves);
     // The old rows go before the new ones are read, so that a refresh never holds both. Until
     // the new count is told the list asks for nothing (no message is handled in between), and
     // a row it asked for would be past the rows and drawn empty, never freed.
-    RowsOf(list).Replace({});
-    ShowRows(list, node, entries::ReadLocations(locations::LeavesUnder(node)));
+    ReleaseRows(list, leaves);
+    ShowRows(list, node, first ? std::move(*first) : entries::ReadLocations(leaves));
 }
 
 void CStartupDlg::ShowRows(win::VirtualListView& list, const locations::Node& node, entries::Reading reading)
 {
     const locations::Node*& shown = &list == &m_listEntries ? m_entriesNode : m_filesNode;
-    KeepShown(locations::LeavesUnder(node), reading);
+    const std::vector<const locations::Node*> leaves = locations::LeavesUnder(node);
+    ReleaseRows(list, leaves);
+    m_shown.GivenTo(RowsOf(list), leaves, reading.errors);
     const auto arrow = list.ShownSortArrow();
     ListedRows& rows = RowsOf(list);
     rows.Replace(std::move(reading.rows));

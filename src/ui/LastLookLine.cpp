@@ -19,26 +19,28 @@ namespace {
 // The removed entries named in the "Show" box at most; the rest are counted.
 constexpr size_t kRemovedShown = 40;
 
-// The rows completed, with the publishers already known for unchanged programs: nothing is
-// verified here, and no location is read.
-void CompleteForLook(entries::Rows& rows, entries::PublisherCache& cache)
+// The publisher already known for the row's program: nothing is verified here.
+void GiveKnownPublisher(entries::Row& row, entries::PublisherCache& cache)
 {
-    entries::Completer completer;
-    for (entries::Row& row : rows) {
-        completer.Complete(row);
-        if (std::optional<entries::Publisher> known = cache.Known(entries::ProgramPathOf(row))) {
-            entries::PublisherOf(row) = std::move(*known);
-        }
+    if (std::optional<entries::Publisher> known = cache.Known(entries::ProgramPathOf(row))) {
+        entries::PublisherOf(row) = std::move(*known);
     }
 }
 
-std::vector<const locations::Node*> LocationsOf(const std::vector<entries::LocationError>& errors)
+// The rows a comparison with the record needs complete: those of recorded entries. A new one
+// is new whatever its program, and is completed when it is drawn or recorded.
+void CompleteRecorded(ShownLocations& shown, const entries::LastLook& look, entries::PublisherCache& cache)
 {
-    std::vector<const locations::Node*> nodes;
-    for (const entries::LocationError& error : errors) {
-        nodes.push_back(error.location);
+    if (!look.HasRecord()) {
+        return;
     }
-    return nodes;
+    entries::Completer completer;
+    shown.ForEachHeld([&](entries::Row& row) {
+        if (look.IsRecorded(row)) {
+            completer.Complete(row);
+            GiveKnownPublisher(row, cache);
+        }
+    });
 }
 
 std::wstring Counted(size_t count, const wchar_t* what)
@@ -107,33 +109,39 @@ void CStartupDlg::StartLastLook()
     // the next write replaces it.
     std::optional<entries::SeenRecord> record = file ? entries::ReadSeenRecord(*file) : std::nullopt;
     m_lastLook = std::make_unique<entries::LastLook>(std::move(record), win::Now());
+    // The first view takes its rows from this reading (see ShowRows): a start reads each
+    // location once.
+    m_shown.ReadAll();
     LookAgain();
 }
 
 void CStartupDlg::LookAgain()
 {
-    const entries::Reading reading = entries::ReadLocations(locations::Leaves());
-    m_shownRows.clear();
-    m_shownUnreadable.clear();
-    KeepShown(locations::Leaves(), reading);
-    CompleteForLook(m_shownRows, *m_publisherCache);
-    m_lastLook->Look(m_shownRows, m_shownUnreadable);
+    CompleteRecorded(m_shown, *m_lastLook, *m_publisherCache);
+    m_lastLook->Count(m_shown.Present({&m_entryRows, &m_fileRows}), m_shown.Unreadable());
     const auto grew = [hwnd = Hwnd()] { ::PostMessageW(hwnd, kLastLookGrew, 0, 0); };
     m_entryRows.MarkAgainst(m_lastLook.get(), grew);
     m_fileRows.MarkAgainst(m_lastLook.get(), grew);
     ShowLastLookLine();
 }
 
-void CStartupDlg::KeepShown(const std::vector<const locations::Node*>& leaves, const entries::Reading& reading)
+void CStartupDlg::ReleaseRows(win::VirtualListView& list, const std::vector<const locations::Node*>& reread)
 {
-    const auto isReadNow = [&leaves](const locations::Node* location) {
-        return std::find(leaves.begin(), leaves.end(), location) != leaves.end();
-    };
-    std::erase_if(m_shownRows, [&isReadNow](const entries::Row& row) { return isReadNow(&entries::LocationOf(row)); });
-    std::erase_if(m_shownUnreadable, isReadNow);
-    m_shownRows.insert(m_shownRows.end(), reading.rows.begin(), reading.rows.end());
-    const std::vector<const locations::Node*> unreadable = LocationsOf(reading.errors);
-    m_shownUnreadable.insert(m_shownUnreadable.end(), unreadable.begin(), unreadable.end());
+    ListedRows& rows = RowsOf(list);
+    m_shown.TakeBack(rows, rows.Release(), reread);
+}
+
+std::vector<const entries::Row*> CStartupDlg::CompletedPresentRows()
+{
+    const auto known = [this](entries::Row& row) { GiveKnownPublisher(row, *m_publisherCache); };
+    entries::Completer completer;
+    m_shown.ForEachHeld([&](entries::Row& row) {
+        completer.Complete(row);
+        known(row);
+    });
+    m_entryRows.CompleteRowsOf(m_shown.LeavesOf(m_entryRows), known);
+    m_fileRows.CompleteRowsOf(m_shown.LeavesOf(m_fileRows), known);
+    return m_shown.Present({&m_entryRows, &m_fileRows});
 }
 
 void CStartupDlg::ShowLastLookLine() const
@@ -164,9 +172,8 @@ DWORD CStartupDlg::RecordLastLook()
     if (!m_lastLook || !file) {
         return ERROR_PATH_NOT_FOUND;
     }
-    CompleteForLook(m_shownRows, *m_publisherCache);
     const DWORD error =
-        entries::WriteSeenRecord(*file, m_lastLook->RecordOf(m_shownRows, m_shownUnreadable, win::Now()));
+        entries::WriteSeenRecord(*file, m_lastLook->RecordOf(CompletedPresentRows(), m_shown.Unreadable(), win::Now()));
     if (error != 0) {
         ::OutputDebugStringW((L"The record of the last look was not written: " + win::SystemErrorText(error) + L"\n").c_str());
     }
@@ -176,10 +183,8 @@ DWORD CStartupDlg::RecordLastLook()
 void CStartupDlg::MarkAllAsSeen()
 {
     // What is there now is what is marked: every location is read again first.
-    const entries::Reading reading = entries::ReadLocations(locations::Leaves());
-    m_shownRows.clear();
-    m_shownUnreadable.clear();
-    KeepShown(locations::Leaves(), reading);
+    m_shown.ReadAll();
+    m_shown.EndFirst();
     if (const DWORD error = RecordLastLook(); error != 0) {
         Tell(L"What is seen now could not be recorded: " + win::SystemErrorText(error) +
              L" The entries keep their marks, and the record is left as it was.");

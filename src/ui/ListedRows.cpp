@@ -50,6 +50,24 @@ void ListedRows::Replace(entries::Rows rows)
     Filter(std::wstring(m_filter));
 }
 
+entries::Rows ListedRows::Release()
+{
+    entries::Rows rows = std::move(m_rows);
+    Replace({});
+    return rows;
+}
+
+void ListedRows::CompleteRowsOf(std::span<const locations::Node* const> leaves,
+                                const std::function<void(entries::Row&)>& also)
+{
+    for (entries::Row& row : m_rows) {
+        if (std::find(leaves.begin(), leaves.end(), &entries::LocationOf(row)) != leaves.end()) {
+            m_completer->Complete(row);
+            also(row);
+        }
+    }
+}
+
 void ListedRows::ShowPublishersIn(HWND list, std::shared_ptr<entries::PublisherCache> cache)
 {
     DropPublisherWork();

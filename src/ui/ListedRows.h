@@ -32,6 +32,8 @@ public:
     // Replaces every row; what is left for later is done as the new rows are read. The
     // publishers still asked for the old rows are no longer verified.
     void Replace(entries::Rows rows);
+    // Lets go of every row as Replace does, and hands them over as they are.
+    [[nodiscard]] entries::Rows Release();
     // The list to redraw as publishers come in, and the answers known so far (shared by the
     // window's lists); until a list is given, no publisher is asked.
     void ShowPublishersIn(HWND list, std::shared_ptr<entries::PublisherCache> cache);
@@ -51,6 +53,8 @@ public:
     [[nodiscard]] const entries::Row& ShownAsRead(size_t row) const { return m_rows[m_shown[row]]; }
     // Every row as read, also those the filter hides, in no particular order.
     [[nodiscard]] const entries::Rows& AllAsRead() const noexcept { return m_rows; }
+    // Completes every row of these locations, also those the filter hides, each then handed to `also`.
+    void CompleteRowsOf(std::span<const locations::Node* const> leaves, const std::function<void(entries::Row&)>& also);
 
     // Whether any row is a Startup folder's file.
     [[nodiscard]] bool AnyFileRows() const;

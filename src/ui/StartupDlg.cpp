@@ -205,10 +205,11 @@ BOOL CStartupDlg::OnInitDialog()
         m_treeLocations.Select(node);
         m_treeLocations.EnsureVisible(node);
     }
+    m_shown.EndFirst();
     // The start node has made its list's columns: the remembered widths are for them.
     ApplyRememberedColumns();
     ApplyRememberedSorts();
-    StartWatch();
+    if (!::GetEnvironmentVariableW(L"NOLT_NOWATCH", nullptr, 0)) StartWatch();
     ::SetTimer(Hwnd(), kAfterFirstFrameTimer, USER_TIMER_MINIMUM, nullptr);
     return TRUE;
 }

@@ -6,6 +6,7 @@
 #include "ui/ListedRows.h"
 #include "ui/MainLayout.h"
 #include "ui/RememberedLook.h"
+#include "ui/ShownLocations.h"
 #include "ui/WriteBackLine.h"
 #include "entries/Read.h"
 #include "entries/WrittenBack.h"
@@ -161,12 +162,14 @@ private:
     // The last look read from the user's record and held against every location; the lists
     // draw their "Seen" cells against it.
     void StartLastLook();
-    // Reads every location again and holds the rows against the last look.
+    // Holds the rows of every location, as last read, against the last look.
     void LookAgain();
     void ShowLastLookLine() const;
-    // What a read of these leaves found, kept as what the window shows of them: the record
-    // written at the close is made of it, without reading any location again.
-    void KeepShown(const std::vector<const locations::Node*>& leaves, const entries::Reading& reading);
+    // The list lets go of its rows before it reads `reread`; those of the locations it read
+    // last and does not read again are kept for the record of the last look.
+    void ReleaseRows(win::VirtualListView& list, const std::vector<const locations::Node*>& reread);
+    // Every location's rows as last read, completed, with the publishers already known.
+    [[nodiscard]] std::vector<const entries::Row*> CompletedPresentRows();
     // Replaces the template's placeholder with the SysLink, made with its text (see docs/WINE.md).
     void CreateShowRemovedLink();
     LRESULT OnShowRemovedLink(NMHDR& header);
@@ -268,9 +271,8 @@ private:
     HFONT m_templateFont = nullptr;
     win::UniqueFont m_fontDialog;
     std::unique_ptr<entries::LastLook> m_lastLook;
-    // Every location as the window last read it (see KeepShown), and those it could not read.
-    entries::Rows m_shownRows;
-    std::vector<const locations::Node*> m_shownUnreadable;
+    // Every location as the window last read it, and those it could not read.
+    ShownLocations m_shown;
     // The answers known of publishers, shared by both lists and the last look's comparison.
     std::shared_ptr<entries::PublisherCache> m_publisherCache;
     win::UniqueFont m_fontSeenMark;

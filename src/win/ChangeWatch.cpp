@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string_view>
 #include <utility>
@@ -80,61 +81,28 @@ bool IsLive(const UniqueKey& key)
                               nullptr, nullptr, nullptr) == ERROR_SUCCESS;
 }
 
-// A key's value names, sorted, in one buffer: a key of 100,000 values costs a few MB here,
-// not a tree node and a string for each name, and the next look is compared without copies.
-class SortedNames {
+// A key's value names as their sorted hashes: a key of 100,000 values costs 0.8 MB here, not
+// its names again. Two names would have to share a 64-bit hash for one that appeared to go
+// untold.
+class NameHashes {
 public:
-    void Add(const wchar_t* name, size_t length)
-    {
-        m_spans.push_back({static_cast<std::uint32_t>(m_chars.size()), static_cast<std::uint32_t>(length)});
-        m_chars.append(name, length);
-    }
-
-    void Sort()
-    {
-        std::sort(m_spans.begin(), m_spans.end(), [this](Span a, Span b) { return View(a) < View(b); });
-    }
-
-    [[nodiscard]] bool Contains(std::wstring_view name) const
-    {
-        const auto found = std::lower_bound(m_spans.begin(), m_spans.end(), name,
-                                            [this](Span span, std::wstring_view value) { return View(span) < value; });
-        return found != m_spans.end() && View(*found) == name;
-    }
-
-    // Those of this look that the older one did not hold.
-    [[nodiscard]] std::set<std::wstring> NotIn(const SortedNames& older) const
-    {
-        std::set<std::wstring> names;
-        for (const Span span : m_spans) {
-            if (!older.Contains(View(span))) {
-                names.emplace(View(span));
-            }
-        }
-        return names;
-    }
+    static size_t Of(std::wstring_view name) { return std::hash<std::wstring_view>{}(name); }
+    void Add(size_t hash) { m_hashes.push_back(hash); }
+    void Sort() { std::sort(m_hashes.begin(), m_hashes.end()); }
+    [[nodiscard]] bool Contains(size_t hash) const { return std::binary_search(m_hashes.begin(), m_hashes.end(), hash); }
 
 private:
-    struct Span {
-        std::uint32_t offset = 0;
-        std::uint32_t length = 0;
-    };
-
-    [[nodiscard]] std::wstring_view View(Span span) const { return {m_chars.data() + span.offset, span.length}; }
-
-    std::wstring m_chars;
-    std::vector<Span> m_spans;
+    std::vector<size_t> m_hashes;
 };
 
-// The names of the key's values; none for a key that is gone.
-SortedNames ValueNames(const UniqueKey& key)
+// Each name of the key's values; none for a key that is gone.
+void ForEachValueName(const UniqueKey& key, const std::function<void(std::wstring_view)>& visit)
 {
-    SortedNames names;
     DWORD count = 0;
     DWORD longest = 0;
     if (!key || ::RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, &longest,
                                    nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
-        return names;
+        return;
     }
     std::wstring name(longest + 1, L'\0');
     for (DWORD index = 0;; ++index) {
@@ -153,10 +121,8 @@ SortedNames ValueNames(const UniqueKey& key)
         if (status != ERROR_SUCCESS) {
             break;  // ERROR_NO_MORE_ITEMS, or the key went
         }
-        names.Add(name.data(), length);
+        visit({name.data(), length});
     }
-    names.Sort();
-    return names;
 }
 
 bool Notify(const UniqueKey& key, DWORD filter, const UniqueKernelHandle& event)
@@ -175,19 +141,33 @@ struct KeyWatch {
     UniqueKey key;
     UniqueKey way;
     std::wstring wayPath;
-    SortedNames names;  // at the last look
+    NameHashes names;  // at the last look
 
     // The names that were not there at the last look, which becomes now.
     std::set<std::wstring> Look()
     {
-        SortedNames now = ValueNames(key);
-        std::set<std::wstring> appeared = now.NotIn(names);
+        NameHashes now;
+        std::set<std::wstring> appeared;
+        ForEachValueName(key, [&](std::wstring_view name) {
+            const size_t hash = NameHashes::Of(name);
+            now.Add(hash);
+            if (!names.Contains(hash)) {
+                appeared.emplace(name);
+            }
+        });
+        now.Sort();
         names = std::move(now);
         return appeared;
     }
 
-    // The first look: what is there as the watch starts is not news, and is not copied.
-    void LookFirst() { names = ValueNames(key); }
+    // The first look: what is there as the watch starts is not news.
+    void LookFirst()
+    {
+        NameHashes now;
+        ForEachValueName(key, [&now](std::wstring_view name) { now.Add(NameHashes::Of(name)); });
+        now.Sort();
+        names = std::move(now);
+    }
 
     [[nodiscard]] std::wstring NearestAbove() const
     {

@@ -1,0 +1,184 @@
+// Where each location's last read rows are: with the list that read it last, or here.
+#include "ui/ShownLocations.h"
+
+#include <algorithm>
+#include <iterator>
+#include <unordered_map>
+#include <utility>
+
+namespace {
+
+bool Contains(const ShownLocations::Leaves& leaves, const locations::Node* leaf)
+{
+    return std::find(leaves.begin(), leaves.end(), leaf) != leaves.end();
+}
+
+} // namespace
+
+void ShownLocations::ReadAll()
+{
+    for (Holder& holder : m_holders) {
+        holder.leaves.clear();
+    }
+    m_held = {};
+    m_unreadable.clear();
+    std::vector<entries::LocationError> errors;
+    const entries::StoreSnapshot store = entries::StoreFor(locations::Leaves());
+    for (const locations::Node* leaf : locations::Leaves()) {
+        entries::LocationRead read = entries::ReadLocation(*leaf, store);
+        if (read.error != 0) {
+            errors.push_back({leaf, read.error});
+            m_unreadable.push_back(leaf);
+        }
+        m_held.push_back({leaf, std::move(read.rows)});
+    }
+    m_firstErrors = std::move(errors);
+}
+
+std::optional<entries::Reading> ShownLocations::TakeFirst(const Leaves& leaves)
+{
+    if (!m_firstErrors) {
+        return std::nullopt;
+    }
+    entries::Reading reading;
+    // Leaf after leaf, as a reading of these leaves has them; one location's rows are taken
+    // whole, so that a key of 100,000 values is never held twice while its list takes it.
+    size_t count = 0;
+    std::vector<entries::Rows*> taken;
+    for (const locations::Node* leaf : leaves) {
+        for (LeafRows& held : m_held) {
+            if (held.leaf == leaf && !held.rows.empty()) {
+                taken.push_back(&held.rows);
+                count += held.rows.size();
+            }
+        }
+    }
+    if (taken.size() == 1) {
+        reading.rows = std::move(*taken.front());
+    } else {
+        reading.rows.reserve(count);
+        for (entries::Rows* rows : taken) {
+            std::move(rows->begin(), rows->end(), std::back_inserter(reading.rows));
+            *rows = {};
+        }
+    }
+    for (const entries::LocationError& error : *m_firstErrors) {
+        if (Contains(leaves, error.location)) {
+            reading.errors.push_back(error);
+        }
+    }
+    Forget(leaves);
+    reading.notes = entries::NotesOf(leaves);
+    m_firstErrors.reset();
+    return reading;
+}
+
+void ShownLocations::EndFirst()
+{
+    m_firstErrors.reset();
+}
+
+ShownLocations::Holder& ShownLocations::HolderOf(const ListedRows& list)
+{
+    for (Holder& holder : m_holders) {
+        if (holder.list == &list) {
+            return holder;
+        }
+    }
+    return m_holders.emplace_back(Holder{&list, {}});
+}
+
+void ShownLocations::Forget(const Leaves& leaves)
+{
+    std::erase_if(m_held, [&leaves](const LeafRows& held) { return Contains(leaves, held.leaf); });
+    std::erase_if(m_unreadable, [&leaves](const locations::Node* leaf) { return Contains(leaves, leaf); });
+}
+
+void ShownLocations::TakeBack(const ListedRows& list, entries::Rows rows, const Leaves& reread)
+{
+    Holder& holder = HolderOf(list);
+    Leaves kept;
+    for (const locations::Node* leaf : holder.leaves) {
+        if (!Contains(reread, leaf)) {
+            kept.push_back(leaf);
+        }
+    }
+    holder.leaves.clear();
+    Forget(reread);
+    if (kept.empty()) {
+        return;
+    }
+    const auto isKept = [&kept](const entries::Row& row) { return Contains(kept, &entries::LocationOf(row)); };
+    // One location's rows stay in the vector they came in.
+    if (kept.size() == 1 && std::all_of(rows.begin(), rows.end(), isKept)) {
+        m_held.push_back({kept.front(), std::move(rows)});
+        return;
+    }
+    for (const locations::Node* leaf : kept) {
+        LeafRows& held = m_held.emplace_back(LeafRows{leaf, {}});
+        for (entries::Row& row : rows) {
+            if (&entries::LocationOf(row) == leaf) {
+                held.rows.push_back(std::move(row));
+            }
+        }
+    }
+}
+
+void ShownLocations::GivenTo(const ListedRows& list, const Leaves& leaves,
+                             const std::vector<entries::LocationError>& errors)
+{
+    m_firstErrors.reset();
+    Forget(leaves);
+    for (Holder& holder : m_holders) {
+        std::erase_if(holder.leaves, [&leaves](const locations::Node* leaf) { return Contains(leaves, leaf); });
+    }
+    HolderOf(list).leaves = leaves;
+    for (const entries::LocationError& error : errors) {
+        m_unreadable.push_back(error.location);
+    }
+}
+
+void ShownLocations::ForEachHeld(const std::function<void(entries::Row&)>& visit)
+{
+    for (LeafRows& held : m_held) {
+        for (entries::Row& row : held.rows) {
+            visit(row);
+        }
+    }
+}
+
+ShownLocations::Leaves ShownLocations::LeavesOf(const ListedRows& list) const
+{
+    for (const Holder& holder : m_holders) {
+        if (holder.list == &list) {
+            return holder.leaves;
+        }
+    }
+    return {};
+}
+
+std::vector<const entries::Row*> ShownLocations::Present(std::initializer_list<const ListedRows*> lists) const
+{
+    std::unordered_map<const locations::Node*, std::vector<const entries::Row*>> byLeaf;
+    for (const LeafRows& held : m_held) {
+        std::vector<const entries::Row*>& rows = byLeaf[held.leaf];
+        for (const entries::Row& row : held.rows) {
+            rows.push_back(&row);
+        }
+    }
+    for (const ListedRows* list : lists) {
+        const Leaves leaves = LeavesOf(*list);
+        for (const entries::Row& row : list->AllAsRead()) {
+            if (Contains(leaves, &entries::LocationOf(row))) {
+                byLeaf[&entries::LocationOf(row)].push_back(&row);
+            }
+        }
+    }
+    std::vector<const entries::Row*> present;
+    for (const locations::Node* leaf : locations::Leaves()) {
+        if (const auto found = byLeaf.find(leaf); found != byLeaf.end()) {
+            present.insert(present.end(), found->second.begin(), found->second.end());
+        }
+    }
+    return present;
+}
