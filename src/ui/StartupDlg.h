@@ -6,6 +6,7 @@
 #include "ui/ListedRows.h"
 #include "ui/MainLayout.h"
 #include "ui/RememberedLook.h"
+#include "ui/WarningColour.h"
 #include "ui/WriteBackLine.h"
 #include "entries/Read.h"
 #include "entries/WrittenBack.h"
@@ -275,6 +276,8 @@ private:
     std::shared_ptr<entries::PublisherCache> m_publisherCache;
     win::UniqueFont m_fontSeenMark;
     HFONT m_fontSeenMarkFrom = nullptr;
+    // The colours of rows whose program is missing, for the paint under way.
+    TextColours m_paintWarningColours{};
     RememberedLook m_remembered;
     // The command and the path column take the width the window gains, once it is placed and
     // except while a DPI change rescales every column.
