@@ -59,7 +59,10 @@ void CStartupDlg::ShowRows(win::VirtualListView& list, const locations::Node& no
     // the new count is told the list asks for nothing (no message is handled in between), and
     // a row it asked for would be past the rows and drawn empty, never freed.
     RowsOf(list).Replace({});
-    ShowRows(list, node, entries::ReadLocations(locations::LeavesUnder(node)));
+    std::optional<entries::Reading> started = TakeStartReading(node);
+    entries::Reading reading =
+        started ? std::move(*started) : entries::ReadLocations(locations::LeavesUnder(node));
+    ShowRows(list, node, std::move(reading));
 }
 
 void CStartupDlg::ShowRows(win::VirtualListView& list, const locations::Node& node, entries::Reading reading)
@@ -100,6 +103,33 @@ void CStartupDlg::ShowRows(win::VirtualListView& list, const locations::Node& no
     if (reading.errors.size() > 1) {
         m_unreadableBelow += L" (and " + std::to_wstring(reading.errors.size() - 1) + L" more)";
     }
+}
+
+std::optional<entries::Reading> CStartupDlg::TakeStartReading(const locations::Node& node)
+{
+    std::optional<entries::Reading> every = std::exchange(m_startReading, std::nullopt);
+    if (!every) {
+        return std::nullopt;
+    }
+    const std::vector<const locations::Node*>& leaves = locations::LeavesUnder(node);
+    if (leaves == locations::Leaves()) {
+        return every;
+    }
+    // Leaf after leaf, in the node's order, as a read of its leaves gives them.
+    entries::Reading part;
+    for (const locations::Node* leaf : leaves) {
+        for (entries::Row& row : every->rows) {
+            if (&entries::LocationOf(row) == leaf) {
+                part.rows.push_back(std::move(row));
+            }
+        }
+    }
+    std::copy_if(every->errors.begin(), every->errors.end(), std::back_inserter(part.errors),
+                 [&leaves](const entries::LocationError& error) {
+                     return std::find(leaves.begin(), leaves.end(), error.location) != leaves.end();
+                 });
+    part.notes = entries::NotesOf(leaves);
+    return part;
 }
 
 void CStartupDlg::ShowNotes(const std::vector<std::wstring>& notes) const

@@ -107,12 +107,14 @@ void CStartupDlg::StartLastLook()
     // the next write replaces it.
     std::optional<entries::SeenRecord> record = file ? entries::ReadSeenRecord(*file) : std::nullopt;
     m_lastLook = std::make_unique<entries::LastLook>(std::move(record), win::Now());
-    LookAgain();
+    entries::Reading reading =
+        m_readAhead.valid() ? m_readAhead.get() : entries::ReadLocations(locations::Leaves());
+    LookAgain(reading);
+    m_startReading = std::move(reading);
 }
 
-void CStartupDlg::LookAgain()
+void CStartupDlg::LookAgain(const entries::Reading& reading)
 {
-    const entries::Reading reading = entries::ReadLocations(locations::Leaves());
     m_shownRows.clear();
     m_shownUnreadable.clear();
     KeepShown(locations::Leaves(), reading);
@@ -187,7 +189,7 @@ void CStartupDlg::MarkAllAsSeen()
     }
     const std::optional<std::wstring> file = entries::UserLastSeenFile();
     m_lastLook = std::make_unique<entries::LastLook>(entries::ReadSeenRecord(file.value_or(L"")), win::Now());
-    LookAgain();
+    LookAgain(entries::ReadLocations(locations::Leaves()));
     ::InvalidateRect(m_listEntries.Hwnd(), nullptr, FALSE);
     ::InvalidateRect(m_listFiles.Hwnd(), nullptr, FALSE);
 }

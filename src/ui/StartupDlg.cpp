@@ -205,6 +205,7 @@ BOOL CStartupDlg::OnInitDialog()
         m_treeLocations.Select(node);
         m_treeLocations.EnsureVisible(node);
     }
+    m_startReading.reset();
     // The start node has made its list's columns: the remembered widths are for them.
     ApplyRememberedColumns();
     ApplyRememberedSorts();

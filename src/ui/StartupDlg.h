@@ -17,6 +17,7 @@
 #include "win/VirtualList.h"
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +36,10 @@ class CStartupDlg : public win::DialogBase {
 public:
     // `treePathAtStart`: the node to select and show once the dialog is up ("" selects nothing).
     explicit CStartupDlg(HWND owner = nullptr, std::wstring treePathAtStart = {});
+
+    // Every location, being read ahead by the caller (StartReading) while the window is made;
+    // the window's start waits for it instead of reading them itself.
+    void ReadAhead(std::future<entries::Reading> reading) { m_readAhead = std::move(reading); }
 
     // Controls, bound at initialisation; the tests read them as a user sees them.
     win::Static m_staticTitle;
@@ -162,8 +167,11 @@ private:
     // The last look read from the user's record and held against every location; the lists
     // draw their "Seen" cells against it.
     void StartLastLook();
-    // Reads every location again and holds the rows against the last look.
-    void LookAgain();
+    // Holds every location's rows, just read, against the last look.
+    void LookAgain(const entries::Reading& everyLocation);
+    // The start node's part of the reading the start made for the last look, so that no
+    // location is read twice; nothing once the start is over.
+    [[nodiscard]] std::optional<entries::Reading> TakeStartReading(const locations::Node& node);
     void ShowLastLookLine() const;
     // What a read of these leaves found, kept as what the window shows of them: the record
     // written at the close is made of it, without reading any location again.
@@ -258,6 +266,8 @@ private:
     // (nothing the window shows first needs it), or by a command that comes before.
     std::optional<win::ComScope> m_com;
     void StartCom();
+    std::future<entries::Reading> m_readAhead;
+    std::optional<entries::Reading> m_startReading;
     win::UniqueBitmap m_bitmapShield;  // beside the restart item of the File menu
     bool m_shieldGreyed = false;       // drawn for the greyed item
     std::wstring m_treePathAtStart;
