@@ -3,6 +3,7 @@
 
 #include "locations/LocationTree.h"
 #include "res/resource.h"
+#include "ui/NodeListing.h"
 #include "ui/SchemeColours.h"
 #include "ui/WarningColour.h"
 #include "win/Dpi.h"
@@ -184,8 +185,8 @@ BOOL CStartupDlg::OnInitDialog()
     m_treeLocations.SetRedraw(false);
     locations::BuildLocationTree(m_treeLocations);
     m_treeLocations.SetRedraw(true);
-    InitEntryListColumns();
-    InitFolderListColumns();
+    InitListColumns(m_listEntries, kEntryListStyles);
+    InitListColumns(m_listFiles, kFolderListStyles);
     // One cache for both lists: a program named in both is verified once.
     m_publisherCache = entries::UserPublisherCache();
     m_entryRows.ShowPublishersIn(m_listEntries.Hwnd(), m_publisherCache);
@@ -297,16 +298,23 @@ LRESULT CStartupDlg::OnTreeCustomDraw(NMHDR& header)
     }
 }
 
-void CStartupDlg::InitEntryListColumns()
+// The list that shows the start node gets that node's columns at once, as showing it would
+// make them: made again then, each column would cost a header item deleted and one inserted
+// (about 0.3 ms apiece under Wine).
+void CStartupDlg::InitListColumns(win::VirtualListView& list, DWORD extendedStyles)
 {
-    InsertColumns(m_listEntries, m_entryRows.Columns(), m_dpi);
-    StyleList(m_listEntries, kEntryListStyles);
-}
-
-void CStartupDlg::InitFolderListColumns()
-{
-    InsertColumns(m_listFiles, m_fileRows.Columns(), m_dpi);
-    StyleList(m_listFiles, kFolderListStyles);
+    ListedRows& rows = RowsOf(list);
+    const locations::Node* start = locations::FindNode(NodePathAtStart());
+    NodeListing listing = start != nullptr ? ListingOf(*start) : NodeListing{};
+    const bool shownAtStart = start != nullptr && listing.onEntriesList == (&list == &m_listEntries);
+    if (shownAtStart) {
+        rows.SetColumns(std::move(listing.columns));
+    }
+    InsertColumns(list, rows.Columns(), m_dpi);
+    if (shownAtStart) {
+        GiveGrowthToStretchColumn(list);
+    }
+    StyleList(list, extendedStyles);
 }
 
 void CStartupDlg::GiveDialogFont()

@@ -203,8 +203,7 @@ private:
     void ShowSearchCount() const;
     void CreateCaptionFonts();
     void CreateHeaderFonts();
-    void InitEntryListColumns();
-    void InitFolderListColumns();
+    void InitListColumns(win::VirtualListView& list, DWORD extendedStyles);
     // The dialog's own font at the present DPI, for every control but the caption band.
     void GiveDialogFont();
     // Which menu items and buttons a node of this side offers; a node of both sides offers all.
