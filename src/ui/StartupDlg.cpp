@@ -187,6 +187,7 @@ BOOL CStartupDlg::OnInitDialog()
     m_treeLocations.SetRedraw(true);
     InitListColumns(m_listEntries, kEntryListStyles);
     InitListColumns(m_listFiles, kFolderListStyles);
+    m_paintWarningColours = WarningColours(IsHighContrastOn());
     // One cache for both lists: a program named in both is verified once.
     m_publisherCache = entries::UserPublisherCache();
     m_entryRows.ShowPublishersIn(m_listEntries.Hwnd(), m_publisherCache);
@@ -267,6 +268,7 @@ INT_PTR CStartupDlg::OnSchemeChange(UINT /*message*/, WPARAM /*wParam*/, LPARAM 
 {
     StyleList(m_listEntries, kEntryListStyles);
     StyleList(m_listFiles, kFolderListStyles);
+    m_paintWarningColours = WarningColours(IsHighContrastOn());
     ::RedrawWindow(Hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     return FALSE;
 }

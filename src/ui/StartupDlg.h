@@ -285,7 +285,8 @@ private:
     std::shared_ptr<entries::PublisherCache> m_publisherCache;
     win::UniqueFont m_fontSeenMark;
     HFONT m_fontSeenMarkFrom = nullptr;
-    // The colours of rows whose program is missing, for the paint under way.
+    // The colours of rows whose program is missing: asked again as each paint begins and when
+    // the system's colours change.
     TextColours m_paintWarningColours{};
     RememberedLook m_remembered;
     // The command and the path column take the width the window gains, once it is placed and
