@@ -168,8 +168,8 @@ VirtualFloor::VirtualFloor(const std::vector<int>& columnWidths, SIZE listSize, 
                                frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
                                ::GetModuleHandleW(nullptr), nullptr);
     ::SetWindowLongPtrW(m_host, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    m_list = ::CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA |
-                                   LVS_SHOWSELALWAYS, 0, 0, listSize.cx, listSize.cy, m_host, nullptr,
+    m_list = ::CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | LVS_REPORT |
+                                   LVS_OWNERDATA | LVS_SHOWSELALWAYS, 0, 0, listSize.cx, listSize.cy, m_host, nullptr,
                                ::GetModuleHandleW(nullptr), nullptr);
     ::SendMessageW(m_list, WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)), FALSE);
     ::SendMessageW(m_list, LVM_SETEXTENDEDLISTVIEWSTYLE, ~0u, LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);

@@ -3,6 +3,7 @@
 
 #include "Product.h"
 #include "app/StartArguments.h"
+#include "entries/ReadAhead.h"
 #include "ui/RememberedLook.h"
 #include "ui/StartupDlg.h"
 #include "win/Prompts.h"
@@ -24,6 +25,8 @@ int CNoltStartupManagerApp::Run()
 
 bool CNoltStartupManagerApp::InitInstance()
 {
+    // Read while the window is made: under Wine the scheduled tasks alone take about 20 ms.
+    std::future<entries::LeafReads> everyLocation = entries::ReadEveryLocationAhead();
     // COM, which the shell dialogs and calls of the commands need on this thread, is started
     // by the main dialog once its first frame is drawn.
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES | ICC_LINK_CLASS};
@@ -33,6 +36,7 @@ bool CNoltStartupManagerApp::InitInstance()
     ::RegisterApplicationRestart(nullptr, 0);
 
     CStartupDlg dialog(nullptr, StartNodePath(::GetCommandLineW(), ReadRememberedLook().node));
+    dialog.ReadAhead(std::move(everyLocation));
     if (dialog.DoModal() == -1) {
         ReportNoMainWindow(::GetLastError());
         return false;

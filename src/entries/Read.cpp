@@ -379,6 +379,17 @@ StoreSnapshot StoreFor(const std::vector<const locations::Node*>& leaves)
     return needsStore ? StoreSnapshot::Read() : StoreSnapshot{};
 }
 
+LeafReads ReadEachLocation(const std::vector<const locations::Node*>& leaves)
+{
+    const StoreSnapshot store = StoreFor(leaves);
+    LeafReads reads;
+    reads.reserve(leaves.size());
+    for (const locations::Node* leaf : leaves) {
+        reads.push_back({leaf, ReadLocation(*leaf, store)});
+    }
+    return reads;
+}
+
 Reading ReadLocations(const std::vector<const locations::Node*>& leaves, const StoreSnapshot& store,
                       const UserRoot& root)
 {

@@ -102,6 +102,14 @@ struct Reading {
 // Which reader a leaf is read by.
 [[nodiscard]] LocationRead ReadLocation(const locations::Node& leaf, const StoreSnapshot& store,
                                         const UserRoot& root = {});
+// One leaf's read, kept apart from the others'.
+struct LeafRead {
+    const locations::Node* leaf = nullptr;
+    LocationRead read;
+};
+using LeafReads = std::vector<LeafRead>;
+// Each leaf read on its own, in the leaves' order, the store read once for all of them.
+[[nodiscard]] LeafReads ReadEachLocation(const std::vector<const locations::Node*>& leaves);
 // The rows of each leaf in turn, for the store and root given.
 [[nodiscard]] Reading ReadLocations(const std::vector<const locations::Node*>& leaves, const StoreSnapshot& store,
                                     const UserRoot& root);

@@ -110,8 +110,12 @@ void CStartupDlg::StartLastLook()
     std::optional<entries::SeenRecord> record = file ? entries::ReadSeenRecord(*file) : std::nullopt;
     m_lastLook = std::make_unique<entries::LastLook>(std::move(record), win::Now());
     // The first view takes its rows from this reading (see ShowRows): a start reads each
-    // location once.
-    m_shown.ReadAll();
+    // location once, on the thread the start began it on when there is one.
+    if (m_readAhead.valid()) {
+        m_shown.ReadAll(m_readAhead.get());
+    } else {
+        m_shown.ReadAll();
+    }
     LookAgain();
 }
 

@@ -17,20 +17,27 @@ bool Contains(const ShownLocations::Leaves& leaves, const locations::Node* leaf)
 
 void ShownLocations::ReadAll()
 {
+    ReadAll(entries::ReadEachLocation(locations::Leaves()));
+}
+
+void ShownLocations::ReadAll(entries::LeafReads reads)
+{
     for (Holder& holder : m_holders) {
         holder.leaves.clear();
     }
     m_held = {};
     m_unreadable.clear();
+    m_firstPartlyDenied.clear();
     std::vector<entries::LocationError> errors;
-    const entries::StoreSnapshot store = entries::StoreFor(locations::Leaves());
-    for (const locations::Node* leaf : locations::Leaves()) {
-        entries::LocationRead read = entries::ReadLocation(*leaf, store);
-        if (read.error != 0) {
-            errors.push_back({leaf, read.error});
-            m_unreadable.push_back(leaf);
+    for (entries::LeafRead& each : reads) {
+        if (each.read.error != 0) {
+            errors.push_back({each.leaf, each.read.error});
+            m_unreadable.push_back(each.leaf);
         }
-        m_held.push_back({leaf, std::move(read.rows)});
+        if (each.read.partlyDenied) {
+            m_firstPartlyDenied.push_back(each.leaf);
+        }
+        m_held.push_back({each.leaf, std::move(each.read.rows)});
     }
     m_firstErrors = std::move(errors);
 }
@@ -69,6 +76,10 @@ std::optional<entries::Reading> ShownLocations::TakeFirst(const Leaves& leaves)
     }
     Forget(leaves);
     reading.notes = entries::NotesOf(leaves);
+    if (std::any_of(leaves.begin(), leaves.end(),
+                    [this](const locations::Node* leaf) { return Contains(m_firstPartlyDenied, leaf); })) {
+        reading.notes.emplace_back(entries::kPartlyDeniedNote);
+    }
     m_firstErrors.reset();
     return reading;
 }

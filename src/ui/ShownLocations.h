@@ -21,6 +21,8 @@ public:
     // vector of their own: no list's rows are the latest of any location now. Until a list takes
     // its rows (TakeFirst), the reading is new.
     void ReadAll();
+    // The same from a reading of every leaf made elsewhere (ahead, on another thread).
+    void ReadAll(entries::LeafReads reads);
     // The first list shown after KeepAll takes its leaves' rows from that reading instead of
     // reading them again; nothing once a list has taken them or any list was read since.
     [[nodiscard]] std::optional<entries::Reading> TakeFirst(const Leaves& leaves);
@@ -60,4 +62,5 @@ private:
     std::vector<Holder> m_holders;
     // The errors of KeepAll's reading while its rows are new.
     std::optional<std::vector<entries::LocationError>> m_firstErrors;
+    std::vector<const locations::Node*> m_firstPartlyDenied;  // of that reading
 };

@@ -3,6 +3,7 @@
 
 #include "locations/LocationTree.h"
 #include "res/resource.h"
+#include "ui/NodeListing.h"
 #include "ui/SchemeColours.h"
 #include "ui/WarningColour.h"
 #include "win/Dpi.h"
@@ -184,8 +185,9 @@ BOOL CStartupDlg::OnInitDialog()
     m_treeLocations.SetRedraw(false);
     locations::BuildLocationTree(m_treeLocations);
     m_treeLocations.SetRedraw(true);
-    InitEntryListColumns();
-    InitFolderListColumns();
+    InitListColumns(m_listEntries, kEntryListStyles);
+    InitListColumns(m_listFiles, kFolderListStyles);
+    m_paintWarningColours = WarningColours(IsHighContrastOn());
     // One cache for both lists: a program named in both is verified once.
     m_publisherCache = entries::UserPublisherCache();
     m_entryRows.ShowPublishersIn(m_listEntries.Hwnd(), m_publisherCache);
@@ -266,6 +268,7 @@ INT_PTR CStartupDlg::OnSchemeChange(UINT /*message*/, WPARAM /*wParam*/, LPARAM 
 {
     StyleList(m_listEntries, kEntryListStyles);
     StyleList(m_listFiles, kFolderListStyles);
+    m_paintWarningColours = WarningColours(IsHighContrastOn());
     ::RedrawWindow(Hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
     return FALSE;
 }
@@ -297,16 +300,23 @@ LRESULT CStartupDlg::OnTreeCustomDraw(NMHDR& header)
     }
 }
 
-void CStartupDlg::InitEntryListColumns()
+// The list that shows the start node gets that node's columns at once, as showing it would
+// make them: made again then, each column would cost a header item deleted and one inserted
+// (about 0.3 ms apiece under Wine).
+void CStartupDlg::InitListColumns(win::VirtualListView& list, DWORD extendedStyles)
 {
-    InsertColumns(m_listEntries, m_entryRows.Columns(), m_dpi);
-    StyleList(m_listEntries, kEntryListStyles);
-}
-
-void CStartupDlg::InitFolderListColumns()
-{
-    InsertColumns(m_listFiles, m_fileRows.Columns(), m_dpi);
-    StyleList(m_listFiles, kFolderListStyles);
+    ListedRows& rows = RowsOf(list);
+    const locations::Node* start = locations::FindNode(NodePathAtStart());
+    NodeListing listing = start != nullptr ? ListingOf(*start) : NodeListing{};
+    const bool shownAtStart = start != nullptr && listing.onEntriesList == (&list == &m_listEntries);
+    if (shownAtStart) {
+        rows.SetColumns(std::move(listing.columns));
+    }
+    InsertColumns(list, rows.Columns(), m_dpi);
+    if (shownAtStart) {
+        GiveGrowthToStretchColumn(list);
+    }
+    StyleList(list, extendedStyles);
 }
 
 void CStartupDlg::GiveDialogFont()

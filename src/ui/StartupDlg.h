@@ -7,6 +7,7 @@
 #include "ui/MainLayout.h"
 #include "ui/RememberedLook.h"
 #include "ui/ShownLocations.h"
+#include "ui/WarningColour.h"
 #include "ui/WriteBackLine.h"
 #include "entries/Read.h"
 #include "entries/WrittenBack.h"
@@ -17,6 +18,7 @@
 #include "win/VirtualList.h"
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +37,10 @@ class CStartupDlg : public win::DialogBase {
 public:
     // `treePathAtStart`: the node to select and show once the dialog is up ("" selects nothing).
     explicit CStartupDlg(HWND owner = nullptr, std::wstring treePathAtStart = {});
+
+    // Every location, being read ahead by the caller (StartReading) while the window is made;
+    // the window's start waits for it instead of reading them itself.
+    void ReadAhead(std::future<entries::LeafReads> reading) { m_readAhead = std::move(reading); }
 
     // Controls, bound at initialisation; the tests read them as a user sees them.
     win::Static m_staticTitle;
@@ -197,8 +203,7 @@ private:
     void ShowSearchCount() const;
     void CreateCaptionFonts();
     void CreateHeaderFonts();
-    void InitEntryListColumns();
-    void InitFolderListColumns();
+    void InitListColumns(win::VirtualListView& list, DWORD extendedStyles);
     // The dialog's own font at the present DPI, for every control but the caption band.
     void GiveDialogFont();
     // Which menu items and buttons a node of this side offers; a node of both sides offers all.
@@ -260,6 +265,7 @@ private:
     // (nothing the window shows first needs it), or by a command that comes before.
     std::optional<win::ComScope> m_com;
     void StartCom();
+    std::future<entries::LeafReads> m_readAhead;
     win::UniqueBitmap m_bitmapShield;  // beside the restart item of the File menu
     bool m_shieldGreyed = false;       // drawn for the greyed item
     std::wstring m_treePathAtStart;
@@ -277,6 +283,9 @@ private:
     std::shared_ptr<entries::PublisherCache> m_publisherCache;
     win::UniqueFont m_fontSeenMark;
     HFONT m_fontSeenMarkFrom = nullptr;
+    // The colours of rows whose program is missing: asked again as each paint begins and when
+    // the system's colours change.
+    TextColours m_paintWarningColours{};
     RememberedLook m_remembered;
     // The command and the path column take the width the window gains, once it is placed and
     // except while a DPI change rescales every column.

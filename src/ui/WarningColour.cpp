@@ -51,41 +51,39 @@ double ContrastRatio(COLORREF a, COLORREF b) noexcept
 LRESULT CStartupDlg::OnListCustomDraw(NMHDR& header)
 {
     auto& draw = reinterpret_cast<NMLVCUSTOMDRAW&>(header);
+    if (draw.nmcd.dwDrawStage == CDDS_PREPAINT) {
+        // Asked once a paint, not once a cell: under Wine with a theme every such question
+        // goes to the server three times.
+        m_paintWarningColours = WarningColours(IsHighContrastOn());
+        return CDRF_NOTIFYITEMDRAW;
+    }
+    if ((draw.nmcd.dwDrawStage & CDDS_ITEMPREPAINT) != CDDS_ITEMPREPAINT) {
+        return CDRF_DODEFAULT;
+    }
     // A virtual list keeps no item data: the row's marks are read from its rows.
     const win::VirtualListView* list = ListOf(header.hwndFrom);
     const auto row = static_cast<size_t>(draw.nmcd.dwItemSpec);
     const std::uint32_t flags = list != nullptr ? list->Flags(row) : 0;
     const bool missing = (flags & kRowProgramMissing) != 0;
-    const auto giveWarningColours = [&draw] {
-        const TextColours colours = WarningColours(IsHighContrastOn());
-        draw.clrText = colours.text;
-        draw.clrTextBk = colours.background;
-    };
-    switch (draw.nmcd.dwDrawStage) {
-    case CDDS_PREPAINT:
-        return CDRF_NOTIFYITEMDRAW;
-    case CDDS_ITEMPREPAINT:
-        if (missing) {
-            giveWarningColours();
-        }
+    if (missing) {
+        draw.clrText = m_paintWarningColours.text;
+        draw.clrTextBk = m_paintWarningColours.background;
+    }
+    if (draw.nmcd.dwDrawStage == CDDS_ITEMPREPAINT) {
         // A new or changed row's "Seen" cell is drawn in bold, which a high-contrast theme keeps.
         if ((flags & kRowSeenMarked) != 0) {
             return CDRF_NOTIFYSUBITEMDRAW | (missing ? CDRF_NEWFONT : 0);
         }
         return missing ? CDRF_NEWFONT : CDRF_DODEFAULT;
-    case CDDS_ITEMPREPAINT | CDDS_SUBITEM: {
-        if (missing) {
-            giveWarningColours();
-        }
-        const auto columns = RowsOf(*list).Columns();
-        const auto column = static_cast<size_t>(draw.iSubItem);
-        const bool seen = column < columns.size() && columns[column].id == report::ColumnId::Seen;
-        ::SelectObject(draw.nmcd.hdc, seen ? SeenMarkFont(*list) : list->Font());
-        return CDRF_NEWFONT;
     }
-    default:
+    if (list == nullptr) {
         return CDRF_DODEFAULT;
     }
+    const auto columns = RowsOf(*list).Columns();
+    const auto column = static_cast<size_t>(draw.iSubItem);
+    const bool seen = column < columns.size() && columns[column].id == report::ColumnId::Seen;
+    ::SelectObject(draw.nmcd.hdc, seen ? SeenMarkFont(*list) : list->Font());
+    return CDRF_NEWFONT;
 }
 
 HFONT CStartupDlg::SeenMarkFont(const win::ListView& list)

@@ -156,11 +156,15 @@ void VirtualListView::ShowSortArrow(int column, bool ascending) const noexcept
         HDITEMW item{};
         item.mask = HDI_FORMAT;
         ::SendMessageW(header, HDM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+        const int before = item.fmt;
         item.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
         if (i == column) {
             item.fmt |= ascending ? HDF_SORTUP : HDF_SORTDOWN;
         }
-        ::SendMessageW(header, HDM_SETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+        // Under Wine each item set lays the header out and draws it again: only changes are told.
+        if (item.fmt != before) {
+            ::SendMessageW(header, HDM_SETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+        }
     }
 }
 
