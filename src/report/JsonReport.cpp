@@ -4,6 +4,7 @@
 // stands in memory as one tree.
 #include "report/JsonReport.h"
 
+#include "report/Columns.h"
 #include "report/ReportWriter.h"
 #include "report/Rows.h"
 #include "win/Text.h"
@@ -28,12 +29,12 @@ Json& RecordObject(const entries::Row& row)
         }
         return keyed;
     }();
-    const std::vector<std::wstring> cells = ReportCells(row);
-    auto& members = object.get_ref<Json::object_t&>();
-    for (size_t position = 0; position < cells.size(); ++position) {
-        auto& value = (members.begin() + static_cast<std::ptrdiff_t>(position))->second.get_ref<std::string&>();
+    thread_local std::wstring scratch;
+    auto member = object.get_ref<Json::object_t&>().begin();
+    for (const ColumnId id : ReportColumns()) {
+        auto& value = (member++)->second.get_ref<std::string&>();
         value.clear();
-        win::AppendUtf8(value, cells[position]);
+        win::AppendUtf8(value, CellView(row, id, TimeForm::Utc, scratch));
     }
     return object;
 }
@@ -42,15 +43,22 @@ Json& RecordObject(const entries::Row& row)
 
 void AppendJsonObject(std::string& json, const entries::Row& row, JsonLayout layout)
 {
-    // The library's own writer, straight into the buffer: dump() would make a string of its
-    // own for every object. Without an indent it writes no line break (one inside a cell is
-    // escaped); in the array, every line is indented by two more, as dump(2) lays out an element.
-    nlohmann::detail::serializer<Json> writer(nlohmann::detail::output_adapter<char>(json), ' ');
+    // The library's own writer, made once per thread (it holds a buffer and an indent of its
+    // own) over a string whose room is used again; dump() would make a string for every object.
+    // Without an indent it writes no line break (one inside a cell is escaped); in the array,
+    // every line is indented by two more, as dump(2) lays out an element.
+    struct Writer {
+        std::string text;
+        nlohmann::detail::serializer<Json> serializer{nlohmann::detail::output_adapter<char>(text), ' '};
+    };
+    thread_local Writer writer;
+    writer.text.clear();
     if (layout == JsonLayout::OneLine) {
-        writer.dump(RecordObject(row), false, false, 0);
+        writer.serializer.dump(RecordObject(row), false, false, 0);
     } else {
-        writer.dump(RecordObject(row), true, false, 2, 2);
+        writer.serializer.dump(RecordObject(row), true, false, 2, 2);
     }
+    json += writer.text;
 }
 
 std::string FormatJson(const entries::Rows& rows)

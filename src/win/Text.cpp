@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 namespace win {
 
 bool IsBlank(wchar_t c) noexcept
@@ -178,8 +180,20 @@ std::wstring WithoutLoneSurrogates(std::wstring_view text)
 // and whose two calls a cell (sizing, then converting) cost more than the encoding itself.
 void AppendUtf8(std::string& utf8, std::wstring_view text)
 {
-    utf8.reserve(utf8.size() + text.size());
-    for (size_t at = 0; at < text.size(); ++at) {
+    // Most cells are ASCII to their end: that run is copied a character a byte, in one go.
+    size_t ascii = 0;
+    while (ascii < text.size() && text[ascii] < 0x80) {
+        ++ascii;
+    }
+    const size_t end = utf8.size();
+    utf8.resize(end + ascii);
+    std::transform(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(ascii), utf8.begin() + static_cast<std::ptrdiff_t>(end),
+                   [](wchar_t c) { return static_cast<char>(c); });
+    if (ascii == text.size()) {
+        return;
+    }
+    utf8.reserve(utf8.size() + text.size() - ascii);
+    for (size_t at = ascii; at < text.size(); ++at) {
         char32_t c = text[at];
         if (IsHighSurrogate(text[at]) && at + 1 < text.size() && IsLowSurrogate(text[at + 1])) {
             c = 0x10000 + ((c - 0xD800) << 10) + (text[at + 1] - 0xDC00);
