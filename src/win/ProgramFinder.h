@@ -7,7 +7,9 @@
 
 #include <array>
 #include <optional>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace win {
@@ -28,17 +30,25 @@ public:
     [[nodiscard]] ProgramPresence OfFile(const std::wstring& path);
 
 private:
+    // Looked up by a view of the text: a question about a folder of a path makes no string.
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::wstring_view text) const noexcept { return std::hash<std::wstring_view>{}(text); }
+    };
+    template <class Value>
+    using ByText = std::unordered_map<std::wstring, Value, TextHash, std::equal_to<>>;
+
     struct Listing {
         int asked = 0;
         bool listed = false;
-        std::unordered_map<std::wstring, DWORD> attributes;  // by lower-case long and short name
+        ByText<DWORD> attributes;  // by lower-case long and short name
     };
 
-    // A full path and its lower-case form, folded once for every question about it.
+    // A full path and its lower-case form (of the same length), folded once for every question
+    // about it and the folders above it.
     struct Path {
-        std::wstring full;
-        std::wstring lower;
-        [[nodiscard]] static Path Of(std::wstring fullPath);
+        std::wstring_view full;
+        std::wstring_view lower;
         [[nodiscard]] Path Parent() const;
     };
 
@@ -50,9 +60,9 @@ private:
     [[nodiscard]] bool IsFile(const Path& path);
 
     std::array<signed char, 26> m_localDrives{};  // by letter: -1 not asked yet, 0 no, 1 yes
-    std::unordered_map<std::wstring, ProgramLookup> m_looked;  // by candidate
-    std::unordered_map<std::wstring, bool> m_folders;          // by folder: whether it exists
-    std::unordered_map<std::wstring, Listing> m_listings;      // by folder
+    ByText<ProgramLookup> m_looked;  // by candidate
+    ByText<bool> m_folders;          // by folder: whether it exists
+    ByText<Listing> m_listings;      // by folder
 };
 
 } // namespace win

@@ -87,11 +87,18 @@ std::wstring ToLower(std::wstring_view text)
     // What CharLowerBuffW does, from the kernel: that one would bring the window manager into
     // the console program with the first path it looks at.
     std::wstring lower(text);
-    if (!lower.empty()) {
-        const int length = static_cast<int>(lower.size());
-        (void)::LCMapStringEx(LOCALE_NAME_USER_DEFAULT, LCMAP_LOWERCASE, text.data(), length, lower.data(), length,
-                              nullptr, nullptr, 0);
+    // Plain ASCII lowers alike in every locale (the mapping is not linguistic): no kernel call.
+    if (std::all_of(lower.begin(), lower.end(), [](wchar_t c) { return c < 0x80; })) {
+        for (wchar_t& c : lower) {
+            if (c >= L'A' && c <= L'Z') {
+                c = static_cast<wchar_t>(c + (L'a' - L'A'));
+            }
+        }
+        return lower;
     }
+    const int length = static_cast<int>(lower.size());
+    (void)::LCMapStringEx(LOCALE_NAME_USER_DEFAULT, LCMAP_LOWERCASE, text.data(), length, lower.data(), length, nullptr,
+                          nullptr, 0);
     return lower;
 }
 
