@@ -43,6 +43,14 @@ locations::NameDataList StoreSnapshot::Section(const locations::RegistryLocation
     return m_store ? m_store->ReadSection(locations::StoreSection(location)) : locations::NameDataList{};
 }
 
+void StoreSnapshot::ForEachInSection(const locations::RegistryLocation& location,
+                                     const disabled::DisabledStore::LineVisit& visit) const
+{
+    if (m_store) {
+        (void)m_store->ForEachInSection(locations::StoreSection(location), visit);
+    }
+}
+
 locations::NameSet StoreSnapshot::NamesAlsoStored(const locations::RegistryLocation& location,
                                                   const locations::NameDataList& values) const
 {
@@ -77,6 +85,21 @@ locations::NameSet NamesOf(const locations::NameDataList& values)
 
 using RowSink = std::function<void(Row&&)>;
 
+// A stored line's row, its text copied once out of the store's buffer.
+EntryRow StoredRowOf(const locations::Node& leaf, std::wstring_view name, std::wstring_view command, DWORD type,
+                     const locations::SwitchTable& switches, const locations::NameSet& otherSide)
+{
+    EntryRow row;
+    row.location = &leaf;
+    row.startupSwitch = switches.Of(name);
+    row.alsoOnOtherSide = otherSide.Has(name);
+    row.type = type;
+    row.name = name;
+    row.command = command;
+    row.program = ProgramOfValue(type, row.command);
+    return row;
+}
+
 EntryRow EntryRowOf(const locations::Node& leaf, locations::NameData&& value, const locations::SwitchTable& switches,
                     const locations::NameSet& otherSide)
 {
@@ -100,7 +123,9 @@ locations::SwitchTable SwitchesOf(const locations::Node& leaf, const UserRoot& r
 DWORD LiveEntries(const locations::Node& leaf, const StoreSnapshot& store, const UserRoot& root, const RowSink& add)
 {
     const locations::SwitchTable switches = SwitchesOf(leaf, root);
-    const locations::NameSet otherSide = NamesOf(store.Section(*leaf.registry));
+    locations::NameSet otherSide;
+    store.ForEachInSection(*leaf.registry,
+                           [&otherSide](std::wstring_view name, std::wstring_view, DWORD) { otherSide.Add(name); });
     return static_cast<DWORD>(locations::ForEachLocationValue(
         UnderRoot(*leaf.registry, root), [&](locations::NameData&& value) {
             add(EntryRowOf(leaf, std::move(value), switches, otherSide));
@@ -125,9 +150,10 @@ DWORD StoredEntries(const locations::Node& leaf, const StoreSnapshot& store, con
     const locations::NameSet liveNames = NamesOf(live);
     live = {};
     const locations::SwitchTable switches = SwitchesOf(leaf, root);
-    for (locations::NameData& value : store.Section(*leaf.registry)) {
-        add(EntryRowOf(leaf, std::move(value), switches, liveNames));
-    }
+    // Each line becomes its row as it is met: the section is never copied whole first.
+    store.ForEachInSection(*leaf.registry, [&](std::wstring_view name, std::wstring_view command, DWORD type) {
+        add(StoredRowOf(leaf, name, command, type, switches, liveNames));
+    });
     return 0;
 }
 
@@ -177,13 +203,29 @@ DWORD LocationRows(const locations::Node& leaf, const StoreSnapshot& store, cons
                                                   : LiveEntries(leaf, store, root, add);
 }
 
-// What a whole read keeps: every row, or none of a location that could not be read.
+// What a whole read keeps: every row, or none of a location that could not be read. The rows
+// are gathered in pieces and moved once into a vector of their number: one grown row by row
+// would hold up to twice its rows' room, and both its old and new room while it grows.
 LocationRead Collected(const std::function<DWORD(const RowSink&)>& read)
 {
+    constexpr size_t kPieceRows = 4096;
+    std::vector<Rows> pieces;
+    size_t count = 0;
     LocationRead collected;
-    collected.error = read([&collected](Row&& row) { collected.rows.push_back(std::move(row)); });
+    collected.error = read([&](Row&& row) {
+        if (pieces.empty() || pieces.back().size() == kPieceRows) {
+            pieces.emplace_back().reserve(kPieceRows);
+        }
+        pieces.back().push_back(std::move(row));
+        ++count;
+    });
     if (collected.error != 0) {
-        collected.rows.clear();
+        return collected;
+    }
+    collected.rows.reserve(count);
+    for (Rows& piece : pieces) {
+        std::move(piece.begin(), piece.end(), std::back_inserter(collected.rows));
+        piece = Rows();
     }
     return collected;
 }

@@ -2,15 +2,14 @@
 #pragma once
 
 #include "win/CommandLine.h"
+#include "win/Text.h"
 
 #include <windows.h>
 
 #include <array>
 #include <optional>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 namespace win {
 
@@ -30,13 +29,9 @@ public:
     [[nodiscard]] ProgramPresence OfFile(const std::wstring& path);
 
 private:
-    // Looked up by a view of the text: a question about a folder of a path makes no string.
-    struct TextHash {
-        using is_transparent = void;
-        size_t operator()(std::wstring_view text) const noexcept { return std::hash<std::wstring_view>{}(text); }
-    };
+    // Asked by views of a path: a question about a folder above it makes no string.
     template <class Value>
-    using ByText = std::unordered_map<std::wstring, Value, TextHash, std::equal_to<>>;
+    using ByText = TextMap<Value>;
 
     struct Listing {
         int asked = 0;

@@ -74,6 +74,15 @@ bool StartsWithNoCase(std::wstring_view text, std::wstring_view prefix) noexcept
 std::wstring FoldCase(std::wstring_view text)
 {
     std::wstring folded(text);
+    // Plain ASCII folds alike in every locale: only its small letters change, without a kernel call.
+    if (std::all_of(folded.begin(), folded.end(), [](wchar_t c) { return c < 0x80; })) {
+        for (wchar_t& c : folded) {
+            if (c >= L'a' && c <= L'z') {
+                c = static_cast<wchar_t>(c - (L'a' - L'A'));
+            }
+        }
+        return folded;
+    }
     if (!folded.empty()) {
         const int length = static_cast<int>(folded.size());
         ::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, text.data(), length, folded.data(), length, nullptr,
