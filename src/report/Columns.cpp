@@ -216,16 +216,16 @@ const std::wstring& ThisComputer()
 // The cells every row has alike; nothing for the other columns.
 std::optional<std::wstring_view> RecordCell(const Row& row, ColumnId id)
 {
-    const entries::User* user = entries::UserOf(row);
     switch (id) {
     case ColumnId::Location:
         return entries::LocationOf(row).path;
     case ColumnId::Computer:
         return ThisComputer();
     case ColumnId::User:
-        return user != nullptr ? std::wstring_view(user->name) : std::wstring_view();
-    case ColumnId::UserSid:
-        return user != nullptr ? std::wstring_view(user->sid) : std::wstring_view();
+    case ColumnId::UserSid: {
+        const entries::User* user = entries::UserOf(row);
+        return user == nullptr ? std::wstring_view() : id == ColumnId::User ? user->name : user->sid;
+    }
     case ColumnId::Schema:
         return kSchemaVersion;
     default:

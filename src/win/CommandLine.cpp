@@ -29,17 +29,19 @@ constexpr size_t kMaxExpandedRoom = size_t{1} << 21;
 std::optional<std::wstring> FullPath(const std::wstring& path)
 {
     std::wstring full;
+    return AssignFullPath(full, path) ? std::optional<std::wstring>(std::move(full)) : std::nullopt;
+}
+
+bool AssignFullPath(std::wstring& full, const std::wstring& path)
+{
     DWORD length = 0;
     const DWORD error = GrowUntilItFits({L"win::FullPath", MAX_PATH, kPathRoomBound}, [&](size_t room) {
         full.resize(room);
         length = ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(room), full.data(), nullptr);
         return LengthAnswer(length, room);
     });
-    if (error != 0) {
-        return std::nullopt;
-    }
-    full.resize(length);
-    return full;
+    full.resize(error == 0 ? length : 0);
+    return error == 0;
 }
 
 bool HasFolderPart(const std::wstring& name)
@@ -111,10 +113,12 @@ ProgramLookup FindUnquotedProgram(std::wstring_view line, const CandidateFinder&
     while (!line.empty() && IsBlank(line.back())) {
         line.remove_suffix(1);
     }
+    std::wstring candidate;  // one room for every beginning of the line
     for (size_t end = 0; end <= line.size(); ++end) {
         const bool atBlank = end < line.size() && IsCommandBlank(line[end]);
         if (end == line.size() || (atBlank && end > 0 && !IsCommandBlank(line[end - 1]))) {
-            ProgramLookup found = find(std::wstring(line.substr(0, end)));
+            candidate.assign(line.substr(0, end));
+            ProgramLookup found = find(candidate);
             if (found.presence != ProgramPresence::Missing) {
                 return found;
             }

@@ -110,7 +110,9 @@ ProgramFinder::Path ProgramFinder::Path::Parent() const
 }
 
 // A missing folder answers for every file below it: a refresh of many programs under folders
-// that are gone asks the file system once per folder, not once per candidate.
+// that are gone asks the file system once per folder, not once per candidate. Only folders
+// whose parent is there are remembered; anything deeper is answered by the missing one above
+// it, so the candidates of unquoted lines under a folder that is gone add nothing to the maps.
 bool ProgramFinder::FolderExists(const Path& folder)
 {
     if (folder.full.size() <= 2) {
@@ -119,11 +121,11 @@ bool ProgramFinder::FolderExists(const Path& folder)
     if (const auto known = m_folders.find(folder.lower); known != m_folders.end()) {
         return known->second;
     }
-    bool exists = FolderExists(folder.Parent());
-    if (exists) {
-        const std::optional<DWORD> attributes = AttributesOf(folder);
-        exists = attributes && IsFolderAttributes(*attributes);
+    if (!FolderExists(folder.Parent())) {
+        return false;
     }
+    const std::optional<DWORD> attributes = AttributesOf(folder);
+    const bool exists = attributes && IsFolderAttributes(*attributes);
     m_folders.emplace(std::wstring(folder.lower), exists);
     return exists;
 }
@@ -133,13 +135,17 @@ ProgramLookup ProgramFinder::FindCandidate(const std::wstring& name)
     if (name.empty()) {
         return {};
     }
+    // The candidate's forms are made in rooms kept from one candidate to the next: most are
+    // answered without a string of their own.
     const bool bare = !HasFolderPart(name);
-    const std::optional<std::wstring> resolved = bare ? name : FullPath(name);
-    if (!resolved || (!bare && !IsOnLocalFixedDrive(*resolved))) {
+    if (bare) {
+        m_full = name;
+    } else if (!AssignFullPath(m_full, name) || !IsOnLocalFixedDrive(m_full)) {
         return {ProgramPresence::NotLooked, {}};
     }
-    const std::wstring& full = *resolved;
-    std::wstring lower = ToLower(full);
+    const std::wstring& full = m_full;
+    std::wstring& lower = m_lower;
+    AssignLower(lower, full);
     // A bare name is remembered apart from a path: "app.exe" is searched, ".\app.exe" is not.
     if (bare) {
         lower.insert(0, 1, L'?');
@@ -158,8 +164,10 @@ ProgramLookup ProgramFinder::FindCandidate(const std::wstring& name)
                 break;
             }
         }
+    } else {
+        return found;  // answered again as cheaply by the missing folder
     }
-    m_looked.emplace(std::move(lower), found);
+    m_looked.emplace(lower, found);
     return found;
 }
 

@@ -58,6 +58,8 @@ private:
     ByText<ProgramLookup> m_looked;  // by candidate
     ByText<bool> m_folders;          // by folder: whether it exists
     ByText<Listing> m_listings;      // by folder
+    std::wstring m_full;   // the candidate asked about, as a full path
+    std::wstring m_lower;  // and lower-cased
 };
 
 } // namespace win

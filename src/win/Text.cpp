@@ -91,11 +91,11 @@ std::wstring FoldCase(std::wstring_view text)
     return folded;
 }
 
-std::wstring ToLower(std::wstring_view text)
+void AssignLower(std::wstring& lower, std::wstring_view text)
 {
     // What CharLowerBuffW does, from the kernel: that one would bring the window manager into
     // the console program with the first path it looks at.
-    std::wstring lower(text);
+    lower.assign(text);
     // Plain ASCII lowers alike in every locale (the mapping is not linguistic): no kernel call.
     if (std::all_of(lower.begin(), lower.end(), [](wchar_t c) { return c < 0x80; })) {
         for (wchar_t& c : lower) {
@@ -103,11 +103,17 @@ std::wstring ToLower(std::wstring_view text)
                 c = static_cast<wchar_t>(c + (L'a' - L'A'));
             }
         }
-        return lower;
+        return;
     }
     const int length = static_cast<int>(lower.size());
     (void)::LCMapStringEx(LOCALE_NAME_USER_DEFAULT, LCMAP_LOWERCASE, text.data(), length, lower.data(), length, nullptr,
                           nullptr, 0);
+}
+
+std::wstring ToLower(std::wstring_view text)
+{
+    std::wstring lower;
+    AssignLower(lower, text);
     return lower;
 }
 

@@ -27,6 +27,8 @@ namespace win {
 [[nodiscard]] std::wstring FoldCase(std::wstring_view text);
 [[nodiscard]] bool StartsWithNoCase(std::wstring_view text, std::wstring_view prefix) noexcept;
 [[nodiscard]] std::wstring ToLower(std::wstring_view text);
+// The same into `lower`, whose room is used again.
+void AssignLower(std::wstring& lower, std::wstring_view text);
 // Bytes that order texts as the file browser orders names (numbers by their value, any case)
 // when compared as plain bytes: one system call per text instead of one per comparison.
 [[nodiscard]] std::string LogicalSortKey(std::wstring_view text);
