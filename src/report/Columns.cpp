@@ -233,14 +233,15 @@ std::optional<std::wstring_view> RecordCell(const Row& row, ColumnId id)
     }
 }
 
-// The entries list's cells of a registry value, of a Run key or of another place.
+// The entries list's cells of a registry value, of a Run key or of another place; the constant
+// ones as they are kept, measured only when their cell is asked for.
 struct ValueCells {
     std::wstring_view name;
     std::wstring_view command;
-    std::wstring_view root;
-    std::wstring_view type;
-    std::wstring_view status;
-    std::wstring_view fullPath;
+    const wchar_t* root;
+    const wchar_t* type;
+    const wchar_t* status;
+    const wchar_t* fullPath;
 };
 
 std::optional<std::wstring_view> ValueCell(const ValueCells& cells, ColumnId id)
@@ -315,7 +316,7 @@ std::wstring_view PlaceCell(const PlaceRow& row, ColumnId id, std::wstring& scra
     const ValueCells cells{row.name, row.command, place.rootText, place.groupLabel,
                            row.task ? TaskStatus(*row.task)
                            : row.enabled ? locations::kStatusEnabled : locations::kStatusDisabled,
-                           row.keyPath};
+                           row.keyPath.c_str()};
     if (const std::optional<std::wstring_view> cell = ValueCell(cells, id)) {
         return *cell;
     }
