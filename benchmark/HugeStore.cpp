@@ -19,6 +19,7 @@
 #include <windows.h>
 #include <psapi.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -104,7 +105,8 @@ bool NeverReplace(const disabled::ReplaceQuestion&)
 }
 
 // The console program's listing of the store's section, written to a file; a process of its own.
-double ConsoleList(const std::wstring& cli, const std::wstring& out)
+// Its peak working set is read while it runs (Wine cannot tell an ended process's), in MB.
+double ConsoleList(const std::wstring& cli, const std::wstring& out, double& peakMegabytes)
 {
     std::wstring commandLine = L"\"" + cli + L"\" list --format csv --location \"" + kDisabledRun64 + L"\" --out \"" +
                                out + L"\"";
@@ -118,7 +120,16 @@ double ConsoleList(const std::wstring& cli, const std::wstring& out)
     }
     win::UniqueKernelHandle process(info.hProcess);
     win::UniqueKernelHandle thread(info.hThread);
-    ::WaitForSingleObject(process.get(), INFINITE);
+    constexpr DWORD kMemoryPollMs = 2;
+    SIZE_T peak = 0;
+    while (::WaitForSingleObject(process.get(), kMemoryPollMs) == WAIT_TIMEOUT) {
+        PROCESS_MEMORY_COUNTERS memory{};
+        memory.cb = sizeof(memory);
+        if (::GetProcessMemoryInfo(process.get(), &memory, sizeof(memory))) {
+            peak = std::max(peak, memory.PeakWorkingSetSize);
+        }
+    }
+    peakMegabytes = std::max(peakMegabytes, static_cast<double>(peak) / (1024.0 * 1024.0));
     return bench::NowMs() - start;
 }
 
@@ -205,11 +216,19 @@ void HugeStoreRows(int runs)
     const std::wstring cli = ProgramFolder() + L"\\..\\NoltStartupManagerCli.exe";
     const std::wstring out = *folder + L"..\\huge-list.csv";
     std::vector<double> console;
+    double consolePeak = 0;
     for (int run = 0; run < runs; ++run) {
-        console.push_back(ConsoleList(cli, out));
+        console.push_back(ConsoleList(cli, out, consolePeak));
     }
+    WIN32_FILE_ATTRIBUTE_DATA written{};
+    ::GetFileAttributesExW(out.c_str(), GetFileExInfoStandard, &written);
+    const double listedMegabytes =
+        static_cast<double>((ULONGLONG{written.nFileSizeHigh} << 32) | written.nFileSizeLow) / (1024.0 * 1024.0);
     ::DeleteFileW(out.c_str());
     PrintRow(L"console's csv list of it, as a process", FromSamples(console), read);
+    PrintNote(win::Format(L"  the console's listing: %.0f MB of CSV written; its peak working set %.1f MB (%.2f times "
+                          L"the file, the whole process)",
+                          listedMegabytes, consolePeak, consolePeak / megabytes));
 
     // The window: the refresh of the store's leaf, and Disable and Enable with the refresh that
     // follows each.

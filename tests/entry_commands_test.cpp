@@ -19,6 +19,7 @@
 #include "support/StoreFile.h"
 #include "win/CommandLine.h"
 #include "win/Handles.h"
+#include "win/ProgramFinder.h"
 #include "win/Shell.h"
 #include "win/Text.h"
 
@@ -781,6 +782,39 @@ TEST(ProgramOfCommandLine, IsTheFileTheSystemWouldStart)
             EXPECT_EQ(Lower(*program), Lower(*c.program));
         }
     }
+}
+
+// The finder of a refresh remembers the folders that are gone and answers everything below
+// them from there: its answers stay those of a plain look-up, asked the first time or again,
+// through "..", and for more unquoted lines under one missing folder than it asks of the
+// system before it lists their parent.
+TEST(ProgramOfCommandLine, TheRefreshFinderAnswersAsThePlainLookUp)
+{
+    ScratchFolder root(L"Nolt Finder");
+    fs::create_directories(fs::path(root.File(L"present")));
+    root.Recorder(L"present\\app.exe");
+    std::vector<std::wstring> lines;
+    for (int i = 0; i < 20; ++i) {
+        lines.push_back(root.File(L"gone\\sub " + std::to_wstring(i) + L"\\app.exe /x /y=1"));
+    }
+    lines.push_back(root.File(L"gone\\..\\present\\app.exe /x"));
+    lines.push_back(root.File(L"present\\app.exe /x"));
+    lines.push_back(root.File(L"present\\app /x"));
+    lines.push_back(L"\"" + root.File(L"gone\\app.exe") + L"\" /x");
+    lines.push_back(L"\"" + root.File(L"present\\app.exe") + L"\" /x");
+    win::ProgramFinder finder;
+    for (int round = 0; round < 2; ++round) {
+        for (const std::wstring& line : lines) {
+            SCOPED_TRACE(::testing::PrintToString(line) + " in round " + std::to_string(round));
+            const std::optional<std::wstring> plain = win::FindProgramOfCommandLine(line);
+            const win::ProgramLookup found = finder.OfCommandLine(line);
+            ASSERT_EQ(found.presence == win::ProgramPresence::Found, plain.has_value());
+            if (plain) {
+                EXPECT_EQ(Lower(found.path), Lower(*plain));
+            }
+        }
+    }
+    EXPECT_TRUE(win::FindProgramOfCommandLine(lines.back()).has_value());
 }
 
 // ---- Turn off ----

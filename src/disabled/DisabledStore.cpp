@@ -227,6 +227,13 @@ locations::NameDataList DisabledStore::ReadSection(std::wstring_view section) co
     return SectionWithTypes(m_current, section);
 }
 
+size_t DisabledStore::ForEachInSection(std::wstring_view section, const LineVisit& visit) const
+{
+    return m_current.ForEachPair(section, [&visit](std::wstring_view name, std::wstring_view command) {
+        visit(name, command, RegistryTypeForStoredCommand(command));
+    });
+}
+
 std::vector<bool> DisabledStore::HasLines(std::wstring_view section,
                                          const std::vector<std::wstring_view>& names) const
 {

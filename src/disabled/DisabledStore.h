@@ -80,6 +80,10 @@ public:
     [[nodiscard]] std::optional<DisabledStore> AgainIfUnchanged(DWORD& error) const;
 
     [[nodiscard]] locations::NameDataList ReadSection(std::wstring_view section) const;
+    // The lines of ReadSection handed over as views into the store's text, valid during the
+    // call, each with its type: nothing copied. Returns how many were handed over.
+    using LineVisit = std::function<void(std::wstring_view name, std::wstring_view command, DWORD type)>;
+    size_t ForEachInSection(std::wstring_view section, const LineVisit& visit) const;
     // The command of the first line of that name.
     [[nodiscard]] std::optional<std::wstring> Find(std::wstring_view section, std::wstring_view name) const;
     // Of `names`, those that have a line in the section (StoreText::HasLines).

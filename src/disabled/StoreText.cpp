@@ -302,19 +302,28 @@ void StoreText::VisitEntries(std::wstring_view section, Visit visit) const
     }
 }
 
-locations::NameDataList StoreText::ReadSection(std::wstring_view section) const
+size_t StoreText::ForEachPair(std::wstring_view section, const PairVisit& visit) const
 {
     std::vector<Entry> entries;
     VisitEntries(section, [&entries](const Entry& entry) { entries.push_back(entry); });
     FoldedNames seen(entries.size());
-    locations::NameDataList pairs;
-    pairs.reserve(entries.size());
+    size_t pairs = 0;
     for (const Entry& entry : entries) {
         const size_t before = seen.Size();
         if (seen.Add(entry.name) == before) {
-            pairs.push_back({std::wstring(entry.name), std::wstring(entry.data)});
+            visit(entry.name, entry.data);
+            ++pairs;
         }
     }
+    return pairs;
+}
+
+locations::NameDataList StoreText::ReadSection(std::wstring_view section) const
+{
+    locations::NameDataList pairs;
+    (void)ForEachPair(section, [&pairs](std::wstring_view name, std::wstring_view data) {
+        pairs.push_back({std::wstring(name), std::wstring(data)});
+    });
     return pairs;
 }
 

@@ -5,6 +5,7 @@
 #include "locations/RegistryReader.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,6 +37,10 @@ public:
     // One pair per name=data line, in file order; of two lines with the same name only the
     // first; lines without "=" are skipped. Name and data are trimmed of white space.
     [[nodiscard]] locations::NameDataList ReadSection(std::wstring_view section) const;
+    // The same pairs handed over in file order as views into the text, valid during the call:
+    // a section of half a million lines is never copied. Returns how many were handed over.
+    using PairVisit = std::function<void(std::wstring_view name, std::wstring_view data)>;
+    size_t ForEachPair(std::wstring_view section, const PairVisit& visit) const;
     // Of `names`, those that have a line in the section, in one pass over it.
     [[nodiscard]] std::vector<bool> HasLines(std::wstring_view section, const std::vector<std::wstring_view>& names) const;
     // The data of the first line of that name.

@@ -44,6 +44,12 @@ locations::NameDataList StoreSnapshot::Section(const locations::RegistryLocation
     return m_store ? m_store->ReadSection(locations::StoreSection(location)) : locations::NameDataList{};
 }
 
+size_t StoreSnapshot::ForEachInSection(const locations::RegistryLocation& location,
+                                       const disabled::DisabledStore::LineVisit& visit) const
+{
+    return m_store ? m_store->ForEachInSection(locations::StoreSection(location), visit) : 0;
+}
+
 locations::NameSet StoreSnapshot::NamesAlsoStored(const locations::RegistryLocation& location,
                                                   const locations::NameDataList& values) const
 {
@@ -67,14 +73,6 @@ locations::NameSet StoreSnapshot::NamesAlsoStored(const locations::RegistryLocat
 
 namespace {
 
-locations::NameSet NamesOf(const locations::NameDataList& values)
-{
-    locations::NameSet names;
-    for (const locations::NameData& value : values) {
-        names.Add(value.name);
-    }
-    return names;
-}
 
 // Where a reader's rows go: each row as it is read, and first how many are coming when the
 // reader knows, so that a location's rows are held in one vector of the right size.
@@ -84,6 +82,21 @@ struct RowSink {
     void operator()(Row&& row) const { add(std::move(row)); }
     void Expect(size_t count) const { expect(count); }
 };
+
+// A stored line's row, its text copied once out of the store's buffer.
+EntryRow StoredRowOf(const locations::Node& leaf, std::wstring_view name, std::wstring_view command, DWORD type,
+                     const locations::SwitchTable& switches, const locations::NameSet& otherSide)
+{
+    EntryRow row;
+    row.location = &leaf;
+    row.startupSwitch = switches.Of(name);
+    row.alsoOnOtherSide = otherSide.Has(name);
+    row.type = type;
+    row.name = name;
+    row.command = command;
+    row.program = ProgramOfValue(type, row.command);
+    return row;
+}
 
 EntryRow EntryRowOf(const locations::Node& leaf, locations::NameData&& value, const locations::SwitchTable& switches,
                     const locations::NameSet& otherSide)
@@ -108,7 +121,9 @@ locations::SwitchTable SwitchesOf(const locations::Node& leaf, const UserRoot& r
 DWORD LiveEntries(const locations::Node& leaf, const StoreSnapshot& store, const UserRoot& root, const RowSink& add)
 {
     const locations::SwitchTable switches = SwitchesOf(leaf, root);
-    const locations::NameSet otherSide = NamesOf(store.Section(*leaf.registry));
+    locations::NameSet otherSide;
+    store.ForEachInSection(*leaf.registry,
+                           [&otherSide](std::wstring_view name, std::wstring_view, DWORD) { otherSide.Add(name); });
     // A value added or removed meanwhile only makes the guess wrong.
     if (DWORD count = 0; locations::CountLocationValues(UnderRoot(*leaf.registry, root), count) == ERROR_SUCCESS) {
         add.Expect(count);
@@ -124,15 +139,18 @@ DWORD StoredEntries(const locations::Node& leaf, const StoreSnapshot& store, con
     if (store.Error() != 0) {
         return store.Error();
     }
-    locations::NameDataList section = store.Section(*leaf.registry);
-    if (section.empty()) {
+    const auto eachName = [&store, &leaf](const locations::NameVisit& visit) {
+        store.ForEachInSection(*leaf.registry, [&visit](std::wstring_view name, std::wstring_view, DWORD) { visit(name); });
+    };
+    const size_t lines = store.ForEachInSection(*leaf.registry, [](std::wstring_view, std::wstring_view, DWORD) {});
+    if (lines == 0) {
         return 0;
     }
     // The live key is asked only for the section's names: the stored rows are whole without
     // it, so a key that cannot be read only leaves marks out, and the debug output says so.
     // A key of 100,000 values beside a section of a few lines is not walked.
     locations::NameSet liveNames;
-    if (const LSTATUS error = locations::FindLocationNames(UnderRoot(*leaf.registry, root), section, liveNames);
+    if (const LSTATUS error = locations::FindLocationNames(UnderRoot(*leaf.registry, root), lines, eachName, liveNames);
         error != ERROR_SUCCESS) {
         const std::wstring line = L"The registry key of " + win::Quoted(leaf.path) +
                                   L" could not be read for its marks: " +
@@ -140,10 +158,11 @@ DWORD StoredEntries(const locations::Node& leaf, const StoreSnapshot& store, con
         ::OutputDebugStringW(line.c_str());
     }
     const locations::SwitchTable switches = SwitchesOf(leaf, root);
-    add.Expect(section.size());
-    for (locations::NameData& value : section) {
-        add(EntryRowOf(leaf, std::move(value), switches, liveNames));
-    }
+    add.Expect(lines);
+    // Each line becomes its row as it is met: the section is never copied whole first.
+    store.ForEachInSection(*leaf.registry, [&](std::wstring_view name, std::wstring_view command, DWORD type) {
+        add(StoredRowOf(leaf, name, command, type, switches, liveNames));
+    });
     return 0;
 }
 

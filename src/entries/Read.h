@@ -27,6 +27,10 @@ public:
 
     // The section's lines in file order; empty when the store could not be read (see Error).
     [[nodiscard]] locations::NameDataList Section(const locations::RegistryLocation& location) const;
+    // The same lines handed over as views into the store, valid during the call (none copied);
+    // nothing when the store could not be read. Returns how many lines were handed over.
+    size_t ForEachInSection(const locations::RegistryLocation& location,
+                            const disabled::DisabledStore::LineVisit& visit) const;
     // Of the values' names, those the section holds too: found in one pass, no row made.
     [[nodiscard]] locations::NameSet NamesAlsoStored(const locations::RegistryLocation& location,
                                                      const locations::NameDataList& values) const;

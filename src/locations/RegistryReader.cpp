@@ -160,7 +160,8 @@ LSTATUS CountLocationValues(const RegistryLocation& location, DWORD& count)
     return win::SystemRegistry().QueryInfo(key.get(), count, longestName, longestData);
 }
 
-LSTATUS FindLocationNames(const RegistryLocation& location, std::span<const NameData> wanted, NameSet& found)
+LSTATUS FindLocationNames(const RegistryLocation& location, size_t wantedCount,
+                          const std::function<void(const NameVisit&)>& eachWanted, NameSet& found)
 {
     win::UniqueKey key;
     const LSTATUS opened = win::OpenKey(location.hive, location.keyPath, KEY_READ | ViewFlag(location), key);
@@ -174,19 +175,25 @@ LSTATUS FindLocationNames(const RegistryLocation& location, std::span<const Name
         info != ERROR_SUCCESS) {
         return info;
     }
-    if (wanted.size() * kValuesPerNameRead >= count) {
+    if (wantedCount * kValuesPerNameRead >= count) {
         return win::ForEachValue(key.get(), [&found](const win::ValueView& value) { found.Add(value.name); });
     }
-    for (const NameData& line : wanted) {
-        DWORD size = 0;
-        const LSTATUS status = win::SystemRegistry().QueryValue(key.get(), line.name, nullptr, nullptr, size);
-        if (status == ERROR_SUCCESS || status == ERROR_MORE_DATA) {
-            found.Add(line.name);
-        } else if (status != ERROR_FILE_NOT_FOUND) {
-            return status;
+    LSTATUS failed = ERROR_SUCCESS;
+    std::wstring asked;  // the registry wants each name ended by a null
+    eachWanted([&](std::wstring_view name) {
+        if (failed != ERROR_SUCCESS) {
+            return;
         }
-    }
-    return ERROR_SUCCESS;
+        asked.assign(name);
+        DWORD size = 0;
+        const LSTATUS status = win::SystemRegistry().QueryValue(key.get(), asked, nullptr, nullptr, size);
+        if (status == ERROR_SUCCESS || status == ERROR_MORE_DATA) {
+            found.Add(name);
+        } else if (status != ERROR_FILE_NOT_FOUND) {
+            failed = status;
+        }
+    });
+    return failed;
 }
 
 ValueRead ReadRegistryValue(const RegistryLocation& location, const std::wstring& name)

@@ -60,8 +60,10 @@ class NameSet;
 // key's other names too): asked each on its own when they are few beside the key's values,
 // else found in one walk that keeps no value's data. Returns 0 (also when the key does not
 // exist) or the system's error code.
-[[nodiscard]] LSTATUS FindLocationNames(const RegistryLocation& location, std::span<const NameData> wanted,
-                                        NameSet& found);
+// `eachWanted` hands every wanted name to the visit it is given; `wantedCount` says how many.
+using NameVisit = std::function<void(std::wstring_view name)>;
+[[nodiscard]] LSTATUS FindLocationNames(const RegistryLocation& location, size_t wantedCount,
+                                        const std::function<void(const NameVisit&)>& eachWanted, NameSet& found);
 
 // One value, read with KEY_QUERY_VALUE in the location's view.
 struct ValueRead {

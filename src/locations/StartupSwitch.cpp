@@ -90,14 +90,22 @@ StartupSwitch SwitchTable::Of(std::wstring_view name) const
         break;
     }
     // Names are mostly written alike in both keys: only a miss pays for folding the case.
-    if (const auto exact = m_values.find(std::wstring(name)); exact != m_values.end()) {
+    if (const auto exact = m_values.find(name); exact != m_values.end()) {
         return exact->second;
     }
     if (!m_folded) {
         m_folded.emplace();
+        m_lengths.clear();
         for (const auto& [stored, value] : m_values) {
             m_folded->emplace(win::FoldCase(stored), value);
+            if (m_lengths.size() <= stored.size()) {
+                m_lengths.resize(stored.size() + 1, false);
+            }
+            m_lengths[stored.size()] = true;
         }
+    }
+    if (name.size() >= m_lengths.size() || !m_lengths[name.size()]) {
+        return {SwitchState::On, {}};
     }
     const auto found = m_folded->find(win::FoldCase(name));
     return found == m_folded->end() ? StartupSwitch{SwitchState::On, {}} : found->second;

@@ -6,6 +6,7 @@
 #include "locations/Catalogue.h"
 #include "locations/RegistryWriter.h"
 #include "locations/SwitchValue.h"
+#include "win/Text.h"
 
 #include <windows.h>
 
@@ -58,9 +59,12 @@ public:
 
 private:
     KeyState m_key = KeyState::Missing;
-    std::unordered_map<std::wstring, StartupSwitch> m_values;  // by name as the key holds it
-    // By lower-case name, made when a name is first not found as it is.
+    win::TextMap<StartupSwitch> m_values;  // by name as the key holds it
+    // By folded name, made when a name is first not found as it is.
     mutable std::optional<std::unordered_map<std::wstring, StartupSwitch>> m_folded;
+    // Whether a name of each length is held (folding keeps the length), made with m_folded: a
+    // table of a few switches answers most names of a long list without folding them.
+    mutable std::vector<bool> m_lengths;
 };
 
 // The switches of the key; an empty table for no key (the location has no switch).

@@ -18,12 +18,16 @@ std::wstring SwitchLeftUnchanged(LSTATUS error)
 
 void NameSet::Add(std::wstring_view name)
 {
+    if (m_lengths.size() <= name.size()) {
+        m_lengths.resize(name.size() + 1, false);
+    }
+    m_lengths[name.size()] = true;
     m_names.insert(win::FoldCase(name));
 }
 
 bool NameSet::Has(std::wstring_view name) const
 {
-    return !m_names.empty() && m_names.count(win::FoldCase(name)) > 0;
+    return name.size() < m_lengths.size() && m_lengths[name.size()] && m_names.count(win::FoldCase(name)) > 0;
 }
 
 } // namespace locations

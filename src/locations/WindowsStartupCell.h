@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 namespace locations {
 
@@ -24,7 +25,10 @@ public:
     [[nodiscard]] bool Has(std::wstring_view name) const;
 
 private:
-    std::unordered_set<std::wstring> m_names;
+    std::unordered_set<std::wstring> m_names;  // folded
+    // Whether a name of each length is held: folding keeps the length, so most names asked
+    // about in a set of a few are answered without being folded.
+    std::vector<bool> m_lengths;
 };
 
 } // namespace locations

@@ -156,11 +156,38 @@ void AppendMark(std::wstring& text, std::wstring_view mark)
     text += mark;
 }
 
-std::wstring WindowsStartupCell(const Row& row, TimeForm time)
+// As the folder list always showed a path: with forward slashes.
+void ShowSlashes(std::wstring& path)
 {
-    std::wstring text;
+    std::replace(path.begin(), path.end(), L'\\', L'/');
+}
+
+void AppendSwitchText(std::wstring& text, const locations::StartupSwitch& value, TimeForm time)
+{
+    switch (value.state) {
+    case locations::SwitchState::On:
+        text += L"On";
+        break;
+    case locations::SwitchState::Off: {
+        const std::wstring since =
+            time == TimeForm::Local ? win::LocalShortDateTime(value.offSince) : win::IsoUtcDateTime(value.offSince);
+        text += since.empty() ? L"Off" : L"Off since " + since;
+        break;
+    }
+    case locations::SwitchState::Unknown:
+        text += L"Unknown";
+        break;
+    default:
+        break;
+    }
+}
+
+// The switch's words and the row's marks, made in `text`.
+void WindowsStartupCell(const Row& row, TimeForm time, std::wstring& text)
+{
+    text.clear();
     if (const auto* entry = std::get_if<EntryRow>(&row)) {
-        text = SwitchText(entry->startupSwitch, time);
+        AppendSwitchText(text, entry->startupSwitch, time);
         if (entry->Registry().setByPolicy) {
             Append(text, L"(set by policy)");
         }
@@ -178,12 +205,11 @@ std::wstring WindowsStartupCell(const Row& row, TimeForm time)
             AppendMark(text, L"not Windows' default");
         }
     } else {
-        text = SwitchText(std::get<FileRow>(row).startupSwitch, time);
+        AppendSwitchText(text, std::get<FileRow>(row).startupSwitch, time);
     }
     if (entries::IsProgramMissing(row)) {
         AppendMark(text, L"program not found");
     }
-    return text;
 }
 
 // Asked once: the name does not change while the program runs.
@@ -194,18 +220,18 @@ const std::wstring& ThisComputer()
 }
 
 // The cells every row has alike; nothing for the other columns.
-std::optional<std::wstring> RecordCell(const Row& row, ColumnId id)
+std::optional<std::wstring_view> RecordCell(const Row& row, ColumnId id)
 {
-    const entries::User* user = entries::UserOf(row);
     switch (id) {
     case ColumnId::Location:
         return entries::LocationOf(row).path;
     case ColumnId::Computer:
         return ThisComputer();
     case ColumnId::User:
-        return user != nullptr ? user->name : std::wstring{};
-    case ColumnId::UserSid:
-        return user != nullptr ? user->sid : std::wstring{};
+    case ColumnId::UserSid: {
+        const entries::User* user = entries::UserOf(row);
+        return user == nullptr ? std::wstring_view() : id == ColumnId::User ? user->name : user->sid;
+    }
     case ColumnId::Schema:
         return kSchemaVersion;
     default:
@@ -213,17 +239,18 @@ std::optional<std::wstring> RecordCell(const Row& row, ColumnId id)
     }
 }
 
-// The entries list's cells of a registry value, of a Run key or of another place.
+// The entries list's cells of a registry value, of a Run key or of another place; the constant
+// ones as they are kept, measured only when their cell is asked for.
 struct ValueCells {
-    const std::wstring& name;
-    const std::wstring& command;
+    std::wstring_view name;
+    std::wstring_view command;
     const wchar_t* root;
     const wchar_t* type;
     const wchar_t* status;
-    std::wstring_view fullPath;
+    const wchar_t* fullPath;
 };
 
-std::optional<std::wstring> ValueCell(const ValueCells& cells, ColumnId id)
+std::optional<std::wstring_view> ValueCell(const ValueCells& cells, ColumnId id)
 {
     switch (id) {
     case ColumnId::Name:
@@ -237,18 +264,18 @@ std::optional<std::wstring> ValueCell(const ValueCells& cells, ColumnId id)
     case ColumnId::Status:
         return cells.status;
     case ColumnId::FullPath:
-        return std::wstring(cells.fullPath);
+        return cells.fullPath;
     default:
         return std::nullopt;
     }
 }
 
-std::wstring EntryCell(const EntryRow& row, ColumnId id)
+std::wstring_view EntryCell(const EntryRow& row, ColumnId id)
 {
     const locations::RegistryLocation& registry = row.Registry();
     const ValueCells cells{row.name, row.command, registry.rootText, registry.typeText,
                            row.IsLive() ? locations::kStatusEnabled : locations::kStatusDisabled, registry.keyPath};
-    return ValueCell(cells, id).value_or(std::wstring{});
+    return ValueCell(cells, id).value_or(std::wstring_view());
 }
 
 std::wstring UserHasRunText(const PlaceRow& row)
@@ -272,7 +299,7 @@ const wchar_t* TaskStatus(const entries::PackagedTask& task)
     return !starts ? L"Unknown" : *starts ? locations::kStatusEnabled : locations::kStatusDisabled;
 }
 
-std::wstring TaskCell(const entries::PackagedTask& task, ColumnId id)
+std::wstring_view TaskCell(const entries::PackagedTask& task, ColumnId id)
 {
     switch (id) {
     case ColumnId::StartupTask:
@@ -286,7 +313,7 @@ std::wstring TaskCell(const entries::PackagedTask& task, ColumnId id)
     }
 }
 
-std::wstring PlaceCell(const PlaceRow& row, ColumnId id)
+std::wstring_view PlaceCell(const PlaceRow& row, ColumnId id, std::wstring& scratch)
 {
     if (row.task && id >= ColumnId::StartupTask) {
         return TaskCell(*row.task, id);
@@ -296,9 +323,9 @@ std::wstring PlaceCell(const PlaceRow& row, ColumnId id)
     const ValueCells cells{row.name, row.command, place.rootText, place.groupLabel,
                            row.task ? TaskStatus(*row.task)
                            : row.enabled ? locations::kStatusEnabled : locations::kStatusDisabled,
-                           row.details->keyPath};
-    if (std::optional<std::wstring> cell = ValueCell(cells, id)) {
-        return std::move(*cell);
+                           row.details->keyPath.c_str()};
+    if (const std::optional<std::wstring_view> cell = ValueCell(cells, id)) {
+        return *cell;
     }
     switch (id) {
     case ColumnId::Author:
@@ -308,19 +335,25 @@ std::wstring PlaceCell(const PlaceRow& row, ColumnId id)
     case ColumnId::IsInstalled:
         return row.details->isInstalled;
     case ColumnId::UserHasRun:
-        return component ? UserHasRunText(row) : std::wstring{};
+        if (!component) {
+            return {};
+        }
+        scratch = UserHasRunText(row);
+        return scratch;
     default:
         return {};
     }
 }
 
-std::wstring FileCell(const FileRow& row, ColumnId id)
+std::wstring_view FileCell(const FileRow& row, ColumnId id, std::wstring& scratch)
 {
     switch (id) {
     case ColumnId::Name:
         return row.name;
     case ColumnId::FilePath:
-        return PathAsShown(row.path);
+        scratch = row.path;
+        ShowSlashes(scratch);
+        return scratch;
     default:
         break;
     }
@@ -330,6 +363,22 @@ std::wstring FileCell(const FileRow& row, ColumnId id)
         }
     }
     return {};
+}
+
+// The publisher's cells: none for a listing that asked for no publisher, which is most of them.
+std::wstring_view PublisherCell(const entries::Publisher& publisher, ColumnId id, std::wstring& scratch)
+{
+    if (publisher.state == entries::PublisherState::NotAsked) {
+        return {};
+    }
+    if (id == ColumnId::Signer) {
+        scratch = entries::SignerText(publisher);
+    } else if (id == ColumnId::SignatureStatus) {
+        scratch = entries::SignatureStatusText(publisher);
+    } else {
+        scratch = entries::PublisherText(publisher);
+    }
+    return scratch;
 }
 
 } // namespace
@@ -350,33 +399,42 @@ bool NeedsCompletion(ColumnId id) noexcept
            (id >= ColumnId::CompanyName && id <= ColumnId::LegalTrademarks);
 }
 
-std::wstring Cell(const Row& row, ColumnId id, TimeForm time)
+std::wstring_view CellView(const Row& row, ColumnId id, TimeForm time, std::wstring& scratch)
 {
-    if (std::optional<std::wstring> cell = RecordCell(row, id)) {
-        return std::move(*cell);
+    if (const std::optional<std::wstring_view> cell = RecordCell(row, id)) {
+        return *cell;
     }
-    if (id == ColumnId::WindowsStartup) {
-        return WindowsStartupCell(row, time);
-    }
-    if (id == ColumnId::Publisher) {
-        return entries::PublisherText(entries::PublisherOf(row));
-    }
-    if (id == ColumnId::Signer) {
-        return entries::SignerText(entries::PublisherOf(row));
-    }
-    if (id == ColumnId::SignatureStatus) {
-        return entries::SignatureStatusText(entries::PublisherOf(row));
-    }
-    if (id == ColumnId::Seen) {
-        return SeenText(entries::SeenOf(row), time);
+    switch (id) {
+    case ColumnId::WindowsStartup:
+        WindowsStartupCell(row, time, scratch);
+        return scratch;
+    case ColumnId::Publisher:
+    case ColumnId::Signer:
+    case ColumnId::SignatureStatus:
+        return PublisherCell(entries::PublisherOf(row), id, scratch);
+    case ColumnId::Seen:
+        if (entries::SeenOf(row).state == entries::SeenState::NotAsked) {
+            return {};
+        }
+        scratch = SeenText(entries::SeenOf(row), time);
+        return scratch;
+    default:
+        break;
     }
     if (const auto* entry = std::get_if<EntryRow>(&row)) {
         return EntryCell(*entry, id);
     }
     if (const auto* place = std::get_if<PlaceRow>(&row)) {
-        return PlaceCell(*place, id);
+        return PlaceCell(*place, id, scratch);
     }
-    return FileCell(std::get<FileRow>(row), id);
+    return FileCell(std::get<FileRow>(row), id, scratch);
+}
+
+std::wstring Cell(const Row& row, ColumnId id, TimeForm time)
+{
+    std::wstring scratch;
+    const std::wstring_view cell = CellView(row, id, time, scratch);
+    return cell.data() == scratch.data() ? std::move(scratch) : std::wstring(cell);
 }
 
 std::span<const ListColumn> EntryListColumns()
@@ -454,14 +512,9 @@ std::span<const ColumnId> ReportColumns()
     return kReportColumns;
 }
 
-// As the folder list always showed it.
 std::wstring PathAsShown(std::wstring path)
 {
-    for (wchar_t& c : path) {
-        if (c == L'\\') {
-            c = L'/';
-        }
-    }
+    ShowSlashes(path);
     return path;
 }
 
@@ -483,19 +536,9 @@ std::wstring SeenText(const entries::Seen& seen, TimeForm time)
 
 std::wstring SwitchText(const locations::StartupSwitch& value, TimeForm time)
 {
-    switch (value.state) {
-    case locations::SwitchState::On:
-        return L"On";
-    case locations::SwitchState::Off: {
-        const std::wstring since =
-            time == TimeForm::Local ? win::LocalShortDateTime(value.offSince) : win::IsoUtcDateTime(value.offSince);
-        return since.empty() ? L"Off" : L"Off since " + since;
-    }
-    case locations::SwitchState::Unknown:
-        return L"Unknown";
-    default:
-        return {};
-    }
+    std::wstring text;
+    AppendSwitchText(text, value, time);
+    return text;
 }
 
 } // namespace report

@@ -7,6 +7,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace report {
@@ -74,6 +75,10 @@ struct ListColumn {
 // The cell of `row` under the column; empty where the row has no such cell. A late row must
 // be completed first (entries::Complete).
 [[nodiscard]] std::wstring Cell(const entries::Row& row, ColumnId id, TimeForm time = TimeForm::Local);
+// The same cell without a string of its own: the row's own text or a constant where the cell is
+// one, else made in `scratch` (its room used again), so an export of many rows makes no heap
+// block per cell. Valid while the row and `scratch` are left as they are.
+[[nodiscard]] std::wstring_view CellView(const entries::Row& row, ColumnId id, TimeForm time, std::wstring& scratch);
 
 // The entries list's columns (registry values, live or stored) and the folder list's.
 [[nodiscard]] std::span<const ListColumn> EntryListColumns();

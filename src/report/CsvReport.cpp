@@ -1,18 +1,24 @@
 // CSV records: quoted only where a reader would otherwise split or trim the cell.
 #include "report/CsvReport.h"
 
+#include "report/Columns.h"
 #include "report/ReportWriter.h"
 #include "report/Rows.h"
 #include "win/Text.h"
+
+#include <algorithm>
 
 namespace report {
 
 namespace {
 
+// One pass over the characters: find_first_of would search the set once per character.
 bool NeedsQuotes(std::wstring_view cell)
 {
-    return cell.find_first_of(L",\"\r\n") != std::wstring_view::npos ||
-           (!cell.empty() && (win::IsBlank(cell.front()) || win::IsBlank(cell.back())));
+    const bool special = std::any_of(cell.begin(), cell.end(), [](wchar_t c) {
+        return c == L',' || c == L'"' || c == L'\r' || c == L'\n';
+    });
+    return special || (!cell.empty() && (win::IsBlank(cell.front()) || win::IsBlank(cell.back())));
 }
 
 // The cell as UTF-8 straight into the record, its quotes doubled where it is quoted.
@@ -60,7 +66,18 @@ const std::string& CsvHeadingRecord()
 
 void AppendCsvRecord(std::string& csv, const entries::Row& row)
 {
-    AppendRecord(csv, ReportCells(row));
+    // Each cell straight from the row into the record: a listing of many rows makes no string
+    // per cell. The room of the cells that are made is used again, row after row.
+    thread_local std::wstring scratch;
+    bool first = true;
+    for (const ColumnId id : ReportColumns()) {
+        if (!first) {
+            csv += ',';
+        }
+        first = false;
+        AppendField(csv, CellView(row, id, TimeForm::Utc, scratch));
+    }
+    csv += "\r\n";
 }
 
 std::string FormatCsv(const entries::Rows& rows)

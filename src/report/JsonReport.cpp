@@ -1,55 +1,117 @@
 // JSON through the library, so any text (quotes, control characters, characters beyond the
 // BMP) is escaped by a maintained writer; lone surrogates are gone before it sees a cell
-// (win::ToUtf8). Each object is made and written on its own: a listing of any size never
-// stands in memory as one tree.
+// (win::ToUtf8). Each object is written on its own: a listing of any size never stands in
+// memory as one tree.
 #include "report/JsonReport.h"
 
+#include "report/Columns.h"
 #include "report/ReportWriter.h"
 #include "report/Rows.h"
 #include "win/Text.h"
 
 #include <nlohmann/json.hpp>
 
+#include <array>
+#include <vector>
+
 namespace report {
 
 namespace {
 
 using Json = nlohmann::ordered_json;
+using JsonWriter = nlohmann::detail::serializer<Json>;
 
-// Every record has the same keys in the same order: one object per thread holds them, and
-// each row only puts its cells into the strings already there, whose room is used again.
-Json& RecordObject(const entries::Row& row)
+// The library's own writer, straight into a string whose room is used again: dump() would make
+// a string for every object. Without an indent it writes no line break (one inside a cell is
+// escaped); in the array, every line is indented by two more, as dump(2) lays out an element.
+void Dump(JsonWriter& writer, const Json& value, JsonLayout layout)
 {
-    thread_local Json object = [] {
-        Json keyed = Json::object();
-        auto& members = keyed.get_ref<Json::object_t&>();
-        for (const std::wstring& heading : ReportHeadings()) {
-            members.emplace_back(win::ToUtf8(heading), std::string());
-        }
-        return keyed;
-    }();
-    const std::vector<std::wstring> cells = ReportCells(row);
-    auto& members = object.get_ref<Json::object_t&>();
-    for (size_t position = 0; position < cells.size(); ++position) {
-        auto& value = (members.begin() + static_cast<std::ptrdiff_t>(position))->second.get_ref<std::string&>();
-        value.clear();
-        win::AppendUtf8(value, cells[position]);
+    if (layout == JsonLayout::OneLine) {
+        writer.dump(value, false, false, 0);
+    } else {
+        writer.dump(value, true, false, 2, 2);
     }
-    return object;
 }
+
+// Every record has the same keys in the same order, so what stands around its cells (braces,
+// keys, indents, commas) is the same for every object: written by the library once per
+// layout, from an object whose every cell is a marker, and cut at the markers. A row then
+// only has its cells escaped by the library.
+class ObjectFrame {
+public:
+    explicit ObjectFrame(JsonLayout layout)
+    {
+        Json object = Json::object();
+        auto& members = object.get_ref<Json::object_t&>();
+        for (const std::wstring& heading : ReportHeadings()) {
+            members.emplace_back(win::ToUtf8(heading), std::string(1, kMarker));
+        }
+        std::string text;
+        JsonWriter writer(nlohmann::detail::output_adapter<char>(text), ' ');
+        Dump(writer, object, layout);
+        // No key holds the marker's escape, so each one found is a cell.
+        const std::string marker = "\"\\u0001\"";
+        for (size_t start = 0;;) {
+            const size_t found = text.find(marker, start);
+            m_gaps.push_back(text.substr(start, found == std::string::npos ? found : found - start));
+            if (found == std::string::npos) {
+                break;
+            }
+            start = found + marker.size();
+        }
+    }
+
+    // Before the first cell, between two cells, after the last: one more than the cells.
+    [[nodiscard]] const std::string& Gap(size_t position) const { return m_gaps[position]; }
+
+private:
+    static constexpr char kMarker = '\x01';
+    std::vector<std::string> m_gaps;
+};
+
+const ObjectFrame& FrameOf(JsonLayout layout)
+{
+    static const std::array<ObjectFrame, 2> frames{ObjectFrame(JsonLayout::InArray), ObjectFrame(JsonLayout::OneLine)};
+    return frames[layout == JsonLayout::InArray ? 0 : 1];
+}
+
+// One cell made a JSON string and escaped by the library, with the room of each part kept
+// from row to row.
+class CellWriter {
+public:
+    void Append(std::string& json, std::wstring_view cell)
+    {
+        // Most of a record's cells are empty, and an empty string has nothing to escape.
+        if (cell.empty()) {
+            json += "\"\"";
+            return;
+        }
+        auto& value = m_value.get_ref<std::string&>();
+        value.clear();
+        win::AppendUtf8(value, cell);
+        m_text.clear();
+        m_writer.dump(m_value, false, false, 0);
+        json += m_text;
+    }
+
+private:
+    Json m_value = std::string();
+    std::string m_text;
+    JsonWriter m_writer{nlohmann::detail::output_adapter<char>(m_text), ' '};
+};
 
 } // namespace
 
 void AppendJsonObject(std::string& json, const entries::Row& row, JsonLayout layout)
 {
-    // The library's own writer, straight into the buffer: dump() would make a string of its
-    // own for every object. Without an indent it writes no line break (one inside a cell is
-    // escaped); in the array, every line is indented by two more, as dump(2) lays out an element.
-    nlohmann::detail::serializer<Json> writer(nlohmann::detail::output_adapter<char>(json), ' ');
-    if (layout == JsonLayout::OneLine) {
-        writer.dump(RecordObject(row), false, false, 0);
-    } else {
-        writer.dump(RecordObject(row), true, false, 2, 2);
+    const ObjectFrame& frame = FrameOf(layout);
+    thread_local CellWriter writer;
+    thread_local std::wstring scratch;
+    size_t position = 0;
+    json += frame.Gap(position);
+    for (const ColumnId id : ReportColumns()) {
+        writer.Append(json, CellView(row, id, TimeForm::Utc, scratch));
+        json += frame.Gap(++position);
     }
 }
 

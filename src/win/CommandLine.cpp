@@ -8,6 +8,7 @@
 
 #include <cwctype>
 #include <functional>
+#include <string_view>
 #include <vector>
 
 namespace win {
@@ -28,17 +29,19 @@ constexpr size_t kMaxExpandedRoom = size_t{1} << 21;
 std::optional<std::wstring> FullPath(const std::wstring& path)
 {
     std::wstring full;
+    return AssignFullPath(full, path) ? std::optional<std::wstring>(std::move(full)) : std::nullopt;
+}
+
+bool AssignFullPath(std::wstring& full, const std::wstring& path)
+{
     DWORD length = 0;
     const DWORD error = GrowUntilItFits({L"win::FullPath", MAX_PATH, kPathRoomBound}, [&](size_t room) {
         full.resize(room);
         length = ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(room), full.data(), nullptr);
         return LengthAnswer(length, room);
     });
-    if (error != 0) {
-        return std::nullopt;
-    }
-    full.resize(length);
-    return full;
+    full.resize(error == 0 ? length : 0);
+    return error == 0;
 }
 
 bool HasFolderPart(const std::wstring& name)
@@ -97,19 +100,25 @@ ProgramLookup FindProgramFile(const std::wstring& name)
 
 namespace {
 
-ProgramLookup FindQuotedProgram(const std::wstring& line, const CandidateFinder& find)
+// The line is looked at through views: only the candidate names asked about are made strings.
+ProgramLookup FindQuotedProgram(std::wstring_view line, const CandidateFinder& find)
 {
     const size_t close = line.find(L'"', 1);
-    return find(line.substr(1, close == std::wstring::npos ? std::wstring::npos : close - 1));
+    return find(std::wstring(line.substr(1, close == std::wstring_view::npos ? std::wstring_view::npos : close - 1)));
 }
 
 // A candidate that may not be looked at ends the search: a longer one lies on the same drive.
-ProgramLookup FindUnquotedProgram(const std::wstring& line, const CandidateFinder& find)
+ProgramLookup FindUnquotedProgram(std::wstring_view line, const CandidateFinder& find)
 {
+    while (!line.empty() && IsBlank(line.back())) {
+        line.remove_suffix(1);
+    }
+    std::wstring candidate;  // one room for every beginning of the line
     for (size_t end = 0; end <= line.size(); ++end) {
         const bool atBlank = end < line.size() && IsCommandBlank(line[end]);
         if (end == line.size() || (atBlank && end > 0 && !IsCommandBlank(line[end - 1]))) {
-            ProgramLookup found = find(line.substr(0, end));
+            candidate.assign(line.substr(0, end));
+            ProgramLookup found = find(candidate);
             if (found.presence != ProgramPresence::Missing) {
                 return found;
             }
@@ -122,16 +131,20 @@ ProgramLookup FindUnquotedProgram(const std::wstring& line, const CandidateFinde
 
 ProgramLookup FindInCommandLine(const std::wstring& commandLine, const CandidateFinder& find)
 {
-    std::wstring line = commandLine;
-    if (commandLine.find(L'%') != std::wstring::npos && ExpandEnvironment(commandLine, line) != 0) {
-        return {ProgramPresence::NotLooked, {}};
+    std::wstring expanded;
+    std::wstring_view line = commandLine;
+    if (commandLine.find(L'%') != std::wstring::npos) {
+        if (ExpandEnvironment(commandLine, expanded) != 0) {
+            return {ProgramPresence::NotLooked, {}};
+        }
+        line = expanded;
     }
     const size_t start = line.find_first_not_of(L" \t");
-    if (start == std::wstring::npos) {
+    if (start == std::wstring_view::npos) {
         return {ProgramPresence::NotLooked, {}};
     }
-    line.erase(0, start);
-    return line.front() == L'"' ? FindQuotedProgram(line, find) : FindUnquotedProgram(TrimRight(line), find);
+    line.remove_prefix(start);
+    return line.front() == L'"' ? FindQuotedProgram(line, find) : FindUnquotedProgram(line, find);
 }
 
 DWORD ExpandEnvironment(const std::wstring& text, std::wstring& expanded)

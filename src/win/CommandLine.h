@@ -52,6 +52,8 @@ using CandidateFinder = std::function<ProgramLookup(const std::wstring& name)>;
 [[nodiscard]] bool HasFolderPart(const std::wstring& name);
 // GetFullPathNameW; nothing when that fails or the path outgrows the system's longest.
 [[nodiscard]] std::optional<std::wstring> FullPath(const std::wstring& path);
+// The same into `full`, whose room is used again; false (and `full` empty) for FullPath's nothing.
+bool AssignFullPath(std::wstring& full, const std::wstring& path);
 
 // Starts `commandLine` (environment references expanded) with CreateProcessW and no
 // application name, so the system resolves quotes, arguments and blanks; the new process

@@ -13,10 +13,11 @@ namespace {
 // Beyond this many questions about the entries of one folder, listing it once is cheaper.
 constexpr int kListAfter = 8;
 
-std::wstring ParentOf(const std::wstring& fullPath)
+// The length of the path's folder part: 0 when it names no folder.
+size_t ParentLength(std::wstring_view fullPath)
 {
     const size_t separator = fullPath.find_last_of(L"\\/");
-    return separator == std::wstring::npos ? std::wstring() : fullPath.substr(0, separator);
+    return separator == std::wstring_view::npos ? 0 : separator;
 }
 
 bool IsFolderAttributes(DWORD attributes) noexcept
@@ -65,13 +66,18 @@ bool ProgramFinder::IsOnLocalFixedDrive(const std::wstring& fullPath)
 
 std::optional<DWORD> ProgramFinder::AttributesOf(const Path& path)
 {
-    const std::wstring& fullPath = path.full;
-    const std::wstring folder = ParentOf(fullPath);
-    Listing& listing = m_listings[path.lower.substr(0, folder.size())];
+    const size_t folderLength = ParentLength(path.full);
+    const std::wstring_view folderKey = path.lower.substr(0, folderLength);
+    auto known = m_listings.find(folderKey);
+    if (known == m_listings.end()) {
+        known = m_listings.emplace(std::wstring(folderKey), Listing{}).first;
+    }
+    Listing& listing = known->second;
     if (!listing.listed && ++listing.asked == kListAfter) {
+        const std::wstring pattern = std::wstring(path.full.substr(0, folderLength)) + L"\\*";
         WIN32_FIND_DATAW entry{};
-        UniqueFindHandle search(::FindFirstFileExW((folder + L"\\*").c_str(), FindExInfoStandard, &entry,
-                                                   FindExSearchNameMatch, nullptr, 0));
+        UniqueFindHandle search(
+            ::FindFirstFileExW(pattern.c_str(), FindExInfoStandard, &entry, FindExSearchNameMatch, nullptr, 0));
         listing.listed = static_cast<bool>(search);
         while (listing.listed) {
             listing.attributes.emplace(ToLower(entry.cFileName), entry.dwFileAttributes);
@@ -84,10 +90,10 @@ std::optional<DWORD> ProgramFinder::AttributesOf(const Path& path)
         }
     }
     if (listing.listed) {
-        const auto found = listing.attributes.find(path.lower.substr(folder.size() + 1));
+        const auto found = listing.attributes.find(path.lower.substr(folderLength + 1));
         return found == listing.attributes.end() ? std::nullopt : std::optional<DWORD>(found->second);
     }
-    const DWORD attributes = ::GetFileAttributesW(fullPath.c_str());
+    const DWORD attributes = ::GetFileAttributesW(std::wstring(path.full).c_str());
     return attributes == INVALID_FILE_ATTRIBUTES ? std::nullopt : std::optional<DWORD>(attributes);
 }
 
@@ -97,20 +103,16 @@ bool ProgramFinder::IsFile(const Path& path)
     return attributes && !IsFolderAttributes(*attributes);
 }
 
-ProgramFinder::Path ProgramFinder::Path::Of(std::wstring fullPath)
-{
-    std::wstring lower = ToLower(fullPath);
-    return {std::move(fullPath), std::move(lower)};
-}
-
 ProgramFinder::Path ProgramFinder::Path::Parent() const
 {
-    const size_t length = ParentOf(full).size();
+    const size_t length = ParentLength(full);
     return {full.substr(0, length), lower.substr(0, length)};
 }
 
 // A missing folder answers for every file below it: a refresh of many programs under folders
-// that are gone asks the file system once per folder, not once per candidate.
+// that are gone asks the file system once per folder, not once per candidate. Only folders
+// whose parent is there are remembered; anything deeper is answered by the missing one above
+// it, so the candidates of unquoted lines under a folder that is gone add nothing to the maps.
 bool ProgramFinder::FolderExists(const Path& folder)
 {
     if (folder.full.size() <= 2) {
@@ -119,12 +121,12 @@ bool ProgramFinder::FolderExists(const Path& folder)
     if (const auto known = m_folders.find(folder.lower); known != m_folders.end()) {
         return known->second;
     }
-    bool exists = FolderExists(folder.Parent());
-    if (exists) {
-        const std::optional<DWORD> attributes = AttributesOf(folder);
-        exists = attributes && IsFolderAttributes(*attributes);
+    if (!FolderExists(folder.Parent())) {
+        return false;
     }
-    m_folders.emplace(folder.lower, exists);
+    const std::optional<DWORD> attributes = AttributesOf(folder);
+    const bool exists = attributes && IsFolderAttributes(*attributes);
+    m_folders.emplace(std::wstring(folder.lower), exists);
     return exists;
 }
 
@@ -133,30 +135,39 @@ ProgramLookup ProgramFinder::FindCandidate(const std::wstring& name)
     if (name.empty()) {
         return {};
     }
+    // The candidate's forms are made in rooms kept from one candidate to the next: most are
+    // answered without a string of their own.
     const bool bare = !HasFolderPart(name);
-    const std::optional<std::wstring> resolved = bare ? name : FullPath(name);
-    if (!resolved || (!bare && !IsOnLocalFixedDrive(*resolved))) {
+    if (bare) {
+        m_full = name;
+    } else if (!AssignFullPath(m_full, name) || !IsOnLocalFixedDrive(m_full)) {
         return {ProgramPresence::NotLooked, {}};
     }
-    const std::wstring& full = *resolved;
-    const Path path = Path::Of(full);
+    const std::wstring& full = m_full;
+    std::wstring& lower = m_lower;
+    AssignLower(lower, full);
     // A bare name is remembered apart from a path: "app.exe" is searched, ".\app.exe" is not.
-    const std::wstring memoryKey = bare ? L"?" + path.lower : path.lower;
-    if (const auto known = m_looked.find(memoryKey); known != m_looked.end()) {
+    if (bare) {
+        lower.insert(0, 1, L'?');
+    }
+    if (const auto known = m_looked.find(lower); known != m_looked.end()) {
         return known->second;
     }
     ProgramLookup found;
     if (bare) {
         found = FindProgramFile(name);
-    } else if (FolderExists(path.Parent())) {
+    } else if (const Path path{full, lower}; FolderExists(path.Parent())) {
         for (const std::wstring& candidate : ProgramCandidates(full)) {
-            if (IsFile(Path::Of(candidate))) {
+            const std::wstring candidateLower = ToLower(candidate);
+            if (IsFile({candidate, candidateLower})) {
                 found = {ProgramPresence::Found, candidate};
                 break;
             }
         }
+    } else {
+        return found;  // answered again as cheaply by the missing folder
     }
-    m_looked.emplace(memoryKey, found);
+    m_looked.emplace(lower, found);
     return found;
 }
 
@@ -181,7 +192,8 @@ ProgramPresence ProgramFinder::OfFile(const std::wstring& path)
         return ProgramPresence::NotLooked;
     }
     // A shortcut may point at a folder as well as at a file.
-    const Path target = Path::Of(*full);
+    const std::wstring lower = ToLower(*full);
+    const Path target{*full, lower};
     const bool exists = FolderExists(target.Parent()) && AttributesOf(target).has_value();
     return exists ? ProgramPresence::Found : ProgramPresence::Missing;
 }

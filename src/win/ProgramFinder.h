@@ -2,13 +2,14 @@
 #pragma once
 
 #include "win/CommandLine.h"
+#include "win/Text.h"
 
 #include <windows.h>
 
 #include <array>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 
 namespace win {
 
@@ -28,17 +29,21 @@ public:
     [[nodiscard]] ProgramPresence OfFile(const std::wstring& path);
 
 private:
+    // Asked by views of a path: a question about a folder above it makes no string.
+    template <class Value>
+    using ByText = TextMap<Value>;
+
     struct Listing {
         int asked = 0;
         bool listed = false;
-        std::unordered_map<std::wstring, DWORD> attributes;  // by lower-case long and short name
+        ByText<DWORD> attributes;  // by lower-case long and short name
     };
 
-    // A full path and its lower-case form, folded once for every question about it.
+    // A full path and its lower-case form (of the same length), folded once for every question
+    // about it and the folders above it.
     struct Path {
-        std::wstring full;
-        std::wstring lower;
-        [[nodiscard]] static Path Of(std::wstring fullPath);
+        std::wstring_view full;
+        std::wstring_view lower;
         [[nodiscard]] Path Parent() const;
     };
 
@@ -50,9 +55,11 @@ private:
     [[nodiscard]] bool IsFile(const Path& path);
 
     std::array<signed char, 26> m_localDrives{};  // by letter: -1 not asked yet, 0 no, 1 yes
-    std::unordered_map<std::wstring, ProgramLookup> m_looked;  // by candidate
-    std::unordered_map<std::wstring, bool> m_folders;          // by folder: whether it exists
-    std::unordered_map<std::wstring, Listing> m_listings;      // by folder
+    ByText<ProgramLookup> m_looked;  // by candidate
+    ByText<bool> m_folders;          // by folder: whether it exists
+    ByText<Listing> m_listings;      // by folder
+    std::wstring m_full;   // the candidate asked about, as a full path
+    std::wstring m_lower;  // and lower-cased
 };
 
 } // namespace win

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 namespace win {
 
 bool IsBlank(wchar_t c) noexcept
@@ -72,6 +74,15 @@ bool StartsWithNoCase(std::wstring_view text, std::wstring_view prefix) noexcept
 std::wstring FoldCase(std::wstring_view text)
 {
     std::wstring folded(text);
+    // Plain ASCII folds alike in every locale: only its small letters change, without a kernel call.
+    if (std::all_of(folded.begin(), folded.end(), [](wchar_t c) { return c < 0x80; })) {
+        for (wchar_t& c : folded) {
+            if (c >= L'a' && c <= L'z') {
+                c = static_cast<wchar_t>(c - (L'a' - L'A'));
+            }
+        }
+        return folded;
+    }
     if (!folded.empty()) {
         const int length = static_cast<int>(folded.size());
         ::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, text.data(), length, folded.data(), length, nullptr,
@@ -80,16 +91,29 @@ std::wstring FoldCase(std::wstring_view text)
     return folded;
 }
 
-std::wstring ToLower(std::wstring_view text)
+void AssignLower(std::wstring& lower, std::wstring_view text)
 {
     // What CharLowerBuffW does, from the kernel: that one would bring the window manager into
     // the console program with the first path it looks at.
-    std::wstring lower(text);
-    if (!lower.empty()) {
-        const int length = static_cast<int>(lower.size());
-        (void)::LCMapStringEx(LOCALE_NAME_USER_DEFAULT, LCMAP_LOWERCASE, text.data(), length, lower.data(), length,
-                              nullptr, nullptr, 0);
+    lower.assign(text);
+    // Plain ASCII lowers alike in every locale (the mapping is not linguistic): no kernel call.
+    if (std::all_of(lower.begin(), lower.end(), [](wchar_t c) { return c < 0x80; })) {
+        for (wchar_t& c : lower) {
+            if (c >= L'A' && c <= L'Z') {
+                c = static_cast<wchar_t>(c + (L'a' - L'A'));
+            }
+        }
+        return;
     }
+    const int length = static_cast<int>(lower.size());
+    (void)::LCMapStringEx(LOCALE_NAME_USER_DEFAULT, LCMAP_LOWERCASE, text.data(), length, lower.data(), length, nullptr,
+                          nullptr, 0);
+}
+
+std::wstring ToLower(std::wstring_view text)
+{
+    std::wstring lower;
+    AssignLower(lower, text);
     return lower;
 }
 
@@ -178,8 +202,20 @@ std::wstring WithoutLoneSurrogates(std::wstring_view text)
 // and whose two calls a cell (sizing, then converting) cost more than the encoding itself.
 void AppendUtf8(std::string& utf8, std::wstring_view text)
 {
-    utf8.reserve(utf8.size() + text.size());
-    for (size_t at = 0; at < text.size(); ++at) {
+    // Most cells are ASCII to their end: that run is copied a character a byte, in one go.
+    size_t ascii = 0;
+    while (ascii < text.size() && text[ascii] < 0x80) {
+        ++ascii;
+    }
+    const size_t end = utf8.size();
+    utf8.resize(end + ascii);
+    std::transform(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(ascii), utf8.begin() + static_cast<std::ptrdiff_t>(end),
+                   [](wchar_t c) { return static_cast<char>(c); });
+    if (ascii == text.size()) {
+        return;
+    }
+    utf8.reserve(utf8.size() + text.size() - ascii);
+    for (size_t at = ascii; at < text.size(); ++at) {
         char32_t c = text[at];
         if (IsHighSurrogate(text[at]) && at + 1 < text.size() && IsLowSurrogate(text[at + 1])) {
             c = 0x10000 + ((c - 0xD800) << 10) + (text[at + 1] - 0xDC00);

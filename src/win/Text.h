@@ -4,8 +4,10 @@
 // Format has a file of its own; the callers that format with the other helpers find it here.
 #include "win/Format.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace win {
@@ -25,6 +27,8 @@ namespace win {
 [[nodiscard]] std::wstring FoldCase(std::wstring_view text);
 [[nodiscard]] bool StartsWithNoCase(std::wstring_view text, std::wstring_view prefix) noexcept;
 [[nodiscard]] std::wstring ToLower(std::wstring_view text);
+// The same into `lower`, whose room is used again.
+void AssignLower(std::wstring& lower, std::wstring_view text);
 // Bytes that order texts as the file browser orders names (numbers by their value, any case)
 // when compared as plain bytes: one system call per text instead of one per comparison.
 [[nodiscard]] std::string LogicalSortKey(std::wstring_view text);
@@ -53,5 +57,14 @@ void AppendUtf8(std::string& utf8, std::wstring_view text);
 [[nodiscard]] std::wstring SystemErrorTextOf(long result);
 // The same without its closing full stop, to stand inside a sentence.
 [[nodiscard]] std::wstring SystemErrorPhrase(unsigned long code);
+
+// A map keyed by text that is asked by a view (std::wstring_view, a literal) as well as by a
+// string: a look-up makes no string of its own.
+struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::wstring_view text) const noexcept { return std::hash<std::wstring_view>{}(text); }
+};
+template <class Value>
+using TextMap = std::unordered_map<std::wstring, Value, TextHash, std::equal_to<>>;
 
 } // namespace win
