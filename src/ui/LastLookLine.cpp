@@ -104,14 +104,14 @@ void CStartupDlg::CreateShowRemovedLink()
 
 void CStartupDlg::StartLastLook()
 {
-    const std::optional<std::wstring> file = entries::UserLastSeenFile();
-    // A record that cannot be read is no record: every entry is seen for the first time, and
-    // the next write replaces it.
-    std::optional<entries::SeenRecord> record = file ? entries::ReadSeenRecord(*file) : std::nullopt;
-    m_lastLook = std::make_unique<entries::LastLook>(std::move(record), win::Now());
     // The first view takes its rows from this reading (see ShowRows): a start reads each
     // location once.
     m_shown.ReadAll();
+    // Read after the locations, so that the few entries it reads again whole (the removed ones)
+    // follow the first reading closely. A record that cannot be read is no record: every entry
+    // is seen for the first time, and the next write replaces it.
+    const std::optional<std::wstring> file = entries::UserLastSeenFile();
+    m_lastLook = std::make_unique<entries::LastLook>(file.value_or(L""), win::Now());
     LookAgain();
 }
 
@@ -172,8 +172,7 @@ DWORD CStartupDlg::RecordLastLook()
     if (!m_lastLook || !file) {
         return ERROR_PATH_NOT_FOUND;
     }
-    const DWORD error =
-        entries::WriteSeenRecord(*file, m_lastLook->RecordOf(CompletedPresentRows(), m_shown.Unreadable(), win::Now()));
+    const DWORD error = m_lastLook->Write(*file, CompletedPresentRows(), m_shown.Unreadable(), win::Now());
     if (error != 0) {
         ::OutputDebugStringW((L"The record of the last look was not written: " + win::SystemErrorText(error) + L"\n").c_str());
     }
@@ -191,7 +190,7 @@ void CStartupDlg::MarkAllAsSeen()
         return;
     }
     const std::optional<std::wstring> file = entries::UserLastSeenFile();
-    m_lastLook = std::make_unique<entries::LastLook>(entries::ReadSeenRecord(file.value_or(L"")), win::Now());
+    m_lastLook = std::make_unique<entries::LastLook>(file.value_or(L""), win::Now());
     LookAgain();
     ::InvalidateRect(m_listEntries.Hwnd(), nullptr, FALSE);
     ::InvalidateRect(m_listFiles.Hwnd(), nullptr, FALSE);
