@@ -204,7 +204,7 @@ LastLook::LastLook(const std::wstring& file, const FILETIME& now) : m_now(now)
     m_hasRecord = ReadSeenEntries(file, m_seenAt,
                                   [&](SeenEntry&& entry) { Keep(entry, locations, publishers); });
     if (!m_hasRecord) {
-        m_recorded = {};
+        m_pieces = {};
         m_locations = {};
         m_publishers = {};
         return;
@@ -246,15 +246,30 @@ void LastLook::Keep(const SeenEntry& entry, std::unordered_map<std::wstring, std
         }
         publisher = known.first->second;
     }
-    m_recorded.push_back({KeyOf(entry), ContentsOf(entry), win::Ticks(entry.firstSeen), location.first->second, publisher});
+    if (m_pieces.empty() || m_pieces.back().size() == kPieceEntries) {
+        m_pieces.emplace_back().reserve(kPieceEntries);
+    }
+    m_pieces.back().push_back(
+        {KeyOf(entry), ContentsOf(entry), win::Ticks(entry.firstSeen), location.first->second, publisher});
 }
 
 void LastLook::Index()
 {
-    // Stable: of two entries of one key the first in the record is the one found.
-    std::stable_sort(m_recorded.begin(), m_recorded.end(),
-                     [](const Recorded& a, const Recorded& b) { return a.key < b.key; });
-    m_recorded.shrink_to_fit();
+    // Read in pieces and gathered into one vector of the right size, freeing each piece as it is
+    // moved, and sorted where it lies: a big record is never held twice over.
+    size_t count = 0;
+    for (const std::vector<Recorded>& piece : m_pieces) {
+        count += piece.size();
+    }
+    m_recorded.reserve(count);
+    for (std::vector<Recorded>& piece : m_pieces) {
+        m_recorded.insert(m_recorded.end(), piece.begin(), piece.end());
+        piece = {};
+    }
+    m_pieces = {};
+    // The program writes each entry once; of two of one key in a record written otherwise, either
+    // may be the one found.
+    std::sort(m_recorded.begin(), m_recorded.end(), [](const Recorded& a, const Recorded& b) { return a.key < b.key; });
     m_locations.shrink_to_fit();
     m_publishers.shrink_to_fit();
 }

@@ -116,7 +116,10 @@ private:
     FILETIME m_now{};
     std::wstring m_file;                     // where the whole entries are read again
     std::optional<SeenRecord> m_whole;       // or the record itself, when it was handed over whole
-    std::vector<Recorded> m_recorded;        // by key; of two entries of one key the first counts
+    // Entries as they are read, in pieces of kPieceEntries; then m_recorded, by key.
+    static constexpr size_t kPieceEntries = 4096;
+    std::vector<std::vector<Recorded>> m_pieces;
+    std::vector<Recorded> m_recorded;
     std::vector<std::wstring> m_locations;
     std::vector<Publisher> m_publishers;
     // The entries counted, by their keys' hashes in sorted order: 100,000 new values would
