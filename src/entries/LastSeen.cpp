@@ -160,7 +160,11 @@ SeenEntry SeenEntryOf(const Row& row, const FILETIME& firstSeen)
     entry.location = LocationOf(row).path;
     entry.name = NameOf(row);
     entry.target = ProgramPathOf(row);
-    entry.publisher = IsAnswer(PublisherOf(row)) ? PublisherOf(row) : Publisher{};
+    if (IsAnswer(PublisherOf(row))) {
+        entry.publisher = PublisherOf(row);
+    } else if (entry.target.empty() && !IsLate(row)) {
+        entry.publisher = {PublisherState::None, {}, {}};  // no program found: nothing to judge
+    }
     entry.firstSeen = firstSeen;
     if (const auto* value = std::get_if<EntryRow>(&row)) {
         entry.command = value->command;

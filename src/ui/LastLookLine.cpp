@@ -19,9 +19,14 @@ namespace {
 // The removed entries named in the "Show" box at most; the rest are counted.
 constexpr size_t kRemovedShown = 40;
 
-// The publisher already known for the row's program: nothing is verified here.
+// The publisher already known for the row's program: nothing is verified here. A row without a
+// program keeps none: the record tells it as nothing to judge (SeenEntryOf), and 100,000 such
+// rows would otherwise each hold a publisher of their own.
 void GiveKnownPublisher(entries::Row& row, entries::PublisherCache& cache)
 {
+    if (entries::ProgramPathOf(row).empty()) {
+        return;
+    }
     if (std::optional<entries::Publisher> known = cache.Known(entries::ProgramPathOf(row))) {
         entries::PublisherOf(row) = std::move(*known);
     }
