@@ -6,6 +6,7 @@
 #include "Timing.h"
 
 #include "disabled/DisabledStore.h"
+#include "entries/LastSeen.h"
 #include "entries/Read.h"
 #include "locations/Nodes.h"
 #include "locations/StartupSwitch.h"
@@ -32,6 +33,7 @@
 #include <cwchar>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -1080,14 +1082,43 @@ double PeakMegabytes(HANDLE process)
 }
 
 // What a window costs in memory and time over many values: started on the key, then read again
-// `refreshes` times, each refresh waited for until painted.
+// `refreshes` times, each refresh waited for until painted, then closed (the close writes the
+// record of the last look).
 struct WindowRun {
     double startMs = 0;
     double peakAfterStart = 0;  // MB
     double peakAfterOne = 0;
     double peakAfterAll = 0;
+    double closeMs = 0;
+    double peakAtClose = 0;  // MB, through the close until the process ended
     bool complete = false;
 };
+
+constexpr DWORD kClosePollMs = 2;
+
+// Closed as the user closes it; Wine cannot tell an ended process's memory, so the peak is read
+// while it closes, the last reading before its end standing for it.
+void CloseMeasured(Launched& launched, WindowRun& run)
+{
+    const double start = bench::NowMs();
+    if (launched.window != nullptr) {
+        ::PostMessageW(launched.window, WM_CLOSE, 0, 0);
+    }
+    SIZE_T peak = 0;
+    while (::WaitForSingleObject(launched.process.get(), kClosePollMs) == WAIT_TIMEOUT) {
+        if (bench::NowMs() - start > kPatienceMs) {
+            ::TerminateProcess(launched.process.get(), 1);
+            return;
+        }
+        PROCESS_MEMORY_COUNTERS memory{};
+        memory.cb = sizeof(memory);
+        if (::GetProcessMemoryInfo(launched.process.get(), &memory, sizeof(memory))) {
+            peak = std::max(peak, memory.PeakWorkingSetSize);
+        }
+    }
+    run.closeMs = bench::NowMs() - start;
+    run.peakAtClose = static_cast<double>(peak) / (1024.0 * 1024.0);
+}
 
 WindowRun RunWindow(const std::wstring& exe, const std::wstring& arguments, WORD refreshCommand, int refreshes)
 {
@@ -1110,12 +1141,44 @@ WindowRun RunWindow(const std::wstring& exe, const std::wstring& arguments, WORD
         }
     }
     run.peakAfterAll = PeakMegabytes(launched.process.get());
-    Close(launched);
+    CloseMeasured(launched, run);
     return run;
 }
 
+Stats Both(double value)
+{
+    return Stats{value, value};
+}
+
+// The window started again on the same 100,000 values, so that it reads the record the first
+// window wrote of all of them, and closed, writing it again.
+void SecondStartRows(const std::wstring& program, const std::wstring& arguments, const WindowRun& first,
+                     const WindowRun& bare, const std::wstring& tag)
+{
+    const std::optional<std::wstring> record = entries::UserLastSeenFile();
+    const WindowRun again = RunWindow(program, arguments, ID_VIEW_REFRESH, 0);
+    const wchar_t* missing = again.complete ? L"" : L" (not drawn in time)";
+    bench::PrintRow(L"close writing the record of 100,000 values, ms" + tag, Both(first.closeMs),
+                    Both(bare.closeMs));
+    bench::PrintRow(L"  peak working set through that close, MB" + tag, Both(first.peakAtClose),
+                    Both(bare.peakAtClose));
+    bench::PrintRow(win::Format(L"second start on 100,000 values, its record read, drawn%ls", missing) + tag,
+                    Both(again.startMs), Both(bare.startMs));
+    bench::PrintRow(L"  peak working set, second start, MB" + tag, Both(again.peakAfterStart),
+                    Both(bare.peakAfterStart));
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (record && ::GetFileAttributesExW(record->c_str(), GetFileExInfoStandard, &data)) {
+        const double megabytes =
+            static_cast<double>((static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow) /
+            (1024.0 * 1024.0);
+        bench::PrintNote(win::Format(L"the record of the last look: %.1f MB", megabytes));
+    }
+}
+
 // The window's memory at 10,000 and 100,000 values: the program started on the key (its
-// /select), beside the floor program's bare virtual list of the same reads.
+// /select), beside the floor program's bare virtual list of the same reads. Each window's close
+// records what it showed: the 100,000-value window starts with the record of the 10,000-value
+// one, and a second window on the same 100,000 values with the record of all of them.
 void WindowMemoryRows(const std::wstring& program, const std::wstring& folder, SIZE listSize)
 {
     constexpr int kRefreshes = 20;
@@ -1125,28 +1188,28 @@ void WindowMemoryRows(const std::wstring& program, const std::wstring& folder, S
     }
     const std::wstring tag = bench::FloorTag(
         L"floor_list.exe, its own process: " + std::wstring(kRegistryFloorText) +
-        L"; a refresh drops the old rows before it reads the new; peak working set (PeakWorkingSetSize)");
+        L"; a refresh drops the old rows before it reads the new; it keeps no record; peak working set "
+        L"(PeakWorkingSetSize)");
+    const std::wstring arguments = L"/select \"Startup Entries\\Enabled Entries\\Registry\\CurrentUser\\Run\\64Bit\"";
     for (const int count : {10000, 100000}) {
         FillRunKey(count);
-        const WindowRun ours = RunWindow(
-            program, L"/select \"Startup Entries\\Enabled Entries\\Registry\\CurrentUser\\Run\\64Bit\"",
-            ID_VIEW_REFRESH, count == 100000 ? kRefreshes : 1);
+        const WindowRun ours = RunWindow(program, arguments, ID_VIEW_REFRESH, count == 100000 ? kRefreshes : 1);
         const WindowRun bare = RunWindow(folder + L"\\floor_list.exe", floorArguments, bench::kFloorRefreshCommand,
                                          count == 100000 ? kRefreshes : 1);
         const wchar_t* missing = ours.complete && bare.complete ? L"" : L" (not drawn in time)";
-        auto both = [](double value) { return Stats{value, value}; };
-        bench::PrintRow(win::Format(L"start-up on %d values, drawn%ls", count, missing) + tag, both(ours.startMs),
-                        both(bare.startMs));
-        bench::PrintRow(win::Format(L"peak working set, %d values, MB", count) + tag, both(ours.peakAfterStart),
-                        both(bare.peakAfterStart));
+        bench::PrintRow(win::Format(L"start-up on %d values, drawn%ls", count, missing) + tag, Both(ours.startMs),
+                        Both(bare.startMs));
+        bench::PrintRow(win::Format(L"peak working set, %d values, MB", count) + tag, Both(ours.peakAfterStart),
+                        Both(bare.peakAfterStart));
         if (count == 100000) {
             bench::PrintRow(win::Format(L"peak after 1 refresh, %d values, MB", count) + tag,
-                            both(ours.peakAfterOne), both(bare.peakAfterOne));
+                            Both(ours.peakAfterOne), Both(bare.peakAfterOne));
             bench::PrintRow(win::Format(L"peak after %d refreshes, %d values, MB", kRefreshes, count) + tag,
-                            both(ours.peakAfterAll), both(bare.peakAfterAll));
+                            Both(ours.peakAfterAll), Both(bare.peakAfterAll));
             bench::PrintNote(win::Format(L"peak after %d refreshes over after 1: program %.3f, floor %.3f", kRefreshes,
                                          ours.peakAfterAll / ours.peakAfterOne,
                                          bare.peakAfterAll / bare.peakAfterOne));
+            SecondStartRows(program, arguments, ours, bare, tag);
         }
     }
     FillRunKey(0);

@@ -5,48 +5,29 @@
 
 #include "entries/Publisher.h"
 #include "entries/Rows.h"
+#include "entries/SeenRecordFile.h"
 #include "locations/Nodes.h"
-#include "locations/SwitchValue.h"
 
 #include <windows.h>
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace entries {
 
-// One entry as the program showed it.
-struct SeenEntry {
-    std::wstring location;  // its tree path
-    std::wstring name;
-    bool isFile = false;
-    std::wstring command;   // a registry value's data as text
-    DWORD type = REG_SZ;    // a registry value's type
-    std::wstring path;      // a file's full path
-    ULONGLONG fileSize = 0;
-    ULONGLONG fileTime = 0; // a file's last write, FILETIME as one number
-    std::wstring target;    // the program found: a shortcut's target, a command's program
-    locations::StartupSwitch startupSwitch;
-    Publisher publisher;    // NotAsked when it was never known
-    FILETIME firstSeen{};   // UTC
-};
-
-struct SeenRecord {
-    FILETIME seenAt{};  // UTC: when it was written
-    std::vector<SeenEntry> entries;
-};
-
 // The user's record file: beside the store; nothing when there is no application-data folder.
 [[nodiscard]] std::optional<std::wstring> UserLastSeenFile();
 
-// The record in `file`; nothing when it is missing, cut short, not JSON or not a record of ours.
+// The record in `file` whole; nothing when it is missing, cut short, not JSON or not a record of
+// ours. The window never holds it so: it keeps only what LastLook needs.
 [[nodiscard]] std::optional<SeenRecord> ReadSeenRecord(const std::wstring& file);
-[[nodiscard]] std::string SeenRecordJson(const SeenRecord& record);
-// Written beside and swapped in, as the store is; the store's folder is made when it is
-// missing. Returns 0 or the system's error code; on failure the old record is left as it was.
+// Written an entry at a time beside the file and swapped in, as the store is; the store's folder
+// is made when it is missing. Returns 0 or the system's error code; on failure the old record is
+// left as it was.
 [[nodiscard]] DWORD WriteSeenRecord(const std::wstring& file, const SeenRecord& record);
 
 // A row as the record keeps it; the row must be complete.
@@ -63,13 +44,19 @@ struct EntryChange {
 // Rows that stay where they are: the window's are in its lists and beside them.
 using RowRefs = std::vector<const Row*>;
 
-// The present rows held against the record of the last look.
+// The present rows held against the record of the last look. It keeps of each recorded entry
+// only what the comparison needs (hashes of its key and of what it starts, its first-seen moment,
+// its publisher, its location, these two shared among the entries); the few entries shown whole
+// (the removed ones, a changed one's earlier side, those of a location that could not be read)
+// are read from the record again as they are asked for.
 class LastLook {
 public:
-    // Without a record every row is seen for the first time, at `now`.
+    // The record in `file`; without one every row is seen for the first time, at `now`.
+    LastLook(const std::wstring& file, const FILETIME& now);
+    // A record already read whole.
     LastLook(std::optional<SeenRecord> record, const FILETIME& now);
 
-    [[nodiscard]] bool HasRecord() const noexcept { return m_record.has_value(); }
+    [[nodiscard]] bool HasRecord() const noexcept { return m_hasRecord; }
     // When the record was written; `now` without one.
     [[nodiscard]] FILETIME Since() const noexcept;
 
@@ -97,23 +84,49 @@ public:
     // the locations that could not be read, as they were.
     [[nodiscard]] SeenRecord RecordOf(const Rows& present, const std::vector<const locations::Node*>& unreadable,
                                       const FILETIME& now) const;
-    [[nodiscard]] SeenRecord RecordOf(const RowRefs& present, const std::vector<const locations::Node*>& unreadable,
-                                      const FILETIME& now) const;
+    // The same record written to `file` an entry at a time (see WriteSeenRecord), never held whole.
+    [[nodiscard]] DWORD Write(const std::wstring& file, const RowRefs& present,
+                              const std::vector<const locations::Node*>& unreadable, const FILETIME& now) const;
 
 private:
-    void Compare(const RowRefs& present, const std::vector<const locations::Node*>& unreadable, bool keepChanges);
-    [[nodiscard]] const SeenEntry* Recorded(const std::wstring& key) const;
-    [[nodiscard]] static bool IsUnreadable(const std::wstring& location,
-                                           const std::vector<const locations::Node*>& unreadable);
+    // 32 bytes an entry: a record of 100,000 entries is about 3 MB.
+    struct Recorded {
+        std::uint64_t key = 0;       // the hash of its location and name, as they compare
+        std::uint64_t contents = 0;  // the hash of what IsChanged compares but the publisher
+        std::uint64_t firstSeen = 0;
+        std::uint32_t location = 0;  // in m_locations
+        std::uint32_t publisher = 0; // in m_publishers; 0: never known
+    };
 
-    std::optional<SeenRecord> m_record;
+    void Keep(const SeenEntry& entry, std::unordered_map<std::wstring, std::uint32_t>& locations,
+              std::unordered_map<std::wstring, std::uint32_t>& publishers);
+    void Index();
+    void Compare(const RowRefs& present, const std::vector<const locations::Node*>& unreadable, bool keepChanges);
+    [[nodiscard]] const Recorded* Find(std::uint64_t key) const;
+    [[nodiscard]] bool IsChanged(const Recorded& recorded, const SeenEntry& present) const;
+    [[nodiscard]] SeenEntry PresentEntry(const Row& row, const FILETIME& now) const;
+    [[nodiscard]] std::vector<bool> UnreadableLocations(const std::vector<const locations::Node*>& unreadable) const;
+    // Every recorded entry whole, in the record's order; false when the record could not be read
+    // again whole.
+    bool ForEachWhole(const std::function<void(SeenEntry&&)>& take) const;
+    [[nodiscard]] std::vector<SeenEntry> EntriesOfUnreadable(const std::vector<const locations::Node*>& unreadable) const;
+
+    bool m_hasRecord = false;
+    FILETIME m_seenAt{};
     FILETIME m_now{};
-    std::unordered_map<std::wstring, size_t> m_byKey;  // a recorded entry by location and name
+    std::wstring m_file;                     // where the whole entries are read again
+    std::optional<SeenRecord> m_whole;       // or the record itself, when it was handed over whole
+    // Entries as they are read, in pieces of kPieceEntries; then m_recorded, by key.
+    static constexpr size_t kPieceEntries = 4096;
+    std::vector<std::vector<Recorded>> m_pieces;
+    std::vector<Recorded> m_recorded;
+    std::vector<std::wstring> m_locations;
+    std::vector<Publisher> m_publishers;
     // The entries counted, by their keys' hashes in sorted order: 100,000 new values would
     // otherwise hold as many strings or set nodes. Two keys would have to share a 64-bit hash
     // for a count to be one short.
-    std::vector<size_t> m_added;
-    std::vector<size_t> m_changed;
+    std::vector<std::uint64_t> m_added;
+    std::vector<std::uint64_t> m_changed;
     std::vector<SeenEntry> m_removed;
     std::vector<EntryChange> m_changes;
 };

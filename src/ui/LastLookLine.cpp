@@ -19,9 +19,14 @@ namespace {
 // The removed entries named in the "Show" box at most; the rest are counted.
 constexpr size_t kRemovedShown = 40;
 
-// The publisher already known for the row's program: nothing is verified here.
+// The publisher already known for the row's program: nothing is verified here. A row without a
+// program keeps none: the record tells it as nothing to judge (SeenEntryOf), and 100,000 such
+// rows would otherwise each hold a publisher of their own.
 void GiveKnownPublisher(entries::Row& row, entries::PublisherCache& cache)
 {
+    if (entries::ProgramPathOf(row).empty()) {
+        return;
+    }
     if (std::optional<entries::Publisher> known = cache.Known(entries::ProgramPathOf(row))) {
         entries::PublisherOf(row) = std::move(*known);
     }
@@ -104,11 +109,6 @@ void CStartupDlg::CreateShowRemovedLink()
 
 void CStartupDlg::StartLastLook()
 {
-    const std::optional<std::wstring> file = entries::UserLastSeenFile();
-    // A record that cannot be read is no record: every entry is seen for the first time, and
-    // the next write replaces it.
-    std::optional<entries::SeenRecord> record = file ? entries::ReadSeenRecord(*file) : std::nullopt;
-    m_lastLook = std::make_unique<entries::LastLook>(std::move(record), win::Now());
     // The first view takes its rows from this reading (see ShowRows): a start reads each
     // location once, on the thread the start began it on when there is one.
     if (m_readAhead.valid()) {
@@ -116,6 +116,11 @@ void CStartupDlg::StartLastLook()
     } else {
         m_shown.ReadAll();
     }
+    // Read after the locations, so that the few entries it reads again whole (the removed ones)
+    // follow the first reading closely. A record that cannot be read is no record: every entry
+    // is seen for the first time, and the next write replaces it.
+    const std::optional<std::wstring> file = entries::UserLastSeenFile();
+    m_lastLook = std::make_unique<entries::LastLook>(file.value_or(L""), win::Now());
     LookAgain();
 }
 
@@ -176,8 +181,7 @@ DWORD CStartupDlg::RecordLastLook()
     if (!m_lastLook || !file) {
         return ERROR_PATH_NOT_FOUND;
     }
-    const DWORD error =
-        entries::WriteSeenRecord(*file, m_lastLook->RecordOf(CompletedPresentRows(), m_shown.Unreadable(), win::Now()));
+    const DWORD error = m_lastLook->Write(*file, CompletedPresentRows(), m_shown.Unreadable(), win::Now());
     if (error != 0) {
         ::OutputDebugStringW((L"The record of the last look was not written: " + win::SystemErrorText(error) + L"\n").c_str());
     }
@@ -195,7 +199,7 @@ void CStartupDlg::MarkAllAsSeen()
         return;
     }
     const std::optional<std::wstring> file = entries::UserLastSeenFile();
-    m_lastLook = std::make_unique<entries::LastLook>(entries::ReadSeenRecord(file.value_or(L"")), win::Now());
+    m_lastLook = std::make_unique<entries::LastLook>(file.value_or(L""), win::Now());
     LookAgain();
     ::InvalidateRect(m_listEntries.Hwnd(), nullptr, FALSE);
     ::InvalidateRect(m_listFiles.Hwnd(), nullptr, FALSE);

@@ -44,6 +44,23 @@ DWORD Files::WriteNewFile(const std::wstring& path, std::string_view bytes)
     return ::FlushFileBuffers(file.get()) ? 0 : ::GetLastError();
 }
 
+DWORD Files::WriteNewFileInPieces(const std::wstring& path, const WritePieces& pieces)
+{
+    const UniqueKernelHandle file = OpenFile(path, GENERIC_WRITE, 0, CREATE_ALWAYS);
+    if (!file) {
+        return ::GetLastError();
+    }
+    const DWORD error = pieces([&file](std::string_view bytes) {
+        return WriteAll(bytes, [&file](const char* data, DWORD size, DWORD& written) {
+            return ::WriteFile(file.get(), data, size, &written, nullptr) ? 0 : ::GetLastError();
+        });
+    });
+    if (error != 0) {
+        return error;
+    }
+    return ::FlushFileBuffers(file.get()) ? 0 : ::GetLastError();
+}
+
 DWORD WriteAll(std::string_view bytes, const std::function<DWORD(const char*, DWORD, DWORD&)>& writeChunk)
 {
     while (!bytes.empty()) {
@@ -233,6 +250,19 @@ DWORD ReplaceWholeFile(const std::wstring& path, std::string_view bytes, DWORD w
     return error;
 }
 
+DWORD ReplaceFileInPieces(const std::wstring& path, const WritePieces& pieces, DWORD waitMs)
+{
+    const std::wstring newFile = path + kReplacementSuffix;
+    DWORD error = FileSystem().WriteNewFileInPieces(newFile, pieces);
+    if (error == 0) {
+        error = SwapInWaiting(newFile, path, waitMs, {});
+    }
+    if (error != 0) {
+        ::DeleteFileW(newFile.c_str());
+    }
+    return error;
+}
+
 bool IsBusyError(DWORD error) noexcept
 {
     return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
@@ -369,6 +399,32 @@ DWORD ReadWholeFile(const std::wstring& path, std::string& bytes)
         read);
     bytes.resize(error == 0 ? read : 0);
     return error;
+}
+
+DWORD FileReader::Open(const std::wstring& path)
+{
+    m_file = OpenFile(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING);
+    m_at = m_end = 0;
+    m_error = m_file ? 0 : ::GetLastError();
+    return m_error;
+}
+
+bool FileReader::Fill()
+{
+    if (!m_file || m_error != 0) {
+        return false;
+    }
+    // Small beside a big file, large enough that a read is one call in thousands of bytes.
+    constexpr size_t kBuffer = 64 * 1024;
+    m_buffer.resize(kBuffer);
+    DWORD got = 0;
+    if (!::ReadFile(m_file.get(), m_buffer.data(), static_cast<DWORD>(m_buffer.size()), &got, nullptr)) {
+        m_error = ::GetLastError();
+        return false;
+    }
+    m_at = 0;
+    m_end = got;
+    return got != 0;
 }
 
 DWORD ReadFileInChunks(const std::wstring& path, const std::function<void(std::string_view)>& take)

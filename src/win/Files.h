@@ -15,12 +15,19 @@
 
 namespace win {
 
+// Hands a piece of a file being written to the disk; returns 0 or the system's error code.
+using WritePiece = std::function<DWORD(std::string_view)>;
+// Writes a file's bytes through `write` piece by piece; returns 0 or the first error.
+using WritePieces = std::function<DWORD(const WritePiece& write)>;
+
 class Files {
 public:
     virtual ~Files() = default;
     // Creates (or truncates) `path`, writes exactly `bytes` and flushes them to the disk.
     // Returns 0 or the system's error code.
     virtual DWORD WriteNewFile(const std::wstring& path, std::string_view bytes);
+    // The same with the bytes made as they are written: a file too big to hold twice.
+    virtual DWORD WriteNewFileInPieces(const std::wstring& path, const WritePieces& pieces);
     // Puts `replacement` in the place of `target` in one step, replacing a target that exists;
     // until that step succeeds the target stays as it was. Returns 0 or the system's error code:
     // ERROR_SHARING_VIOLATION when another handle holds either file open (the system itself
@@ -67,6 +74,9 @@ using BeforeSwap = std::function<DWORD()>;
 // failure nothing is left beside it.
 [[nodiscard]] DWORD ReplaceWholeFile(const std::wstring& path, std::string_view bytes, DWORD waitMs = kReplaceWaitMs,
                                      const BeforeSwap& beforeSwap = {});
+// The same with the bytes written piece by piece as `pieces` makes them.
+[[nodiscard]] DWORD ReplaceFileInPieces(const std::wstring& path, const WritePieces& pieces,
+                                        DWORD waitMs = kReplaceWaitMs);
 // Another handle holds the file: it may pass.
 [[nodiscard]] bool IsBusyError(DWORD error) noexcept;
 
@@ -124,6 +134,32 @@ struct FileIdentity {
 // The file handed to `take` piece by piece, holding one piece at a time; opened as ReadWholeFile opens it.
 [[nodiscard]] DWORD ReadFileInChunks(const std::wstring& path, const std::function<void(std::string_view)>& take);
 [[nodiscard]] bool IsMissingFileError(DWORD error) noexcept;
+
+// A file read front to back a byte at a time through a buffer of its own, for a parser that
+// pulls its input; opened as ReadWholeFile opens it.
+class FileReader {
+public:
+    // Returns 0 or the system's error code.
+    [[nodiscard]] DWORD Open(const std::wstring& path);
+    // The next byte, or -1 at the end of the file or on a read error (Error() tells them apart).
+    [[nodiscard]] int Next()
+    {
+        if (m_at == m_end && !Fill()) {
+            return -1;
+        }
+        return static_cast<unsigned char>(m_buffer[m_at++]);
+    }
+    [[nodiscard]] DWORD Error() const noexcept { return m_error; }
+
+private:
+    bool Fill();
+
+    UniqueKernelHandle m_file;
+    std::string m_buffer;
+    size_t m_at = 0;
+    size_t m_end = 0;
+    DWORD m_error = 0;
+};
 [[nodiscard]] bool IsDirectory(const std::wstring& path);
 // Whether `path` names an existing file that is not a folder.
 [[nodiscard]] bool IsExistingFile(const std::wstring& path);

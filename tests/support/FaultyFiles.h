@@ -5,6 +5,8 @@
 #include "disabled/SwitchRecords.h"
 #include "win/Files.h"
 
+#include <utility>
+
 namespace testing_support {
 
 class FaultyFiles : public win::Files {
@@ -25,6 +27,18 @@ public:
             return writeError;
         }
         return Files::WriteNewFile(path, bytes);
+    }
+    DWORD WriteNewFileInPieces(const std::wstring& path, const win::WritePieces& pieces) override
+    {
+        if (writeError != 0) {
+            // The first piece reaches the disk, then the disk is full.
+            bool first = true;
+            static_cast<void>(Files::WriteNewFileInPieces(path, [&](const win::WritePiece& write) {
+                return pieces([&](std::string_view bytes) { return std::exchange(first, false) ? write(bytes) : writeError; });
+            }));
+            return writeError;
+        }
+        return Files::WriteNewFileInPieces(path, pieces);
     }
     DWORD SwapIn(const std::wstring& replacement, const std::wstring& target) override
     {
