@@ -4,6 +4,7 @@
 #include "entries/Rows.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace report {
@@ -21,5 +22,10 @@ enum class JsonLayout { InArray, OneLine };
 // One row's object appended to `json`: what FormatJson, FormatNdjson and a report written as
 // it goes (ReportWriter) write for a row; the array's brackets and commas are the caller's.
 void AppendJsonObject(std::string& json, const entries::Row& row, JsonLayout layout);
+
+// `text` as a JSON string, quoted, with the bytes the library's writer makes of its UTF-8 (lone
+// surrogates as U+FFFD, as win::ToUtf8 makes them): its short escapes, \u00XX for the other
+// control characters, every other character as it is.
+void AppendJsonString(std::string& json, std::wstring_view text);
 
 } // namespace report
