@@ -101,6 +101,10 @@ std::string_view EscapeOf(wchar_t c)
 
 void AppendJsonString(std::string& json, std::wstring_view text)
 {
+    if (text.empty()) {
+        json += "\"\"";  // most of a record's cells
+        return;
+    }
     json += '"';
     // Only ASCII characters are escaped, so a run between two of them, surrogate pairs and all,
     // is encoded whole.
@@ -118,15 +122,16 @@ void AppendJsonString(std::string& json, std::wstring_view text)
     json += '"';
 }
 
-void AppendJsonObject(std::string& json, const entries::Row& row, JsonLayout layout)
+JsonObjects::JsonObjects(JsonLayout layout) : m_layout(layout), m_cells(AppendJsonString) {}
+
+void JsonObjects::Append(std::string& json, const entries::Row& row)
 {
-    const ObjectFrame& frame = FrameOf(layout);
-    thread_local std::wstring scratch;
-    size_t position = 0;
-    json += frame.Gap(position);
-    for (const ColumnId id : ReportColumns()) {
-        AppendJsonString(json, CellView(row, id, TimeForm::Utc, scratch));
-        json += frame.Gap(++position);
+    const ObjectFrame& frame = FrameOf(m_layout);
+    const size_t columns = ReportColumns().size();
+    json += frame.Gap(0);
+    for (size_t position = 0; position < columns; ++position) {
+        m_cells.Append(json, row, position);
+        json += frame.Gap(position + 1);
     }
 }
 

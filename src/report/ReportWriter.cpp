@@ -20,7 +20,7 @@ constexpr char kUtf8ByteOrderMark[] = "\xEF\xBB\xBF";
 } // namespace
 
 ReportWriter::ReportWriter(Format format, Destination destination, ByteSink sink)
-    : m_format(format), m_sink(std::move(sink))
+    : m_format(format), m_sink(std::move(sink)), m_json(format == Format::Ndjson ? JsonLayout::OneLine : JsonLayout::InArray)
 {
     m_buffer.reserve(kChunkBytes + kChunkBytes / 4);
     if (m_format == Format::Csv) {
@@ -39,14 +39,14 @@ void ReportWriter::Add(const entries::Row& row)
     }
     switch (m_format) {
     case Format::Csv:
-        AppendCsvRecord(m_buffer, row);
+        m_csv.Append(m_buffer, row);
         break;
     case Format::Json:
         m_buffer += m_rows == 0 ? "[\n" : ",\n";
-        AppendJsonObject(m_buffer, row, JsonLayout::InArray);
+        m_json.Append(m_buffer, row);
         break;
     case Format::Ndjson:
-        AppendJsonObject(m_buffer, row, JsonLayout::OneLine);
+        m_json.Append(m_buffer, row);
         m_buffer += '\n';
         break;
     default:
