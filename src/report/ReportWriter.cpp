@@ -11,9 +11,10 @@ namespace report {
 
 namespace {
 
-// Large enough that the writes cost nothing beside the formatting, small enough to stay in
-// the processor's cache.
-constexpr size_t kChunkBytes = 64 * 1024;
+// Large enough that the writes cost little beside the formatting (under Wine each is a call to
+// its server: 64 KB pieces took a third of JSON's formatting time), small enough to stay in the
+// processor's second-level cache.
+constexpr size_t kChunkBytes = 256 * 1024;
 
 constexpr char kUtf8ByteOrderMark[] = "\xEF\xBB\xBF";
 
