@@ -202,6 +202,37 @@ INSTANTIATE_TEST_SUITE_P(Report, HostileCells, ::testing::ValuesIn(HostileCellTa
                              return name;
                          });
 
+// A cell is escaped by our own pass, the frame around it by the library: the two must write
+// the same bytes as the library's writer does for the cell's UTF-8, whatever the cell holds.
+TEST_P(HostileCells, AreEscapedInJsonByteForByteAsTheLibraryEscapesThem)
+{
+    const HostileCell& c = GetParam();
+    std::string ours;
+    report::AppendJsonString(ours, c.cell);
+    EXPECT_EQ(ours, nlohmann::json(win::ToUtf8(c.cell)).dump());
+}
+
+TEST(ReportJson, EscapesEveryAsciiCharacterAndTheEdgesOfUnicodeAsTheLibraryDoes)
+{
+    std::wstring every;
+    for (wchar_t c = 0; c < 0x80; ++c) {
+        every += c;
+    }
+    const std::wstring cells[] = {
+        every,
+        L"\\\\server\\share\\\"quoted\"\\",
+        L"\x80\xFF\x100\x7FF\x800\x2028\x2029\xFEFF\xFFFD\xFFFF",
+        L"\xDBFF\xDFFF\xD800\xDC00 max and min pairs",
+        L"\xD800\"\xDC00 a quote between the halves of a pair",
+        std::wstring(1, L'\0') + L"after a zero",
+    };
+    for (const std::wstring& cell : cells) {
+        std::string ours = "kept";
+        report::AppendJsonString(ours, cell);
+        EXPECT_EQ(ours, "kept" + nlohmann::json(win::ToUtf8(cell)).dump()) << win::ToUtf8(cell);
+    }
+}
+
 TEST(ReportCsv, QuotesOnlyWhereAReaderWouldSplitOrTrimAndEndsEveryRecordWithCrLf)
 {
     struct Case {

@@ -49,7 +49,8 @@ int List(const Arguments& arguments, const Streams& streams, const std::vector<c
         file.emplace(*arguments.out);
     }
     const DWORD opened = file ? file->Open() : 0;
-    const auto sink = [&](std::string_view bytes) { return file ? file->Write(bytes) : WriteUtf8(streams.out, bytes); };
+    const Utf8Stream out(streams.out);
+    const auto sink = [&](std::string_view bytes) { return file ? file->Write(bytes) : out.Write(bytes); };
     report::ReportWriter writer(ListingFormat(arguments), file ? report::Destination::File : report::Destination::Pipe,
                                 sink);
     report::SummaryTally tally;

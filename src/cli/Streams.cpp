@@ -50,7 +50,17 @@ DWORD WriteUtf8(HANDLE stream, std::string_view text)
     if (stream == nullptr || stream == INVALID_HANDLE_VALUE) {
         return ERROR_INVALID_HANDLE;
     }
-    return IsConsole(stream) ? WriteToConsole(stream, win::FromUtf8(text)) : win::WriteToFile(stream, text);
+    return Utf8Stream(stream).Write(text);
+}
+
+Utf8Stream::Utf8Stream(HANDLE stream) : m_stream(stream), m_console(IsConsole(stream)) {}
+
+DWORD Utf8Stream::Write(std::string_view text) const
+{
+    if (m_stream == nullptr || m_stream == INVALID_HANDLE_VALUE) {
+        return ERROR_INVALID_HANDLE;
+    }
+    return m_console ? WriteToConsole(m_stream, win::FromUtf8(text)) : win::WriteToFile(m_stream, text);
 }
 
 DWORD WriteText(HANDLE stream, std::wstring_view text)

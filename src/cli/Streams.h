@@ -21,6 +21,18 @@ struct Streams {
 // bytes themselves. Returns 0 or the system's error code.
 DWORD WriteUtf8(HANDLE stream, std::string_view text);
 DWORD WriteText(HANDLE stream, std::wstring_view text);
+
+// WriteUtf8 for a stream written to many times, such as a listing's: whether it is a console is
+// asked once, not for each piece (under Wine each asking is a call to its server).
+class Utf8Stream {
+public:
+    explicit Utf8Stream(HANDLE stream);
+    DWORD Write(std::string_view text) const;
+
+private:
+    HANDLE m_stream;
+    bool m_console;
+};
 // One line on the standard error.
 void Complain(const Streams& streams, const std::wstring& line);
 

@@ -24,6 +24,9 @@ bool NeedsQuotes(std::wstring_view cell)
 // The cell as UTF-8 straight into the record, its quotes doubled where it is quoted.
 void AppendField(std::string& record, std::wstring_view cell)
 {
+    if (cell.empty()) {
+        return;  // most of a record's cells
+    }
     if (!NeedsQuotes(cell)) {
         win::AppendUtf8(record, cell);
         return;
@@ -64,18 +67,18 @@ const std::string& CsvHeadingRecord()
     return heading;
 }
 
-void AppendCsvRecord(std::string& csv, const entries::Row& row)
+CsvRecords::CsvRecords() : m_cells(AppendField) {}
+
+void CsvRecords::Append(std::string& csv, const entries::Row& row)
 {
     // Each cell straight from the row into the record: a listing of many rows makes no string
-    // per cell. The room of the cells that are made is used again, row after row.
-    thread_local std::wstring scratch;
-    bool first = true;
-    for (const ColumnId id : ReportColumns()) {
-        if (!first) {
+    // per cell.
+    const size_t columns = ReportColumns().size();
+    for (size_t position = 0; position < columns; ++position) {
+        if (position > 0) {
             csv += ',';
         }
-        first = false;
-        AppendField(csv, CellView(row, id, TimeForm::Utc, scratch));
+        m_cells.Append(csv, row, position);
     }
     csv += "\r\n";
 }

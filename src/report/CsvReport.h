@@ -2,6 +2,7 @@
 #pragma once
 
 #include "entries/Rows.h"
+#include "report/RecordCells.h"
 
 #include <string>
 #include <vector>
@@ -14,9 +15,18 @@ namespace report {
 
 // One record of `cells`, quoted as above, with its CR LF.
 [[nodiscard]] std::string CsvRecord(const std::vector<std::wstring>& cells);
-// The heading record alone, and one row's record appended to `csv`: the pieces FormatCsv and
+// The heading record alone, and the records of rows one after another: the pieces FormatCsv and
 // a report written as it goes (ReportWriter) are made of.
 [[nodiscard]] const std::string& CsvHeadingRecord();
-void AppendCsvRecord(std::string& csv, const entries::Row& row);
+
+class CsvRecords {
+public:
+    CsvRecords();
+    // The row's record appended to `csv`; the row must be complete (entries::Complete).
+    void Append(std::string& csv, const entries::Row& row);
+
+private:
+    RecordCells m_cells;
+};
 
 } // namespace report

@@ -1,7 +1,6 @@
-// JSON through the library, so any text (quotes, control characters, characters beyond the
-// BMP) is escaped by a maintained writer; lone surrogates are gone before it sees a cell
-// (win::ToUtf8). Each object is written on its own: a listing of any size never stands in
-// memory as one tree.
+// JSON laid out by the library: the objects' frame (braces, keys, indents) is its writer's, and
+// a cell is escaped as it escapes a string, byte for byte (the tests hold the two side by side).
+// Each object is written on its own: a listing of any size never stands in memory as one tree.
 #include "report/JsonReport.h"
 
 #include "report/Columns.h"
@@ -75,43 +74,64 @@ const ObjectFrame& FrameOf(JsonLayout layout)
     return frames[layout == JsonLayout::InArray ? 0 : 1];
 }
 
-// One cell made a JSON string and escaped by the library, with the room of each part kept
-// from row to row.
-class CellWriter {
-public:
-    void Append(std::string& json, std::wstring_view cell)
-    {
-        // Most of a record's cells are empty, and an empty string has nothing to escape.
-        if (cell.empty()) {
-            json += "\"\"";
-            return;
+// The escape of an ASCII character JSON does not take as it is, as the library writes it; none
+// for the others.
+std::string_view EscapeOf(wchar_t c)
+{
+    static const std::array<std::string, 0x20> controls = [] {
+        std::array<std::string, 0x20> escapes;
+        constexpr char kHex[] = "0123456789abcdef";
+        for (size_t code = 0; code < escapes.size(); ++code) {
+            escapes[code] = std::string("\\u00") + kHex[code >> 4] + kHex[code & 0xF];
         }
-        auto& value = m_value.get_ref<std::string&>();
-        value.clear();
-        win::AppendUtf8(value, cell);
-        m_text.clear();
-        m_writer.dump(m_value, false, false, 0);
-        json += m_text;
+        escapes[L'\b'] = "\\b";
+        escapes[L'\t'] = "\\t";
+        escapes[L'\n'] = "\\n";
+        escapes[L'\f'] = "\\f";
+        escapes[L'\r'] = "\\r";
+        return escapes;
+    }();
+    if (c < 0x20) {
+        return controls[c];
     }
-
-private:
-    Json m_value = std::string();
-    std::string m_text;
-    JsonWriter m_writer{nlohmann::detail::output_adapter<char>(m_text), ' '};
-};
+    return c == L'"' ? "\\\"" : c == L'\\' ? "\\\\" : std::string_view();
+}
 
 } // namespace
 
-void AppendJsonObject(std::string& json, const entries::Row& row, JsonLayout layout)
+void AppendJsonString(std::string& json, std::wstring_view text)
 {
-    const ObjectFrame& frame = FrameOf(layout);
-    thread_local CellWriter writer;
-    thread_local std::wstring scratch;
-    size_t position = 0;
-    json += frame.Gap(position);
-    for (const ColumnId id : ReportColumns()) {
-        writer.Append(json, CellView(row, id, TimeForm::Utc, scratch));
-        json += frame.Gap(++position);
+    if (text.empty()) {
+        json += "\"\"";  // most of a record's cells
+        return;
+    }
+    json += '"';
+    // Only ASCII characters are escaped, so a run between two of them, surrogate pairs and all,
+    // is encoded whole.
+    size_t run = 0;
+    for (size_t at = 0; at < text.size(); ++at) {
+        const wchar_t c = text[at];
+        if (c >= 0x20 && c != L'"' && c != L'\\') {
+            continue;
+        }
+        win::AppendUtf8(json, text.substr(run, at - run));
+        json += EscapeOf(c);
+        run = at + 1;
+    }
+    win::AppendUtf8(json, text.substr(run));
+    json += '"';
+}
+
+JsonObjects::JsonObjects(JsonLayout layout) : m_layout(layout), m_cells(AppendJsonString) {}
+
+void JsonObjects::Append(std::string& json, const entries::Row& row)
+{
+    const ObjectFrame& frame = FrameOf(m_layout);
+    const size_t columns = ReportColumns().size();
+    json += frame.Gap(0);
+    for (size_t position = 0; position < columns; ++position) {
+        m_cells.Append(json, row, position);
+        json += frame.Gap(position + 1);
     }
 }
 

@@ -2,8 +2,10 @@
 #pragma once
 
 #include "entries/Rows.h"
+#include "report/RecordCells.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace report {
@@ -18,8 +20,22 @@ namespace report {
 // line, without the comma between elements), or on one line without its line end (NDJSON).
 enum class JsonLayout { InArray, OneLine };
 
-// One row's object appended to `json`: what FormatJson, FormatNdjson and a report written as
-// it goes (ReportWriter) write for a row; the array's brackets and commas are the caller's.
-void AppendJsonObject(std::string& json, const entries::Row& row, JsonLayout layout);
+// The objects of rows one after another: what FormatJson, FormatNdjson and a report written as
+// it goes (ReportWriter) write for each row; the array's brackets and commas are the caller's.
+class JsonObjects {
+public:
+    explicit JsonObjects(JsonLayout layout);
+    // The row's object appended to `json`; the row must be complete (entries::Complete).
+    void Append(std::string& json, const entries::Row& row);
+
+private:
+    JsonLayout m_layout;
+    RecordCells m_cells;
+};
+
+// `text` as a JSON string, quoted, with the bytes the library's writer makes of its UTF-8 (lone
+// surrogates as U+FFFD, as win::ToUtf8 makes them): its short escapes, \u00XX for the other
+// control characters, every other character as it is.
+void AppendJsonString(std::string& json, std::wstring_view text);
 
 } // namespace report

@@ -11,16 +11,17 @@ namespace report {
 
 namespace {
 
-// Large enough that the writes cost nothing beside the formatting, small enough to stay in
-// the processor's cache.
-constexpr size_t kChunkBytes = 64 * 1024;
+// Large enough that the writes cost little beside the formatting (under Wine each is a call to
+// its server: 64 KB pieces took a third of JSON's formatting time), small enough to stay in the
+// processor's second-level cache.
+constexpr size_t kChunkBytes = 256 * 1024;
 
 constexpr char kUtf8ByteOrderMark[] = "\xEF\xBB\xBF";
 
 } // namespace
 
 ReportWriter::ReportWriter(Format format, Destination destination, ByteSink sink)
-    : m_format(format), m_sink(std::move(sink))
+    : m_format(format), m_sink(std::move(sink)), m_json(format == Format::Ndjson ? JsonLayout::OneLine : JsonLayout::InArray)
 {
     m_buffer.reserve(kChunkBytes + kChunkBytes / 4);
     if (m_format == Format::Csv) {
@@ -39,14 +40,14 @@ void ReportWriter::Add(const entries::Row& row)
     }
     switch (m_format) {
     case Format::Csv:
-        AppendCsvRecord(m_buffer, row);
+        m_csv.Append(m_buffer, row);
         break;
     case Format::Json:
         m_buffer += m_rows == 0 ? "[\n" : ",\n";
-        AppendJsonObject(m_buffer, row, JsonLayout::InArray);
+        m_json.Append(m_buffer, row);
         break;
     case Format::Ndjson:
-        AppendJsonObject(m_buffer, row, JsonLayout::OneLine);
+        m_json.Append(m_buffer, row);
         m_buffer += '\n';
         break;
     default:

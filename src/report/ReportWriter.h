@@ -3,7 +3,9 @@
 #pragma once
 
 #include "entries/Rows.h"
+#include "report/CsvReport.h"
 #include "report/Formats.h"
+#include "report/JsonReport.h"
 
 #include <windows.h>
 
@@ -36,6 +38,8 @@ private:
 
     Format m_format;
     ByteSink m_sink;
+    CsvRecords m_csv;
+    JsonObjects m_json;
     std::string m_buffer;
     size_t m_rows = 0;
     DWORD m_error = 0;
