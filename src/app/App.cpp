@@ -26,7 +26,7 @@ int CNoltStartupManagerApp::Run()
 bool CNoltStartupManagerApp::InitInstance()
 {
     // Read while the window is made: under Wine the scheduled tasks alone take about 20 ms.
-    std::future<entries::LeafReads> everyLocation = entries::ReadEveryLocationAhead();
+    entries::ReadingAhead everyLocation = entries::ReadingAhead::Start();
     // COM, which the shell dialogs and calls of the commands need on this thread, is started
     // by the main dialog once its first frame is drawn.
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES | ICC_LINK_CLASS};

@@ -5,6 +5,8 @@
 #include "entries/Complete.h"
 #include "locations/Nodes.h"
 
+#include <utility>
+
 namespace entries {
 
 namespace {
@@ -33,13 +35,43 @@ void CompleteIfFew(LeafReads& reads)
 
 } // namespace
 
-std::future<LeafReads> ReadEveryLocationAhead()
+ReadingAhead& ReadingAhead::operator=(ReadingAhead&& other) noexcept
 {
-    return std::async(std::launch::async, [] {
+    if (this != &other) {
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+        m_reads = std::move(other.m_reads);
+        m_thread = std::move(other.m_thread);
+    }
+    return *this;
+}
+
+ReadingAhead::~ReadingAhead()
+{
+    if (m_thread.joinable()) {
+        m_thread.join();  // the thread writes into m_reads until it ends
+    }
+}
+
+ReadingAhead ReadingAhead::Start()
+{
+    ReadingAhead ahead;
+    ahead.m_reads = std::make_unique<std::optional<LeafReads>>();
+    ahead.m_thread = std::thread([slot = ahead.m_reads.get()] {
         LeafReads reads = ReadEachLocation(locations::Leaves());
         CompleteIfFew(reads);
-        return reads;
+        *slot = std::move(reads);
     });
+    return ahead;
+}
+
+LeafReads ReadingAhead::Take()
+{
+    m_thread.join();
+    LeafReads reads = std::move(m_reads->value());
+    m_reads.reset();
+    return reads;
 }
 
 } // namespace entries

@@ -111,8 +111,8 @@ void CStartupDlg::StartLastLook()
 {
     // The first view takes its rows from this reading (see ShowRows): a start reads each
     // location once, on the thread the start began it on when there is one.
-    if (m_readAhead.valid()) {
-        m_shown.ReadAll(m_readAhead.get());
+    if (m_readAhead.Pending()) {
+        m_shown.ReadAll(m_readAhead.Take());
     } else {
         m_shown.ReadAll();
     }

@@ -10,6 +10,7 @@
 #include "ui/WarningColour.h"
 #include "ui/WriteBackLine.h"
 #include "entries/Read.h"
+#include "entries/ReadAhead.h"
 #include "entries/WrittenBack.h"
 #include "win/ChangeWatch.h"
 #include "win/Controls.h"
@@ -18,7 +19,6 @@
 #include "win/VirtualList.h"
 
 #include <cstdint>
-#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,7 +40,7 @@ public:
 
     // Every location, being read ahead by the caller (StartReading) while the window is made;
     // the window's start waits for it instead of reading them itself.
-    void ReadAhead(std::future<entries::LeafReads> reading) { m_readAhead = std::move(reading); }
+    void ReadAhead(entries::ReadingAhead reading) { m_readAhead = std::move(reading); }
 
     // Controls, bound at initialisation; the tests read them as a user sees them.
     win::Static m_staticTitle;
@@ -265,7 +265,7 @@ private:
     // (nothing the window shows first needs it), or by a command that comes before.
     std::optional<win::ComScope> m_com;
     void StartCom();
-    std::future<entries::LeafReads> m_readAhead;
+    entries::ReadingAhead m_readAhead;
     win::UniqueBitmap m_bitmapShield;  // beside the restart item of the File menu
     bool m_shieldGreyed = false;       // drawn for the greyed item
     std::wstring m_treePathAtStart;
