@@ -127,30 +127,11 @@ LSTATUS WalkForNamed(HKEY key, std::span<const std::wstring> names, NameDataList
     return status;
 }
 
-} // namespace
-
-LSTATUS ReadNamedValues(const RegistryLocation& location, std::span<const std::wstring> names, NameDataList& values)
-{
-    win::UniqueKey key;
-    const LSTATUS opened = win::OpenKey(location.hive, location.keyPath, KEY_READ | ViewFlag(location), key);
-    if (opened != ERROR_SUCCESS) {
-        return opened == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : opened;  // no key, no values
-    }
-    DWORD count = 0;
-    DWORD longestName = 0;
-    DWORD longestData = 0;
-    if (const LSTATUS info = win::SystemRegistry().QueryInfo(key.get(), count, longestName, longestData);
-        info != ERROR_SUCCESS) {
-        return info;
-    }
-    return names.size() * kValuesPerNameRead < count ? ReadEachNamed(key.get(), names, values)
-                                                     : WalkForNamed(key.get(), names, values);
-}
-
-LSTATUS CountLocationValues(const RegistryLocation& location, DWORD& count)
+// Opens the location's key for reading and asks how many values it holds. A key that is not
+// there is no error: `key` stays empty and `count` 0.
+LSTATUS OpenCounting(const RegistryLocation& location, win::UniqueKey& key, DWORD& count)
 {
     count = 0;
-    win::UniqueKey key;
     const LSTATUS opened = win::OpenKey(location.hive, location.keyPath, KEY_READ | ViewFlag(location), key);
     if (opened != ERROR_SUCCESS) {
         return opened == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : opened;
@@ -160,20 +141,32 @@ LSTATUS CountLocationValues(const RegistryLocation& location, DWORD& count)
     return win::SystemRegistry().QueryInfo(key.get(), count, longestName, longestData);
 }
 
+} // namespace
+
+LSTATUS ReadNamedValues(const RegistryLocation& location, std::span<const std::wstring> names, NameDataList& values)
+{
+    win::UniqueKey key;
+    DWORD count = 0;
+    if (const LSTATUS opened = OpenCounting(location, key, count); opened != ERROR_SUCCESS || !key) {
+        return opened;  // no key, no values
+    }
+    return names.size() * kValuesPerNameRead < count ? ReadEachNamed(key.get(), names, values)
+                                                     : WalkForNamed(key.get(), names, values);
+}
+
+LSTATUS CountLocationValues(const RegistryLocation& location, DWORD& count)
+{
+    win::UniqueKey key;
+    return OpenCounting(location, key, count);
+}
+
 LSTATUS FindLocationNames(const RegistryLocation& location, size_t wantedCount,
                           const std::function<void(const NameVisit&)>& eachWanted, NameSet& found)
 {
     win::UniqueKey key;
-    const LSTATUS opened = win::OpenKey(location.hive, location.keyPath, KEY_READ | ViewFlag(location), key);
-    if (opened != ERROR_SUCCESS) {
-        return opened == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : opened;  // no key, no names
-    }
     DWORD count = 0;
-    DWORD longestName = 0;
-    DWORD longestData = 0;
-    if (const LSTATUS info = win::SystemRegistry().QueryInfo(key.get(), count, longestName, longestData);
-        info != ERROR_SUCCESS) {
-        return info;
+    if (const LSTATUS opened = OpenCounting(location, key, count); opened != ERROR_SUCCESS || !key) {
+        return opened;  // no key, no names
     }
     if (wantedCount * kValuesPerNameRead >= count) {
         return win::ForEachValue(key.get(), [&found](const win::ValueView& value) { found.Add(value.name); });
