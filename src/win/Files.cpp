@@ -27,24 +27,9 @@ UniqueKernelHandle OpenFile(const std::wstring& path, DWORD access, DWORD share,
         ::CreateFileW(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
-} // namespace
-
-DWORD Files::WriteNewFile(const std::wstring& path, std::string_view bytes)
-{
-    const UniqueKernelHandle file = OpenFile(path, GENERIC_WRITE, 0, CREATE_ALWAYS);
-    if (!file) {
-        return ::GetLastError();
-    }
-    const DWORD error = WriteAll(bytes, [&file](const char* data, DWORD size, DWORD& written) {
-        return ::WriteFile(file.get(), data, size, &written, nullptr) ? 0 : ::GetLastError();
-    });
-    if (error != 0) {
-        return error;
-    }
-    return ::FlushFileBuffers(file.get()) ? 0 : ::GetLastError();
-}
-
-DWORD Files::WriteNewFileInPieces(const std::wstring& path, const WritePieces& pieces)
+// A new file made of the pieces, flushed to the disk before it counts as written: what both of
+// the seam's writes do.
+DWORD WriteAndFlush(const std::wstring& path, const WritePieces& pieces)
 {
     const UniqueKernelHandle file = OpenFile(path, GENERIC_WRITE, 0, CREATE_ALWAYS);
     if (!file) {
@@ -59,6 +44,18 @@ DWORD Files::WriteNewFileInPieces(const std::wstring& path, const WritePieces& p
         return error;
     }
     return ::FlushFileBuffers(file.get()) ? 0 : ::GetLastError();
+}
+
+} // namespace
+
+DWORD Files::WriteNewFile(const std::wstring& path, std::string_view bytes)
+{
+    return WriteAndFlush(path, [bytes](const WritePiece& write) { return write(bytes); });
+}
+
+DWORD Files::WriteNewFileInPieces(const std::wstring& path, const WritePieces& pieces)
+{
+    return WriteAndFlush(path, pieces);
 }
 
 DWORD WriteAll(std::string_view bytes, const std::function<DWORD(const char*, DWORD, DWORD&)>& writeChunk)
