@@ -530,6 +530,15 @@ TEST(DisabledView, ShowsNothingWithoutAnApplicationDataFolder)
 
 // Edits keep their lookups up to date instead of scanning the file: after any run of edits,
 // the text must be what the same edits give on a freshly read copy of the text before each.
+std::wstring SectionText(const disabled::StoreText& text, std::wstring_view section)
+{
+    std::wstring lines;
+    for (const locations::NameData& pair : text.ReadSection(section)) {
+        lines += pair.name + L"=" + pair.data + L"\n";
+    }
+    return lines;
+}
+
 TEST(StoreEditing, ManyEditsInARowGiveWhatEachEditGivesOnAFreshlyReadText)
 {
     const std::wstring start = L"; kept\r\n[A]\r\na=1\r\n\r\n; note\r\n[b]\r\nx=1\r\nX=2\r\n\r\n\r\n[a]\r\nc=3\r\n\r\n[C]";
@@ -557,10 +566,15 @@ TEST(StoreEditing, ManyEditsInARowGiveWhatEachEditGivesOnAFreshlyReadText)
                 text.Restore(original, section, name);
             }
         };
+        // A section read before an edit must not be answered from what was sorted out then.
+        (void)edited.ReadSection(section);
         apply(edited);
         apply(fresh);
         ASSERT_EQ(edited.Text(), fresh.Text());
         ASSERT_EQ(edited.Find(section, name), fresh.Find(section, name));
+        for (const std::wstring& read : sections) {
+            ASSERT_EQ(SectionText(edited, read), SectionText(fresh, read)) << "section " << read;
+        }
     }
 }
 

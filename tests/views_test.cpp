@@ -513,7 +513,7 @@ TEST(RowKinds, ACommandActsOnRowsOfItsKindAndNamesTheOthers)
         const RowsByKind split = SplitRowsByKind(selected, c.kind, Change::Remove);
         std::vector<std::wstring> wanted;
         for (const entries::Row& row : split.wanted) {
-            wanted.push_back(entries::NameOf(row));
+            wanted.emplace_back(entries::NameOf(row));
             EXPECT_TRUE(IsRowOfKind(row, c.kind));
         }
         EXPECT_EQ(wanted, c.wanted);

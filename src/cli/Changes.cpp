@@ -55,13 +55,13 @@ std::vector<locations::RegistryRow> RegistryRowsOf(const Rows& rows)
     std::vector<locations::RegistryRow> registryRows;
     for (const entries::Row& row : rows) {
         if (const auto* entry = std::get_if<entries::EntryRow>(&row)) {
-            registryRows.push_back({&entry->Registry(), entry->name, entry->command});
+            registryRows.push_back({&entry->Registry(), entry->name.Copy(), entry->command.Copy()});
         }
     }
     return registryRows;
 }
 
-std::wstring Line(const std::wstring& name, const std::wstring& text)
+std::wstring Line(std::wstring_view name, const std::wstring& text)
 {
     return win::Quoted(name) + L": " + text;
 }

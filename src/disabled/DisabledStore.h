@@ -80,10 +80,17 @@ public:
     [[nodiscard]] std::optional<DisabledStore> AgainIfUnchanged(DWORD& error) const;
 
     [[nodiscard]] locations::NameDataList ReadSection(std::wstring_view section) const;
+    // The text as read (StoreText::Buffer): the views ForEachInSection hands over of lines no
+    // edit touched are parts of it.
+    [[nodiscard]] const std::shared_ptr<const std::wstring>& Buffer() const noexcept { return m_current.Buffer(); }
     // The lines of ReadSection handed over as views into the store's text, valid during the
     // call, each with its type: nothing copied. Returns how many were handed over.
     using LineVisit = std::function<void(std::wstring_view name, std::wstring_view command, DWORD type)>;
     size_t ForEachInSection(std::wstring_view section, const LineVisit& visit) const;
+    [[nodiscard]] StoreText::Extent SectionExtent(std::wstring_view section) const
+    {
+        return m_current.PairsExtent(section);
+    }
     // The command of the first line of that name.
     [[nodiscard]] std::optional<std::wstring> Find(std::wstring_view section, std::wstring_view name) const;
     // Of `names`, those that have a line in the section (StoreText::HasLines).

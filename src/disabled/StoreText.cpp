@@ -119,10 +119,11 @@ bool FoldedEquals(std::wstring_view a, std::wstring_view b) noexcept
 
 // Names by folded name, each numbered in the order first added: open addressing over the
 // names' own places, so a section of a million lines is checked for duplicates without a heap
-// block per name. The names must outlive the table.
+// block per name. A slot holds a name's number and part of its hash, so that most probes
+// never reach the name. The names must outlive the table.
 class FoldedNames {
 public:
-    explicit FoldedNames(size_t expected) : m_slots(Capacity(expected), kNone) {}
+    explicit FoldedNames(size_t expected) : m_slots(Capacity(expected), kNone) { m_names.reserve(expected); }
 
     // The number of the name equal to `name` (by folded equality), added when there is none.
     size_t Add(std::wstring_view name)
@@ -131,28 +132,35 @@ public:
             Grow();
         }
         const size_t hash = FoldedHash(name);
-        size_t& slot = m_slots[SlotOf(name, hash)];
+        std::uint64_t& slot = m_slots[SlotOf(name, hash)];
         if (slot == kNone) {
-            slot = m_names.size();
-            m_names.push_back({name, hash});
+            slot = SlotValue(hash, m_names.size());
+            m_names.push_back(name);
         }
-        return slot;
+        return NumberIn(slot);
     }
 
     [[nodiscard]] std::optional<size_t> Find(std::wstring_view name) const
     {
-        const size_t found = m_slots[SlotOf(name, FoldedHash(name))];
-        return found == kNone ? std::nullopt : std::optional<size_t>(found);
+        const std::uint64_t found = m_slots[SlotOf(name, FoldedHash(name))];
+        return found == kNone ? std::nullopt : std::optional<size_t>(NumberIn(found));
     }
 
     [[nodiscard]] size_t Size() const noexcept { return m_names.size(); }
 
 private:
-    struct Named {
-        std::wstring_view name;
-        size_t hash;
-    };
-    static constexpr size_t kNone = static_cast<size_t>(-1);
+    static constexpr std::uint64_t kNone = ~std::uint64_t{0};
+
+    // The hash's upper half beside the name's number (names are fewer than 2^32).
+    static std::uint64_t SlotValue(size_t hash, size_t number)
+    {
+        return (static_cast<std::uint64_t>(hash) & 0xFFFFFFFF00000000ull) | static_cast<std::uint32_t>(number);
+    }
+    static size_t NumberIn(std::uint64_t slot) { return static_cast<std::uint32_t>(slot); }
+    static bool SameHash(std::uint64_t slot, size_t hash)
+    {
+        return (slot ^ static_cast<std::uint64_t>(hash)) >> 32 == 0;
+    }
 
     static size_t Capacity(size_t expected)
     {
@@ -168,8 +176,8 @@ private:
     {
         const size_t mask = m_slots.size() - 1;
         for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-            const size_t at = m_slots[slot];
-            if (at == kNone || (m_names[at].hash == hash && FoldedEquals(m_names[at].name, name))) {
+            const std::uint64_t at = m_slots[slot];
+            if (at == kNone || (SameHash(at, hash) && FoldedEquals(m_names[NumberIn(at)], name))) {
                 return slot;
             }
         }
@@ -177,20 +185,21 @@ private:
 
     void Grow()
     {
-        std::vector<size_t> slots(m_slots.size() * 2, kNone);
+        std::vector<std::uint64_t> slots(m_slots.size() * 2, kNone);
         const size_t mask = slots.size() - 1;
         for (size_t i = 0; i < m_names.size(); ++i) {
-            size_t slot = m_names[i].hash & mask;
+            const size_t hash = FoldedHash(m_names[i]);
+            size_t slot = hash & mask;
             while (slots[slot] != kNone) {
                 slot = (slot + 1) & mask;
             }
-            slots[slot] = i;
+            slots[slot] = SlotValue(hash, i);
         }
         m_slots = std::move(slots);
     }
 
-    std::vector<size_t> m_slots;
-    std::vector<Named> m_names;
+    std::vector<std::uint64_t> m_slots;
+    std::vector<std::wstring_view> m_names;
 };
 
 } // namespace
@@ -255,6 +264,7 @@ void StoreText::SetText(size_t line, std::wstring_view text)
 {
     const std::wstring copy(text);  // `text` may lie in m_own, which the append may move
     m_lines[line] = Own(copy, m_lines[line].ending);
+    Edited();
 }
 
 std::wstring StoreText::Text() const
@@ -289,33 +299,94 @@ std::vector<std::wstring_view> StoreText::Pieces() const
 template <class Visit>
 void StoreText::VisitEntries(std::wstring_view section, Visit visit) const
 {
-    bool inside = false;
-    for (size_t i = 0; i < m_lines.size(); ++i) {
-        const std::wstring_view line = TextOf(i);
-        if (const auto header = HeaderName(line)) {
-            inside = FoldedEquals(*header, section);
-        } else if (inside) {
-            if (const auto entry = ParseEntry(line)) {
-                visit(*entry);
+    for (const SectionSpan& span : Spans()) {
+        if (!SpanIs(span, section)) {
+            continue;
+        }
+        for (size_t i = span.first; i < span.end; ++i) {
+            if (const auto entry = ParseEntry(TextOf(i))) {
+                visit(*entry, i);
             }
         }
     }
 }
 
-size_t StoreText::ForEachPair(std::wstring_view section, const PairVisit& visit) const
+const std::vector<StoreText::SectionSpan>& StoreText::Spans() const
 {
-    std::vector<Entry> entries;
-    VisitEntries(section, [&entries](const Entry& entry) { entries.push_back(entry); });
-    FoldedNames seen(entries.size());
-    size_t pairs = 0;
-    for (const Entry& entry : entries) {
-        const size_t before = seen.Size();
-        if (seen.Add(entry.name) == before) {
-            visit(entry.name, entry.data);
-            ++pairs;
+    if (m_spans) {
+        return *m_spans;
+    }
+    std::vector<SectionSpan> spans;
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        if (const auto header = HeaderName(TextOf(i))) {
+            if (!spans.empty()) {
+                spans.back().end = i;
+            }
+            spans.push_back({i, i + 1, m_lines.size()});
         }
     }
-    return pairs;
+    m_spans = std::move(spans);
+    return *m_spans;
+}
+
+bool StoreText::SpanIs(const SectionSpan& span, std::wstring_view section) const
+{
+    return FoldedEquals(*HeaderName(TextOf(span.header)), section);
+}
+
+size_t StoreText::LinesUnder(std::wstring_view section) const
+{
+    size_t lines = 0;
+    for (const SectionSpan& span : Spans()) {
+        lines += SpanIs(span, section) ? span.end - span.first : 0;
+    }
+    return lines;
+}
+
+void StoreText::Edited()
+{
+    m_lastPairs.reset();
+    m_spans.reset();
+}
+
+const std::vector<size_t>& StoreText::PairLines(std::wstring_view section) const
+{
+    if (m_lastPairs && FoldedEquals(m_lastPairs->section, section)) {
+        return m_lastPairs->lines;
+    }
+    const size_t under = LinesUnder(section);
+    FoldedNames seen(under);
+    std::vector<size_t> lines;
+    lines.reserve(under);
+    VisitEntries(section, [&](const Entry& entry, size_t line) {
+        const size_t before = seen.Size();
+        if (seen.Add(entry.name) == before) {
+            lines.push_back(line);
+        }
+    });
+    lines.shrink_to_fit();
+    m_lastPairs = SectionPairs{std::wstring(section), std::move(lines)};
+    return m_lastPairs->lines;
+}
+
+size_t StoreText::ForEachPair(std::wstring_view section, const PairVisit& visit) const
+{
+    const std::vector<size_t>& lines = PairLines(section);
+    for (const size_t line : lines) {
+        const Entry entry = *ParseEntry(TextOf(line));
+        visit(entry.name, entry.data);
+    }
+    return lines.size();
+}
+
+StoreText::Extent StoreText::PairsExtent(std::wstring_view section) const
+{
+    Extent extent;
+    for (const size_t line : PairLines(section)) {
+        ++extent.pairs;
+        extent.characters += m_lines[line].length;
+    }
+    return extent;
 }
 
 locations::NameDataList StoreText::ReadSection(std::wstring_view section) const
@@ -337,7 +408,7 @@ std::vector<bool> StoreText::HasLines(std::wstring_view section, const std::vect
     }
     std::vector<bool> found(asked.Size(), false);
     if (!names.empty()) {
-        VisitEntries(section, [&](const Entry& entry) {
+        VisitEntries(section, [&](const Entry& entry, size_t) {
             if (const auto number = asked.Find(entry.name)) {
                 found[*number] = true;
             }
@@ -514,6 +585,7 @@ void StoreText::InsertLine(size_t at, std::wstring_view text, const std::wstring
     }
     const Place place = Own(text, Ending::CrLf);
     m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(at), place);
+    Edited();
 }
 
 void StoreText::UpdateIndexForInsert(Index& index, size_t at, std::wstring_view text,
@@ -539,6 +611,7 @@ void StoreText::UpdateIndexForInsert(Index& index, size_t at, std::wstring_view 
 // Erases an entry line of `foldedSection`.
 void StoreText::EraseLine(size_t at, const std::wstring& foldedSection)
 {
+    Edited();
     if (!m_index) {
         m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(at));
         return;

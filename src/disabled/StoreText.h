@@ -33,6 +33,9 @@ public:
     [[nodiscard]] std::vector<std::wstring_view> Pieces() const;
     // The text as it was parsed, before any edit.
     [[nodiscard]] StoreText Original() const;
+    // The buffer it was parsed from, which no edit changes: a reader may keep parts of its
+    // untouched lines after every copy is gone.
+    [[nodiscard]] const std::shared_ptr<const std::wstring>& Buffer() const noexcept { return m_text; }
 
     // One pair per name=data line, in file order; of two lines with the same name only the
     // first; lines without "=" are skipped. Name and data are trimmed of white space.
@@ -41,6 +44,13 @@ public:
     // a section of half a million lines is never copied. Returns how many were handed over.
     using PairVisit = std::function<void(std::wstring_view name, std::wstring_view data)>;
     size_t ForEachPair(std::wstring_view section, const PairVisit& visit) const;
+    // How many pairs ForEachPair would hand over, and the characters of their lines, without a
+    // walk of them once they were sorted out.
+    struct Extent {
+        size_t pairs = 0;
+        size_t characters = 0;
+    };
+    [[nodiscard]] Extent PairsExtent(std::wstring_view section) const;
     // Of `names`, those that have a line in the section, in one pass over it.
     [[nodiscard]] std::vector<bool> HasLines(std::wstring_view section, const std::vector<std::wstring_view>& names) const;
     // The data of the first line of that name.
@@ -94,6 +104,18 @@ private:
     void EraseLine(size_t at, const std::wstring& foldedSection);
     template <class Visit>
     void VisitEntries(std::wstring_view section, Visit visit) const;
+    [[nodiscard]] const std::vector<size_t>& PairLines(std::wstring_view section) const;
+    // The lines below each header, in file order: a section is read without looking at the
+    // lines of the others. Dropped by every edit, with m_lastPairs.
+    struct SectionSpan {
+        size_t header = 0;  // its line: a copy's own lines are in a buffer of its own
+        size_t first = 0;
+        size_t end = 0;
+    };
+    [[nodiscard]] const std::vector<SectionSpan>& Spans() const;
+    [[nodiscard]] bool SpanIs(const SectionSpan& span, std::wstring_view section) const;
+    [[nodiscard]] size_t LinesUnder(std::wstring_view section) const;
+    void Edited();
 
     std::shared_ptr<const std::wstring> m_text = std::make_shared<const std::wstring>();
     size_t m_from = 0;
@@ -101,6 +123,15 @@ private:
     std::vector<Place> m_lines;
     static constexpr int kScansBeforeIndex = 8;
     mutable std::optional<Index> m_index;
+    // The lines of the section whose pairs were asked for last, each name's first alone: a
+    // reader that walks one section a few times (its size, its names, its rows) sorts out the
+    // duplicates once. Dropped by every edit.
+    struct SectionPairs {
+        std::wstring section;
+        std::vector<size_t> lines;
+    };
+    mutable std::optional<SectionPairs> m_lastPairs;
+    mutable std::optional<std::vector<SectionSpan>> m_spans;
     mutable int m_scans = 0;
 };
 

@@ -33,12 +33,12 @@ void Completer::Complete(Row& row)
     }
 }
 
-void Completer::CompleteCommand(const std::wstring& command, Program& program, std::wstring& programPath)
+void Completer::CompleteCommand(std::wstring_view command, Program& program, std::wstring& programPath)
 {
     if (program != Program::ToLookUp) {
         return;
     }
-    win::ProgramLookup lookup = Finder().OfCommandLine(command);
+    win::ProgramLookup lookup = Finder().OfCommandLine(std::wstring(command));
     program = lookup.presence == win::ProgramPresence::Missing ? Program::Missing : Program::Found;
     if (lookup.presence == win::ProgramPresence::Found) {
         programPath = std::move(lookup.path);

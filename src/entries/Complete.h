@@ -25,7 +25,7 @@ public:
 
 private:
     // A command line's program, and its full path when found: a registry entry's or a place's.
-    void CompleteCommand(const std::wstring& command, Program& program, std::wstring& programPath);
+    void CompleteCommand(std::wstring_view command, Program& program, std::wstring& programPath);
     void CompleteFile(FileRow& row);
     win::ProgramFinder& Finder();
 

@@ -49,7 +49,7 @@ private:
 };
 
 // Names compare as the registry and the file system compare them: without regard to case.
-std::uint64_t KeyOf(const std::wstring& location, const std::wstring& name)
+std::uint64_t KeyOf(std::wstring_view location, std::wstring_view name)
 {
     return Digest().Add(win::ToLower(location)).Add(win::ToLower(name)).Value();
 }

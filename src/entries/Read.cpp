@@ -50,6 +50,25 @@ size_t StoreSnapshot::ForEachInSection(const locations::RegistryLocation& locati
     return m_store ? m_store->ForEachInSection(locations::StoreSection(location), visit) : 0;
 }
 
+disabled::StoreText::Extent StoreSnapshot::SectionExtent(const locations::RegistryLocation& location) const
+{
+    return m_store ? m_store->SectionExtent(locations::StoreSection(location)) : disabled::StoreText::Extent{};
+}
+
+RowText StoreSnapshot::TextOf(std::wstring_view part, bool share) const
+{
+    const std::shared_ptr<const std::wstring> buffer = m_store ? m_store->Buffer() : nullptr;
+    const std::less<const wchar_t*> before;
+    const bool inBuffer = buffer && !before(part.data(), buffer->data()) &&
+                          !before(buffer->data() + buffer->size(), part.data() + part.size());
+    return share && inBuffer ? RowText::Within(buffer, part) : RowText(part);
+}
+
+size_t StoreSnapshot::TextSize() const noexcept
+{
+    return m_store ? m_store->Buffer()->size() : 0;
+}
+
 locations::NameSet StoreSnapshot::NamesAlsoStored(const locations::RegistryLocation& location,
                                                   const locations::NameDataList& values) const
 {
@@ -83,18 +102,32 @@ struct RowSink {
     void Expect(size_t count) const { expect(count); }
 };
 
-// A stored line's row, its text copied once out of the store's buffer.
+// How a stored line's row holds its text.
+struct StoredText {
+    const StoreSnapshot& store;
+    bool share = false;
+};
+
+// Whether a section's rows keep their text in the store's buffer: when the section is most of the
+// store. A few lines beside a big section copy theirs, so that the rows of one section never keep
+// an older reading of the whole store alive after the others were read again.
+bool SharesStoreText(const StoreSnapshot& store, size_t sectionText)
+{
+    return sectionText * 2 >= store.TextSize();
+}
+
 EntryRow StoredRowOf(const locations::Node& leaf, std::wstring_view name, std::wstring_view command, DWORD type,
-                     const locations::SwitchTable& switches, const locations::NameSet& otherSide)
+                     const locations::SwitchTable& switches, const locations::NameSet& otherSide,
+                     const StoredText& text)
 {
     EntryRow row;
     row.location = &leaf;
     row.startupSwitch = switches.Of(name);
     row.alsoOnOtherSide = otherSide.Has(name);
     row.type = type;
-    row.name = name;
-    row.command = command;
-    row.program = ProgramOfValue(type, row.command);
+    row.name = text.store.TextOf(name, text.share);
+    row.command = text.store.TextOf(command, text.share);
+    row.program = ProgramOfValue(type, command);
     return row;
 }
 
@@ -142,7 +175,7 @@ DWORD StoredEntries(const locations::Node& leaf, const StoreSnapshot& store, con
     const auto eachName = [&store, &leaf](const locations::NameVisit& visit) {
         store.ForEachInSection(*leaf.registry, [&visit](std::wstring_view name, std::wstring_view, DWORD) { visit(name); });
     };
-    const size_t lines = store.ForEachInSection(*leaf.registry, [](std::wstring_view, std::wstring_view, DWORD) {});
+    const auto [lines, sectionText] = store.SectionExtent(*leaf.registry);
     if (lines == 0) {
         return 0;
     }
@@ -160,8 +193,9 @@ DWORD StoredEntries(const locations::Node& leaf, const StoreSnapshot& store, con
     const locations::SwitchTable switches = SwitchesOf(leaf, root);
     add.Expect(lines);
     // Each line becomes its row as it is met: the section is never copied whole first.
+    const StoredText text{store, SharesStoreText(store, sectionText)};
     store.ForEachInSection(*leaf.registry, [&](std::wstring_view name, std::wstring_view command, DWORD type) {
-        add(StoredRowOf(leaf, name, command, type, switches, liveNames));
+        add(StoredRowOf(leaf, name, command, type, switches, liveNames, text));
     });
     return 0;
 }
@@ -293,7 +327,7 @@ LocationRead Collected(const std::function<DWORD(const RowSink&)>& read)
 
 } // namespace
 
-Program ProgramOfValue(DWORD type, const std::wstring& data)
+Program ProgramOfValue(DWORD type, std::wstring_view data)
 {
     const bool command = locations::IsStringType(type) && !std::all_of(data.begin(), data.end(), win::IsBlank);
     return command ? Program::ToLookUp : Program::Found;

@@ -31,6 +31,13 @@ public:
     // nothing when the store could not be read. Returns how many lines were handed over.
     size_t ForEachInSection(const locations::RegistryLocation& location,
                             const disabled::DisabledStore::LineVisit& visit) const;
+    // The lines ForEachInSection would hand over: how many, and their characters.
+    [[nodiscard]] disabled::StoreText::Extent SectionExtent(const locations::RegistryLocation& location) const;
+    // A part of a line handed over by ForEachInSection as a row keeps it: a part of the store's
+    // buffer when `share` (the buffer then lives as long as the row), else a copy of its own.
+    [[nodiscard]] RowText TextOf(std::wstring_view part, bool share) const;
+    // The size of the store's text as read, in characters; 0 when it could not be read.
+    [[nodiscard]] size_t TextSize() const noexcept;
     // Of the values' names, those the section holds too: found in one pass, no row made.
     [[nodiscard]] locations::NameSet NamesAlsoStored(const locations::RegistryLocation& location,
                                                      const locations::NameDataList& values) const;
@@ -99,7 +106,7 @@ struct Reading {
                                                 const UserRoot& root = {});
 
 // A value names a program to look for when it is a string that holds a command.
-[[nodiscard]] Program ProgramOfValue(DWORD type, const std::wstring& data);
+[[nodiscard]] Program ProgramOfValue(DWORD type, std::wstring_view data);
 
 // The rows of each leaf in turn, with the store read once for all of them.
 [[nodiscard]] Reading ReadLocations(const std::vector<const locations::Node*>& leaves);

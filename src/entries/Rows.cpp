@@ -43,9 +43,9 @@ const locations::Node& LocationOf(const Row& row)
     return *std::visit([](const auto& typed) { return typed.location; }, row);
 }
 
-const std::wstring& NameOf(const Row& row)
+std::wstring_view NameOf(const Row& row)
 {
-    return std::visit([](const auto& typed) -> const std::wstring& { return typed.name; }, row);
+    return std::visit([](const auto& typed) -> std::wstring_view { return typed.name; }, row);
 }
 
 const User* UserOf(const Row& row)

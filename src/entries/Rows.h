@@ -5,6 +5,7 @@
 
 #include "entries/Publisher.h"
 #include "entries/PackagedTask.h"
+#include "entries/RowText.h"
 #include "folders/VersionStrings.h"
 #include "locations/Nodes.h"
 #include "locations/SwitchValue.h"
@@ -115,8 +116,9 @@ private:
 // A registry value, live in its Run/RunOnce key or stored in the store's section.
 struct EntryRow {
     const locations::Node* location = nullptr;  // a registry leaf: its side says live or stored
-    std::wstring name;                          // empty for the key's default value
-    std::wstring command;                       // the data as text (locations::ValueAsText)
+    // A stored row's name and command are parts of the store's text as read (RowText).
+    RowText name;                               // empty for the key's default value
+    RowText command;                            // the data as text (locations::ValueAsText)
     DWORD type = REG_SZ;                        // the registry type; REG_SZ for stored lines
     locations::StartupSwitch startupSwitch;     // Windows' switch of its name
     bool alsoOnOtherSide = false;               // the same name is live and stored at once
@@ -198,7 +200,7 @@ using Row = std::variant<EntryRow, FileRow, PlaceRow>;
 using Rows = std::vector<Row>;
 
 [[nodiscard]] const locations::Node& LocationOf(const Row& row);
-[[nodiscard]] const std::wstring& NameOf(const Row& row);  // a file row's name is its file name
+[[nodiscard]] std::wstring_view NameOf(const Row& row);  // a file row's name is its file name
 [[nodiscard]] bool IsEntry(const Row& row);
 [[nodiscard]] bool IsFile(const Row& row);
 [[nodiscard]] bool IsPlace(const Row& row);

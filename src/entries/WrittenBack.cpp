@@ -16,7 +16,7 @@ Rows WrittenBack(const AppearedValues& appeared)
         LocationRead read = ReadLiveEntries(locations::LeafOf(*location, locations::Side::Enabled), store);
         for (Row& row : read.rows) {
             const auto& entry = std::get<EntryRow>(row);
-            if (entry.alsoOnOtherSide && names.contains(entry.name)) {
+            if (entry.alsoOnOtherSide && names.contains(entry.name.Copy())) {
                 back.push_back(std::move(row));
             }
         }

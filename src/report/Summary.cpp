@@ -70,7 +70,7 @@ void SummaryTally::Add(const entries::Row& row)
     ++m_missing;
     // A name past the line's bound can never be listed: it is counted, not kept.
     if (m_namedLength <= kSummaryLimit) {
-        m_named.push_back(OnOneLine(entries::NameOf(row)));
+        m_named.push_back(OnOneLine(std::wstring(entries::NameOf(row))));
         m_namedLength += m_named.back().size() + 2;
     }
 }

@@ -21,7 +21,7 @@ constexpr wchar_t kOnlyOneToEdit[] = L"Please select only one entry at a time to
 // dialog's own write, which says why.
 std::optional<std::wstring> WhyNotEditable(const entries::EntryRow& row)
 {
-    const locations::ValueRead read = locations::ReadRegistryValue(row.Registry(), row.name);
+    const locations::ValueRead read = locations::ReadRegistryValue(row.Registry(), row.name.Copy());
     if (!read.Ok()) {
         return std::nullopt;
     }
@@ -39,7 +39,7 @@ std::optional<std::wstring> WhyNotEditable(const entries::EntryRow& row)
 // comma opens whole.
 AddEditFields EditFieldsOf(const entries::EntryRow& row)
 {
-    return {AddEditMode::Edit, &row.Registry(), row.name, row.command};
+    return {AddEditMode::Edit, &row.Registry(), row.name.Copy(), row.command.Copy()};
 }
 
 // What the dialog's end asks of the main dialog: the restart, or the view read again after

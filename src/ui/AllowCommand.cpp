@@ -22,7 +22,7 @@ RowSwitchTarget TargetOf(const entries::Row& row)
         return {locations::SwitchKeyOf(file->Folder()), file->name};
     }
     const auto& entry = std::get<entries::EntryRow>(row);
-    return {locations::SwitchKeyOf(entry.Registry()), entry.name};
+    return {locations::SwitchKeyOf(entry.Registry()), entry.name.Copy()};
 }
 
 // A row with nothing to turn on is left alone; a failed write is told as the other commands

@@ -297,7 +297,7 @@ void ActOnRows(const entries::Rows& selected, const RowActions& actions, const C
                                   : actions.onRegistryRow({nullptr, place->name, place->command});
         } else {
             const auto& entry = std::get<entries::EntryRow>(row);
-            problem = actions.onRegistryRow({&entry.Registry(), entry.name, entry.command});
+            problem = actions.onRegistryRow({&entry.Registry(), entry.name.Copy(), entry.command.Copy()});
         }
         if (problem) {
             problems.push_back(std::move(*problem));

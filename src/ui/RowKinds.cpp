@@ -123,7 +123,7 @@ std::vector<locations::RegistryRow> RegistryRowsOf(const entries::Rows& rows)
     registryRows.reserve(rows.size());
     for (const entries::Row& row : rows) {
         if (const auto* entry = std::get_if<entries::EntryRow>(&row)) {
-            registryRows.push_back({&entry->Registry(), entry->name, entry->command});
+            registryRows.push_back({&entry->Registry(), entry->name.Copy(), entry->command.Copy()});
         }
     }
     return registryRows;

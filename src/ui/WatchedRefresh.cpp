@@ -47,7 +47,7 @@ int HorizontalScroll(HWND list)
 
 RowIdentity IdentityOf(const entries::Row& row)
 {
-    return {&entries::LocationOf(row), entries::NameOf(row)};
+    return {&entries::LocationOf(row), std::wstring(entries::NameOf(row))};
 }
 
 ListStand StandOf(const win::VirtualListView& list, const ListedRows& rows)

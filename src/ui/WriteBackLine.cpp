@@ -93,7 +93,7 @@ std::wstring WriteBackLine::Text() const
         return {};
     }
     const Back& latest = m_back.back();
-    std::wstring program = ProgramFileName(latest.row.command);
+    std::wstring program = ProgramFileName(latest.row.command.Copy());
     if (program.empty()) {
         program = latest.row.name;
     }
