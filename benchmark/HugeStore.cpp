@@ -171,15 +171,25 @@ void ReadBytes(const HugeStore& store, int runs)
     }
 }
 
+std::wstring CopyPath(const HugeStore& store)
+{
+    return store.path + L".bench";
+}
+
+// After the first run it replaces a file that is there, as a move replaces the store.
+void ReadAndWriteOnce(const HugeStore& store)
+{
+    std::string all;
+    (void)win::ReadWholeFile(store.path, all);
+    (void)win::ReplaceWholeFile(CopyPath(store), all);
+}
+
 void ReadAndWriteBytes(const HugeStore& store, int runs)
 {
-    const std::wstring copyPath = store.path + L".bench";
     for (int run = 0; run < runs; ++run) {
-        std::string all;
-        (void)win::ReadWholeFile(store.path, all);
-        (void)win::ReplaceWholeFile(copyPath, all);
+        ReadAndWriteOnce(store);
     }
-    ::DeleteFileW(copyPath.c_str());
+    ::DeleteFileW(CopyPath(store).c_str());
 }
 
 // The store's own part, as the console's listing and the window's refresh read it.
@@ -362,7 +372,8 @@ void AllParts(HugeStore& store, int runs)
     WriteHugeStore(store.path);
     store.megabytes = FileMegabytes(store.path);
     store.read = Measure(runs, nullptr, [&] { ReadBytes(store, 1); });
-    store.readWrite = Measure(runs, nullptr, [&] { ReadAndWriteBytes(store, 1); });
+    store.readWrite = Measure(runs, nullptr, [&] { ReadAndWriteOnce(store); });
+    ::DeleteFileW(CopyPath(store).c_str());
     const auto peakRead = RunPart(L"read", store, runs);
     const auto peakReadWrite = RunPart(L"read-write", store, runs);
     const auto peakLoaded = RunPart(L"loaded", store, runs);
