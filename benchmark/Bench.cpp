@@ -1267,8 +1267,7 @@ int wmain(int argc, wchar_t** argv)
 
     const int runs = RunsFrom(argc, argv);
     if (argc > 1 && std::wcscmp(argv[1], bench::kHugeStoreSwitch) == 0) {
-        bench::HugeStoreRows(runs);
-        return 0;
+        return bench::HugeStoreRows(argc, argv, runs);
     }
     const std::wstring folder = ProgramFolder();
     const std::wstring program = folder + L"\\..\\NoltStartupManager.exe";

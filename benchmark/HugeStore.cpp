@@ -1,7 +1,7 @@
 // A store of about 100 MB, as a store edited by hand or by another tool for years can grow:
 // listed, shown, and one entry disabled into it and enabled out of it, beside reading its
-// bytes, and reading and writing them once. Run in a process of its own, so that the peak
-// working set it reports is the store's and not the rest of the benchmark's.
+// bytes, and reading and writing them once. Each part runs in a process of its own: a peak
+// working set only grows, so in one process every part's figure would hold the parts before it.
 #include "HugeStore.h"
 #include "Timing.h"
 
@@ -20,11 +20,13 @@
 #include <psapi.h>
 
 #include <algorithm>
+#include <cwchar>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
-using bench::Stats;
-
+namespace bench {
 namespace {
 
 constexpr int kLines = 548000;  // 100 MB in UTF-16
@@ -113,7 +115,7 @@ double ConsoleList(const std::wstring& cli, const std::wstring& out, double& pea
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION info{};
-    const double start = bench::NowMs();
+    const double start = NowMs();
     if (!::CreateProcessW(cli.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                           &info)) {
         return 0;
@@ -130,113 +132,148 @@ double ConsoleList(const std::wstring& cli, const std::wstring& out, double& pea
         }
     }
     peakMegabytes = std::max(peakMegabytes, static_cast<double>(peak) / (1024.0 * 1024.0));
-    return bench::NowMs() - start;
+    return NowMs() - start;
+}
+
+std::wstring ProgramPath()
+{
+    std::wstring path(MAX_PATH, L'\0');
+    path.resize(::GetModuleFileNameW(nullptr, path.data(), MAX_PATH));
+    return path;
 }
 
 std::wstring ProgramFolder()
 {
-    std::wstring path(MAX_PATH, L'\0');
-    path.resize(::GetModuleFileNameW(nullptr, path.data(), MAX_PATH));
+    const std::wstring path = ProgramPath();
     return path.substr(0, path.find_last_of(L"\\/"));
 }
 
-} // namespace
-
-namespace bench {
-
-void HugeStoreRows(int runs)
+double FileMegabytes(const std::wstring& path)
 {
-    const auto folder = disabled::GetDisabledStoreFolder();
-    if (!folder || disabled::EnsureDisabledStoreFolder(*folder) != 0) {
-        PrintNote(L"huge store: not measured, the store's folder cannot be made");
-        return;
-    }
-    const std::wstring storePath = *folder + disabled::kStoreFileName;
-    const double baseline = PeakMegabytes();
-    WriteHugeStore(storePath);
-    std::string bytes;
-    (void)win::ReadWholeFile(storePath, bytes);
-    const double megabytes = static_cast<double>(bytes.size()) / (1024.0 * 1024.0);
-    bytes = {};
-    const std::wstring copyPath = storePath + L".bench";
-    const Stats read = Measure(runs, nullptr, [&] {
-        std::string all;
-        (void)win::ReadWholeFile(storePath, all);
-    });
-    const Stats readWrite = Measure(runs, nullptr, [&] {
-        std::string all;
-        (void)win::ReadWholeFile(storePath, all);
-        (void)win::ReplaceWholeFile(copyPath, all);
-    });
-    ::DeleteFileW(copyPath.c_str());
-    const double peakBefore = PeakMegabytes();
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    ::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data);
+    return static_cast<double>((ULONGLONG{data.nFileSizeHigh} << 32) | data.nFileSizeLow) / (1024.0 * 1024.0);
+}
 
-    // The store's own part, as the console's listing and the window's refresh read it.
-    const locations::Node& stored = Leaf(kDisabledRun64);
-    const locations::Node& live = Leaf(kEnabledRun64);
-    size_t pairs = 0;
+// What every part's process knows: the store and the floors' times, measured once by the parent.
+struct HugeStore {
+    std::wstring path;
+    double megabytes = 0;
+    Stats read;       // reading its bytes
+    Stats readWrite;  // reading and writing them once
+};
+
+void ReadBytes(const HugeStore& store, int runs)
+{
+    for (int run = 0; run < runs; ++run) {
+        std::string all;
+        (void)win::ReadWholeFile(store.path, all);
+    }
+}
+
+std::wstring CopyPath(const HugeStore& store)
+{
+    return store.path + L".bench";
+}
+
+// After the first run it replaces a file that is there, as a move replaces the store.
+void ReadAndWriteOnce(const HugeStore& store)
+{
+    std::string all;
+    (void)win::ReadWholeFile(store.path, all);
+    (void)win::ReplaceWholeFile(CopyPath(store), all);
+}
+
+void ReadAndWriteBytes(const HugeStore& store, int runs)
+{
+    for (int run = 0; run < runs; ++run) {
+        ReadAndWriteOnce(store);
+    }
+    ::DeleteFileW(CopyPath(store).c_str());
+}
+
+// The store's own part, as the console's listing and the window's refresh read it.
+void LoadRow(const HugeStore& store, int runs)
+{
     const Stats loaded = Measure(runs, nullptr, [&] {
         DWORD error = 0;
-        (void)disabled::DisabledStore::Load(storePath, error);
+        (void)disabled::DisabledStore::Load(store.path, error);
     });
-    PrintRow(win::Format(L"store of %.0f MB loaded, its lines found", megabytes), loaded, read);
-    const double peakLoaded = PeakMegabytes();
+    PrintRow(win::Format(L"store of %.0f MB loaded, its lines found", store.megabytes), loaded, store.read);
+}
+
+void MoveRows(const HugeStore& store, int runs)
+{
+    const locations::Node& stored = Leaf(kDisabledRun64);
+    const locations::Node& live = Leaf(kEnabledRun64);
     std::vector<double> disable;
     std::vector<double> enable;
     bool moved = true;
     for (int run = 0; run < runs; ++run) {
         SetMovedValue(true);
         double start = NowMs();
-        moved = disabled::DisableEntries({MovedRow(live)}, storePath, NeverReplace).failed.empty() && moved;
+        moved = disabled::DisableEntries({MovedRow(live)}, store.path, NeverReplace).failed.empty() && moved;
         disable.push_back(NowMs() - start);
         start = NowMs();
-        moved = disabled::EnableEntries({MovedRow(stored)}, storePath, NeverReplace).failed.empty() && moved;
+        moved = disabled::EnableEntries({MovedRow(stored)}, store.path, NeverReplace).failed.empty() && moved;
         enable.push_back(NowMs() - start);
     }
     const wchar_t* note = moved ? L"" : L" (not moved)";
-    PrintRow(win::Format(L"disable of one entry into it%ls", note), FromSamples(disable), readWrite);
-    PrintRow(win::Format(L"enable of one entry out of it%ls", note), FromSamples(enable), readWrite);
-    const double peakMoves = PeakMegabytes();
+    PrintRow(win::Format(L"disable of one entry into it%ls", note), FromSamples(disable), store.readWrite);
+    PrintRow(win::Format(L"enable of one entry out of it%ls", note), FromSamples(enable), store.readWrite);
+}
+
+void SectionRow(const HugeStore& store, int runs)
+{
+    const locations::Node& stored = Leaf(kDisabledRun64);
+    size_t pairs = 0;
     const Stats section = Measure(runs, nullptr, [&] {
         DWORD error = 0;
-        const auto store = disabled::DisabledStore::Load(storePath, error);
-        pairs = store ? store->ReadSection(locations::StoreSection(*stored.registry)).size() : 0;
+        const auto loaded = disabled::DisabledStore::Load(store.path, error);
+        pairs = loaded ? loaded->ReadSection(locations::StoreSection(*stored.registry)).size() : 0;
     });
-    PrintRow(win::Format(L"and its section read as %zu pairs", pairs), section, read);
-    const double peakStore = PeakMegabytes();
+    PrintRow(win::Format(L"and its section read as %zu pairs", pairs), section, store.read);
+}
+
+void RowsRow(const HugeStore& store, int runs)
+{
+    const locations::Node& stored = Leaf(kDisabledRun64);
     size_t listed = 0;
     const Stats readRows = Measure(runs, nullptr, [&] {
         const entries::Reading reading = entries::ReadLocations({&stored});
         listed = reading.rows.size();
     });
-    PrintRow(win::Format(L"store of %.0f MB read into rows (%zu lines)", megabytes, listed), readRows, read);
+    PrintRow(win::Format(L"store of %.0f MB read into rows (%zu lines)", store.megabytes, listed), readRows,
+             store.read);
+}
 
-    const double peakRows = PeakMegabytes();
-
+// Its peak is the console program's own, read while it runs; nothing of this process's.
+void ConsoleRows(const HugeStore& store, int runs)
+{
     const std::wstring cli = ProgramFolder() + L"\\..\\NoltStartupManagerCli.exe";
-    const std::wstring out = *folder + L"..\\huge-list.csv";
+    const std::wstring out = store.path.substr(0, store.path.find_last_of(L'\\') + 1) + L"..\\huge-list.csv";
     std::vector<double> console;
     double consolePeak = 0;
     for (int run = 0; run < runs; ++run) {
         console.push_back(ConsoleList(cli, out, consolePeak));
     }
-    WIN32_FILE_ATTRIBUTE_DATA written{};
-    ::GetFileAttributesExW(out.c_str(), GetFileExInfoStandard, &written);
-    const double listedMegabytes =
-        static_cast<double>((ULONGLONG{written.nFileSizeHigh} << 32) | written.nFileSizeLow) / (1024.0 * 1024.0);
+    const double listedMegabytes = FileMegabytes(out);
     ::DeleteFileW(out.c_str());
-    PrintRow(L"console's csv list of it, as a process", FromSamples(console), read);
+    PrintRow(L"console's csv list of it, as a process", FromSamples(console), store.read);
     PrintNote(win::Format(L"  the console's listing: %.0f MB of CSV written; its peak working set %.1f MB (%.2f times "
                           L"the file, the whole process)",
-                          listedMegabytes, consolePeak, consolePeak / megabytes));
+                          listedMegabytes, consolePeak, consolePeak / store.megabytes));
+}
 
-    // The window: the refresh of the store's leaf, and Disable and Enable with the refresh that
-    // follows each.
+// The window: the refresh of the store's leaf, and Disable and Enable with the refresh that
+// follows each.
+void WindowRows(const HugeStore& store, int runs)
+{
     CStartupDlg dialog;
     dialog.Create();
     SelectInTree(dialog.m_treeLocations, kDisabledRun64);
     const Stats shown = Measure(runs, nullptr, [&] { dialog.RefreshDisabledView(); });
-    PrintRow(win::Format(L"window's refresh of it (%d rows)", dialog.m_listEntries.ItemCount()), shown, read);
+    PrintRow(win::Format(L"window's refresh of it (%d rows)", dialog.m_listEntries.ItemCount()), shown, store.read);
     std::vector<double> windowDisable;
     std::vector<double> windowEnable;
     for (int run = 0; run < runs; ++run) {
@@ -253,40 +290,142 @@ void HugeStoreRows(int runs)
         ::SendMessageW(dialog.Hwnd(), WM_COMMAND, MAKEWPARAM(ID_EDIT_ENABLE, 0), 0);
         windowEnable.push_back(NowMs() - start);
     }
-    PrintRow(L"window's disable of one entry, with its refresh", FromSamples(windowDisable), readWrite);
-    PrintRow(L"window's enable of one entry, with its refresh", FromSamples(windowEnable), readWrite);
-    const double peakWindow = PeakMegabytes();
-    // Above what the process held before the store was made: the program's own share.
-    const auto above = [&](double peak) {
-        return win::Format(L"%.1f MB (%.2f times the file)", peak - baseline, (peak - baseline) / megabytes);
-    };
-    PrintNote(win::Format(L"huge store of %.0f MB, peak working set above the %.1f MB before it: the floors %ls; "
-                          L"loaded %ls; an entry moved in and out %ls; its section read as pairs %ls; its rows "
-                          L"made %ls; the window showing it %ls. Floors: reading its bytes, reading and writing "
-                          L"them once",
-                          megabytes, baseline, above(peakBefore).c_str(), above(peakLoaded).c_str(), above(peakMoves).c_str(),
-                          above(peakStore).c_str(), above(peakRows).c_str(), above(peakWindow).c_str()));
-    ::DeleteFileW(storePath.c_str());
-    SetMovedValue(false);
+    PrintRow(L"window's disable of one entry, with its refresh", FromSamples(windowDisable), store.readWrite);
+    PrintRow(L"window's enable of one entry, with its refresh", FromSamples(windowEnable), store.readWrite);
 }
 
-bool RunHugeStoreInOwnProcess(int runs)
+struct Part {
+    const wchar_t* name;  // after kPartSwitch
+    void (*run)(const HugeStore&, int runs);
+};
+
+constexpr wchar_t kPartSwitch[] = L"--part";
+constexpr wchar_t kFloorsSwitch[] = L"--floors";
+constexpr Part kParts[] = {
+    {L"read", ReadBytes},   {L"read-write", ReadAndWriteBytes}, {L"loaded", LoadRow},       {L"moves", MoveRows},
+    {L"pairs", SectionRow}, {L"rows", RowsRow},                 {L"window", WindowRows},
+};
+
+// Starts this program again with `arguments` on the same console and waits for it; its exit
+// code, or nothing when it could not start.
+std::optional<DWORD> RunThisProgram(const std::wstring& arguments)
 {
-    std::wstring path(MAX_PATH, L'\0');
-    path.resize(::GetModuleFileNameW(nullptr, path.data(), MAX_PATH));
-    std::wstring commandLine = L"\"" + path + L"\" " + kHugeStoreSwitch + L" --runs " + std::to_wstring(runs);
+    const std::wstring path = ProgramPath();
+    std::wstring commandLine = L"\"" + path + L"\" " + arguments;
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     PROCESS_INFORMATION info{};
     std::fflush(stdout);
     if (!::CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
                           &info)) {
-        return false;
+        return std::nullopt;
     }
     win::UniqueKernelHandle process(info.hProcess);
     win::UniqueKernelHandle thread(info.hThread);
     ::WaitForSingleObject(process.get(), INFINITE);
-    return true;
+    DWORD code = 0;
+    ::GetExitCodeProcess(process.get(), &code);
+    return code;
+}
+
+// A part's process answers with its peak working set above what it held before the part, in KB,
+// as its exit code: the one figure the parent needs, with no file or pipe to set up for it.
+// Nothing when it did not start or ended by a fault (an NTSTATUS, far above any peak).
+std::optional<double> RunPart(const wchar_t* name, const HugeStore& store, int runs)
+{
+    const auto code = RunThisProgram(win::Format(L"%ls %ls %ls --runs %d %ls %.4f %.4f %.4f %.4f", kHugeStoreSwitch,
+                                                 kPartSwitch, name, runs, kFloorsSwitch, store.read.minimum,
+                                                 store.read.median, store.readWrite.minimum, store.readWrite.median));
+    if (!code || *code >= 0x80000000) {
+        return std::nullopt;
+    }
+    return *code / 1024.0;
+}
+
+// The index of `flag` in the arguments, or argc.
+int FindArgument(int argc, wchar_t** argv, const wchar_t* flag)
+{
+    int at = 1;
+    while (at < argc && std::wcscmp(argv[at], flag) != 0) {
+        ++at;
+    }
+    return at;
+}
+
+int RunPartInThisProcess(const HugeStore& store, const wchar_t* name, int runs)
+{
+    const auto part = std::find_if(std::begin(kParts), std::end(kParts),
+                                   [&](const Part& candidate) { return std::wcscmp(candidate.name, name) == 0; });
+    if (part == std::end(kParts)) {
+        return -1;
+    }
+    const double baseline = PeakMegabytes();
+    part->run(store, runs);
+    return static_cast<int>(std::max(0.0, PeakMegabytes() - baseline) * 1024.0);
+}
+
+// The parent: writes the store, times the floors, runs each part in a process of its own,
+// and removes the store.
+void AllParts(HugeStore& store, int runs)
+{
+    const double baseline = PeakMegabytes();
+    WriteHugeStore(store.path);
+    store.megabytes = FileMegabytes(store.path);
+    store.read = Measure(runs, nullptr, [&] { ReadBytes(store, 1); });
+    store.readWrite = Measure(runs, nullptr, [&] { ReadAndWriteOnce(store); });
+    ::DeleteFileW(CopyPath(store).c_str());
+    const auto peakRead = RunPart(L"read", store, runs);
+    const auto peakReadWrite = RunPart(L"read-write", store, runs);
+    const auto peakLoaded = RunPart(L"loaded", store, runs);
+    const auto peakMoves = RunPart(L"moves", store, runs);
+    const auto peakPairs = RunPart(L"pairs", store, runs);
+    const auto peakRows = RunPart(L"rows", store, runs);
+    ConsoleRows(store, runs);
+    const auto peakWindow = RunPart(L"window", store, runs);
+    const auto above = [&](const std::optional<double>& peak) {
+        return peak ? win::Format(L"%.1f MB (%.2f times the file)", *peak, *peak / store.megabytes)
+                    : std::wstring(L"not measured");
+    };
+    PrintNote(win::Format(L"huge store of %.0f MB, peak working set of each part in a process of its own, above what "
+                          L"that process held before the part (this one held %.1f MB before the store was made): "
+                          L"reading its bytes %ls; reading and writing them once %ls; loaded %ls; an entry moved in "
+                          L"and out %ls; its section read as pairs %ls; its rows made %ls; the window showing it, "
+                          L"with its refresh, disable and enable %ls",
+                          store.megabytes, baseline, above(peakRead).c_str(), above(peakReadWrite).c_str(),
+                          above(peakLoaded).c_str(), above(peakMoves).c_str(), above(peakPairs).c_str(),
+                          above(peakRows).c_str(), above(peakWindow).c_str()));
+    ::DeleteFileW(store.path.c_str());
+    SetMovedValue(false);
+}
+
+} // namespace
+
+int HugeStoreRows(int argc, wchar_t** argv, int runs)
+{
+    const auto folder = disabled::GetDisabledStoreFolder();
+    if (!folder || disabled::EnsureDisabledStoreFolder(*folder) != 0) {
+        PrintNote(L"huge store: not measured, the store's folder cannot be made");
+        return -1;
+    }
+    HugeStore store;
+    store.path = *folder + disabled::kStoreFileName;
+    const int part = FindArgument(argc, argv, kPartSwitch);
+    if (part + 1 >= argc) {
+        AllParts(store, runs);
+        return 0;
+    }
+    const int floors = FindArgument(argc, argv, kFloorsSwitch);
+    if (floors + 4 < argc) {
+        store.read = {_wtof(argv[floors + 1]), _wtof(argv[floors + 2])};
+        store.readWrite = {_wtof(argv[floors + 3]), _wtof(argv[floors + 4])};
+    }
+    store.megabytes = FileMegabytes(store.path);
+    return RunPartInThisProcess(store, argv[part + 1], runs);
+}
+
+bool RunHugeStoreInOwnProcess(int runs)
+{
+    return RunThisProgram(win::Format(L"%ls --runs %d", kHugeStoreSwitch, runs)).has_value();
 }
 
 } // namespace bench
