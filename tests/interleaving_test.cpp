@@ -129,6 +129,11 @@ public:
         m_trigger.StoreWriteStarts();
         return Files::WriteNewFile(path, bytes);
     }
+    DWORD WriteNewFileInPieces(const std::wstring& path, const win::WritePieces& pieces) override
+    {
+        m_trigger.StoreWriteStarts();
+        return Files::WriteNewFileInPieces(path, pieces);
+    }
 
 private:
     StepTrigger& m_trigger;

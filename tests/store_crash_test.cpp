@@ -225,6 +225,10 @@ public:
     {
         return m_steps.Take([&] { return Files::WriteNewFile(path, bytes); });
     }
+    DWORD WriteNewFileInPieces(const std::wstring& path, const win::WritePieces& pieces) override
+    {
+        return m_steps.Take([&] { return Files::WriteNewFileInPieces(path, pieces); });
+    }
     DWORD SwapIn(const std::wstring& replacement, const std::wstring& target) override
     {
         return m_steps.Take([&] { return Files::SwapIn(replacement, target); });

@@ -446,6 +446,11 @@ public:
         m_log.steps.push_back(L"write " + path.substr(path.find_last_of(L"\\/") + 1));
         return Files::WriteNewFile(path, bytes);
     }
+    DWORD WriteNewFileInPieces(const std::wstring& path, const win::WritePieces& pieces) override
+    {
+        m_log.steps.push_back(L"write " + path.substr(path.find_last_of(L"\\/") + 1));
+        return Files::WriteNewFileInPieces(path, pieces);
+    }
     DWORD SwapIn(const std::wstring& replacement, const std::wstring& target) override
     {
         m_log.steps.push_back(L"swap " + target.substr(target.find_last_of(L"\\/") + 1));

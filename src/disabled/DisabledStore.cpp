@@ -289,7 +289,15 @@ void DisabledStore::RestoreEntry(std::wstring_view section, std::wstring_view na
 DisabledStore::CommitResult DisabledStore::CommitIfUnchanged()
 {
     StoreForm form = m_form;
-    std::string bytes = EncodeLike(m_current.Pieces(), form);
+    const std::vector<std::wstring_view> pieces = m_current.Pieces();
+    FingerprintMaker written;
+    const auto write = [&](const win::WritePiece& writePiece) {
+        written = FingerprintMaker{};
+        return WriteLike(pieces, form, [&](std::string_view bytes) {
+            written.Add(bytes);
+            return writePiece(bytes);
+        });
+    };
     CommitResult result;
     const auto unchanged = [&]() -> DWORD {
         std::optional<Fingerprint> now;
@@ -297,12 +305,12 @@ DisabledStore::CommitResult DisabledStore::CommitIfUnchanged()
         result.changedMeanwhile = readError == 0 && now != m_diskPrint;
         return readError != 0 ? readError : result.changedMeanwhile ? ERROR_CANCELLED : 0;
     };
-    result.error = win::ReplaceWholeFile(m_path, bytes, kStoreLockWaitMs, unchanged);
+    result.error = win::ReplaceFileInPieces(m_path, write, kStoreLockWaitMs, unchanged);
     if (result.changedMeanwhile) {
         result.error = 0;
     }
     if (result.Ok()) {
-        m_diskPrint = FingerprintOf(bytes);
+        m_diskPrint = written.Result();
         m_form = form;
         m_unsaved = false;
         m_committed = true;

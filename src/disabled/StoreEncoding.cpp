@@ -129,10 +129,11 @@ std::optional<std::string> EncodeStrictly(std::wstring_view text, UINT codePage)
 }
 
 // Appends the piece's bytes in `encoding`, without a mark; false when a character does not fit.
-// Long pieces go a part at a time, never cut inside a surrogate pair.
+// Long pieces go a part at a time, never cut inside a surrogate pair; once `bytes` holds a part
+// or more they go to `full`, which empties them, so that a big text is never held encoded whole.
 static_assert(std::endian::native == std::endian::little);
 
-bool AppendEncoded(std::string& bytes, std::wstring_view piece, StoreEncoding encoding)
+bool AppendEncoded(std::string& bytes, std::wstring_view piece, StoreEncoding encoding, const BytesWrite& full)
 {
     constexpr size_t kPart = 1u << 20;
     while (!piece.empty()) {
@@ -152,6 +153,9 @@ bool AppendEncoded(std::string& bytes, std::wstring_view piece, StoreEncoding en
             return false;
         }
         piece.remove_prefix(length);
+        if (bytes.size() >= kPart && full(bytes) != 0) {
+            return true;  // the writer's error stops the write
+        }
     }
     return true;
 }
@@ -262,52 +266,59 @@ DecodedStore DecodeStore(StoreBytes bytes)
 
 namespace {
 
-std::optional<std::string> EncodePiecesIn(const std::vector<std::wstring_view>& pieces, StoreEncoding encoding)
+// Whether every piece can be written in `encoding` as it is: no character without a form in
+// the code page, and no zero in a file without a mark, which would read back as UTF-16.
+bool Fits(const std::vector<std::wstring_view>& pieces, StoreEncoding encoding)
 {
-    size_t length = 0;
-    for (const std::wstring_view piece : pieces) {
-        length += piece.size();
+    if (IsUtf16(encoding)) {
+        return true;
     }
-    const std::string_view mark = MarkOf(encoding);
-    std::string bytes(mark);
-    bytes.reserve(mark.size() + (IsUtf16(encoding) ? 2 * length : length));
+    const bool marked = !MarkOf(encoding).empty();
+    std::string scratch;
     for (const std::wstring_view piece : pieces) {
-        if (!AppendEncoded(bytes, piece, encoding)) {
-            return std::nullopt;
+        if (!marked && piece.find(L'\0') != std::wstring_view::npos) {
+            return false;
+        }
+        scratch.clear();
+        if (!AppendEncoded(scratch, piece, encoding, [&scratch](std::string_view) {
+                scratch.clear();
+                return DWORD{0};
+            })) {
+            return false;
         }
     }
-    // A plain ANSI or UTF-8 file that came to hold zero bytes would read back as UTF-16.
-    if (!IsUtf16(encoding) && mark.empty() && bytes.find('\0') != std::string::npos) {
-        return std::nullopt;
+    return true;
+}
+
+// The pieces in `encoding`, after its mark, a part of at most kWritePart bytes at a time.
+DWORD WriteEncoded(const std::vector<std::wstring_view>& pieces, StoreEncoding encoding, const BytesWrite& write)
+{
+    std::string part(MarkOf(encoding));
+    for (const std::wstring_view piece : pieces) {
+        DWORD error = 0;
+        const bool encoded = AppendEncoded(part, piece, encoding, [&](std::string_view bytes) {
+            error = write(bytes);
+            part.clear();
+            return error;
+        });
+        if (error != 0) {
+            return error;
+        }
+        if (!encoded) {
+            return ERROR_NO_UNICODE_TRANSLATION;  // Fits said it would
+        }
     }
-    return bytes;
+    return part.empty() ? 0 : write(part);
 }
 
 } // namespace
 
-std::optional<std::string> EncodeIn(std::wstring_view text, StoreEncoding encoding)
+DWORD WriteLike(const std::vector<std::wstring_view>& pieces, StoreForm& form, const BytesWrite& write)
 {
-    return EncodePiecesIn({text}, encoding);
-}
-
-std::string EncodeLike(std::wstring_view text, StoreForm& form)
-{
-    return EncodeLike(std::vector<std::wstring_view>{text}, form);
-}
-
-std::string EncodeLike(const std::vector<std::wstring_view>& pieces, StoreForm& form)
-{
-    if (form.exact) {
-        if (auto bytes = EncodePiecesIn(pieces, form.encoding)) {
-            return std::move(*bytes);
-        }
+    if (!form.exact || !Fits(pieces, form.encoding)) {
+        form = StoreForm{};
     }
-    form = StoreForm{};
-    std::string bytes(MarkOf(StoreEncoding::Utf16LeMark));
-    for (const std::wstring_view piece : pieces) {
-        (void)AppendEncoded(bytes, piece, StoreEncoding::Utf16LeMark);
-    }
-    return bytes;
+    return WriteEncoded(pieces, form.encoding, write);
 }
 
 std::wstring DecodeStoreBytes(std::string_view bytes)

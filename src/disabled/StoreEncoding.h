@@ -4,6 +4,7 @@
 
 #include "disabled/StoreBytes.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,18 +36,17 @@ struct DecodedStore {
 [[nodiscard]] DecodedStore DecodeStore(std::string_view bytes);
 // The same from the bytes as read, which a file in UTF-16LE becomes the text of in place.
 [[nodiscard]] DecodedStore DecodeStore(StoreBytes bytes);
-// The text in `encoding`; nothing when a character does not fit it.
-[[nodiscard]] std::optional<std::string> EncodeIn(std::wstring_view text, StoreEncoding encoding);
 // How a store is written back: the encoding it was read in, and whether that reading was exact.
 struct StoreForm {
     StoreEncoding encoding = StoreEncoding::Utf16LeMark;
     bool exact = true;
 };
-// The text in `form` when it is exact and every character fits, else as UTF-16LE with a
-// byte-order mark; `form` becomes the one used.
-[[nodiscard]] std::string EncodeLike(std::wstring_view text, StoreForm& form);
-// The same for a text given in pieces (StoreText::Pieces), encoded one after another.
-[[nodiscard]] std::string EncodeLike(const std::vector<std::wstring_view>& pieces, StoreForm& form);
+// Takes a part of a file's bytes; returns 0 or the system's error code, which ends the write.
+using BytesWrite = std::function<DWORD(std::string_view bytes)>;
+// Writes the text given in pieces (StoreText::Pieces) to `write` in `form` when it is exact and
+// every character fits, else as UTF-16LE with a byte-order mark; `form` becomes the one used.
+// The bytes go a megabyte or so at a time, never held whole. Returns 0 or the first error.
+[[nodiscard]] DWORD WriteLike(const std::vector<std::wstring_view>& pieces, StoreForm& form, const BytesWrite& write);
 
 // DecodeStore's text alone.
 [[nodiscard]] std::wstring DecodeStoreBytes(std::string_view bytes);

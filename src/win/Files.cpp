@@ -247,12 +247,13 @@ DWORD ReplaceWholeFile(const std::wstring& path, std::string_view bytes, DWORD w
     return error;
 }
 
-DWORD ReplaceFileInPieces(const std::wstring& path, const WritePieces& pieces, DWORD waitMs)
+DWORD ReplaceFileInPieces(const std::wstring& path, const WritePieces& pieces, DWORD waitMs,
+                          const BeforeSwap& beforeSwap)
 {
     const std::wstring newFile = path + kReplacementSuffix;
     DWORD error = FileSystem().WriteNewFileInPieces(newFile, pieces);
     if (error == 0) {
-        error = SwapInWaiting(newFile, path, waitMs, {});
+        error = SwapInWaiting(newFile, path, waitMs, beforeSwap);
     }
     if (error != 0) {
         ::DeleteFileW(newFile.c_str());

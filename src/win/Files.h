@@ -76,7 +76,7 @@ using BeforeSwap = std::function<DWORD()>;
                                      const BeforeSwap& beforeSwap = {});
 // The same with the bytes written piece by piece as `pieces` makes them.
 [[nodiscard]] DWORD ReplaceFileInPieces(const std::wstring& path, const WritePieces& pieces,
-                                        DWORD waitMs = kReplaceWaitMs);
+                                        DWORD waitMs = kReplaceWaitMs, const BeforeSwap& beforeSwap = {});
 // Another handle holds the file: it may pass.
 [[nodiscard]] bool IsBusyError(DWORD error) noexcept;
 
