@@ -8,6 +8,7 @@
 #include "disabled/DisabledStore.h"
 #include "disabled/MoveEntries.h"
 #include "entries/Read.h"
+#include "entries/ReadAhead.h"
 #include "locations/Catalogue.h"
 #include "locations/Nodes.h"
 #include "res/resource.h"
@@ -270,6 +271,8 @@ void ConsoleRows(const HugeStore& store, int runs)
 void WindowRows(const HugeStore& store, int runs)
 {
     CStartupDlg dialog;
+    // As the program starts it: every location read on a thread while the window is made.
+    dialog.ReadAhead(entries::ReadingAhead::Start());
     dialog.Create();
     SelectInTree(dialog.m_treeLocations, kDisabledRun64);
     const Stats shown = Measure(runs, nullptr, [&] { dialog.RefreshDisabledView(); });

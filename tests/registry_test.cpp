@@ -11,6 +11,8 @@
 #include "support/FaultyRegistry.h"
 #include "support/MainDialogDriver.h"
 #include "support/ScratchKey.h"
+#include "support/StoreFile.h"
+#include "win/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -164,6 +166,44 @@ TEST(RegistryReader, KeepsThe32And64BitViewsApart)
             EXPECT_EQ(Find(in32, L"Only64"), nullptr);
             EXPECT_NE(Find(in64, L"Only64"), nullptr);
             EXPECT_EQ(Find(in64, L"Only32"), nullptr);
+        }
+    }
+}
+
+// A name both in the key and in the store's section is marked on both sides, whichever side is
+// the longer (the shorter side's names are looked up in the longer), its case ignored.
+TEST(RegistryReader, ANameOnBothSidesIsMarkedOnEachWhicheverSideIsLonger)
+{
+    struct Case {
+        const char* what;
+        int keyValues;
+        int storedLines;
+    };
+    for (const Case& c : {Case{"more values than lines", 40, 3}, Case{"more lines than values", 3, 40}}) {
+        SCOPED_TRACE(c.what);
+        ScratchKey key(HKEY_CURRENT_USER, kRunKey64);
+        key.SetString(L"Both", L"C:\\both.exe");
+        for (int i = 0; i < c.keyValues; ++i) {
+            key.SetString(win::Format(L"Live%02d", i), L"C:\\live.exe");
+        }
+        testing_support::ScopedStoreFile store;
+        std::wstring text = L"[HKEY_CURRENT_USER\\" + std::wstring(kRunKey64) + L"]\r\nBOTH=C:\\both.exe\r\n";
+        for (int i = 0; i < c.storedLines; ++i) {
+            text += win::Format(L"Stored%02d=C:\\stored.exe\r\n", i);
+        }
+        store.WriteText(text);
+        const RegistryLocation& location = Location(HKEY_CURRENT_USER, kRunKey64);
+        const entries::StoreSnapshot snapshot = entries::StoreSnapshot::Read();
+        for (const Side side : {Side::Enabled, Side::Disabled}) {
+            const entries::LocationRead read = entries::ReadLocation(LeafOf(location, side), snapshot);
+            ASSERT_EQ(read.error, 0u);
+            std::vector<std::wstring> marked;
+            for (const entries::Row& row : read.rows) {
+                if (std::get<entries::EntryRow>(row).alsoOnOtherSide) {
+                    marked.emplace_back(entries::NameOf(row));
+                }
+            }
+            EXPECT_EQ(marked, std::vector<std::wstring>{side == Side::Enabled ? L"Both" : L"BOTH"});
         }
     }
 }

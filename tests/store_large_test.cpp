@@ -121,6 +121,28 @@ TEST(LargeStore, OneEditRewritesOnlyItsOwnBytesInEveryEncoding)
     }
 }
 
+// The rows of a big section keep the store's text: reading it again meanwhile shares that text
+// instead of holding a second one, but only while the file's bytes are still the same.
+TEST(LargeStore, ReadAgainWhileItsTextIsHeldItSharesItUntilTheBytesChange)
+{
+    const std::wstring text = LargeText(true);
+    const std::string bytes = "\xFF\xFE" + Utf16(text, false);
+    ScopedStoreFile file;
+    file.WriteBytes(bytes);
+    const DisabledStore first = LoadStore(file.Path());
+    EXPECT_EQ(LoadStore(file.Path()).Buffer(), first.Buffer()) << "read into a second buffer";
+
+    // One character of one command, changed by hand: the length and every other byte stay.
+    const std::wstring line = L"Entry00007=C:\\Programme\\M\u00fcller 00007\\app.exe";
+    std::string byHand = bytes;
+    byHand[2 + 2 * (text.find(line) + line.size() - std::wstring_view(L"pp.exe").size() - 1)] = 'b';
+    file.WriteBytes(byHand);
+    const DisabledStore changed = LoadStore(file.Path());
+    EXPECT_NE(changed.Buffer(), first.Buffer());
+    EXPECT_EQ(changed.Find(kBig, L"entry00007"), L"C:\\Programme\\M\u00fcller 00007\\bpp.exe /x");
+    EXPECT_EQ(first.Find(kBig, L"entry00007"), L"C:\\Programme\\M\u00fcller 00007\\app.exe /x");
+}
+
 // Between a writer's read and its swap: a change by hand that keeps the file's length, at its
 // first byte, inside a word of the fingerprint and at its last byte, is seen and kept.
 TEST(LargeStore, AChangeByHandOfTheSameLengthIsSeenWhereverItIs)

@@ -1,6 +1,7 @@
 // The store of disabled registry entries.
 #include "disabled/DisabledStore.h"
 
+#include "disabled/HeldStoreText.h"
 #include "disabled/StoreLock.h"
 #include "win/Files.h"
 #include "win/Text.h"
@@ -122,6 +123,10 @@ struct ReadStore {
 
 std::optional<ReadStore> ReadStoreText(const std::wstring& path, DWORD& error)
 {
+    if (std::optional<ReadText> held = TextStillHeld(path)) {
+        error = 0;
+        return ReadStore{StoreText::ParseShared(std::move(held->text), held->from), held->form, held->print};
+    }
     StoreBytes bytes;
     error = ReadStoreFile(path, bytes);
     if (win::IsMissingFileError(error)) {
@@ -133,8 +138,9 @@ std::optional<ReadStore> ReadStoreText(const std::wstring& path, DWORD& error)
     }
     const Fingerprint print = FingerprintOf(bytes.Bytes());
     DecodedStore decoded = DecodeStore(std::move(bytes));
-    return ReadStore{StoreText::Parse(std::move(decoded.text), decoded.from), {decoded.encoding, decoded.exact},
-                     print};
+    ReadStore read{StoreText::Parse(std::move(decoded.text), decoded.from), {decoded.encoding, decoded.exact}, print};
+    RememberReadText(path, ReadText{read.text.Buffer(), decoded.from, read.form, print});
+    return read;
 }
 
 // The fingerprint of the file as it is now, nothing when there is none; read a piece at a time.

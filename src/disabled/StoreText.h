@@ -27,6 +27,8 @@ class StoreText {
 public:
     // The text from `from` on; the buffer is kept, not copied.
     [[nodiscard]] static StoreText Parse(std::wstring text, size_t from = 0);
+    // The same over a buffer held elsewhere too, which is shared, not copied.
+    [[nodiscard]] static StoreText ParseShared(std::shared_ptr<const std::wstring> text, size_t from);
     [[nodiscard]] std::wstring Text() const;
     // The text in pieces that join to Text(), neighbouring untouched lines in one piece: what a
     // writer encodes, without the whole text made once more.
@@ -51,6 +53,9 @@ public:
         size_t characters = 0;
     };
     [[nodiscard]] Extent PairsExtent(std::wstring_view section) const;
+    // The lines below the section's headers, entries or not: at least its pairs, found without
+    // looking at any line of it.
+    [[nodiscard]] size_t LinesUnder(std::wstring_view section) const;
     // Of `names`, those that have a line in the section, in one pass over it.
     [[nodiscard]] std::vector<bool> HasLines(std::wstring_view section, const std::vector<std::wstring_view>& names) const;
     // The data of the first line of that name.
@@ -88,7 +93,6 @@ private:
         std::unordered_map<std::wstring, size_t> ends;
     };
 
-    [[nodiscard]] static StoreText ParseShared(std::shared_ptr<const std::wstring> text, size_t from);
     [[nodiscard]] std::wstring_view TextOf(size_t line) const noexcept;
     [[nodiscard]] std::wstring_view EndingOf(size_t line) const noexcept;
     [[nodiscard]] Place Own(std::wstring_view text, Ending ending);
@@ -114,7 +118,6 @@ private:
     };
     [[nodiscard]] const std::vector<SectionSpan>& Spans() const;
     [[nodiscard]] bool SpanIs(const SectionSpan& span, std::wstring_view section) const;
-    [[nodiscard]] size_t LinesUnder(std::wstring_view section) const;
     void Edited();
 
     std::shared_ptr<const std::wstring> m_text = std::make_shared<const std::wstring>();

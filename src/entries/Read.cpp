@@ -55,6 +55,11 @@ disabled::StoreText::Extent StoreSnapshot::SectionExtent(const locations::Regist
     return m_store ? m_store->SectionExtent(locations::StoreSection(location)) : disabled::StoreText::Extent{};
 }
 
+size_t StoreSnapshot::SectionLinesAtMost(const locations::RegistryLocation& location) const
+{
+    return m_store ? m_store->LinesUnder(locations::StoreSection(location)) : 0;
+}
+
 RowText StoreSnapshot::TextOf(std::wstring_view part, bool share) const
 {
     const std::shared_ptr<const std::wstring> buffer = m_store ? m_store->Buffer() : nullptr;
@@ -150,16 +155,38 @@ locations::SwitchTable SwitchesOf(const locations::Node& leaf, const UserRoot& r
     return locations::ReadSwitches(locations::SwitchKeyOf(UnderRoot(*leaf.registry, root)));
 }
 
+// The names of the key's values that the store's section holds too. A section longer than the
+// key is asked for the key's names in one pass over it that keeps none of its lines (a section of
+// half a million lines beside a key of a few values would otherwise be a set of half a million
+// names); a shorter one is kept as a set the values are looked up in as they are read.
+// `key` is the location read under the user's root; the store names its section by the leaf's.
+locations::NameSet NamesOnBothSides(const locations::RegistryLocation& location, const locations::RegistryLocation& key,
+                                    const StoreSnapshot& store, std::optional<DWORD> keyValues)
+{
+    if (keyValues && store.SectionLinesAtMost(location) > *keyValues) {
+        locations::NameDataList values;
+        if (locations::ReadLocationValues(key, values) == ERROR_SUCCESS) {
+            return store.NamesAlsoStored(location, values);
+        }
+    }
+    locations::NameSet names;
+    store.ForEachInSection(location, [&names](std::wstring_view name, std::wstring_view, DWORD) { names.Add(name); });
+    return names;
+}
+
 // Each value made a row as it is read: the key's values are never all held at once.
 DWORD LiveEntries(const locations::Node& leaf, const StoreSnapshot& store, const UserRoot& root, const RowSink& add)
 {
     const locations::SwitchTable switches = SwitchesOf(leaf, root);
-    locations::NameSet otherSide;
-    store.ForEachInSection(*leaf.registry,
-                           [&otherSide](std::wstring_view name, std::wstring_view, DWORD) { otherSide.Add(name); });
-    // A value added or removed meanwhile only makes the guess wrong.
+    std::optional<DWORD> keyValues;
     if (DWORD count = 0; locations::CountLocationValues(UnderRoot(*leaf.registry, root), count) == ERROR_SUCCESS) {
-        add.Expect(count);
+        keyValues = count;
+    }
+    const locations::NameSet otherSide =
+        NamesOnBothSides(*leaf.registry, UnderRoot(*leaf.registry, root), store, keyValues);
+    // A value added or removed meanwhile only makes the guess wrong.
+    if (keyValues) {
+        add.Expect(*keyValues);
     }
     return static_cast<DWORD>(locations::ForEachLocationValue(
         UnderRoot(*leaf.registry, root), [&](locations::NameData&& value) {

@@ -33,6 +33,8 @@ public:
                             const disabled::DisabledStore::LineVisit& visit) const;
     // The lines ForEachInSection would hand over: how many, and their characters.
     [[nodiscard]] disabled::StoreText::Extent SectionExtent(const locations::RegistryLocation& location) const;
+    // At least as many as that, without looking at the section's lines (StoreText::LinesUnder).
+    [[nodiscard]] size_t SectionLinesAtMost(const locations::RegistryLocation& location) const;
     // A part of a line handed over by ForEachInSection as a row keeps it: a part of the store's
     // buffer when `share` (the buffer then lives as long as the row), else a copy of its own.
     [[nodiscard]] RowText TextOf(std::wstring_view part, bool share) const;

@@ -119,20 +119,31 @@ void ShownLocations::TakeBack(const ListedRows& list, entries::Rows rows, const 
     if (kept.empty()) {
         return;
     }
-    const auto isKept = [&kept](const entries::Row& row) { return Contains(kept, &entries::LocationOf(row)); };
-    // One location's rows stay in the vector they came in.
-    if (kept.size() == 1 && std::all_of(rows.begin(), rows.end(), isKept)) {
-        m_held.push_back({kept.front(), std::move(rows)});
-        return;
+    // The location with the most rows keeps the vector they came in, the others' rows moved out
+    // of it into vectors of their size: a list of a huge key beside a few others is never held
+    // twice, nor grown row by row.
+    std::unordered_map<const locations::Node*, size_t> counts;
+    for (const entries::Row& row : rows) {
+        ++counts[&entries::LocationOf(row)];
     }
+    const locations::Node* largest = *std::max_element(
+        kept.begin(), kept.end(), [&counts](const locations::Node* a, const locations::Node* b) {
+            return counts[a] < counts[b];
+        });
     for (const locations::Node* leaf : kept) {
+        if (leaf == largest) {
+            continue;
+        }
         LeafRows& held = m_held.emplace_back(LeafRows{leaf, {}});
+        held.rows.reserve(counts[leaf]);
         for (entries::Row& row : rows) {
             if (&entries::LocationOf(row) == leaf) {
                 held.rows.push_back(std::move(row));
             }
         }
     }
+    std::erase_if(rows, [largest](const entries::Row& row) { return &entries::LocationOf(row) != largest; });
+    m_held.push_back({largest, std::move(rows)});
 }
 
 void ShownLocations::GivenTo(const ListedRows& list, const Leaves& leaves,
