@@ -208,6 +208,54 @@ TEST(RegistryReader, ANameOnBothSidesIsMarkedOnEachWhicheverSideIsLonger)
     }
 }
 
+// Rows of several locations joined for one list keep their order, whether they join the largest
+// part in its own room or a new vector, and the parts are left empty.
+TEST(RowsJoin, KeepTheOrderOfTheirPartsInPlaceOrNot)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> sizes;
+        size_t roomOfLargest;  // beyond its rows
+    };
+    const Case cases[] = {
+        {"room for the others", {2, 50, 3}, 5},
+        {"no room", {2, 50, 3}, 0},
+        {"largest first", {50, 2, 3}, 5},
+        {"largest last", {2, 3, 50}, 5},
+        {"empty parts", {0, 50, 0, 1}, 1},
+        {"nothing", {0, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<entries::Rows> parts;
+        std::vector<std::wstring> expected;
+        for (const int size : c.sizes) {
+            entries::Rows& part = parts.emplace_back();
+            if (size == *std::max_element(c.sizes.begin(), c.sizes.end())) {
+                part.reserve(static_cast<size_t>(size) + c.roomOfLargest);
+            }
+            for (int i = 0; i < size; ++i) {
+                entries::EntryRow row;
+                row.name = win::Format(L"%zu-%d", parts.size(), i);
+                expected.emplace_back(row.name);
+                part.emplace_back(std::move(row));
+            }
+        }
+        std::vector<entries::Rows*> pointers;
+        for (entries::Rows& part : parts) {
+            pointers.push_back(&part);
+        }
+        std::vector<std::wstring> names;
+        for (const entries::Row& row : entries::JoinRows(pointers)) {
+            names.emplace_back(entries::NameOf(row));
+        }
+        EXPECT_EQ(names, expected);
+        for (const entries::Rows& part : parts) {
+            EXPECT_TRUE(part.empty());
+        }
+    }
+}
+
 TEST(RegistryReader, AKeyThatCannotBeOpenedLeavesTheListAsItWas)
 {
     ASSERT_FALSE(KeyExists(HKEY_CURRENT_USER, kRunKey32)) << "a fresh prefix has no HKCU Wow6432Node key";

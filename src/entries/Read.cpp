@@ -286,7 +286,7 @@ public:
         if (m_chunks.empty() || !m_chunks.back().empty()) {
             m_chunks.emplace_back();
         }
-        m_chunks.back().reserve(count);
+        m_chunks.back().reserve(RoomFor(count));
     }
     void Add(Row&& row)
     {
@@ -307,20 +307,15 @@ public:
         std::move(other.m_chunks.begin(), other.m_chunks.end(), std::back_inserter(m_chunks));
         other.m_chunks.clear();
     }
-    // Every row in the order added; each chunk goes as soon as its rows are moved.
+    // Every row in the order added (JoinRows).
     [[nodiscard]] Rows Take()
     {
-        std::erase_if(m_chunks, [](const Rows& chunk) { return chunk.empty(); });
-        if (m_chunks.size() == 1) {
-            m_count = 0;
-            return std::move(m_chunks.front());
-        }
-        Rows rows;
-        rows.reserve(std::exchange(m_count, 0));
+        m_count = 0;
+        std::vector<Rows*> parts;
         for (Rows& chunk : m_chunks) {
-            std::move(chunk.begin(), chunk.end(), std::back_inserter(rows));
-            chunk = {};
+            parts.push_back(&chunk);
         }
+        Rows rows = JoinRows(std::move(parts));
         m_chunks.clear();
         return rows;
     }

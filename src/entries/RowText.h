@@ -23,6 +23,8 @@ public:
 
     operator std::wstring_view() const noexcept { return View(); }  // NOLINT(google-explicit-constructor)
     [[nodiscard]] std::wstring_view View() const noexcept { return {m_text.get(), m_size}; }
+    // The same text held by this text alone: a part of a buffer no longer keeps the buffer.
+    [[nodiscard]] RowText Own() const { return RowText(View()); }
     // A string of its own, ending in a zero as the system's calls want it.
     [[nodiscard]] std::wstring Copy() const { return std::wstring(View()); }
 

@@ -2,6 +2,7 @@
 #include "entries/Rows.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace entries {
 
@@ -36,6 +37,56 @@ void HeldVersionStrings::Assign(folders::VersionStrings strings)
 {
     const bool any = std::any_of(strings.begin(), strings.end(), [](const std::wstring& s) { return !s.empty(); });
     m_strings = any ? std::make_unique<folders::VersionStrings>(std::move(strings)) : nullptr;
+}
+
+Rows WithOwnText(Rows rows)
+{
+    for (Row& row : rows) {
+        if (auto* entry = std::get_if<EntryRow>(&row)) {
+            entry->name = entry->name.Own();
+            entry->command = entry->command.Own();
+        }
+    }
+    return rows;
+}
+
+size_t RoomFor(size_t rows) noexcept
+{
+    constexpr size_t kMostRoom = 4096;
+    return rows + std::min(rows / 8, kMostRoom);
+}
+
+Rows JoinRows(std::vector<Rows*> parts)
+{
+    std::erase_if(parts, [](const Rows* part) { return part->empty(); });
+    size_t total = 0;
+    for (const Rows* part : parts) {
+        total += part->size();
+    }
+    const auto largest = std::max_element(parts.begin(), parts.end(),
+                                          [](const Rows* a, const Rows* b) { return a->size() < b->size(); });
+    if (largest != parts.end() && (*largest)->capacity() >= total) {
+        Rows joined = std::move(**largest);
+        Rows before;
+        before.reserve(total - joined.size());
+        for (auto part = parts.begin(); part != largest; ++part) {
+            std::move((*part)->begin(), (*part)->end(), std::back_inserter(before));
+            **part = {};
+        }
+        joined.insert(joined.begin(), std::make_move_iterator(before.begin()), std::make_move_iterator(before.end()));
+        for (auto part = largest + 1; part != parts.end(); ++part) {
+            std::move((*part)->begin(), (*part)->end(), std::back_inserter(joined));
+            **part = {};
+        }
+        return joined;
+    }
+    Rows joined;
+    joined.reserve(total);
+    for (Rows* part : parts) {
+        std::move(part->begin(), part->end(), std::back_inserter(joined));
+        *part = {};
+    }
+    return joined;
 }
 
 const locations::Node& LocationOf(const Row& row)

@@ -221,6 +221,16 @@ void AssignUser(Rows& rows, const UserRef& user);
 [[nodiscard]] Publisher& PublisherOf(Row& row);
 [[nodiscard]] const Seen& SeenOf(const Row& row);
 [[nodiscard]] Seen& SeenOf(Row& row);
+// The rows with text of their own: a copy kept past the list it came from (a command's
+// selection) keeps no store's text alive while the store is read again.
+[[nodiscard]] Rows WithOwnText(Rows rows);
+// The room a location's rows are read into: their number and a little more, so that the few
+// rows of the other locations shown beside them can join them in place (JoinRows).
+[[nodiscard]] size_t RoomFor(size_t rows) noexcept;
+// The parts' rows in order in one vector, each part left empty. When one part has room for all
+// the others they join it, so that a huge location's rows are never held twice while they are
+// joined; else they go into a vector of their number, each part let go once moved.
+[[nodiscard]] Rows JoinRows(std::vector<Rows*> parts);
 // Whether work is left for the first read of the row.
 [[nodiscard]] bool IsLate(const Row& row);
 

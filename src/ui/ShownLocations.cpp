@@ -48,27 +48,17 @@ std::optional<entries::Reading> ShownLocations::TakeFirst(const Leaves& leaves)
         return std::nullopt;
     }
     entries::Reading reading;
-    // Leaf after leaf, as a reading of these leaves has them; one location's rows are taken
-    // whole, so that a key of 100,000 values is never held twice while its list takes it.
-    size_t count = 0;
+    // Leaf after leaf, as a reading of these leaves has them; the largest location's rows are
+    // taken whole, so that a key of 100,000 values is never held twice while its list takes it.
     std::vector<entries::Rows*> taken;
     for (const locations::Node* leaf : leaves) {
         for (LeafRows& held : m_held) {
             if (held.leaf == leaf && !held.rows.empty()) {
                 taken.push_back(&held.rows);
-                count += held.rows.size();
             }
         }
     }
-    if (taken.size() == 1) {
-        reading.rows = std::move(*taken.front());
-    } else {
-        reading.rows.reserve(count);
-        for (entries::Rows* rows : taken) {
-            std::move(rows->begin(), rows->end(), std::back_inserter(reading.rows));
-            *rows = {};
-        }
-    }
+    reading.rows = entries::JoinRows(std::move(taken));
     for (const entries::LocationError& error : *m_firstErrors) {
         if (Contains(leaves, error.location)) {
             reading.errors.push_back(error);

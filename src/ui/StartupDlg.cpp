@@ -476,5 +476,7 @@ ListedRows& CStartupDlg::RowsOf(const win::VirtualListView& list)
 
 entries::Rows CStartupDlg::SelectedRows(const win::VirtualListView& list)
 {
-    return RowsOf(list).At(list.SelectedIndices());
+    // A command refreshes the view while it holds these: they must not keep the text of the
+    // store as it was read before the command changed it.
+    return entries::WithOwnText(RowsOf(list).At(list.SelectedIndices()));
 }
