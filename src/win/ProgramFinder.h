@@ -47,7 +47,11 @@ private:
         [[nodiscard]] Path Parent() const;
     };
 
-    [[nodiscard]] ProgramLookup FindCandidate(const std::wstring& name);
+    [[nodiscard]] ProgramLookup FindCandidate(std::wstring_view name);
+    // Whether `name` lies below the missing folder last met, as its full path would: the later
+    // candidates of an unquoted line under a folder that is gone ask nothing else.
+    [[nodiscard]] bool IsBelowLastMissingFolder(std::wstring_view name) const;
+    void RememberMissingFolder(std::wstring_view folder);
     [[nodiscard]] bool IsOnLocalFixedDrive(const std::wstring& fullPath);
     [[nodiscard]] bool FolderExists(const Path& folder);
     // The attributes of an existing path whose folder exists; nothing when it is not there.
@@ -58,8 +62,10 @@ private:
     ByText<ProgramLookup> m_looked;  // by candidate
     ByText<bool> m_folders;          // by folder: whether it exists
     ByText<Listing> m_listings;      // by folder
+    std::wstring m_name;   // the candidate asked about, as a string for the system's calls
     std::wstring m_full;   // the candidate asked about, as a full path
     std::wstring m_lower;  // and lower-cased
+    std::wstring m_lastMissingFolder;  // as a full path; empty for none
 };
 
 } // namespace win
