@@ -128,12 +128,12 @@ ProgramLookup FindUnquotedProgram(std::wstring_view line, const CandidateFinder&
 
 } // namespace
 
-ProgramLookup FindInCommandLine(const std::wstring& commandLine, const CandidateFinder& find)
+ProgramLookup FindInCommandLine(std::wstring_view commandLine, const CandidateFinder& find)
 {
     std::wstring expanded;
     std::wstring_view line = commandLine;
-    if (commandLine.find(L'%') != std::wstring::npos) {
-        if (ExpandEnvironment(commandLine, expanded) != 0) {
+    if (commandLine.find(L'%') != std::wstring_view::npos) {
+        if (ExpandEnvironment(std::wstring(commandLine), expanded) != 0) {
             return {ProgramPresence::NotLooked, {}};
         }
         line = expanded;

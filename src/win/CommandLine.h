@@ -44,7 +44,7 @@ using CandidateFinder = std::function<ProgramLookup(std::wstring_view name)>;
 // The program of `commandLine` by the rules of FindProgramOfCommandLine, each candidate name
 // (a quoted first token, or each blank-separated beginning of an unquoted line) given to `find`.
 // An empty line is NotLooked.
-[[nodiscard]] ProgramLookup FindInCommandLine(const std::wstring& commandLine, const CandidateFinder& find);
+[[nodiscard]] ProgramLookup FindInCommandLine(std::wstring_view commandLine, const CandidateFinder& find);
 // The plain candidate finder: a bare name searched on the path, any other name tried as it is.
 [[nodiscard]] ProgramLookup FindProgramFile(const std::wstring& name);
 // The files a program name may stand for, as the system starts one: the name, and the name

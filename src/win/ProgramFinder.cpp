@@ -277,7 +277,7 @@ ProgramLookup ProgramFinder::FindCandidate(std::wstring_view name)
     return found;
 }
 
-ProgramLookup ProgramFinder::OfCommandLine(const std::wstring& commandLine)
+ProgramLookup ProgramFinder::OfCommandLine(std::wstring_view commandLine)
 {
     const NoDiskPrompts quiet;
     return FindInCommandLine(commandLine, [this](std::wstring_view name) { return FindCandidate(name); });

@@ -24,9 +24,12 @@ public:
     ProgramFinder(const ProgramFinder&) = delete;
     ProgramFinder& operator=(const ProgramFinder&) = delete;
 
-    [[nodiscard]] ProgramLookup OfCommandLine(const std::wstring& commandLine);
+    [[nodiscard]] ProgramLookup OfCommandLine(std::wstring_view commandLine);
     // A file or folder named by a full path (environment references expanded first).
     [[nodiscard]] ProgramPresence OfFile(const std::wstring& path);
+    // How many answers it holds (candidates and folders): what bounds its memory. The candidates
+    // below a missing folder add none.
+    [[nodiscard]] size_t Answers() const noexcept { return m_looked.size() + m_folders.size(); }
 
 private:
     // Asked by views of a path: a question about a folder above it makes no string.
