@@ -795,7 +795,7 @@ TEST(ProgramOfCommandLine, IsTheFileTheSystemWouldStart)
 // them from there, and takes a plain full path as it is: its answers stay those of a plain
 // look-up, asked the first time or again, through "..", for the shapes of a path that the
 // system's full path changes (climbing back out of a missing folder, dots, blanks, slashes,
-// doubled separators, case), and for more unquoted lines under one missing folder than it asks
+// doubled separators, a NUL, case), and for more unquoted lines under one missing folder than it asks
 // of the system before it lists their parent.
 TEST(ProgramOfCommandLine, TheRefreshFinderAnswersAsThePlainLookUp)
 {
@@ -819,6 +819,7 @@ TEST(ProgramOfCommandLine, TheRefreshFinderAnswersAsThePlainLookUp)
     lines.push_back(root.File(L"present\\app.exe. /x"));
     lines.push_back(root.File(L"present \\app.exe /x"));
     lines.push_back(root.File(L"present\\\\app.exe /x"));
+    lines.push_back(root.File(L"present\\app.exe") + std::wstring(1, L'\0') + L"junk /x");  // the system reads up to it
     lines.push_back(win::ReplaceAll(root.File(L"present\\app.exe"), L"\\", L"/") + L" /x");
     lines.push_back(root.File(L"present/app.exe /x"));
     lines.push_back(Upper(root.File(L"present\\app.exe /x")));

@@ -84,7 +84,7 @@ bool StaysBelowItsFolder(std::wstring_view rest) noexcept
 
 // A path that GetFullPathNameW gives back as it is: a drive, then components apart by single
 // backslashes, none ending in a dot or a blank (so none is "." or ".."), no colon past the
-// drive's, and no device's name last.
+// drive's, no control character (the call reads up to a NUL), and no device's name last.
 bool IsPlainFullPath(std::wstring_view name) noexcept
 {
     const wchar_t drive = name.empty() ? L'\0' : name[0];
@@ -95,7 +95,7 @@ bool IsPlainFullPath(std::wstring_view name) noexcept
     size_t componentStart = 3;
     for (size_t at = componentStart; at <= name.size(); ++at) {
         const wchar_t c = at < name.size() ? name[at] : L'\\';
-        if (c == L'/' || c == L':') {
+        if (c == L'/' || c == L':' || c < L' ') {
             return false;
         }
         if (c == L'\\') {
