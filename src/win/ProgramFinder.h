@@ -17,7 +17,8 @@ namespace win {
 // afford: only paths on local fixed drives are looked at (a network, removable or UNC path is
 // NotLooked, so no drive is woken and no server asked), each distinct candidate once for the
 // finder's life, a folder that is gone once for everything below it, and a folder asked about
-// often is listed once instead. While it answers, no drive asks the user for a disk.
+// often is listed once instead; a path the system's full path would give back unchanged is not
+// handed to it. While it answers, no drive asks the user for a disk.
 class ProgramFinder {
 public:
     ProgramFinder() noexcept;
