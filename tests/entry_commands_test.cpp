@@ -30,6 +30,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <cwctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -240,6 +241,12 @@ std::wstring OnlyMessage(const RecordingPrompts& prompts, const MainDialogDriver
 }
 
 std::wstring Lower(const std::wstring& text) { return win::ToLower(text); }
+
+std::wstring Upper(std::wstring text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](wchar_t c) { return static_cast<wchar_t>(::towupper(c)); });
+    return text;
+}
 
 std::wstring SystemFile(const wchar_t* name)
 {
@@ -785,22 +792,39 @@ TEST(ProgramOfCommandLine, IsTheFileTheSystemWouldStart)
 }
 
 // The finder of a refresh remembers the folders that are gone and answers everything below
-// them from there: its answers stay those of a plain look-up, asked the first time or again,
-// through "..", and for more unquoted lines under one missing folder than it asks of the
-// system before it lists their parent.
+// them from there, and takes a plain full path as it is: its answers stay those of a plain
+// look-up, asked the first time or again, through "..", for the shapes of a path that the
+// system's full path changes (climbing back out of a missing folder, dots, blanks, slashes,
+// doubled separators, a NUL, case), and for more unquoted lines under one missing folder than it asks
+// of the system before it lists their parent.
 TEST(ProgramOfCommandLine, TheRefreshFinderAnswersAsThePlainLookUp)
 {
     ScratchFolder root(L"Nolt Finder");
     fs::create_directories(fs::path(root.File(L"present")));
     root.Recorder(L"present\\app.exe");
+    fs::create_directories(fs::path(root.File(L"here")));  // as long a name as "gone"
+    root.Recorder(L"here\\app.exe");
     std::vector<std::wstring> lines;
     for (int i = 0; i < 20; ++i) {
         lines.push_back(root.File(L"gone\\sub " + std::to_wstring(i) + L"\\app.exe /x /y=1"));
     }
     lines.push_back(root.File(L"gone\\..\\present\\app.exe /x"));
+    lines.push_back(root.File(L"gone\\sub 1\\app.exe /x\\..\\..\\..\\..\\present\\app.exe"));
+    lines.push_back(root.File(L"gone\\sub 1\\app.exe /x\\...\\y"));
+    lines.push_back(root.File(L"gone\\sub 1\\app.exe /x \\ ..\\..\\..\\present\\app.exe"));
+    lines.push_back(root.File(L"gone\\sub 1\\app.exe /nul"));
     lines.push_back(root.File(L"present\\app.exe /x"));
     lines.push_back(root.File(L"present\\app /x"));
+    lines.push_back(root.File(L"present.\\app.exe /x"));
+    lines.push_back(root.File(L"present\\app.exe. /x"));
+    lines.push_back(root.File(L"present \\app.exe /x"));
+    lines.push_back(root.File(L"present\\\\app.exe /x"));
+    lines.push_back(root.File(L"present\\app.exe") + std::wstring(1, L'\0') + L"junk /x");  // the system reads up to it
+    lines.push_back(win::ReplaceAll(root.File(L"present\\app.exe"), L"\\", L"/") + L" /x");
+    lines.push_back(root.File(L"present/app.exe /x"));
+    lines.push_back(Upper(root.File(L"present\\app.exe /x")));
     lines.push_back(L"\"" + root.File(L"gone\\app.exe") + L"\" /x");
+    lines.push_back(root.File(L"here\\app.exe /x"));
     lines.push_back(L"\"" + root.File(L"present\\app.exe") + L"\" /x");
     win::ProgramFinder finder;
     for (int round = 0; round < 2; ++round) {
@@ -815,6 +839,15 @@ TEST(ProgramOfCommandLine, TheRefreshFinderAnswersAsThePlainLookUp)
         }
     }
     EXPECT_TRUE(win::FindProgramOfCommandLine(lines.back()).has_value());
+    // The system's full path of a device's name is the device's, on no drive: not looked at,
+    // so not shown as missing, even below a folder that is gone.
+    EXPECT_EQ(finder.OfCommandLine(root.File(L"gone\\sub 1\\app.exe /nul")).presence, win::ProgramPresence::NotLooked);
+
+    // A finder remembers for its own life: the next refresh's finds a folder that came back.
+    fs::create_directories(fs::path(root.File(L"gone\\sub 1")));
+    const std::wstring back = root.Recorder(L"gone\\sub 1\\app.exe");
+    win::ProgramFinder next;
+    EXPECT_EQ(Lower(next.OfCommandLine(lines[1]).path), Lower(back));
 }
 
 // ---- Turn off ----

@@ -9,15 +9,14 @@ namespace entries {
 namespace {
 
 // Enough to share every program of a user's entries; the finder's answers are dropped after.
-constexpr size_t kLookUpsRemembered = 4096;
+constexpr size_t kAnswersRemembered = 4096;
 
 } // namespace
 
 win::ProgramFinder& Completer::Finder()
 {
-    if (!m_finder || ++m_lookUps > kLookUpsRemembered) {
+    if (!m_finder || m_finder->Answers() >= kAnswersRemembered) {
         m_finder.emplace();
-        m_lookUps = 1;
     }
     return *m_finder;
 }

@@ -12,8 +12,9 @@
 namespace entries {
 
 // One per set of rows: each distinct program is looked up once however often its rows are read,
-// among the last few thousand looked up: a listing of a hundred thousand programs of their own
-// holds no answer it will not be asked for again.
+// while its finder holds no more than a few thousand answers: a listing of a hundred thousand
+// programs of their own holds no answer it will not be asked for again, and one of programs
+// below a few missing folders keeps its finder, and what it learnt of the folders above them.
 class Completer {
 public:
     Completer() = default;
@@ -30,7 +31,6 @@ private:
     win::ProgramFinder& Finder();
 
     std::optional<win::ProgramFinder> m_finder;
-    size_t m_lookUps = 0;  // by the present finder
     std::optional<win::ComScope> m_com;  // started with the first shortcut read, on the reading thread
 };
 

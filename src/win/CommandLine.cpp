@@ -44,9 +44,9 @@ bool AssignFullPath(std::wstring& full, const std::wstring& path)
     return error == 0;
 }
 
-bool HasFolderPart(const std::wstring& name)
+bool HasFolderPart(std::wstring_view name)
 {
-    return name.find_first_of(L"\\/:") != std::wstring::npos;
+    return name.find_first_of(L"\\/:") != std::wstring_view::npos;
 }
 
 namespace {
@@ -100,11 +100,12 @@ ProgramLookup FindProgramFile(const std::wstring& name)
 
 namespace {
 
-// The line is looked at through views: only the candidate names asked about are made strings.
+// The line is looked at through views: a candidate name is made a string only by a finder that
+// needs one.
 ProgramLookup FindQuotedProgram(std::wstring_view line, const CandidateFinder& find)
 {
     const size_t close = line.find(L'"', 1);
-    return find(std::wstring(line.substr(1, close == std::wstring_view::npos ? std::wstring_view::npos : close - 1)));
+    return find(line.substr(1, close == std::wstring_view::npos ? std::wstring_view::npos : close - 1));
 }
 
 // A candidate that may not be looked at ends the search: a longer one lies on the same drive.
@@ -113,12 +114,10 @@ ProgramLookup FindUnquotedProgram(std::wstring_view line, const CandidateFinder&
     while (!line.empty() && IsBlank(line.back())) {
         line.remove_suffix(1);
     }
-    std::wstring candidate;  // one room for every beginning of the line
     for (size_t end = 0; end <= line.size(); ++end) {
         const bool atBlank = end < line.size() && IsCommandBlank(line[end]);
         if (end == line.size() || (atBlank && end > 0 && !IsCommandBlank(line[end - 1]))) {
-            candidate.assign(line.substr(0, end));
-            ProgramLookup found = find(candidate);
+            ProgramLookup found = find(line.substr(0, end));
             if (found.presence != ProgramPresence::Missing) {
                 return found;
             }
@@ -129,12 +128,12 @@ ProgramLookup FindUnquotedProgram(std::wstring_view line, const CandidateFinder&
 
 } // namespace
 
-ProgramLookup FindInCommandLine(const std::wstring& commandLine, const CandidateFinder& find)
+ProgramLookup FindInCommandLine(std::wstring_view commandLine, const CandidateFinder& find)
 {
     std::wstring expanded;
     std::wstring_view line = commandLine;
-    if (commandLine.find(L'%') != std::wstring::npos) {
-        if (ExpandEnvironment(commandLine, expanded) != 0) {
+    if (commandLine.find(L'%') != std::wstring_view::npos) {
+        if (ExpandEnvironment(std::wstring(commandLine), expanded) != 0) {
             return {ProgramPresence::NotLooked, {}};
         }
         line = expanded;
@@ -166,7 +165,8 @@ DWORD ExpandEnvironment(const std::wstring& text, std::wstring& expanded)
 
 std::optional<std::wstring> FindProgramOfCommandLine(const std::wstring& commandLine)
 {
-    ProgramLookup found = FindInCommandLine(commandLine, FindProgramFile);
+    ProgramLookup found =
+        FindInCommandLine(commandLine, [](std::wstring_view name) { return FindProgramFile(std::wstring(name)); });
     return found.presence == ProgramPresence::Found ? std::optional<std::wstring>(std::move(found.path)) : std::nullopt;
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace win {
@@ -36,20 +37,21 @@ struct ProgramLookup {
 };
 
 // How one candidate name of a command line is looked for. Missing goes on to the next
-// candidate; Found and NotLooked end the search.
-using CandidateFinder = std::function<ProgramLookup(const std::wstring& name)>;
+// candidate; Found and NotLooked end the search. The name is a view of the line (as expanded),
+// valid for the call.
+using CandidateFinder = std::function<ProgramLookup(std::wstring_view name)>;
 
 // The program of `commandLine` by the rules of FindProgramOfCommandLine, each candidate name
 // (a quoted first token, or each blank-separated beginning of an unquoted line) given to `find`.
 // An empty line is NotLooked.
-[[nodiscard]] ProgramLookup FindInCommandLine(const std::wstring& commandLine, const CandidateFinder& find);
+[[nodiscard]] ProgramLookup FindInCommandLine(std::wstring_view commandLine, const CandidateFinder& find);
 // The plain candidate finder: a bare name searched on the path, any other name tried as it is.
 [[nodiscard]] ProgramLookup FindProgramFile(const std::wstring& name);
 // The files a program name may stand for, as the system starts one: the name, and the name
 // with ".exe" when its file name has no extension.
 [[nodiscard]] std::vector<std::wstring> ProgramCandidates(const std::wstring& name);
 // A name with a folder, a drive or a slash is taken where it points; a bare name is searched.
-[[nodiscard]] bool HasFolderPart(const std::wstring& name);
+[[nodiscard]] bool HasFolderPart(std::wstring_view name);
 // GetFullPathNameW; nothing when that fails or the path outgrows the system's longest.
 [[nodiscard]] std::optional<std::wstring> FullPath(const std::wstring& path);
 // The same into `full`, whose room is used again; false (and `full` empty) for FullPath's nothing.

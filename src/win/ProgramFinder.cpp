@@ -4,7 +4,9 @@
 #include "win/Handles.h"
 #include "win/Text.h"
 
+#include <algorithm>
 #include <cwctype>
+#include <iterator>
 
 namespace win {
 
@@ -23,6 +25,89 @@ size_t ParentLength(std::wstring_view fullPath)
 bool IsFolderAttributes(DWORD attributes) noexcept
 {
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool IsSeparator(wchar_t c) noexcept
+{
+    return c == L'\\' || c == L'/';
+}
+
+// What GetFullPathNameW makes of a path, as Wine and Windows do it, decides what the finder may
+// answer without asking it: "." and ".." climb ("..." too: its last dot is dropped, and Wine
+// makes it ".."), a component's trailing dots and blanks are dropped, and a last component that
+// names a device ("nul", "com1.txt", "conout$") turns the whole path into the device's. The
+// rules below are broader than those on purpose: a path they let through is one the call
+// would give back unchanged, or one that stays below the folder it is asked under. Nothing as
+// long as MAX_PATH is let through: a path the call cannot finish is not looked at.
+
+// Any file name that begins with a device's three letters, after blanks.
+bool MayNameDevice(std::wstring_view fileName) noexcept
+{
+    constexpr std::wstring_view kDeviceStarts[] = {L"con", L"prn", L"aux", L"nul", L"com", L"lpt"};
+    const size_t start = fileName.find_first_not_of(L' ');
+    if (start == std::wstring_view::npos || fileName.size() - start < 3) {
+        return false;
+    }
+    wchar_t first[3];
+    for (size_t at = 0; at < 3; ++at) {
+        const wchar_t c = fileName[start + at];
+        first[at] = c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + (L'a' - L'A')) : c;
+    }
+    const std::wstring_view begins(first, 3);
+    return std::find(std::begin(kDeviceStarts), std::end(kDeviceStarts), begins) != std::end(kDeviceStarts);
+}
+
+// A name whose full path lies below the folder it follows ("app.exe /x" below "C:\\Gone"): the
+// call may drop blanks and dots and turn slashes, but nothing in it climbs or leaves the folder.
+// One pass over the characters: this is asked of most candidates of a refresh.
+bool StaysBelowItsFolder(std::wstring_view rest) noexcept
+{
+    size_t componentStart = 0;
+    bool dotsAndBlanks = true;
+    for (size_t at = 0; at < rest.size(); ++at) {
+        const wchar_t c = rest[at];
+        if (c == L':') {
+            return false;  // a drive or a stream
+        }
+        if (IsSeparator(c)) {
+            if (dotsAndBlanks && at > componentStart) {
+                return false;
+            }
+            componentStart = at + 1;
+            dotsAndBlanks = true;
+        } else if (c != L'.' && c != L' ') {
+            dotsAndBlanks = false;
+        }
+    }
+    return !(dotsAndBlanks && rest.size() > componentStart) && !MayNameDevice(rest.substr(componentStart));
+}
+
+// A path that GetFullPathNameW gives back as it is: a drive, then components apart by single
+// backslashes, none ending in a dot or a blank (so none is "." or ".."), no colon past the
+// drive's, no control character (the call reads up to a NUL), and no device's name last.
+bool IsPlainFullPath(std::wstring_view name) noexcept
+{
+    const wchar_t drive = name.empty() ? L'\0' : name[0];
+    const bool isLetter = (drive >= L'A' && drive <= L'Z') || (drive >= L'a' && drive <= L'z');
+    if (name.size() < 4 || name.size() >= MAX_PATH || !isLetter || name[1] != L':' || name[2] != L'\\') {
+        return false;
+    }
+    size_t componentStart = 3;
+    for (size_t at = componentStart; at <= name.size(); ++at) {
+        const wchar_t c = at < name.size() ? name[at] : L'\\';
+        if (c == L'/' || c == L':' || c < L' ') {
+            return false;
+        }
+        if (c == L'\\') {
+            const wchar_t last = at > componentStart ? name[at - 1] : L' ';
+            if (last == L'.' || last == L' ') {
+                return false;  // an empty component as well
+            }
+            componentStart = at + 1;
+        }
+    }
+    const size_t fileName = name.find_last_of(L'\\') + 1;
+    return !MayNameDevice(name.substr(fileName));
 }
 
 // A drive letter of an empty card reader or a lost disk would otherwise ask the user. Set for
@@ -130,17 +215,37 @@ bool ProgramFinder::FolderExists(const Path& folder)
     return exists;
 }
 
-ProgramLookup ProgramFinder::FindCandidate(const std::wstring& name)
+bool ProgramFinder::IsBelowLastMissingFolder(std::wstring_view name) const
+{
+    const size_t length = m_lastMissingFolder.size();
+    return length != 0 && name.size() > length && name.size() < MAX_PATH && IsSeparator(name[length]) &&
+           name.substr(0, length) == m_lastMissingFolder && StaysBelowItsFolder(name.substr(length + 1));
+}
+
+void ProgramFinder::RememberMissingFolder(std::wstring_view folder)
+{
+    if (IsPlainFullPath(folder)) {
+        m_lastMissingFolder.assign(folder);
+    }
+}
+
+ProgramLookup ProgramFinder::FindCandidate(std::wstring_view name)
 {
     if (name.empty()) {
         return {};
     }
-    // The candidate's forms are made in rooms kept from one candidate to the next: most are
-    // answered without a string of their own.
     const bool bare = !HasFolderPart(name);
-    if (bare) {
-        m_full = name;
-    } else if (!AssignFullPath(m_full, name) || !IsOnLocalFixedDrive(m_full)) {
+    if (!bare && IsBelowLastMissingFolder(name)) {
+        return {};
+    }
+    // The candidate's forms are made in rooms kept from one candidate to the next: most are
+    // answered without a string of their own, and a plain full path without asking the system.
+    if (bare || IsPlainFullPath(name)) {
+        m_full.assign(name);
+    } else if (m_name.assign(name); !AssignFullPath(m_full, m_name)) {
+        return {ProgramPresence::NotLooked, {}};
+    }
+    if (!bare && !IsOnLocalFixedDrive(m_full)) {
         return {ProgramPresence::NotLooked, {}};
     }
     const std::wstring& full = m_full;
@@ -155,7 +260,7 @@ ProgramLookup ProgramFinder::FindCandidate(const std::wstring& name)
     }
     ProgramLookup found;
     if (bare) {
-        found = FindProgramFile(name);
+        found = FindProgramFile(full);
     } else if (const Path path{full, lower}; FolderExists(path.Parent())) {
         for (const std::wstring& candidate : ProgramCandidates(full)) {
             const std::wstring candidateLower = ToLower(candidate);
@@ -165,16 +270,17 @@ ProgramLookup ProgramFinder::FindCandidate(const std::wstring& name)
             }
         }
     } else {
+        RememberMissingFolder(path.Parent().full);
         return found;  // answered again as cheaply by the missing folder
     }
     m_looked.emplace(lower, found);
     return found;
 }
 
-ProgramLookup ProgramFinder::OfCommandLine(const std::wstring& commandLine)
+ProgramLookup ProgramFinder::OfCommandLine(std::wstring_view commandLine)
 {
     const NoDiskPrompts quiet;
-    return FindInCommandLine(commandLine, [this](const std::wstring& name) { return FindCandidate(name); });
+    return FindInCommandLine(commandLine, [this](std::wstring_view name) { return FindCandidate(name); });
 }
 
 ProgramPresence ProgramFinder::OfFile(const std::wstring& path)
