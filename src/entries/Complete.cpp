@@ -37,7 +37,7 @@ void Completer::CompleteCommand(std::wstring_view command, Program& program, std
     if (program != Program::ToLookUp) {
         return;
     }
-    win::ProgramLookup lookup = Finder().OfCommandLine(std::wstring(command));
+    win::ProgramLookup lookup = Finder().OfCommandLine(command);
     program = lookup.presence == win::ProgramPresence::Missing ? Program::Missing : Program::Found;
     if (lookup.presence == win::ProgramPresence::Found) {
         programPath = std::move(lookup.path);
