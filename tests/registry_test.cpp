@@ -170,6 +170,17 @@ TEST(RegistryReader, KeepsThe32And64BitViewsApart)
     }
 }
 
+std::vector<std::wstring> MarkedNames(const entries::LocationRead& read)
+{
+    std::vector<std::wstring> marked;
+    for (const entries::Row& row : read.rows) {
+        if (std::get<entries::EntryRow>(row).alsoOnOtherSide) {
+            marked.emplace_back(entries::NameOf(row));
+        }
+    }
+    return marked;
+}
+
 // A name both in the key and in the store's section is marked on both sides, whichever side is
 // the longer (the shorter side's names are looked up in the longer), its case ignored.
 TEST(RegistryReader, ANameOnBothSidesIsMarkedOnEachWhicheverSideIsLonger)
@@ -193,18 +204,21 @@ TEST(RegistryReader, ANameOnBothSidesIsMarkedOnEachWhicheverSideIsLonger)
         }
         store.WriteText(text);
         const RegistryLocation& location = Location(HKEY_CURRENT_USER, kRunKey64);
-        const entries::StoreSnapshot snapshot = entries::StoreSnapshot::Read();
         for (const Side side : {Side::Enabled, Side::Disabled}) {
-            const entries::LocationRead read = entries::ReadLocation(LeafOf(location, side), snapshot);
+            // The live key's marks are found in the store's file when it is not read yet.
+            const entries::LocationRead read =
+                entries::ReadLocation(LeafOf(location, side), entries::StoreFor({&LeafOf(location, side)}));
             ASSERT_EQ(read.error, 0u);
-            std::vector<std::wstring> marked;
-            for (const entries::Row& row : read.rows) {
-                if (std::get<entries::EntryRow>(row).alsoOnOtherSide) {
-                    marked.emplace_back(entries::NameOf(row));
-                }
-            }
-            EXPECT_EQ(marked, std::vector<std::wstring>{side == Side::Enabled ? L"Both" : L"BOTH"});
+            EXPECT_EQ(MarkedNames(read), std::vector<std::wstring>{side == Side::Enabled ? L"Both" : L"BOTH"});
         }
+        // The same store read whole, and in a form that is not scanned (UTF-8).
+        const entries::LocationRead whole =
+            entries::ReadLocation(LeafOf(location, Side::Enabled), entries::StoreSnapshot::Read());
+        store.WriteBytes("\xEF\xBB\xBF" + win::ToUtf8(text));
+        const entries::LocationRead utf8 =
+            entries::ReadLocation(LeafOf(location, Side::Enabled), entries::StoreFor({&LeafOf(location, Side::Enabled)}));
+        EXPECT_EQ(MarkedNames(whole), std::vector<std::wstring>{L"Both"});
+        EXPECT_EQ(MarkedNames(utf8), std::vector<std::wstring>{L"Both"});
     }
 }
 

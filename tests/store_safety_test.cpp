@@ -670,6 +670,31 @@ TEST(CaseFolding, TheFoldedKeyOfEveryCharacterIsEqualToItWithoutRegardToCase)
     EXPECT_TRUE(win::EqualsNoCase(L"\u00e4rger", L"\u00c4RGER"));
 }
 
+// A store read a piece at a time for a few names finds what the store held whole finds, wherever
+// its pieces end: inside a "\r\n", a name, a header.
+TEST(StoreLookups, AScanOfPiecesFindsTheLinesTheWholeTextHas)
+{
+    const std::wstring texts[] = {
+        L"x=0\r\n[A]\r\nx=1\r\nX=2\n\n[b]\r\n y = 3 \n[a]\r\nz=4\r\n[C]\r\nw=5",
+        L"[a]\rq=1\r\n[a\r\nr=2\r\n;s=3\r\n[[a]]\r\nt=4\r\n[ A ]\r\nu=5\r\n[a]\r\nv=6\r",
+        L"\r\n\r\n[a]\r\n=7\r\nno equals\r\n  [a]  trailing\r\nw=8\r\n",
+    };
+    const std::vector<std::wstring_view> names{L"x", L"Y", L"z", L"w", L"q", L"r", L"s", L"t", L"u", L"v", L"", L"none"};
+    for (const std::wstring& text : texts) {
+        for (const wchar_t* section : {L"a", L"B", L"c", L"[a]", L"a\rq=1"}) {
+            const std::vector<bool> whole = disabled::StoreText::Parse(text).HasLines(section, names);
+            for (const size_t pieceSize : {size_t{1}, size_t{2}, size_t{3}, size_t{7}, text.size()}) {
+                SCOPED_TRACE(Narrow(std::wstring(section)) + " in pieces of " + std::to_string(pieceSize));
+                disabled::SectionNamesScan scan(section, names);
+                for (size_t at = 0; at < text.size(); at += pieceSize) {
+                    scan.Add(std::wstring_view(text).substr(at, pieceSize));
+                }
+                EXPECT_EQ(scan.End(), whole);
+            }
+        }
+    }
+}
+
 // A store asked about a few times scans its lines; one asked about often builds an index. Both
 // must find, add and remove the same lines.
 TEST(StoreLookups, ScanningAndTheIndexEditAlike)

@@ -9,6 +9,7 @@
 #include <shlobj.h>
 
 #include <array>
+#include <cstring>
 #include <utility>
 
 namespace disabled {
@@ -174,6 +175,53 @@ locations::NameDataList ReadDisabledSection(const std::wstring& storePath, const
     DWORD error = 0;
     const auto read = ReadStoreText(storePath, error);
     return read ? SectionWithTypes(read->text, section) : locations::NameDataList{};
+}
+
+std::optional<std::vector<bool>> ScanStoreForLines(const std::wstring& path, std::wstring_view section,
+                                                   const std::vector<std::wstring_view>& names)
+{
+    win::FileReader start;
+    if (const DWORD error = start.Open(path); error != 0) {
+        return win::IsMissingFileError(error) && MissingStoreError(path) == 0
+                   ? std::optional<std::vector<bool>>(std::vector<bool>(names.size(), false))
+                   : std::nullopt;
+    }
+    if (start.Next() != 0xFF || start.Next() != 0xFE) {
+        return std::nullopt;
+    }
+    SectionNamesScan scan(section, names);
+    std::wstring units;
+    std::string odd;  // a byte of a unit whose other byte is in the next piece
+    bool mark = true;
+    const DWORD error = win::ReadFileInChunks(path, [&](std::string_view bytes) {
+        if (bytes.empty()) {
+            return;
+        }
+        if (!odd.empty()) {
+            odd += bytes.front();
+            bytes.remove_prefix(1);
+            units.assign(1, static_cast<wchar_t>(static_cast<unsigned char>(odd[0]) |
+                                                 static_cast<unsigned char>(odd[1]) << 8));
+            odd.clear();
+        } else {
+            units.clear();
+        }
+        const size_t whole = bytes.size() / 2;
+        const size_t from = units.size();
+        units.resize(from + whole);
+        std::memcpy(units.data() + from, bytes.data(), whole * sizeof(wchar_t));
+        odd.assign(bytes.substr(2 * whole));  // a last odd byte of the file is no unit (DecodeStore)
+        std::wstring_view piece(units);
+        if (mark && !piece.empty()) {
+            piece.remove_prefix(1);
+            mark = false;
+        }
+        scan.Add(piece);
+    });
+    if (error != 0) {
+        return std::nullopt;
+    }
+    return scan.End();
 }
 
 StoreRefusal CheckStorable(std::wstring_view name, std::wstring_view command, DWORD registryType)

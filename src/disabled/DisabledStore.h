@@ -35,6 +35,13 @@ inline constexpr wchar_t kLastSeenFileName[] = L"LastSeen.json";
 // back as; empty when the store, its folder or the section is missing or cannot be read.
 [[nodiscard]] locations::NameDataList ReadDisabledSection(const std::wstring& storePath, const std::wstring& section);
 
+// Of `names`, those that have a line in the section of the store at `path`, read a piece at a time
+// and none of it kept (SectionNamesScan); a missing store has none. Only for a store in the
+// program's own form, UTF-16LE with its mark: nothing for another form or when the file cannot
+// be read, and the caller loads the store instead.
+[[nodiscard]] std::optional<std::vector<bool>> ScanStoreForLines(const std::wstring& path, std::wstring_view section,
+                                                                 const std::vector<std::wstring_view>& names);
+
 // Why an entry cannot be stored without changing what it is or what the store means.
 enum class StoreRefusal {
     None,

@@ -398,6 +398,71 @@ locations::NameDataList StoreText::ReadSection(std::wstring_view section) const
     return pairs;
 }
 
+struct SectionNamesScan::Names {
+    explicit Names(const std::vector<std::wstring_view>& asked) : table(asked.size()), found(0)
+    {
+        numberOf.reserve(asked.size());
+        for (const std::wstring_view name : asked) {
+            numberOf.push_back(table.Add(name));
+        }
+        found.assign(table.Size(), false);
+    }
+    FoldedNames table;
+    std::vector<size_t> numberOf;
+    std::vector<bool> found;
+};
+
+SectionNamesScan::SectionNamesScan(std::wstring_view section, const std::vector<std::wstring_view>& names)
+    : m_names(std::make_unique<Names>(names)), m_section(section)
+{
+}
+
+SectionNamesScan::~SectionNamesScan() = default;
+
+void SectionNamesScan::Add(std::wstring_view piece)
+{
+    for (size_t newline = piece.find(L'\n'); newline != std::wstring_view::npos; newline = piece.find(L'\n')) {
+        std::wstring_view line = piece.substr(0, newline);
+        if (!m_partLine.empty()) {
+            m_partLine.append(line);
+            line = m_partLine;
+        }
+        // As Parse: "\r\n" ends a line, and so does "\n" alone.
+        if (!line.empty() && line.back() == L'\r') {
+            line.remove_suffix(1);
+        }
+        TakeLine(line);
+        m_partLine.clear();
+        piece.remove_prefix(newline + 1);
+    }
+    m_partLine.append(piece);
+}
+
+std::vector<bool> SectionNamesScan::End()
+{
+    if (!m_partLine.empty()) {
+        TakeLine(m_partLine);  // the last line, without an ending
+        m_partLine.clear();
+    }
+    std::vector<bool> has;
+    has.reserve(m_names->numberOf.size());
+    for (const size_t number : m_names->numberOf) {
+        has.push_back(m_names->found[number]);
+    }
+    return has;
+}
+
+void SectionNamesScan::TakeLine(std::wstring_view line)
+{
+    if (const auto header = HeaderName(line)) {
+        m_inside = FoldedEquals(*header, m_section);
+    } else if (const auto entry = m_inside ? ParseEntry(line) : std::nullopt) {
+        if (const auto number = m_names->table.Find(entry->name)) {
+            m_names->found[*number] = true;
+        }
+    }
+}
+
 std::vector<bool> StoreText::HasLines(std::wstring_view section, const std::vector<std::wstring_view>& names) const
 {
     FoldedNames asked(names.size());

@@ -15,6 +15,30 @@
 
 namespace disabled {
 
+// Which of some names have a line in one section of a text given a piece at a time, as
+// StoreText::HasLines finds them in a text held whole: the lines are cut as Parse cuts them, and
+// none is kept. A store far larger than the few names asked about is never held.
+class SectionNamesScan {
+public:
+    SectionNamesScan(std::wstring_view section, const std::vector<std::wstring_view>& names);
+    ~SectionNamesScan();
+    SectionNamesScan(const SectionNamesScan&) = delete;
+    SectionNamesScan& operator=(const SectionNamesScan&) = delete;
+
+    // The text's next characters; a piece may end inside a line.
+    void Add(std::wstring_view piece);
+    // After the last piece: for each name, whether it has a line there.
+    [[nodiscard]] std::vector<bool> End();
+
+private:
+    void TakeLine(std::wstring_view line);
+    struct Names;
+    std::unique_ptr<Names> m_names;
+    std::wstring m_section;
+    std::wstring m_partLine;  // the last piece's line that has not ended yet
+    bool m_inside = false;
+};
+
 // Every line keeps its own text and line ending, so lines that no edit touches are written
 // back exactly as they were read (comments, blank lines, unknown sections, duplicates).
 // Section and entry names are matched without regard to case. A section may appear under

@@ -19,6 +19,32 @@
 
 namespace entries {
 
+namespace {
+
+std::vector<std::wstring_view> NamesOf(const locations::NameDataList& values)
+{
+    std::vector<std::wstring_view> names;
+    names.reserve(values.size());
+    for (const locations::NameData& value : values) {
+        names.push_back(value.name);
+    }
+    return names;
+}
+
+// The names asked that the store holds.
+locations::NameSet NamesHeld(const std::vector<std::wstring_view>& asked, const std::vector<bool>& has)
+{
+    locations::NameSet names;
+    for (size_t i = 0; i < asked.size(); ++i) {
+        if (has[i]) {
+            names.Add(asked[i]);
+        }
+    }
+    return names;
+}
+
+} // namespace
+
 StoreSnapshot StoreSnapshot::Read()
 {
     const auto path = disabled::GetDisabledStorePath();
@@ -31,6 +57,45 @@ StoreSnapshot StoreSnapshot::Read()
     return Of(std::move(store), error);
 }
 
+StoreSnapshot StoreSnapshot::ReadWhenAsked()
+{
+    const auto path = disabled::GetDisabledStorePath();
+    if (!path) {
+        return Of(std::nullopt, ERROR_PATH_NOT_FOUND);
+    }
+    StoreSnapshot snapshot;
+    snapshot.m_unread = *path;
+    return snapshot;
+}
+
+const std::optional<disabled::DisabledStore>& StoreSnapshot::Store() const
+{
+    if (m_unread) {
+        DWORD error = 0;
+        m_store = disabled::DisabledStore::Load(*m_unread, error);
+        m_error = m_store ? 0 : error;
+        m_unread.reset();
+    }
+    return m_store;
+}
+
+DWORD StoreSnapshot::Error() const
+{
+    (void)Store();
+    return m_error;
+}
+
+std::optional<locations::NameSet> StoreSnapshot::NamesScanned(const locations::RegistryLocation& location,
+                                                              const locations::NameDataList& values) const
+{
+    if (!m_unread) {
+        return std::nullopt;
+    }
+    const std::vector<std::wstring_view> asked = NamesOf(values);
+    const auto has = disabled::ScanStoreForLines(*m_unread, locations::StoreSection(location), asked);
+    return has ? std::optional<locations::NameSet>(NamesHeld(asked, *has)) : std::nullopt;
+}
+
 StoreSnapshot StoreSnapshot::Of(std::optional<disabled::DisabledStore> store, DWORD error)
 {
     StoreSnapshot snapshot;
@@ -41,58 +106,47 @@ StoreSnapshot StoreSnapshot::Of(std::optional<disabled::DisabledStore> store, DW
 
 locations::NameDataList StoreSnapshot::Section(const locations::RegistryLocation& location) const
 {
-    return m_store ? m_store->ReadSection(locations::StoreSection(location)) : locations::NameDataList{};
+    return Store() ? Store()->ReadSection(locations::StoreSection(location)) : locations::NameDataList{};
 }
 
 size_t StoreSnapshot::ForEachInSection(const locations::RegistryLocation& location,
                                        const disabled::DisabledStore::LineVisit& visit) const
 {
-    return m_store ? m_store->ForEachInSection(locations::StoreSection(location), visit) : 0;
+    return Store() ? Store()->ForEachInSection(locations::StoreSection(location), visit) : 0;
 }
 
 disabled::StoreText::Extent StoreSnapshot::SectionExtent(const locations::RegistryLocation& location) const
 {
-    return m_store ? m_store->SectionExtent(locations::StoreSection(location)) : disabled::StoreText::Extent{};
+    return Store() ? Store()->SectionExtent(locations::StoreSection(location)) : disabled::StoreText::Extent{};
 }
 
 size_t StoreSnapshot::SectionLinesAtMost(const locations::RegistryLocation& location) const
 {
-    return m_store ? m_store->LinesUnder(locations::StoreSection(location)) : 0;
+    return Store() ? Store()->LinesUnder(locations::StoreSection(location)) : 0;
 }
 
 RowText StoreSnapshot::TextOf(std::wstring_view part, bool share) const
 {
-    const std::shared_ptr<const std::wstring> buffer = m_store ? m_store->Buffer() : nullptr;
+    const std::shared_ptr<const std::wstring> buffer = Store() ? Store()->Buffer() : nullptr;
     const std::less<const wchar_t*> before;
     const bool inBuffer = buffer && !before(part.data(), buffer->data()) &&
                           !before(buffer->data() + buffer->size(), part.data() + part.size());
     return share && inBuffer ? RowText::Within(buffer, part) : RowText(part);
 }
 
-size_t StoreSnapshot::TextSize() const noexcept
+size_t StoreSnapshot::TextSize() const
 {
-    return m_store ? m_store->Buffer()->size() : 0;
+    return Store() ? Store()->Buffer()->size() : 0;
 }
 
 locations::NameSet StoreSnapshot::NamesAlsoStored(const locations::RegistryLocation& location,
                                                   const locations::NameDataList& values) const
 {
-    locations::NameSet names;
-    if (!m_store) {
-        return names;
+    if (!Store()) {
+        return {};
     }
-    std::vector<std::wstring_view> asked;
-    asked.reserve(values.size());
-    for (const locations::NameData& value : values) {
-        asked.push_back(value.name);
-    }
-    const std::vector<bool> has = m_store->HasLines(locations::StoreSection(location), asked);
-    for (size_t i = 0; i < asked.size(); ++i) {
-        if (has[i]) {
-            names.Add(asked[i]);
-        }
-    }
-    return names;
+    const std::vector<std::wstring_view> asked = NamesOf(values);
+    return NamesHeld(asked, Store()->HasLines(locations::StoreSection(location), asked));
 }
 
 namespace {
@@ -160,9 +214,19 @@ locations::SwitchTable SwitchesOf(const locations::Node& leaf, const UserRoot& r
 // half a million lines beside a key of a few values would otherwise be a set of half a million
 // names); a shorter one is kept as a set the values are looked up in as they are read.
 // `key` is the location read under the user's root; the store names its section by the leaf's.
+constexpr DWORD kNamesScannedAtMost = 4096;
 locations::NameSet NamesOnBothSides(const locations::RegistryLocation& location, const locations::RegistryLocation& key,
                                     const StoreSnapshot& store, std::optional<DWORD> keyValues)
 {
+    // A store not read yet is not read for a few names: they are looked for in its file.
+    if (keyValues && *keyValues <= kNamesScannedAtMost) {
+        locations::NameDataList values;
+        if (locations::ReadLocationValues(key, values) == ERROR_SUCCESS) {
+            if (std::optional<locations::NameSet> scanned = store.NamesScanned(location, values)) {
+                return std::move(*scanned);
+            }
+        }
+    }
     if (keyValues && store.SectionLinesAtMost(location) > *keyValues) {
         locations::NameDataList values;
         if (locations::ReadLocationValues(key, values) == ERROR_SUCCESS) {
@@ -451,7 +515,11 @@ StoreSnapshot StoreFor(const std::vector<const locations::Node*>& leaves)
 {
     const bool needsStore = std::any_of(leaves.begin(), leaves.end(),
                                         [](const locations::Node* leaf) { return leaf->registry != nullptr; });
-    return needsStore ? StoreSnapshot::Read() : StoreSnapshot{};
+    // Live keys alone want a few names of it, which need not read it whole.
+    const bool showsStore = std::any_of(leaves.begin(), leaves.end(), [](const locations::Node* leaf) {
+        return leaf->registry != nullptr && leaf->side == locations::Side::Disabled;
+    });
+    return showsStore ? StoreSnapshot::Read() : needsStore ? StoreSnapshot::ReadWhenAsked() : StoreSnapshot{};
 }
 
 LeafReads ReadEachLocation(const std::vector<const locations::Node*>& leaves)

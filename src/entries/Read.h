@@ -24,6 +24,9 @@ public:
     // (ERROR_PATH_NOT_FOUND).
     [[nodiscard]] static StoreSnapshot Read();
     [[nodiscard]] static StoreSnapshot Of(std::optional<disabled::DisabledStore> store, DWORD error);
+    // The same, read only when first asked: a reading of live keys alone may need no more of it
+    // than a few names (NamesScanned).
+    [[nodiscard]] static StoreSnapshot ReadWhenAsked();
 
     // The section's lines in file order; empty when the store could not be read (see Error).
     [[nodiscard]] locations::NameDataList Section(const locations::RegistryLocation& location) const;
@@ -39,16 +42,23 @@ public:
     // buffer when `share` (the buffer then lives as long as the row), else a copy of its own.
     [[nodiscard]] RowText TextOf(std::wstring_view part, bool share) const;
     // The size of the store's text as read, in characters; 0 when it could not be read.
-    [[nodiscard]] size_t TextSize() const noexcept;
+    [[nodiscard]] size_t TextSize() const;
     // Of the values' names, those the section holds too: found in one pass, no row made.
     [[nodiscard]] locations::NameSet NamesAlsoStored(const locations::RegistryLocation& location,
                                                      const locations::NameDataList& values) const;
+    // The same found in the file a piece at a time while the store is still unread, so that it
+    // is never held (disabled::ScanStoreForLines); nothing when it was read or cannot be scanned.
+    [[nodiscard]] std::optional<locations::NameSet> NamesScanned(const locations::RegistryLocation& location,
+                                                                 const locations::NameDataList& values) const;
     // 0, or the system's error code when the store is there but could not be read.
-    [[nodiscard]] DWORD Error() const noexcept { return m_error; }
+    [[nodiscard]] DWORD Error() const;
 
 private:
-    std::optional<disabled::DisabledStore> m_store;
-    DWORD m_error = 0;
+    [[nodiscard]] const std::optional<disabled::DisabledStore>& Store() const;
+
+    mutable std::optional<disabled::DisabledStore> m_store;
+    mutable std::optional<std::wstring> m_unread;  // the store's path until it is read
+    mutable DWORD m_error = 0;
 };
 
 // Where one user's own locations are: the process's user's by default, another user's hive,
