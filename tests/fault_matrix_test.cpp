@@ -337,7 +337,11 @@ TEST(FaultMatrix, AfterEveryFailingStepEachEntryIsWhereItWasOrWhereItWasToGo)
     EXPECT_EQ(tally.moved, 30);
     EXPECT_EQ(tally.stayed, 82);
     EXPECT_EQ(tally.inBoth, 12);
+}
 
+TEST(FaultMatrix, OnThePolicyRunKeyEachEntryIsWhereItWasOrWhereItWasToGo)
+{
+    const std::vector<FaultCase> cases = AllCases();
     // The machine's policy Run key, which a fresh system lacks too and which keeps no switches:
     // Disable, Enable and Remove as on Run (Add and Edit name the Run and RunOnce keys only).
     Tally policy;

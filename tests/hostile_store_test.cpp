@@ -18,7 +18,6 @@
 
 #include <windows.h>
 
-#include <iostream>
 #include <optional>
 #include <random>
 #include <string>
@@ -185,74 +184,75 @@ private:
 
 } // namespace
 
-TEST(HostileStore, ShowsWhatCanBeShownNeverRewritesWhatItOnlyReadAndLosesNoLine)
+// Each store is a test of its own: each makes a window and drives it, so they run side by side.
+class HostileStoreCase : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(HostileStoreCase, ShowsWhatCanBeShownNeverRewritesWhatItOnlyReadAndLosesNoLine)
 {
-    int tried = 0;
-    for (const HostileStore& hostile : HostileStores()) {
-        SCOPED_TRACE(hostile.what);
-        ++tried;
-        ScopedStoreFile file;
-        ScratchKey key(HKEY_CURRENT_USER, locations::kRunKey64);
-        key.SetString(L"Added", L"C:\\added.exe");
-        if (hostile.folder) {
-            ASSERT_TRUE(::CreateDirectoryW(file.Path().c_str(), nullptr));
-        } else {
-            file.WriteBytes(hostile.bytes());
-        }
-        const std::string before = hostile.folder ? std::string() : file.Bytes();
-        const FILETIME written = WriteTime(file.Path());
-        const auto sectionsBefore = AllSections(file.Path());
+    const HostileStore hostile = HostileStores()[GetParam()];
+    SCOPED_TRACE(hostile.what);
+    ScopedStoreFile file;
+    ScratchKey key(HKEY_CURRENT_USER, locations::kRunKey64);
+    key.SetString(L"Added", L"C:\\added.exe");
+    if (hostile.folder) {
+        ASSERT_TRUE(::CreateDirectoryW(file.Path().c_str(), nullptr));
+    } else {
+        file.WriteBytes(hostile.bytes());
+    }
+    const std::string before = hostile.folder ? std::string() : file.Bytes();
+    const FILETIME written = WriteTime(file.Path());
+    const auto sectionsBefore = AllSections(file.Path());
 
-        RecordingPrompts prompts;
-        MainDialogDriver driver;
-        // Every location is viewed; the section under test is looked at as it is shown.
-        for (const locations::RegistryLocation* location : StoredLocations()) {
-            const std::wstring leaf = locations::LeafOf(*location, locations::Side::Disabled).path;
-            driver.SelectNode(leaf);
-            if (leaf == kDisabledRegistry + kLeaf && hostile.shown) {
-                EXPECT_TRUE(Shown(driver) == *hostile.shown) << Shown(driver).size() << " rows";
-            }
-        }
-        EXPECT_TRUE(prompts.messages.empty()) << "viewing says nothing";
-        if (!hostile.folder) {
-            EXPECT_TRUE(file.Bytes() == before) << "the store was rewritten by viewing it";
-        }
-        EXPECT_TRUE(SameTime(WriteTime(file.Path()), written)) << "the store was written by viewing it";
-
-        // A store that cannot be written is left as it was, and the entry stays enabled.
-        driver.SelectNode(kEnabledRegistry + kLeaf);
-        MainDialogDriver::SelectAllRows(driver.Dialog().m_listEntries);
-        {
-            FaultyFiles files;
-            files.writeError = ERROR_DISK_FULL;
-            win::ScopedSeam<win::Files> seam(files);
-            driver.Command(ID_EDIT_DISABLE);
-        }
-        EXPECT_TRUE(key.Get(L"Added").has_value());
-        EXPECT_TRUE(win::Contains(prompts.LastText(), L"\"Added\": ")) << win::ToUtf8(prompts.LastText());
-        if (!hostile.folder) {
-            EXPECT_TRUE(file.Bytes() == before) << "a failed write changed the store";
-        }
-
-        // Written for real, it keeps every line it read, and the entry is in one place.
-        prompts.messages.clear();
-        MainDialogDriver::SelectAllRows(driver.Dialog().m_listEntries);
-        driver.Command(ID_EDIT_DISABLE);
-        const auto sectionsAfter = AllSections(file.Path());
-        for (size_t s = 0; s < sectionsBefore.size(); ++s) {
-            const LineSet after(sectionsAfter[s]);
-            for (const locations::NameData& line : sectionsBefore[s]) {
-                EXPECT_TRUE(after.Holds(line)) << "lost the line " << win::ToUtf8(line.name);
-            }
-        }
-        const bool stored = LineSet(sectionsAfter[1]).Holds({L"Added", L"C:\\added.exe"});
-        EXPECT_NE(stored, key.Get(L"Added").has_value()) << win::ToUtf8(prompts.LastText());
-        if (!stored) {
-            EXPECT_TRUE(win::Contains(prompts.LastText(), L"\"Added\": ")) << win::ToUtf8(prompts.LastText());
-        }
-        if (hostile.folder) {
-            ::RemoveDirectoryW(file.Path().c_str());
+    RecordingPrompts prompts;
+    MainDialogDriver driver;
+    // Every location is viewed; the section under test is looked at as it is shown.
+    for (const locations::RegistryLocation* location : StoredLocations()) {
+        const std::wstring leaf = locations::LeafOf(*location, locations::Side::Disabled).path;
+        driver.SelectNode(leaf);
+        if (leaf == kDisabledRegistry + kLeaf && hostile.shown) {
+            EXPECT_TRUE(Shown(driver) == *hostile.shown) << Shown(driver).size() << " rows";
         }
     }
-    std::cout << "hostile stores tried: " << tried << std::endl;
+    EXPECT_TRUE(prompts.messages.empty()) << "viewing says nothing";
+    if (!hostile.folder) {
+        EXPECT_TRUE(file.Bytes() == before) << "the store was rewritten by viewing it";
+    }
+    EXPECT_TRUE(SameTime(WriteTime(file.Path()), written)) << "the store was written by viewing it";
+
+    // A store that cannot be written is left as it was, and the entry stays enabled.
+    driver.SelectNode(kEnabledRegistry + kLeaf);
+    MainDialogDriver::SelectAllRows(driver.Dialog().m_listEntries);
+    {
+        FaultyFiles files;
+        files.writeError = ERROR_DISK_FULL;
+        win::ScopedSeam<win::Files> seam(files);
+        driver.Command(ID_EDIT_DISABLE);
+    }
+    EXPECT_TRUE(key.Get(L"Added").has_value());
+    EXPECT_TRUE(win::Contains(prompts.LastText(), L"\"Added\": ")) << win::ToUtf8(prompts.LastText());
+    if (!hostile.folder) {
+        EXPECT_TRUE(file.Bytes() == before) << "a failed write changed the store";
+    }
+
+    // Written for real, it keeps every line it read, and the entry is in one place.
+    prompts.messages.clear();
+    MainDialogDriver::SelectAllRows(driver.Dialog().m_listEntries);
+    driver.Command(ID_EDIT_DISABLE);
+    const auto sectionsAfter = AllSections(file.Path());
+    for (size_t s = 0; s < sectionsBefore.size(); ++s) {
+        const LineSet after(sectionsAfter[s]);
+        for (const locations::NameData& line : sectionsBefore[s]) {
+            EXPECT_TRUE(after.Holds(line)) << "lost the line " << win::ToUtf8(line.name);
+        }
+    }
+    const bool stored = LineSet(sectionsAfter[1]).Holds({L"Added", L"C:\\added.exe"});
+    EXPECT_NE(stored, key.Get(L"Added").has_value()) << win::ToUtf8(prompts.LastText());
+    if (!stored) {
+        EXPECT_TRUE(win::Contains(prompts.LastText(), L"\"Added\": ")) << win::ToUtf8(prompts.LastText());
+    }
+    if (hostile.folder) {
+        ::RemoveDirectoryW(file.Path().c_str());
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, HostileStoreCase, ::testing::Range<size_t>(0, HostileStores().size()));
