@@ -23,7 +23,6 @@ namespace {
 
 constexpr wchar_t kRunKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr wchar_t kSwitchKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run";
-constexpr DWORD kMemoryPollMs = 2;
 constexpr wchar_t kRun64[] = L"\"Startup Entries\\Enabled Entries\\Registry\\CurrentUser\\Run\\64Bit\"";
 
 std::wstring EntryName(int i)
@@ -96,16 +95,7 @@ void RunOnce(const std::wstring& exe, const std::wstring& arguments, Series& ser
     }
     win::UniqueKernelHandle process(info.hProcess);
     win::UniqueKernelHandle thread(info.hThread);
-    // Wine cannot tell an ended process's memory: its peak is read while it runs, the last
-    // reading before its end standing for it (the wait still ends with the process).
-    SIZE_T peak = 0;
-    while (::WaitForSingleObject(process.get(), kMemoryPollMs) == WAIT_TIMEOUT) {
-        PROCESS_MEMORY_COUNTERS memory{};
-        memory.cb = sizeof(memory);
-        if (::GetProcessMemoryInfo(process.get(), &memory, sizeof(memory))) {
-            peak = std::max(peak, memory.PeakWorkingSetSize);
-        }
-    }
+    const size_t peak = PeakUntilEnd(process.get());
     series.ms.push_back(NowMs() - start);
     DWORD code = 0;
     ::GetExitCodeProcess(process.get(), &code);

@@ -123,15 +123,7 @@ double ConsoleList(const std::wstring& cli, const std::wstring& out, double& pea
     }
     win::UniqueKernelHandle process(info.hProcess);
     win::UniqueKernelHandle thread(info.hThread);
-    constexpr DWORD kMemoryPollMs = 2;
-    SIZE_T peak = 0;
-    while (::WaitForSingleObject(process.get(), kMemoryPollMs) == WAIT_TIMEOUT) {
-        PROCESS_MEMORY_COUNTERS memory{};
-        memory.cb = sizeof(memory);
-        if (::GetProcessMemoryInfo(process.get(), &memory, sizeof(memory))) {
-            peak = std::max(peak, memory.PeakWorkingSetSize);
-        }
-    }
+    const size_t peak = PeakUntilEnd(process.get());
     peakMegabytes = std::max(peakMegabytes, static_cast<double>(peak) / (1024.0 * 1024.0));
     return NowMs() - start;
 }

@@ -2,11 +2,26 @@
 #include "Timing.h"
 
 #include <windows.h>
+#include <psapi.h>
 
 #include <algorithm>
 #include <cstdio>
 
 namespace bench {
+
+size_t PeakUntilEnd(void* process)
+{
+    constexpr DWORD kMemoryPollMs = 2;
+    SIZE_T peak = 0;
+    while (::WaitForSingleObject(process, kMemoryPollMs) == WAIT_TIMEOUT) {
+        PROCESS_MEMORY_COUNTERS memory{};
+        memory.cb = sizeof(memory);
+        if (::GetProcessMemoryInfo(process, &memory, sizeof(memory))) {
+            peak = std::max(peak, memory.PeakWorkingSetSize);
+        }
+    }
+    return peak;
+}
 
 double NowMs()
 {

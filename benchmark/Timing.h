@@ -13,6 +13,9 @@ struct Stats {
 };
 
 [[nodiscard]] double NowMs();
+// Waits for the process to end, reading its peak working set while it runs (Wine cannot tell an
+// ended process's): the last reading before its end stands for it. In bytes.
+[[nodiscard]] size_t PeakUntilEnd(void* process);
 // Runs `setup` (not timed) and then `measured` (timed) `runs` times.
 [[nodiscard]] Stats Measure(int runs, const std::function<void()>& setup, const std::function<void()>& measured);
 [[nodiscard]] Stats FromSamples(std::vector<double> samples);

@@ -218,20 +218,23 @@ constexpr DWORD kNamesScannedAtMost = 4096;
 locations::NameSet NamesOnBothSides(const locations::RegistryLocation& location, const locations::RegistryLocation& key,
                                     const StoreSnapshot& store, std::optional<DWORD> keyValues)
 {
+    // The key's values, read once whichever way their names are looked for.
+    locations::NameDataList values;
+    std::optional<bool> valuesRead;
+    const auto readValues = [&] {
+        if (!valuesRead) {
+            valuesRead = locations::ReadLocationValues(key, values) == ERROR_SUCCESS;
+        }
+        return *valuesRead;
+    };
     // A store not read yet is not read for a few names: they are looked for in its file.
-    if (keyValues && *keyValues <= kNamesScannedAtMost) {
-        locations::NameDataList values;
-        if (locations::ReadLocationValues(key, values) == ERROR_SUCCESS) {
-            if (std::optional<locations::NameSet> scanned = store.NamesScanned(location, values)) {
-                return std::move(*scanned);
-            }
+    if (keyValues && *keyValues <= kNamesScannedAtMost && readValues()) {
+        if (std::optional<locations::NameSet> scanned = store.NamesScanned(location, values)) {
+            return std::move(*scanned);
         }
     }
-    if (keyValues && store.SectionLinesAtMost(location) > *keyValues) {
-        locations::NameDataList values;
-        if (locations::ReadLocationValues(key, values) == ERROR_SUCCESS) {
-            return store.NamesAlsoStored(location, values);
-        }
+    if (keyValues && store.SectionLinesAtMost(location) > *keyValues && readValues()) {
+        return store.NamesAlsoStored(location, values);
     }
     locations::NameSet names;
     store.ForEachInSection(location, [&names](std::wstring_view name, std::wstring_view, DWORD) { names.Add(name); });

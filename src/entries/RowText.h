@@ -3,7 +3,6 @@
 // store's one buffer, with no heap block of their own. Immutable; a copy shares the text.
 #pragma once
 
-#include <compare>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -39,7 +38,6 @@ public:
     friend bool operator==(const RowText& a, std::wstring_view b) noexcept { return a.View() == b; }
     friend bool operator==(const RowText& a, const std::wstring& b) noexcept { return a.View() == b; }
     friend bool operator==(const RowText& a, const wchar_t* b) noexcept { return a.View() == b; }
-    friend auto operator<=>(const RowText& a, const RowText& b) noexcept { return a.View() <=> b.View(); }
 
 private:
     std::shared_ptr<const wchar_t> m_text;

@@ -232,33 +232,31 @@ DWORD SwapInWaiting(const std::wstring& newFile, const std::wstring& path, DWORD
     }
 }
 
-} // namespace
-
-DWORD ReplaceWholeFile(const std::wstring& path, std::string_view bytes, DWORD waitMs, const BeforeSwap& beforeSwap)
+// The new file written beside `path` (with `written` its write's outcome) swapped in; nothing is
+// left beside it when either step fails.
+DWORD SwapInOrRemove(const std::wstring& newFile, const std::wstring& path, DWORD written, DWORD waitMs,
+                     const BeforeSwap& beforeSwap)
 {
-    const std::wstring newFile = path + kReplacementSuffix;
-    DWORD error = FileSystem().WriteNewFile(newFile, bytes);
-    if (error == 0) {
-        error = SwapInWaiting(newFile, path, waitMs, beforeSwap);
-    }
+    const DWORD error = written != 0 ? written : SwapInWaiting(newFile, path, waitMs, beforeSwap);
     if (error != 0) {
         ::DeleteFileW(newFile.c_str());
     }
     return error;
 }
 
+} // namespace
+
+DWORD ReplaceWholeFile(const std::wstring& path, std::string_view bytes, DWORD waitMs, const BeforeSwap& beforeSwap)
+{
+    const std::wstring newFile = path + kReplacementSuffix;
+    return SwapInOrRemove(newFile, path, FileSystem().WriteNewFile(newFile, bytes), waitMs, beforeSwap);
+}
+
 DWORD ReplaceFileInPieces(const std::wstring& path, const WritePieces& pieces, DWORD waitMs,
                           const BeforeSwap& beforeSwap)
 {
     const std::wstring newFile = path + kReplacementSuffix;
-    DWORD error = FileSystem().WriteNewFileInPieces(newFile, pieces);
-    if (error == 0) {
-        error = SwapInWaiting(newFile, path, waitMs, beforeSwap);
-    }
-    if (error != 0) {
-        ::DeleteFileW(newFile.c_str());
-    }
-    return error;
+    return SwapInOrRemove(newFile, path, FileSystem().WriteNewFileInPieces(newFile, pieces), waitMs, beforeSwap);
 }
 
 bool IsBusyError(DWORD error) noexcept
