@@ -187,3 +187,32 @@ TEST(LargeStore, AFingerprintIsTheSameHoweverItsBytesAreCutAndChangesWithAnyByte
     EXPECT_NE(disabled::FingerprintOf(bytes + '\0'), whole) << "a zero byte more";
     EXPECT_NE(disabled::FingerprintOf(""), disabled::FingerprintOf(std::string(1, '\0')));
 }
+
+// A file held whole is hashed a block at a time by several threads; read a piece at a time, the
+// same blocks are hashed one after another, cut wherever the reads end.
+TEST(LargeStore, AFingerprintOfManyBlocksIsTheSameWholeOrInPieces)
+{
+    constexpr size_t kBlock = disabled::FingerprintMaker::kBlock;
+    for (const size_t size : {2 * kBlock, 3 * kBlock + 5, 9 * kBlock - 1}) {
+        std::string bytes(size, '\0');
+        for (size_t at = 0; at < size; ++at) {
+            bytes[at] = static_cast<char>((at * 131) >> 7);
+        }
+        const disabled::Fingerprint whole = disabled::FingerprintOf(bytes);
+        for (const size_t piece : {kBlock, kBlock - 1, size_t{65536} + 3}) {
+            disabled::FingerprintMaker maker;
+            for (size_t at = 0; at < size; at += piece) {
+                maker.Add(std::string_view(bytes).substr(at, piece));
+            }
+            EXPECT_EQ(maker.Result(), whole) << size << " bytes in pieces of " << piece;
+        }
+        for (const size_t at : {size_t{0}, kBlock - 1, kBlock, size - 1}) {
+            std::string changed = bytes;
+            changed[at] = static_cast<char>(changed[at] ^ 1);
+            EXPECT_NE(disabled::FingerprintOf(changed), whole) << size << " bytes, byte " << at;
+        }
+    }
+    EXPECT_NE(disabled::FingerprintOf(std::string(kBlock, 'a') + std::string(kBlock, 'b')),
+              disabled::FingerprintOf(std::string(kBlock, 'b') + std::string(kBlock, 'a')))
+        << "blocks swapped";
+}

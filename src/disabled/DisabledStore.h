@@ -89,7 +89,7 @@ public:
     [[nodiscard]] locations::NameDataList ReadSection(std::wstring_view section) const;
     // The text as read (StoreText::Buffer): the views ForEachInSection hands over of lines no
     // edit touched are parts of it.
-    [[nodiscard]] const std::shared_ptr<const std::wstring>& Buffer() const noexcept { return m_current.Buffer(); }
+    [[nodiscard]] const std::shared_ptr<const StoreChars>& Buffer() const noexcept { return m_current.Buffer(); }
     // The lines of ReadSection handed over as views into the store's text, valid during the
     // call, each with its type: nothing copied. Returns how many were handed over.
     using LineVisit = std::function<void(std::wstring_view name, std::wstring_view command, DWORD type)>;

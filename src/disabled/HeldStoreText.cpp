@@ -10,7 +10,7 @@ namespace {
 
 struct Remembered {
     std::wstring path;
-    std::weak_ptr<const std::wstring> text;
+    std::weak_ptr<const StoreChars> text;
     size_t from = 0;
     StoreForm form;
     Fingerprint print;

@@ -13,7 +13,7 @@
 namespace disabled {
 
 struct ReadText {
-    std::shared_ptr<const std::wstring> text;  // as decoded
+    std::shared_ptr<const StoreChars> text;  // as decoded
     size_t from = 0;                           // where the lines begin (after a byte-order mark)
     StoreForm form;
     Fingerprint print;  // of the file's bytes it was decoded from

@@ -2,8 +2,11 @@
 #include "disabled/StoreBytes.h"
 
 #include "win/Files.h"
+#include "win/Parallel.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace disabled {
 
@@ -32,25 +35,25 @@ std::uint64_t RotateLeft(std::uint64_t value, int by) noexcept
 
 } // namespace
 
-// Two lanes of multiply and rotate over 8-byte words, each with its own constants.
-void FingerprintMaker::AddWord(std::uint64_t word) noexcept
+// Each lane multiplies and rotates with its own constants.
+void FingerprintMaker::Lanes::AddWord(std::uint64_t word) noexcept
 {
-    m_print.first = RotateLeft(m_print.first ^ word, 29) * 0x9FB21C651E98DF25ull;
-    m_print.second = RotateLeft(m_print.second + word * 0xD6E8FEB86659FD93ull, 37) ^ (m_print.second >> 17);
+    first = RotateLeft(first ^ word, 29) * 0x9FB21C651E98DF25ull;
+    second = RotateLeft(second + word * 0xD6E8FEB86659FD93ull, 37) ^ (second >> 17);
 }
 
-void FingerprintMaker::Add(std::string_view bytes) noexcept
+void FingerprintMaker::Lanes::Add(std::string_view bytes) noexcept
 {
-    m_print.size += bytes.size();
-    while (m_pendingSize != 0 && m_pendingSize < 8 && !bytes.empty()) {
-        m_pending[m_pendingSize++] = static_cast<unsigned char>(bytes.front());
+    size += bytes.size();
+    while (pendingSize != 0 && pendingSize < 8 && !bytes.empty()) {
+        pending[pendingSize++] = static_cast<unsigned char>(bytes.front());
         bytes.remove_prefix(1);
     }
-    if (m_pendingSize == 8) {
+    if (pendingSize == 8) {
         std::uint64_t word = 0;
-        std::memcpy(&word, m_pending, 8);
+        std::memcpy(&word, pending, 8);
         AddWord(word);
-        m_pendingSize = 0;
+        pendingSize = 0;
     }
     while (bytes.size() >= 8) {
         std::uint64_t word = 0;
@@ -59,25 +62,77 @@ void FingerprintMaker::Add(std::string_view bytes) noexcept
         bytes.remove_prefix(8);
     }
     for (const char byte : bytes) {
-        m_pending[m_pendingSize++] = static_cast<unsigned char>(byte);
+        pending[pendingSize++] = static_cast<unsigned char>(byte);
+    }
+}
+
+FingerprintMaker::Lanes FingerprintMaker::Lanes::Ended() const noexcept
+{
+    Lanes last = *this;
+    std::uint64_t tail = 0;
+    std::memcpy(&tail, pending, pendingSize);
+    last.AddWord(tail ^ (static_cast<std::uint64_t>(pendingSize) << 56));
+    last.AddWord(size);
+    return last;
+}
+
+namespace {
+
+void AddBlock(FingerprintMaker::Lanes& blocks, const FingerprintMaker::Lanes& block) noexcept
+{
+    const FingerprintMaker::Lanes ended = block.Ended();
+    blocks.AddWord(ended.first);
+    blocks.AddWord(ended.second);
+    blocks.size += block.size;
+}
+
+Fingerprint FingerprintOfBlocks(const FingerprintMaker::Lanes& blocks) noexcept
+{
+    const FingerprintMaker::Lanes ended = blocks.Ended();
+    return {blocks.size, ended.first, ended.second};
+}
+
+} // namespace
+
+void FingerprintMaker::Add(std::string_view bytes) noexcept
+{
+    while (!bytes.empty()) {
+        const size_t take = std::min(bytes.size(), kBlock - static_cast<size_t>(m_block.size));
+        m_block.Add(bytes.substr(0, take));
+        bytes.remove_prefix(take);
+        if (m_block.size == kBlock) {
+            AddBlock(m_blocks, m_block);
+            m_block = Lanes{};
+        }
     }
 }
 
 Fingerprint FingerprintMaker::Result() const noexcept
 {
-    FingerprintMaker last = *this;
-    std::uint64_t tail = 0;
-    std::memcpy(&tail, m_pending, m_pendingSize);
-    last.AddWord(tail ^ (static_cast<std::uint64_t>(m_pendingSize) << 56));
-    last.AddWord(m_print.size);
-    return last.m_print;
+    Lanes blocks = m_blocks;
+    if (m_block.size != 0) {
+        AddBlock(blocks, m_block);
+    }
+    return FingerprintOfBlocks(blocks);
 }
 
-Fingerprint FingerprintOf(std::string_view bytes) noexcept
+// The blocks hashed side by side, then their hashes in order, as the maker does one after another.
+Fingerprint FingerprintOf(std::string_view bytes)
 {
-    FingerprintMaker maker;
-    maker.Add(bytes);
-    return maker.Result();
+    const size_t count = (bytes.size() + FingerprintMaker::kBlock - 1) / FingerprintMaker::kBlock;
+    std::vector<FingerprintMaker::Lanes> block(count);
+    const size_t parts = win::PartsFor(count, 4);
+    win::ForEachPart(parts, [&](size_t part) {
+        const win::Share share = win::ShareOf(count, part, parts);
+        for (size_t at = share.first; at < share.end; ++at) {
+            block[at].Add(bytes.substr(at * FingerprintMaker::kBlock, FingerprintMaker::kBlock));
+        }
+    });
+    FingerprintMaker::Lanes blocks;
+    for (const FingerprintMaker::Lanes& one : block) {
+        AddBlock(blocks, one);
+    }
+    return FingerprintOfBlocks(blocks);
 }
 
 DWORD FingerprintOfFile(const std::wstring& path, Fingerprint& print)

@@ -225,26 +225,26 @@ DecodedStore DecodeStore(std::string_view bytes)
         if (bytes.starts_with(mark.bytes)) {
             const std::string_view body = bytes.substr(mark.bytes.size());
             if (IsUtf16(mark.encoding)) {
-                return {DecodeUtf16(body, IsBigEndian(mark.encoding)), 0, mark.encoding, body.size() % 2 == 0};
+                return {StoreChars(DecodeUtf16(body, IsBigEndian(mark.encoding))), 0, mark.encoding, body.size() % 2 == 0};
             }
             if (auto text = DecodeStrictly(body, CP_UTF8)) {
-                return {std::move(*text), 0, mark.encoding, true};
+                return {StoreChars(std::move(*text)), 0, mark.encoding, true};
             }
-            return {win::FromUtf8(body), 0, mark.encoding, false};
+            return {StoreChars(win::FromUtf8(body)), 0, mark.encoding, false};
         }
     }
     if (const auto utf16 = Utf16ByItsZeros(bytes)) {
-        return {DecodeUtf16(bytes, IsBigEndian(*utf16)), 0, *utf16, true};
+        return {StoreChars(DecodeUtf16(bytes, IsBigEndian(*utf16))), 0, *utf16, true};
     }
     if (HoldsByteAbove127(bytes)) {
         if (auto text = DecodeStrictly(bytes, CP_UTF8)) {
-            return {std::move(*text), 0, StoreEncoding::Utf8, true};
+            return {StoreChars(std::move(*text)), 0, StoreEncoding::Utf8, true};
         }
     }
-    DecodedStore read{win::FromAnsi(bytes), 0, StoreEncoding::Ansi, true};
+    std::wstring text = win::FromAnsi(bytes);
     // A code page of several bytes a character may have sequences that do not come back.
-    read.exact = ComesBackAs(read.text, bytes);
-    return read;
+    const bool exact = ComesBackAs(text, bytes);
+    return {StoreChars(std::move(text)), 0, StoreEncoding::Ansi, exact};
 }
 
 // A file in UTF-16LE, the store's own form, is its own text: the units read are kept as they are.
@@ -260,7 +260,7 @@ DecodedStore DecodeStore(StoreBytes bytes)
     }
     const bool even = bytes.size % 2 == 0;
     bytes.units.resize(bytes.size / 2);
-    return {std::move(bytes.units), marked ? 1u : 0u, marked ? StoreEncoding::Utf16LeMark : StoreEncoding::Utf16Le,
+    return {StoreChars(std::move(bytes.units)), marked ? 1u : 0u, marked ? StoreEncoding::Utf16LeMark : StoreEncoding::Utf16Le,
             even};
 }
 
@@ -323,7 +323,7 @@ DWORD WriteLike(const std::vector<std::wstring_view>& pieces, StoreForm& form, c
 
 std::wstring DecodeStoreBytes(std::string_view bytes)
 {
-    return DecodeStore(bytes).text;
+    return std::wstring(DecodeStore(bytes).text.View());
 }
 
 std::string EncodeStoreText(std::wstring_view text)

@@ -23,7 +23,7 @@ enum class StoreEncoding {
 };
 
 struct DecodedStore {
-    std::wstring text;
+    StoreChars text;
     size_t from = 0;  // where the text begins in `text`: after a byte-order mark read in place
     StoreEncoding encoding = StoreEncoding::Utf16LeMark;
     // The text encoded again gives the bytes read: false after bytes that are not valid in the

@@ -1,6 +1,7 @@
 // The store file's text as lines, and its encodings.
 #include "disabled/StoreText.h"
 
+#include "win/Parallel.h"
 #include "win/Text.h"
 
 #include <windows.h>
@@ -202,29 +203,167 @@ private:
     std::vector<std::wstring_view> m_names;
 };
 
+// From this many lines on, a section's duplicates are sorted out by several threads.
+constexpr size_t kLinesAPartAtLeast = 32768;
+
+// A name's folded hash, never 0 (0 marks a line that is no entry).
+std::uint64_t EntryHash(std::wstring_view name) noexcept
+{
+    return static_cast<std::uint64_t>(FoldedHash(name)) | 1;
+}
+
+// Which thread sorts out the names of a hash: by its top bits, which the tables below do not use
+// to place a name.
+size_t PartOfHash(std::uint64_t hash, size_t parts) noexcept
+{
+    return static_cast<size_t>(hash >> 56) % parts;
+}
+
+// The first line of each name among lines met in file order: open addressing over the lines'
+// numbers and their names' hashes, the names themselves read back only when two hashes agree.
+class FirstOfEachName {
+public:
+    explicit FirstOfEachName(size_t expected) : m_slots(Capacity(expected)) {}
+
+    // False when a line met before has the same name (by folded equality).
+    template <class NameOf>
+    bool Add(size_t number, std::uint64_t hash, const NameOf& nameOf)
+    {
+        if (2 * (m_used + 1) > m_slots.size()) {
+            Grow();
+        }
+        const size_t mask = m_slots.size() - 1;
+        for (size_t slot = static_cast<size_t>(hash) & mask;; slot = (slot + 1) & mask) {
+            Slot& at = m_slots[slot];
+            if (at.hash == 0) {
+                at = {hash, number};
+                ++m_used;
+                return true;
+            }
+            if (at.hash == hash && FoldedEquals(nameOf(at.number), nameOf(number))) {
+                return false;
+            }
+        }
+    }
+
+private:
+    struct Slot {
+        std::uint64_t hash = 0;  // 0: empty
+        size_t number = 0;
+    };
+
+    static size_t Capacity(size_t expected)
+    {
+        size_t capacity = 16;
+        while (capacity < 2 * expected) {
+            capacity *= 2;
+        }
+        return capacity;
+    }
+
+    void Grow()
+    {
+        std::vector<Slot> slots(m_slots.size() * 2);
+        const size_t mask = slots.size() - 1;
+        for (const Slot& at : m_slots) {
+            if (at.hash != 0) {
+                size_t slot = static_cast<size_t>(at.hash) & mask;
+                while (slots[slot].hash != 0) {
+                    slot = (slot + 1) & mask;
+                }
+                slots[slot] = at;
+            }
+        }
+        m_slots = std::move(slots);
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_used = 0;
+};
+
 } // namespace
 
 StoreText StoreText::Parse(std::wstring text, size_t from)
 {
-    return ParseShared(std::make_shared<const std::wstring>(std::move(text)), from);
+    return Parse(StoreChars(std::move(text)), from);
 }
 
-StoreText StoreText::ParseShared(std::shared_ptr<const std::wstring> text, size_t from)
+StoreText StoreText::Parse(StoreChars text, size_t from)
+{
+    return ParseShared(std::make_shared<const StoreChars>(std::move(text)), from);
+}
+
+namespace {
+
+// From this many characters on, a text's lines are found by several threads, a part each.
+constexpr size_t kCharactersAPartAtLeast = size_t{1} << 20;
+
+// Where each of `parts` parts of all[from...] begins, and at last the end: each just after a line
+// feed, so that no line is cut between two parts.
+std::vector<size_t> PartStarts(std::wstring_view all, size_t from, size_t parts)
+{
+    std::vector<size_t> starts{from};
+    for (size_t part = 1; part < parts; ++part) {
+        const size_t nominal = win::ShareOf(all.size() - from, part, parts).first + from;
+        const size_t feed = all.find(L'\n', nominal - 1);
+        starts.push_back(std::max(starts.back(), feed == std::wstring_view::npos ? all.size() : feed + 1));
+    }
+    starts.push_back(all.size());
+    return starts;
+}
+
+} // namespace
+
+StoreText StoreText::ParseShared(std::shared_ptr<const StoreChars> text, size_t from)
 {
     StoreText parsed;
     parsed.m_text = std::move(text);
     parsed.m_from = std::min(from, parsed.m_text->size());
-    const std::wstring& all = *parsed.m_text;
-    size_t start = parsed.m_from;
-    while (start < all.size()) {
-        const wchar_t* found = std::wmemchr(all.data() + start, L'\n', all.size() - start);
-        const size_t newline = found ? static_cast<size_t>(found - all.data()) : all.size();
-        const bool crlf = found && newline > start && all[newline - 1] == L'\r';
-        const size_t length = newline - start - (crlf ? 1 : 0);
-        const Ending ending = !found ? Ending::None : crlf ? Ending::CrLf : Ending::Lf;
-        parsed.m_lines.push_back({start, static_cast<std::uint32_t>(length), ending, false});
-        start = found ? newline + 1 : all.size();
+    const std::wstring_view all = parsed.m_text->View();
+    // The lines of all[start, end), where `end` is the text's end or just after a line feed.
+    // The lines of all[start, end), where `end` is the text's end or just after a line feed, and
+    // which of them are headers (their numbers among these lines).
+    struct Found {
+        std::vector<Place> lines;
+        std::vector<size_t> headers;
+    };
+    const auto findLines = [all](size_t start, size_t end, Found& found) {
+        std::vector<Place>& lines = found.lines;
+        while (start < end) {
+            const wchar_t* feed = std::wmemchr(all.data() + start, L'\n', end - start);
+            const size_t newline = feed ? static_cast<size_t>(feed - all.data()) : end;
+            const bool crlf = feed && newline > start && all[newline - 1] == L'\r';
+            const size_t length = newline - start - (crlf ? 1 : 0);
+            const Ending ending = !feed ? Ending::None : crlf ? Ending::CrLf : Ending::Lf;
+            if (HeaderName(all.substr(start, length))) {
+                found.headers.push_back(lines.size());
+            }
+            lines.push_back({start, static_cast<std::uint32_t>(length), ending, false});
+            start = feed ? newline + 1 : end;
+        }
+    };
+    const size_t parts = win::PartsFor(all.size() - parsed.m_from, kCharactersAPartAtLeast);
+    const std::vector<size_t> starts = PartStarts(all, parsed.m_from, parts);
+    std::vector<Found> found(parts);
+    win::ForEachPart(parts, [&](size_t part) { findLines(starts[part], starts[part + 1], found[part]); });
+    size_t count = 0;
+    for (const Found& part : found) {
+        count += part.lines.size();
     }
+    parsed.m_lines.reserve(count);
+    // The sections' spans as Spans() would find them, while each header was at hand.
+    std::vector<SectionSpan> spans;
+    for (const Found& part : found) {
+        for (const size_t header : part.headers) {
+            const size_t line = parsed.m_lines.size() + header;
+            if (!spans.empty()) {
+                spans.back().end = line;
+            }
+            spans.push_back({line, line + 1, count});
+        }
+        parsed.m_lines.insert(parsed.m_lines.end(), part.lines.begin(), part.lines.end());
+    }
+    parsed.m_spans = std::move(spans);
     return parsed;
 }
 
@@ -237,8 +376,8 @@ StoreText StoreText::Original() const
 std::wstring_view StoreText::TextOf(size_t line) const noexcept
 {
     const Place& place = m_lines[line];
-    const std::wstring& buffer = place.own ? m_own : *m_text;
-    return std::wstring_view(buffer).substr(place.start, place.length);
+    const std::wstring_view buffer = place.own ? std::wstring_view(m_own) : m_text->View();
+    return buffer.substr(place.start, place.length);
 }
 
 std::wstring_view StoreText::EndingOf(size_t line) const noexcept
@@ -250,7 +389,7 @@ std::wstring_view StoreText::EndingOf(size_t line) const noexcept
         return ending;
     }
     // The buffer's own characters, so that untouched neighbours join into one piece.
-    return std::wstring_view(*m_text).substr(place.start + place.length, ending.size());
+    return m_text->View().substr(place.start + place.length, ending.size());
 }
 
 StoreText::Place StoreText::Own(std::wstring_view text, Ending ending)
@@ -354,16 +493,57 @@ const std::vector<size_t>& StoreText::PairLines(std::wstring_view section) const
     if (m_lastPairs && FoldedEquals(m_lastPairs->section, section)) {
         return m_lastPairs->lines;
     }
-    const size_t under = LinesUnder(section);
-    FoldedNames seen(under);
-    std::vector<size_t> lines;
-    lines.reserve(under);
-    VisitEntries(section, [&](const Entry& entry, size_t line) {
-        const size_t before = seen.Size();
-        if (seen.Add(entry.name) == before) {
-            lines.push_back(line);
+    // The section's lines, numbered across its headers in file order.
+    std::vector<SectionSpan> under;
+    size_t count = 0;
+    for (const SectionSpan& span : Spans()) {
+        if (SpanIs(span, section)) {
+            under.push_back(span);
+            count += span.end - span.first;
+        }
+    }
+    const auto eachLine = [&under](size_t first, size_t end, const auto& visit) {
+        size_t number = 0;
+        for (const SectionSpan& span : under) {
+            const size_t size = span.end - span.first;
+            for (size_t at = std::max(first, number); at < std::min(end, number + size); ++at) {
+                visit(at, span.first + at - number);
+            }
+            number += size;
+        }
+    };
+    // Each line's hash of its folded name, 0 when it is no entry; by a few threads, a share each.
+    std::vector<std::uint64_t> hashes(count);
+    const size_t parts = win::PartsFor(count, kLinesAPartAtLeast);
+    std::vector<size_t> lineOf(count);
+    win::ForEachPart(parts, [&](size_t part) {
+        const win::Share share = win::ShareOf(count, part, parts);
+        eachLine(share.first, share.end, [&](size_t number, size_t line) {
+            lineOf[number] = line;
+            const auto entry = ParseEntry(TextOf(line));
+            hashes[number] = entry ? EntryHash(entry->name) : 0;
+        });
+    });
+    // The first line of each name: the names are shared among the threads by their hash, and
+    // each thread meets its own in file order.
+    std::vector<char> repeated(count, 0);
+    const auto nameOf = [&](size_t number) { return ParseEntry(TextOf(lineOf[number]))->name; };
+    win::ForEachPart(parts, [&](size_t part) {
+        FirstOfEachName first(count / parts + count / (4 * parts) + 16);
+        for (size_t number = 0; number < count; ++number) {
+            const std::uint64_t hash = hashes[number];
+            if (hash != 0 && PartOfHash(hash, parts) == part && !first.Add(number, hash, nameOf)) {
+                repeated[number] = 1;
+            }
         }
     });
+    std::vector<size_t> lines;
+    lines.reserve(count);
+    for (size_t number = 0; number < count; ++number) {
+        if (hashes[number] != 0 && repeated[number] == 0) {
+            lines.push_back(lineOf[number]);
+        }
+    }
     lines.shrink_to_fit();
     m_lastPairs = SectionPairs{std::wstring(section), std::move(lines)};
     return m_lastPairs->lines;

@@ -1,6 +1,7 @@
 // The text of the store file as lines, edited line by line (its encodings: StoreEncoding.h).
 #pragma once
 
+#include "disabled/StoreChars.h"
 #include "disabled/StoreEncoding.h"
 #include "locations/RegistryReader.h"
 
@@ -51,8 +52,9 @@ class StoreText {
 public:
     // The text from `from` on; the buffer is kept, not copied.
     [[nodiscard]] static StoreText Parse(std::wstring text, size_t from = 0);
+    [[nodiscard]] static StoreText Parse(StoreChars text, size_t from = 0);
     // The same over a buffer held elsewhere too, which is shared, not copied.
-    [[nodiscard]] static StoreText ParseShared(std::shared_ptr<const std::wstring> text, size_t from);
+    [[nodiscard]] static StoreText ParseShared(std::shared_ptr<const StoreChars> text, size_t from);
     [[nodiscard]] std::wstring Text() const;
     // The text in pieces that join to Text(), neighbouring untouched lines in one piece: what a
     // writer encodes, without the whole text made once more.
@@ -61,7 +63,7 @@ public:
     [[nodiscard]] StoreText Original() const;
     // The buffer it was parsed from, which no edit changes: a reader may keep parts of its
     // untouched lines after every copy is gone.
-    [[nodiscard]] const std::shared_ptr<const std::wstring>& Buffer() const noexcept { return m_text; }
+    [[nodiscard]] const std::shared_ptr<const StoreChars>& Buffer() const noexcept { return m_text; }
 
     // One pair per name=data line, in file order; of two lines with the same name only the
     // first; lines without "=" are skipped. Name and data are trimmed of white space.
@@ -144,10 +146,10 @@ private:
     [[nodiscard]] bool SpanIs(const SectionSpan& span, std::wstring_view section) const;
     void Edited();
 
-    std::shared_ptr<const std::wstring> m_text = std::make_shared<const std::wstring>();
+    std::shared_ptr<const StoreChars> m_text = std::make_shared<const StoreChars>();
     size_t m_from = 0;
     std::wstring m_own;
-    std::vector<Place> m_lines;
+    std::vector<Place, win::PresentAllocator<Place>> m_lines;
     static constexpr int kScansBeforeIndex = 8;
     mutable std::optional<Index> m_index;
     // The lines of the section whose pairs were asked for last, each name's first alone: a

@@ -127,7 +127,7 @@ size_t StoreSnapshot::SectionLinesAtMost(const locations::RegistryLocation& loca
 
 RowText StoreSnapshot::TextOf(std::wstring_view part, bool share) const
 {
-    const std::shared_ptr<const std::wstring> buffer = Store() ? Store()->Buffer() : nullptr;
+    const std::shared_ptr<const disabled::StoreChars> buffer = Store() ? Store()->Buffer() : nullptr;
     const std::less<const wchar_t*> before;
     const bool inBuffer = buffer && !before(part.data(), buffer->data()) &&
                           !before(buffer->data() + buffer->size(), part.data() + part.size());

@@ -9,6 +9,7 @@
 #include "folders/VersionStrings.h"
 #include "locations/Nodes.h"
 #include "locations/SwitchValue.h"
+#include "win/PresentPages.h"
 
 #include <windows.h>
 
@@ -197,7 +198,8 @@ struct PlaceRow {
 };
 
 using Row = std::variant<EntryRow, FileRow, PlaceRow>;
-using Rows = std::vector<Row>;
+// Half a million rows are made in pages already present (win::PresentAllocator).
+using Rows = std::vector<Row, win::PresentAllocator<Row>>;
 
 [[nodiscard]] const locations::Node& LocationOf(const Row& row);
 [[nodiscard]] std::wstring_view NameOf(const Row& row);  // a file row's name is its file name
