@@ -2,6 +2,7 @@
 // touched, in every encoding, and a change by hand told by the file's fingerprint alone.
 #include "disabled/DisabledStore.h"
 #include "disabled/StoreBytes.h"
+#include "disabled/StoreText.h"
 #include "support/StoreFile.h"
 #include "win/Text.h"
 
@@ -10,6 +11,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 using disabled::DisabledStore;
 using testing_support::ScopedStoreFile;
@@ -215,4 +217,64 @@ TEST(LargeStore, AFingerprintOfManyBlocksIsTheSameWholeOrInPieces)
     EXPECT_NE(disabled::FingerprintOf(std::string(kBlock, 'a') + std::string(kBlock, 'b')),
               disabled::FingerprintOf(std::string(kBlock, 'b') + std::string(kBlock, 'a')))
         << "blocks swapped";
+}
+
+// A text of several megabytes has its lines found, and a section of many thousand lines its
+// duplicates sorted out, by several threads, a part each: whatever falls on a part's edge (a
+// header, a line's "\r\n", the first and a later line of one name) reads as one thread reads it.
+TEST(LargeStore, ATextReadInPartsReadsAsItIsWritten)
+{
+    constexpr int kLines = 120000;
+    constexpr int kLater = 60000;
+    std::vector<bool> wasInFirst;
+    std::wstring text = L"\xFEFF";
+    std::vector<std::pair<std::wstring, std::wstring>> first;   // the section's pairs, first of each name
+    std::vector<std::pair<std::wstring, std::wstring>> second;  // the other section's
+    text += L"[First]\r\n";
+    bool inFirst = true;
+    for (int i = 0; i < kLines; ++i) {
+        if (i % 25013 == 25000) {
+            inFirst = !inFirst;
+            text += inFirst ? L"  [ first ]\n" : L"[Second]\r\n";
+        }
+        const std::wstring name = win::Format(L"Name%06d", i);
+        const std::wstring command = win::Format(L"C:\\Programs\\Tool %d\\tool.exe /n=%d", i % 97, i);
+        text += name + L" = " + command + (i % 3 == 0 ? L"\n" : L"\r\n");
+        (inFirst ? first : second).emplace_back(name, command);
+        wasInFirst.push_back(inFirst);
+        if (i >= kLater && i % 4999 == 17) {
+            // A name of far above again, in other case: only the first line of a name in its
+            // section is a pair.
+            const std::wstring again = win::Format(L"name%06d", i - kLater);
+            text += again + L"=C:\\later.exe\r\n";
+            if (wasInFirst[i - kLater] != inFirst) {
+                (inFirst ? first : second).emplace_back(again, L"C:\\later.exe");
+            }
+        }
+        if (i % 7919 == 0) {
+            text += L"; a comment\r\nno equals sign\r\n\r\n";
+        }
+    }
+    text += L"Last=C:\\last.exe";  // no line ending
+    (inFirst ? first : second).emplace_back(L"Last", L"C:\\last.exe");
+
+    const disabled::StoreText parsed = disabled::StoreText::Parse(text, 1);
+    EXPECT_TRUE(parsed.Text() == text.substr(1)) << "a line was cut or joined";
+    const auto pairsOf = [&](std::wstring_view section) {
+        std::vector<std::pair<std::wstring, std::wstring>> pairs;
+        (void)parsed.ForEachPair(section, [&](std::wstring_view name, std::wstring_view data) {
+            pairs.emplace_back(name, data);
+        });
+        return pairs;
+    };
+    EXPECT_TRUE(pairsOf(L"FIRST") == first) << pairsOf(L"FIRST").size() << " pairs, " << first.size() << " expected";
+    EXPECT_TRUE(pairsOf(L"second") == second);
+    EXPECT_EQ(parsed.PairsExtent(L"First").pairs, first.size());
+    const std::vector<std::wstring_view> asked{L"NAME000017", L"Name119999", L"Missing", L"name000017", L"Last"};
+    const locations::NameDataList named = parsed.LinesNamed(L"first", asked);
+    ASSERT_EQ(named.size(), 3u) << "asked twice under two spellings, given once";
+    EXPECT_EQ(named[0].name, L"Name000017");
+    EXPECT_EQ(named[0].data, first[17].second);
+    EXPECT_EQ(named[1].name, L"Name119999");
+    EXPECT_EQ(named[2].name, L"Last");
 }

@@ -294,6 +294,16 @@ std::vector<bool> DisabledStore::HasLines(std::wstring_view section,
     return m_current.HasLines(section, names);
 }
 
+locations::NameDataList DisabledStore::LinesNamed(std::wstring_view section,
+                                                 const std::vector<std::wstring_view>& names) const
+{
+    locations::NameDataList pairs = m_current.LinesNamed(section, names);
+    for (locations::NameData& pair : pairs) {
+        pair.type = RegistryTypeForStoredCommand(pair.data);
+    }
+    return pairs;
+}
+
 std::optional<std::wstring> DisabledStore::Find(std::wstring_view section, std::wstring_view name) const
 {
     return m_current.Find(section, name);

@@ -99,6 +99,9 @@ public:
         return m_current.PairsExtent(section);
     }
     [[nodiscard]] size_t LinesUnder(std::wstring_view section) const { return m_current.LinesUnder(section); }
+    // The first line of each name asked, with its type, in the order asked (StoreText::LinesNamed).
+    [[nodiscard]] locations::NameDataList LinesNamed(std::wstring_view section,
+                                                     const std::vector<std::wstring_view>& names) const;
     // The command of the first line of that name.
     [[nodiscard]] std::optional<std::wstring> Find(std::wstring_view section, std::wstring_view name) const;
     // Of `names`, those that have a line in the section (StoreText::HasLines).

@@ -572,6 +572,7 @@ StoreText::Extent StoreText::PairsExtent(std::wstring_view section) const
 locations::NameDataList StoreText::ReadSection(std::wstring_view section) const
 {
     locations::NameDataList pairs;
+    pairs.reserve(PairsExtent(section).pairs);
     (void)ForEachPair(section, [&pairs](std::wstring_view name, std::wstring_view data) {
         pairs.push_back({std::wstring(name), std::wstring(data)});
     });
@@ -643,7 +644,8 @@ void SectionNamesScan::TakeLine(std::wstring_view line)
     }
 }
 
-std::vector<bool> StoreText::HasLines(std::wstring_view section, const std::vector<std::wstring_view>& names) const
+std::vector<std::optional<size_t>> StoreText::FirstLinesNamed(std::wstring_view section,
+                                                              const std::vector<std::wstring_view>& names) const
 {
     FoldedNames asked(names.size());
     std::vector<size_t> numberOf;
@@ -651,20 +653,43 @@ std::vector<bool> StoreText::HasLines(std::wstring_view section, const std::vect
     for (const std::wstring_view name : names) {
         numberOf.push_back(asked.Add(name));
     }
-    std::vector<bool> found(asked.Size(), false);
+    std::vector<std::optional<size_t>> first(asked.Size());
     if (!names.empty()) {
-        VisitEntries(section, [&](const Entry& entry, size_t) {
-            if (const auto number = asked.Find(entry.name)) {
-                found[*number] = true;
+        VisitEntries(section, [&](const Entry& entry, size_t line) {
+            if (const auto number = asked.Find(entry.name); number && !first[*number]) {
+                first[*number] = line;
             }
         });
     }
-    std::vector<bool> has;
-    has.reserve(names.size());
+    std::vector<std::optional<size_t>> lines;
+    lines.reserve(names.size());
     for (const size_t number : numberOf) {
-        has.push_back(found[number]);
+        lines.push_back(first[number]);
+    }
+    return lines;
+}
+
+std::vector<bool> StoreText::HasLines(std::wstring_view section, const std::vector<std::wstring_view>& names) const
+{
+    std::vector<bool> has;
+    for (const std::optional<size_t>& line : FirstLinesNamed(section, names)) {
+        has.push_back(line.has_value());
     }
     return has;
+}
+
+locations::NameDataList StoreText::LinesNamed(std::wstring_view section, const std::vector<std::wstring_view>& names) const
+{
+    locations::NameDataList pairs;
+    std::vector<size_t> given;
+    for (const std::optional<size_t>& line : FirstLinesNamed(section, names)) {
+        if (line && std::find(given.begin(), given.end(), *line) == given.end()) {
+            given.push_back(*line);
+            const Entry entry = *ParseEntry(TextOf(*line));
+            pairs.push_back({std::wstring(entry.name), std::wstring(entry.data)});
+        }
+    }
+    return pairs;
 }
 
 StoreText::Index& StoreText::Lookup() const

@@ -84,6 +84,11 @@ public:
     [[nodiscard]] size_t LinesUnder(std::wstring_view section) const;
     // Of `names`, those that have a line in the section, in one pass over it.
     [[nodiscard]] std::vector<bool> HasLines(std::wstring_view section, const std::vector<std::wstring_view>& names) const;
+    // The first line of each name asked, name and data as ReadSection gives them, in the order
+    // asked, in one pass over the section: a name without a line is left out, and so is a name
+    // asked again under another spelling.
+    [[nodiscard]] locations::NameDataList LinesNamed(std::wstring_view section,
+                                                     const std::vector<std::wstring_view>& names) const;
     // The data of the first line of that name.
     [[nodiscard]] std::optional<std::wstring> Find(std::wstring_view section, std::wstring_view name) const;
     // Replaces the data of the first line of that name in place (the line keeps its spelling
@@ -124,6 +129,9 @@ private:
     [[nodiscard]] Place Own(std::wstring_view text, Ending ending);
     void SetText(size_t line, std::wstring_view text);
     [[nodiscard]] Index& Lookup() const;
+    // For each name asked, the first line of the section of that name.
+    [[nodiscard]] std::vector<std::optional<size_t>> FirstLinesNamed(std::wstring_view section,
+                                                                     const std::vector<std::wstring_view>& names) const;
     [[nodiscard]] std::optional<size_t> ScanFor(std::wstring_view section, std::wstring_view name) const;
     [[nodiscard]] std::optional<size_t> ScanEndOf(std::wstring_view section) const;
     static void UpdateIndexForInsert(Index& index, size_t at, std::wstring_view text,

@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
-#include <unordered_map>
 #include <utility>
 
 namespace entries {
@@ -107,6 +106,15 @@ StoreSnapshot StoreSnapshot::Of(std::optional<disabled::DisabledStore> store, DW
 locations::NameDataList StoreSnapshot::Section(const locations::RegistryLocation& location) const
 {
     return Store() ? Store()->ReadSection(locations::StoreSection(location)) : locations::NameDataList{};
+}
+
+locations::NameDataList StoreSnapshot::LinesNamed(const locations::RegistryLocation& location,
+                                                  std::span<const std::wstring> names) const
+{
+    if (!Store()) {
+        return {};
+    }
+    return Store()->LinesNamed(locations::StoreSection(location), std::vector<std::wstring_view>(names.begin(), names.end()));
 }
 
 size_t StoreSnapshot::ForEachInSection(const locations::RegistryLocation& location,
@@ -491,17 +499,8 @@ LocationRead ReadNamedEntries(const locations::Node& leaf, std::span<const std::
     } else {
         const StoreSnapshot store = StoreSnapshot::Read();
         read.error = store.Error();
-        std::unordered_map<std::wstring, locations::NameData> section;  // by folded name, the first line of each
-        for (locations::NameData& line : store.Section(*leaf.registry)) {
-            std::wstring folded = win::FoldCase(line.name);
-            section.emplace(std::move(folded), std::move(line));
-        }
-        for (const std::wstring& name : names) {
-            if (const auto line = section.find(win::FoldCase(name)); line != section.end()) {
-                values.push_back(std::move(line->second));
-                section.erase(line);
-            }
-        }
+        // The lines asked for alone: a section of half a million lines is not copied for a few.
+        values = store.LinesNamed(*leaf.registry, names);
     }
     if (read.error != 0) {
         return read;

@@ -30,6 +30,9 @@ public:
 
     // The section's lines in file order; empty when the store could not be read (see Error).
     [[nodiscard]] locations::NameDataList Section(const locations::RegistryLocation& location) const;
+    // Of those lines, the first of each name asked, in the order asked (DisabledStore::LinesNamed).
+    [[nodiscard]] locations::NameDataList LinesNamed(const locations::RegistryLocation& location,
+                                                     std::span<const std::wstring> names) const;
     // The same lines handed over as views into the store, valid during the call (none copied);
     // nothing when the store could not be read. Returns how many lines were handed over.
     size_t ForEachInSection(const locations::RegistryLocation& location,
