@@ -222,6 +222,48 @@ TEST(RegistryReader, ANameOnBothSidesIsMarkedOnEachWhicheverSideIsLonger)
     }
 }
 
+// A section of many thousand lines is made rows by several threads, a share each; the rows are
+// the section's pairs in file order, each with its marks, as the console's listing reads them a
+// chunk at a time.
+TEST(RegistryReader, ASectionOfManyThousandLinesReadsIntoRowsInFileOrderWithItsMarks)
+{
+    constexpr int kLines = 70000;
+    ScratchKey key(HKEY_CURRENT_USER, kRunKey64);
+    key.SetString(L"stored00007", L"C:\\live.exe");
+    key.SetString(L"Stored69998", L"C:\\live.exe");
+    testing_support::ScopedStoreFile store;
+    std::wstring text = L"[HKEY_CURRENT_USER\\" + std::wstring(kRunKey64) + L"]\r\n";
+    std::vector<std::wstring> expected;
+    for (int i = 0; i < kLines; ++i) {
+        expected.push_back(win::Format(L"Stored%05d", i));
+        text += expected.back() + win::Format(L"=C:\\stored %d.exe\r\n", i);
+    }
+    text += L"STORED00003=C:\\again.exe\r\n";  // the same name in the last share: not a row
+    store.WriteText(text);
+    const RegistryLocation& location = Location(HKEY_CURRENT_USER, kRunKey64);
+    const Node& leaf = LeafOf(location, Side::Disabled);
+
+    const entries::LocationRead read = entries::ReadLocation(leaf, entries::StoreFor({&leaf}));
+    ASSERT_EQ(read.error, 0u);
+    std::vector<std::wstring> names;
+    for (const entries::Row& row : read.rows) {
+        names.emplace_back(entries::NameOf(row));
+    }
+    EXPECT_TRUE(names == expected) << names.size() << " rows";
+    EXPECT_EQ(MarkedNames(read), (std::vector<std::wstring>{L"Stored00007", L"Stored69998"}));
+    ASSERT_EQ(read.rows.size(), expected.size());
+    EXPECT_EQ(std::get<entries::EntryRow>(read.rows[54321]).command, L"C:\\stored 54321.exe");
+
+    std::vector<std::wstring> chunked;
+    (void)entries::ReadLocationsInChunks({&leaf}, entries::StoreSnapshot::Read(), entries::UserRoot{},
+                                         [&](entries::Rows& chunk) {
+                                             for (const entries::Row& row : chunk) {
+                                                 chunked.emplace_back(entries::NameOf(row));
+                                             }
+                                         });
+    EXPECT_TRUE(chunked == expected) << chunked.size() << " rows in chunks";
+}
+
 // Rows of several locations joined for one list keep their order, whether they join the largest
 // part in its own room or a new vector, and the parts are left empty.
 TEST(RowsJoin, KeepTheOrderOfTheirPartsInPlaceOrNot)

@@ -288,6 +288,14 @@ size_t DisabledStore::ForEachInSection(std::wstring_view section, const LineVisi
     });
 }
 
+void DisabledStore::ForEachInSectionPart(std::wstring_view section, size_t first, size_t end,
+                                         const LineVisit& visit) const
+{
+    m_current.ForEachPairIn(section, first, end, [&visit](std::wstring_view name, std::wstring_view command) {
+        visit(name, command, RegistryTypeForStoredCommand(command));
+    });
+}
+
 std::vector<bool> DisabledStore::HasLines(std::wstring_view section,
                                          const std::vector<std::wstring_view>& names) const
 {

@@ -559,6 +559,15 @@ size_t StoreText::ForEachPair(std::wstring_view section, const PairVisit& visit)
     return lines.size();
 }
 
+void StoreText::ForEachPairIn(std::wstring_view section, size_t first, size_t end, const PairVisit& visit) const
+{
+    const std::vector<size_t>& lines = PairLines(section);
+    for (size_t at = first; at < std::min(end, lines.size()); ++at) {
+        const Entry entry = *ParseEntry(TextOf(lines[at]));
+        visit(entry.name, entry.data);
+    }
+}
+
 StoreText::Extent StoreText::PairsExtent(std::wstring_view section) const
 {
     Extent extent;

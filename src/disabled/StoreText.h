@@ -72,6 +72,9 @@ public:
     // a section of half a million lines is never copied. Returns how many were handed over.
     using PairVisit = std::function<void(std::wstring_view name, std::wstring_view data)>;
     size_t ForEachPair(std::wstring_view section, const PairVisit& visit) const;
+    // Of those pairs, the ones numbered [first, end). Once the section's pairs were sorted out
+    // (PairsExtent), several threads may each walk a share of them at once.
+    void ForEachPairIn(std::wstring_view section, size_t first, size_t end, const PairVisit& visit) const;
     // How many pairs ForEachPair would hand over, and the characters of their lines, without a
     // walk of them once they were sorted out.
     struct Extent {

@@ -8,6 +8,7 @@
 #include "locations/RegistryReader.h"
 #include "locations/WindowsStartupCell.h"
 #include "win/Files.h"
+#include "win/Parallel.h"
 #include "win/Registry.h"
 #include "win/Text.h"
 
@@ -103,11 +104,6 @@ StoreSnapshot StoreSnapshot::Of(std::optional<disabled::DisabledStore> store, DW
     return snapshot;
 }
 
-locations::NameDataList StoreSnapshot::Section(const locations::RegistryLocation& location) const
-{
-    return Store() ? Store()->ReadSection(locations::StoreSection(location)) : locations::NameDataList{};
-}
-
 locations::NameDataList StoreSnapshot::LinesNamed(const locations::RegistryLocation& location,
                                                   std::span<const std::wstring> names) const
 {
@@ -123,6 +119,14 @@ size_t StoreSnapshot::ForEachInSection(const locations::RegistryLocation& locati
     return Store() ? Store()->ForEachInSection(locations::StoreSection(location), visit) : 0;
 }
 
+void StoreSnapshot::ForEachInSectionPart(const locations::RegistryLocation& location, size_t first, size_t end,
+                                         const disabled::DisabledStore::LineVisit& visit) const
+{
+    if (Store()) {
+        Store()->ForEachInSectionPart(locations::StoreSection(location), first, end, visit);
+    }
+}
+
 disabled::StoreText::Extent StoreSnapshot::SectionExtent(const locations::RegistryLocation& location) const
 {
     return Store() ? Store()->SectionExtent(locations::StoreSection(location)) : disabled::StoreText::Extent{};
@@ -133,13 +137,25 @@ size_t StoreSnapshot::SectionLinesAtMost(const locations::RegistryLocation& loca
     return Store() ? Store()->LinesUnder(locations::StoreSection(location)) : 0;
 }
 
-RowText StoreSnapshot::TextOf(std::wstring_view part, bool share) const
+RowText StoreSnapshot::TextOf(std::wstring_view part, const std::shared_ptr<const void>* owner) const
 {
-    const std::shared_ptr<const disabled::StoreChars> buffer = Store() ? Store()->Buffer() : nullptr;
+    if (!Store()) {
+        return RowText(part);
+    }
+    // Not copied: rows made on several threads at once would all count this one owner.
+    const std::shared_ptr<const disabled::StoreChars>& buffer = Store()->Buffer();
     const std::less<const wchar_t*> before;
     const bool inBuffer = buffer && !before(part.data(), buffer->data()) &&
                           !before(buffer->data() + buffer->size(), part.data() + part.size());
-    return share && inBuffer ? RowText::Within(buffer, part) : RowText(part);
+    return owner != nullptr && *owner && inBuffer ? RowText::Within(*owner, part) : RowText(part);
+}
+
+std::shared_ptr<const void> StoreSnapshot::TextOwner() const
+{
+    if (!Store()) {
+        return nullptr;
+    }
+    return std::make_shared<const std::shared_ptr<const disabled::StoreChars>>(Store()->Buffer());
 }
 
 size_t StoreSnapshot::TextSize() const
@@ -165,14 +181,30 @@ namespace {
 struct RowSink {
     std::function<void(Row&&)> add;
     std::function<void(size_t)> expect = [](size_t) {};
+    std::function<void(Rows&&)> addAll = {};  // rows made whole elsewhere; one by one when not set
     void operator()(Row&& row) const { add(std::move(row)); }
     void Expect(size_t count) const { expect(count); }
+    // Whether rows may come whole: a reader handing rows over in chunks never holds them all.
+    [[nodiscard]] bool TakesAll() const { return static_cast<bool>(addAll); }
+    void All(Rows&& rows) const
+    {
+        if (addAll) {
+            addAll(std::move(rows));
+            return;
+        }
+        for (Row& row : rows) {
+            add(std::move(row));
+        }
+    }
 };
 
-// How a stored line's row holds its text.
+// From this many lines on, a section's rows are made by several threads.
+constexpr size_t kStoredRowsAPartAtLeast = 32768;
+
+// How a stored line's row holds its text: a part of the store's buffer while `owner` is set.
 struct StoredText {
     const StoreSnapshot& store;
-    bool share = false;
+    std::shared_ptr<const void> owner;
 };
 
 // Whether a section's rows keep their text in the store's buffer: when the section is most of the
@@ -192,8 +224,8 @@ EntryRow StoredRowOf(const locations::Node& leaf, std::wstring_view name, std::w
     row.startupSwitch = switches.Of(name);
     row.alsoOnOtherSide = otherSide.Has(name);
     row.type = type;
-    row.name = text.store.TextOf(name, text.share);
-    row.command = text.store.TextOf(command, text.share);
+    row.name = text.store.TextOf(name, &text.owner);
+    row.command = text.store.TextOf(command, &text.owner);
     row.program = ProgramOfValue(type, command);
     return row;
 }
@@ -293,12 +325,33 @@ DWORD StoredEntries(const locations::Node& leaf, const StoreSnapshot& store, con
         ::OutputDebugStringW(line.c_str());
     }
     const locations::SwitchTable switches = SwitchesOf(leaf, root);
-    add.Expect(lines);
-    // Each line becomes its row as it is met: the section is never copied whole first.
-    const StoredText text{store, SharesStoreText(store, sectionText)};
-    store.ForEachInSection(*leaf.registry, [&](std::wstring_view name, std::wstring_view command, DWORD type) {
-        add(StoredRowOf(leaf, name, command, type, switches, liveNames, text));
+    const bool share = SharesStoreText(store, sectionText);
+    const size_t parts = win::PartsFor(lines, kStoredRowsAPartAtLeast);
+    if (parts == 1 || !add.TakesAll()) {
+        const StoredText text{store, share ? store.TextOwner() : nullptr};
+        add.Expect(lines);
+        // Each line becomes its row as it is met: the section is never copied whole first.
+        store.ForEachInSection(*leaf.registry, [&](std::wstring_view name, std::wstring_view command, DWORD type) {
+            add(StoredRowOf(leaf, name, command, type, switches, liveNames, text));
+        });
+        return 0;
+    }
+    // A section of many thousand lines is made rows by a few threads, each into its share of one
+    // vector; what they read is only read meanwhile.
+    switches.FoldNames();
+    Rows rows;
+    rows.reserve(RoomFor(lines));  // the rows of other locations join these in place
+    rows.resize(lines);
+    win::ForEachPart(parts, [&](size_t part) {
+        const win::Share mine = win::ShareOf(lines, part, parts);
+        const StoredText text{store, share ? store.TextOwner() : nullptr};
+        size_t at = mine.first;
+        store.ForEachInSectionPart(*leaf.registry, mine.first, mine.end,
+                                   [&](std::wstring_view name, std::wstring_view command, DWORD type) {
+                                       rows[at++] = StoredRowOf(leaf, name, command, type, switches, liveNames, text);
+                                   });
     });
+    add.All(std::move(rows));
     return 0;
 }
 
@@ -406,7 +459,8 @@ DWORD Gather(const std::function<DWORD(const RowSink&)>& read, Gathered& gathere
 {
     Gathered location;
     const DWORD error = read(RowSink{[&location](Row&& row) { location.Add(std::move(row)); },
-                                     [&location](size_t count) { location.Expect(count); }});
+                                     [&location](size_t count) { location.Expect(count); },
+                                     [&location](Rows&& rows) { location.Append(std::move(rows)); }});
     if (error == 0) {
         gathered.Append(std::move(location));
     }

@@ -28,22 +28,29 @@ public:
     // than a few names (NamesScanned).
     [[nodiscard]] static StoreSnapshot ReadWhenAsked();
 
-    // The section's lines in file order; empty when the store could not be read (see Error).
-    [[nodiscard]] locations::NameDataList Section(const locations::RegistryLocation& location) const;
-    // Of those lines, the first of each name asked, in the order asked (DisabledStore::LinesNamed).
+    // Of the section's lines, the first of each name asked, in the order asked
+    // (DisabledStore::LinesNamed); empty when the store could not be read (see Error).
     [[nodiscard]] locations::NameDataList LinesNamed(const locations::RegistryLocation& location,
                                                      std::span<const std::wstring> names) const;
-    // The same lines handed over as views into the store, valid during the call (none copied);
+    // The section's lines handed over as views into the store, valid during the call (none copied);
     // nothing when the store could not be read. Returns how many lines were handed over.
     size_t ForEachInSection(const locations::RegistryLocation& location,
                             const disabled::DisabledStore::LineVisit& visit) const;
+    // The lines numbered [first, end) of those; several threads may each walk a share at once
+    // once SectionExtent was asked.
+    void ForEachInSectionPart(const locations::RegistryLocation& location, size_t first, size_t end,
+                              const disabled::DisabledStore::LineVisit& visit) const;
     // The lines ForEachInSection would hand over: how many, and their characters.
     [[nodiscard]] disabled::StoreText::Extent SectionExtent(const locations::RegistryLocation& location) const;
     // At least as many as that, without looking at the section's lines (StoreText::LinesUnder).
     [[nodiscard]] size_t SectionLinesAtMost(const locations::RegistryLocation& location) const;
     // A part of a line handed over by ForEachInSection as a row keeps it: a part of the store's
-    // buffer when `share` (the buffer then lives as long as the row), else a copy of its own.
-    [[nodiscard]] RowText TextOf(std::wstring_view part, bool share) const;
+    // buffer kept alive by `owner` (TextOwner) when there is one, else a copy of its own.
+    [[nodiscard]] RowText TextOf(std::wstring_view part, const std::shared_ptr<const void>* owner) const;
+    // What keeps the store's buffer alive for rows that point into it; nothing when it was not read.
+    // Each call gives an owner of its own: rows made at once on several threads, each counting
+    // one owner, would wait on each other's count of it.
+    [[nodiscard]] std::shared_ptr<const void> TextOwner() const;
     // The size of the store's text as read, in characters; 0 when it could not be read.
     [[nodiscard]] size_t TextSize() const;
     // Of the values' names, those the section holds too: found in one pass, no row made.

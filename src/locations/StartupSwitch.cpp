@@ -78,6 +78,22 @@ void SwitchTable::Add(std::wstring_view name, const StartupSwitch& value)
     m_folded.reset();
 }
 
+void SwitchTable::FoldNames() const
+{
+    if (m_folded) {
+        return;
+    }
+    m_folded.emplace();
+    m_lengths.clear();
+    for (const auto& [stored, value] : m_values) {
+        m_folded->emplace(win::FoldCase(stored), value);
+        if (m_lengths.size() <= stored.size()) {
+            m_lengths.resize(stored.size() + 1, false);
+        }
+        m_lengths[stored.size()] = true;
+    }
+}
+
 StartupSwitch SwitchTable::Of(std::wstring_view name) const
 {
     switch (m_key) {
@@ -93,17 +109,7 @@ StartupSwitch SwitchTable::Of(std::wstring_view name) const
     if (const auto exact = m_values.find(name); exact != m_values.end()) {
         return exact->second;
     }
-    if (!m_folded) {
-        m_folded.emplace();
-        m_lengths.clear();
-        for (const auto& [stored, value] : m_values) {
-            m_folded->emplace(win::FoldCase(stored), value);
-            if (m_lengths.size() <= stored.size()) {
-                m_lengths.resize(stored.size() + 1, false);
-            }
-            m_lengths[stored.size()] = true;
-        }
-    }
+    FoldNames();
     if (name.size() >= m_lengths.size() || !m_lengths[name.size()]) {
         return {SwitchState::On, {}};
     }

@@ -56,6 +56,8 @@ public:
 
     // No key: None; no value in an existing key: On (as Windows takes it); a key we cannot read: Unknown.
     [[nodiscard]] StartupSwitch Of(std::wstring_view name) const;
+    // Folds the names now, as Of does at its first miss, so that several threads may ask Of at once.
+    void FoldNames() const;
 
 private:
     KeyState m_key = KeyState::Missing;

@@ -3,15 +3,13 @@
 // times over.
 #include "win/Parallel.h"
 
-#include "win/Handles.h"
-
 #include <windows.h>
 
 #include <atomic>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 namespace win {
 
@@ -23,18 +21,7 @@ constexpr size_t kMostParts = 8;
 // What the caller and its helpers share: every runner takes the next part not taken yet, so a
 // helper that starts late finds the parts done and returns at once.
 struct Shared {
-    Shared(size_t partCount, const std::function<void(size_t)>& partWork, size_t helpers)
-        : parts(partCount), work(partWork), helpersLeft(helpers),
-          helpersDone(::CreateEventW(nullptr, TRUE, helpers == 0, nullptr))
-    {
-    }
-
-    void HelperEnded()
-    {
-        if (--helpersLeft == 0) {
-            ::SetEvent(helpersDone.get());
-        }
-    }
+    Shared(size_t partCount, const std::function<void(size_t)>& partWork) : parts(partCount), work(partWork) {}
 
     void RunParts()
     {
@@ -53,18 +40,18 @@ struct Shared {
     const size_t parts;
     const std::function<void(size_t)>& work;
     std::atomic<size_t> next{0};
-    std::atomic<size_t> helpersLeft;
-    UniqueKernelHandle helpersDone;
     std::mutex firstLock;
     std::exception_ptr first;
 };
 
-void CALLBACK Help(PTP_CALLBACK_INSTANCE, void* context)
+void CALLBACK Help(PTP_CALLBACK_INSTANCE, void* context, PTP_WORK)
 {
-    auto& shared = *static_cast<Shared*>(context);
-    shared.RunParts();
-    shared.HelperEnded();
+    static_cast<Shared*>(context)->RunParts();
 }
+
+struct CloseWork {
+    void operator()(TP_WORK* work) const noexcept { ::CloseThreadpoolWork(work); }
+};
 
 } // namespace
 
@@ -77,18 +64,18 @@ size_t PartsFor(size_t items, size_t leastPerPart)
 
 void ForEachPart(size_t parts, const std::function<void(size_t part)>& work)
 {
-    const size_t helpers = parts > 1 ? parts - 1 : 0;
-    Shared shared(parts, work, helpers);
-    if (!shared.helpersDone) {
-        shared.RunParts();  // nothing to wait on: every part here
-    } else {
-        for (size_t helper = 0; helper < helpers; ++helper) {
-            if (!::TrySubmitThreadpoolCallback(Help, &shared, nullptr)) {
-                shared.HelperEnded();  // the parts it would have taken are taken here
-            }
+    Shared shared(parts, work);
+    const std::unique_ptr<TP_WORK, CloseWork> helpers(
+        parts > 1 ? ::CreateThreadpoolWork(Help, &shared, nullptr) : nullptr);
+    if (helpers) {
+        for (size_t helper = 1; helper < parts; ++helper) {
+            ::SubmitThreadpoolWork(helpers.get());
         }
-        shared.RunParts();
-        ::WaitForSingleObject(shared.helpersDone.get(), INFINITE);
+    }
+    shared.RunParts();
+    if (helpers) {
+        // Helpers not started yet are called off: every part was taken by then.
+        ::WaitForThreadpoolWorkCallbacks(helpers.get(), TRUE);
     }
     if (shared.first) {
         std::rethrow_exception(shared.first);
