@@ -309,7 +309,8 @@ DWORD StoredEntries(const locations::Node& leaf, const StoreSnapshot& store, con
     const auto eachName = [&store, &leaf](const locations::NameVisit& visit) {
         store.ForEachInSection(*leaf.registry, [&visit](std::wstring_view name, std::wstring_view, DWORD) { visit(name); });
     };
-    const auto [lines, sectionText] = store.SectionExtent(*leaf.registry);
+    const disabled::StoreText::Extent extent = store.SectionExtent(*leaf.registry);
+    const size_t lines = extent.pairs;
     if (lines == 0) {
         return 0;
     }
@@ -325,7 +326,7 @@ DWORD StoredEntries(const locations::Node& leaf, const StoreSnapshot& store, con
         ::OutputDebugStringW(line.c_str());
     }
     const locations::SwitchTable switches = SwitchesOf(leaf, root);
-    const bool share = SharesStoreText(store, sectionText);
+    const bool share = SharesStoreText(store, extent.characters);
     const size_t parts = win::PartsFor(lines, kStoredRowsAPartAtLeast);
     if (parts == 1 || !add.TakesAll()) {
         const StoredText text{store, share ? store.TextOwner() : nullptr};
