@@ -137,7 +137,7 @@ size_t StoreSnapshot::SectionLinesAtMost(const locations::RegistryLocation& loca
     return Store() ? Store()->LinesUnder(locations::StoreSection(location)) : 0;
 }
 
-RowText StoreSnapshot::TextOf(std::wstring_view part, const std::shared_ptr<const void>* owner) const
+RowText StoreSnapshot::TextOf(std::wstring_view part, const std::shared_ptr<const void>& owner) const
 {
     if (!Store()) {
         return RowText(part);
@@ -147,7 +147,7 @@ RowText StoreSnapshot::TextOf(std::wstring_view part, const std::shared_ptr<cons
     const std::less<const wchar_t*> before;
     const bool inBuffer = buffer && !before(part.data(), buffer->data()) &&
                           !before(buffer->data() + buffer->size(), part.data() + part.size());
-    return owner != nullptr && *owner && inBuffer ? RowText::Within(*owner, part) : RowText(part);
+    return owner && inBuffer ? RowText::Within(owner, part) : RowText(part);
 }
 
 std::shared_ptr<const void> StoreSnapshot::TextOwner() const
@@ -224,8 +224,8 @@ EntryRow StoredRowOf(const locations::Node& leaf, std::wstring_view name, std::w
     row.startupSwitch = switches.Of(name);
     row.alsoOnOtherSide = otherSide.Has(name);
     row.type = type;
-    row.name = text.store.TextOf(name, &text.owner);
-    row.command = text.store.TextOf(command, &text.owner);
+    row.name = text.store.TextOf(name, text.owner);
+    row.command = text.store.TextOf(command, text.owner);
     row.program = ProgramOfValue(type, command);
     return row;
 }
@@ -301,6 +301,27 @@ DWORD LiveEntries(const locations::Node& leaf, const StoreSnapshot& store, const
         }));
 }
 
+// A section of many thousand lines made rows by a few threads, each into its share of one vector;
+// what they read is only read meanwhile (the section's pairs were sorted out by its extent).
+Rows StoredRowsByParts(const locations::Node& leaf, const StoreSnapshot& store, size_t lines, size_t parts,
+                       const locations::SwitchTable& switches, const locations::NameSet& liveNames, bool share)
+{
+    switches.FoldNames();
+    Rows rows;
+    rows.reserve(RoomFor(lines));  // the rows of other locations join these in place
+    rows.resize(lines);
+    win::ForEachPart(parts, [&](size_t part) {
+        const win::Share mine = win::ShareOf(lines, part, parts);
+        const StoredText text{store, share ? store.TextOwner() : nullptr};
+        size_t at = mine.first;
+        store.ForEachInSectionPart(*leaf.registry, mine.first, mine.end,
+                                   [&](std::wstring_view name, std::wstring_view command, DWORD type) {
+                                       rows[at++] = StoredRowOf(leaf, name, command, type, switches, liveNames, text);
+                                   });
+    });
+    return rows;
+}
+
 DWORD StoredEntries(const locations::Node& leaf, const StoreSnapshot& store, const UserRoot& root, const RowSink& add)
 {
     if (store.Error() != 0) {
@@ -337,22 +358,7 @@ DWORD StoredEntries(const locations::Node& leaf, const StoreSnapshot& store, con
         });
         return 0;
     }
-    // A section of many thousand lines is made rows by a few threads, each into its share of one
-    // vector; what they read is only read meanwhile.
-    switches.FoldNames();
-    Rows rows;
-    rows.reserve(RoomFor(lines));  // the rows of other locations join these in place
-    rows.resize(lines);
-    win::ForEachPart(parts, [&](size_t part) {
-        const win::Share mine = win::ShareOf(lines, part, parts);
-        const StoredText text{store, share ? store.TextOwner() : nullptr};
-        size_t at = mine.first;
-        store.ForEachInSectionPart(*leaf.registry, mine.first, mine.end,
-                                   [&](std::wstring_view name, std::wstring_view command, DWORD type) {
-                                       rows[at++] = StoredRowOf(leaf, name, command, type, switches, liveNames, text);
-                                   });
-    });
-    add.All(std::move(rows));
+    add.All(StoredRowsByParts(leaf, store, lines, parts, switches, liveNames, share));
     return 0;
 }
 

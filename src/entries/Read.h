@@ -45,8 +45,8 @@ public:
     // At least as many as that, without looking at the section's lines (StoreText::LinesUnder).
     [[nodiscard]] size_t SectionLinesAtMost(const locations::RegistryLocation& location) const;
     // A part of a line handed over by ForEachInSection as a row keeps it: a part of the store's
-    // buffer kept alive by `owner` (TextOwner) when there is one, else a copy of its own.
-    [[nodiscard]] RowText TextOf(std::wstring_view part, const std::shared_ptr<const void>* owner) const;
+    // buffer kept alive by `owner` (TextOwner), or a copy of its own when `owner` is empty.
+    [[nodiscard]] RowText TextOf(std::wstring_view part, const std::shared_ptr<const void>& owner) const;
     // What keeps the store's buffer alive for rows that point into it; nothing when it was not read.
     // Each call gives an owner of its own: rows made at once on several threads, each counting
     // one owner, would wait on each other's count of it.
