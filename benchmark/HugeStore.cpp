@@ -251,11 +251,25 @@ void ConsoleRows(const HugeStore& store, int runs)
         console.push_back(ConsoleList(cli, out, consolePeak));
     }
     const double listedMegabytes = FileMegabytes(out);
+    // Its own floor: what no listing of it can skip, reading the store and writing a file of the
+    // listing's size in its place, as the program replaces a file.
+    std::string listed;
+    (void)win::ReadWholeFile(out, listed);
     ::DeleteFileW(out.c_str());
-    PrintRow(L"console's csv list of it, as a process", FromSamples(console), store.read);
-    PrintNote(win::Format(L"  the console's listing: %.0f MB of CSV written; its peak working set %.1f MB (%.2f times "
-                          L"the file, the whole process)",
-                          listedMegabytes, consolePeak, consolePeak / store.megabytes));
+    const Stats readAndList = Measure(runs, nullptr, [&] {
+        std::string all;
+        (void)win::ReadWholeFile(store.path, all);
+        (void)win::ReplaceWholeFile(out, listed);
+    });
+    ::DeleteFileW(out.c_str());
+    const Stats listing = FromSamples(console);
+    PrintRow(L"console's csv list of it, as a process [k]", listing, readAndList);
+    PrintNote(win::Format(L"  the console's listing: %.0f MB of CSV written; %.2f times reading the store's bytes alone; "
+                          L"its peak working set %.1f MB (%.2f times the file, the whole process)",
+                          listedMegabytes, listing.median / store.read.median, consolePeak,
+                          consolePeak / store.megabytes));
+    PrintNote(L"  [k] floor: reading the store's bytes and writing a file of the listing's size in its place once "
+              L"(written beside it, flushed, swapped in)");
 }
 
 // The window: the refresh of the store's leaf, and Disable and Enable with the refresh that

@@ -470,9 +470,12 @@ TEST(ConsoleListingChunks, ThousandsOfRowsComeBackWholeAndInOrderInEveryForm)
 {
     const ScratchKey run(HKEY_CURRENT_USER, kRunKey);
     const ScratchKey runOnce(HKEY_LOCAL_MACHINE, locations::kRunOnceKey32);
+    // Their programs are looked up by several threads, a share of rows each: every tenth is there.
     for (int i = 0; i < 3000; ++i) {
         const std::wstring breaks = i % 7 == 0 ? L"\r\nnext line" : L"";
-        run.SetString(win::Format(L"Value%04d", i), win::Format(L"\"C:\\Nowhere %d\\app.exe\" /x,\"y\"", i) + breaks);
+        run.SetString(win::Format(L"Value%04d", i),
+                      i % 10 == 3 ? win::Format(L"C:\\windows\\notepad.exe /n=%d", i)
+                                  : win::Format(L"\"C:\\Nowhere %d\\app.exe\" /x,\"y\"", i) + breaks);
     }
     for (int i = 0; i < 300; ++i) {
         runOnce.SetString(win::Format(L"Once%03d", i), L"once.exe");
@@ -490,13 +493,20 @@ TEST(ConsoleListingChunks, ThousandsOfRowsComeBackWholeAndInOrderInEveryForm)
     const ConsoleRun csv = RunConsoleProgram({L"list", L"--format", L"csv", L"--location", registry});
     ASSERT_EQ(csv.exitCode, 0) << csv.error;
     std::vector<std::pair<std::string, std::string>> got;
+    int wrongPrograms = 0;
     for (const auto& record : ReadCsvByHeading(csv.out)) {
         got.emplace_back(record.at("Location"), record.at("Entry Name"));
+        const std::string& name = record.at("Entry Name");
+        const bool there = name.starts_with("Value") && std::stoi(name.substr(5)) % 10 == 3;
+        if (name.starts_with("Value") && (record.at("Windows Startup").find("program not found") == std::string::npos) != there) {
+            ++wrongPrograms;
+        }
         if (record.at("Entry Name") == "Value0007") {
             EXPECT_EQ(record.at("Entry Data (Command)"), "\"C:\\Nowhere 7\\app.exe\" /x,\"y\"\r\nnext line");
         }
     }
     EXPECT_EQ(got, expected) << "CSV";
+    EXPECT_EQ(wrongPrograms, 0) << "rows whose program was told wrong";
 
     const std::wstring path = ShellFolder(CSIDL_APPDATA) + L"\\listing.json";
     const ConsoleRun json = RunConsoleProgram({L"list", L"--location", registry, L"--out", path, L"--summary"});

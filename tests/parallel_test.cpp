@@ -55,17 +55,17 @@ TEST(Parallel, APartsExceptionIsThrownAgainOnceEveryOtherPartEnded)
 
 TEST(PresentPages, ABigVectorReadsAsZerosAndKeepsItsValuesAsItGrows)
 {
-    using Big = std::vector<std::uint32_t, win::PresentAllocator<std::uint32_t>>;
-    constexpr size_t kCount = 3 * win::kManyPagesFrom / sizeof(std::uint32_t);
+    using Big = std::vector<std::uint8_t, win::PresentAllocator<std::uint8_t>>;
+    constexpr size_t kCount = win::kManyPagesFrom + 1;
     Big values(kCount);
     bool zeros = true;
     for (size_t at = 0; at < kCount; at += 1021) {
         zeros = zeros && values[at] == 0;
-        values[at] = static_cast<std::uint32_t>(at);
+        values[at] = static_cast<std::uint8_t>(at);
     }
     EXPECT_TRUE(zeros);
-    values.resize(2 * kCount, 7);  // a new block of present pages, the old one given back
-    EXPECT_EQ(values[1021 * 5], 1021u * 5);
+    values.resize(kCount + kCount / 2, 7);  // a new block of present pages, the old one given back
+    EXPECT_EQ(values[1021 * 5], static_cast<std::uint8_t>(1021 * 5));
     EXPECT_EQ(values.back(), 7u);
     Big small(16, 1);  // from the heap
     EXPECT_EQ(small.back(), 1u);

@@ -10,8 +10,10 @@
 
 namespace win {
 
-// From this size on, memory comes from PresentPages; below it, from the heap as always.
-inline constexpr size_t kManyPagesFrom = size_t{8} << 20;
+// From this size on, memory comes from PresentPages; below it, from the heap as always. Every page
+// of the block is made present, its room to grow too: a vector of a key of 100,000 values (18 MB
+// of rows) would hold its unused room in the working set, so only blocks far larger are.
+inline constexpr size_t kManyPagesFrom = size_t{64} << 20;
 
 // `bytes` of committed memory, every page touched (it reads as zeros); nullptr when the system
 // has none to give. Freed with FreePresentPages.
