@@ -22,7 +22,6 @@ void Read(ListingRows& rows, std::vector<std::wstring>& unreadable, const std::v
 {
     const std::vector<entries::LocationError> errors = entries::ReadLocationsInChunks(
         leaves, store, root, [&](entries::Rows& chunk) { rows.Take(chunk, user); });
-    rows.Finish();  // while the user's hive is still loaded
     for (const entries::LocationError& error : errors) {
         std::wstring text = entries::ErrorText(error);
         if (user) {

@@ -4,64 +4,18 @@
 #include "entries/PublisherCache.h"
 #include "entries/Read.h"
 #include "entries/Users.h"
-#include "win/Parallel.h"
-
-#include <iterator>
-#include <variant>
 
 namespace cli {
-
-namespace {
-
-// Rows held back before they are completed and written: a few thousand rows of a big key keep the
-// threads busy, and hold no more than a chunk's worth of memory.
-constexpr size_t kRowsHeldAtMost = 8192;
-// From this many rows a part, their programs are looked up by several threads.
-constexpr size_t kRowsAPartAtLeast = 1024;
-
-} // namespace
 
 void ListingRows::Take(entries::Rows& chunk, const entries::UserRef& user)
 {
     if (user) {
         entries::AssignUser(chunk, user);
     }
-    m_held.insert(m_held.end(), std::make_move_iterator(chunk.begin()), std::make_move_iterator(chunk.end()));
-    chunk.clear();
-    if (m_held.size() >= kRowsHeldAtMost) {
-        Finish();
+    for (entries::Row& row : chunk) {
+        m_completer.Complete(row);
     }
-}
-
-void ListingRows::Finish()
-{
-    if (m_held.empty()) {
-        return;
-    }
-    CompleteHeld();
-    m_write(m_held);
-    m_held.clear();
-}
-
-void ListingRows::CompleteHeld()
-{
-    const size_t parts = win::PartsFor(m_held.size(), kRowsAPartAtLeast);
-    while (m_helpers.size() < parts) {
-        m_helpers.push_back(std::make_unique<entries::Completer>());
-    }
-    win::ForEachPart(parts, [&](size_t part) {
-        const win::Share share = win::ShareOf(m_held.size(), part, parts);
-        for (size_t at = share.first; at < share.end; ++at) {
-            if (!std::holds_alternative<entries::FileRow>(m_held[at])) {
-                m_helpers[part]->Complete(m_held[at]);
-            }
-        }
-    });
-    for (entries::Row& row : m_held) {
-        if (std::holds_alternative<entries::FileRow>(row)) {
-            m_completer.Complete(row);
-        }
-    }
+    m_write(chunk);
 }
 
 std::vector<std::wstring> ListLocations(const std::vector<const locations::Node*>& leaves, const ChunkWriter& write)
@@ -71,7 +25,6 @@ std::vector<std::wstring> ListLocations(const std::vector<const locations::Node*
     const std::vector<entries::LocationError> errors = entries::ReadLocationsInChunks(
         leaves, entries::StoreFor(leaves), entries::UserRoot{},
         [&](entries::Rows& chunk) { rows.Take(chunk, user); });
-    rows.Finish();
     std::vector<std::wstring> unreadable;
     for (const entries::LocationError& error : errors) {
         unreadable.push_back(entries::ErrorText(error));

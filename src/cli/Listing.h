@@ -9,7 +9,6 @@
 #include "locations/Nodes.h"
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,25 +17,17 @@ namespace cli {
 // Where a listing's rows go, in tree order, each location's rows as its list shows them.
 using ChunkWriter = std::function<void(const entries::Rows& chunk)>;
 
-// Makes the chunks read ready to be written: its per-user rows given their user, every row
-// completed. Rows are held back until a few thousand are there, so that their programs are looked
-// up by a few threads at once, each with a finder of its own (a file's rows on this thread: a
-// shortcut is read through COM).
+// Makes each chunk read ready to be written: its per-user rows given their user, every row
+// completed (each distinct program looked up once for the whole listing).
 class ListingRows {
 public:
     explicit ListingRows(ChunkWriter write) : m_write(std::move(write)) {}
 
     void Take(entries::Rows& chunk, const entries::UserRef& user);
-    // Completes and writes the rows held back: after the last chunk of a reading.
-    void Finish();
 
 private:
-    void CompleteHeld();
-
     ChunkWriter m_write;
     entries::Completer m_completer;
-    std::vector<std::unique_ptr<entries::Completer>> m_helpers;  // one a part
-    entries::Rows m_held;
 };
 
 // A key, folder or store that does not exist is a location without rows, not a failure.
