@@ -137,7 +137,7 @@ size_t StoreSnapshot::SectionLinesAtMost(const locations::RegistryLocation& loca
     return Store() ? Store()->LinesUnder(locations::StoreSection(location)) : 0;
 }
 
-RowText StoreSnapshot::TextOf(std::wstring_view part, const std::shared_ptr<const void>& owner) const
+RowText StoreSnapshot::TextOf(std::wstring_view part, const RowText::Keeper& owner) const
 {
     if (!Store()) {
         return RowText(part);
@@ -150,12 +150,9 @@ RowText StoreSnapshot::TextOf(std::wstring_view part, const std::shared_ptr<cons
     return owner && inBuffer ? RowText::Within(owner, part) : RowText(part);
 }
 
-std::shared_ptr<const void> StoreSnapshot::TextOwner() const
+RowText::Keeper StoreSnapshot::TextOwner() const
 {
-    if (!Store()) {
-        return nullptr;
-    }
-    return std::make_shared<const std::shared_ptr<const disabled::StoreChars>>(Store()->Buffer());
+    return Store() ? RowText::Keeper(Store()->Buffer()) : RowText::Keeper();
 }
 
 size_t StoreSnapshot::TextSize() const
@@ -204,7 +201,7 @@ constexpr size_t kStoredRowsAPartAtLeast = 32768;
 // How a stored line's row holds its text: a part of the store's buffer while `owner` is set.
 struct StoredText {
     const StoreSnapshot& store;
-    std::shared_ptr<const void> owner;
+    RowText::Keeper owner;
 };
 
 // Whether a section's rows keep their text in the store's buffer: when the section is most of the
@@ -312,7 +309,7 @@ Rows StoredRowsByParts(const locations::Node& leaf, const StoreSnapshot& store, 
     rows.resize(lines);
     win::ForEachPart(parts, [&](size_t part) {
         const win::Share mine = win::ShareOf(lines, part, parts);
-        const StoredText text{store, share ? store.TextOwner() : nullptr};
+        const StoredText text{store, share ? store.TextOwner() : RowText::Keeper()};
         size_t at = mine.first;
         store.ForEachInSectionPart(*leaf.registry, mine.first, mine.end,
                                    [&](std::wstring_view name, std::wstring_view command, DWORD type) {
@@ -350,7 +347,7 @@ DWORD StoredEntries(const locations::Node& leaf, const StoreSnapshot& store, con
     const bool share = SharesStoreText(store, extent.characters);
     const size_t parts = win::PartsFor(lines, kStoredRowsAPartAtLeast);
     if (parts == 1 || !add.TakesAll()) {
-        const StoredText text{store, share ? store.TextOwner() : nullptr};
+        const StoredText text{store, share ? store.TextOwner() : RowText::Keeper()};
         add.Expect(lines);
         // Each line becomes its row as it is met: the section is never copied whole first.
         store.ForEachInSection(*leaf.registry, [&](std::wstring_view name, std::wstring_view command, DWORD type) {

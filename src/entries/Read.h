@@ -46,11 +46,11 @@ public:
     [[nodiscard]] size_t SectionLinesAtMost(const locations::RegistryLocation& location) const;
     // A part of a line handed over by ForEachInSection as a row keeps it: a part of the store's
     // buffer kept alive by `owner` (TextOwner), or a copy of its own when `owner` is empty.
-    [[nodiscard]] RowText TextOf(std::wstring_view part, const std::shared_ptr<const void>& owner) const;
+    [[nodiscard]] RowText TextOf(std::wstring_view part, const RowText::Keeper& owner) const;
     // What keeps the store's buffer alive for rows that point into it; nothing when it was not read.
     // Each call gives an owner of its own: rows made at once on several threads, each counting
     // one owner, would wait on each other's count of it.
-    [[nodiscard]] std::shared_ptr<const void> TextOwner() const;
+    [[nodiscard]] RowText::Keeper TextOwner() const;
     // The size of the store's text as read, in characters; 0 when it could not be read.
     [[nodiscard]] size_t TextSize() const;
     // Of the values' names, those the section holds too: found in one pass, no row made.
