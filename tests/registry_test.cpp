@@ -264,6 +264,34 @@ TEST(RegistryReader, ASectionOfManyThousandLinesReadsIntoRowsInFileOrderWithItsM
     EXPECT_TRUE(chunked == expected) << chunked.size() << " rows in chunks";
 }
 
+// A row's text keeps what it points into alive however it is copied or moved, and a text of its
+// own is a copy that outlives the text it was copied from.
+TEST(RowText, ASharedTextKeepsItsBufferAndATextOfItsOwnIsCopied)
+{
+    std::weak_ptr<const std::wstring> gone;
+    entries::RowText shared;
+    {
+        auto buffer = std::make_shared<const std::wstring>(L"name=C:\\tool.exe");
+        gone = buffer;
+        const entries::RowText::Keeper keeper(buffer);
+        entries::RowText first = entries::RowText::Within(keeper, std::wstring_view(*buffer).substr(5));
+        shared = first;                                // a copy shares the buffer
+        entries::RowText moved = std::move(first);     // and so does a text moved to
+        EXPECT_TRUE(first.empty()) << "a text moved from is empty";
+        EXPECT_EQ(moved.data(), shared.data());
+    }
+    ASSERT_FALSE(gone.expired()) << "the buffer went while a text pointed into it";
+    EXPECT_EQ(shared, L"C:\\tool.exe");
+    shared = entries::RowText();
+    EXPECT_TRUE(gone.expired()) << "the last text let the buffer go";
+
+    auto original = std::make_unique<entries::RowText>(std::wstring(L"Own Value"));
+    const entries::RowText copy = *original;
+    EXPECT_NE(copy.data(), original->data());
+    original.reset();
+    EXPECT_EQ(copy, L"Own Value");
+}
+
 // Rows of several locations joined for one list keep their order, whether they join the largest
 // part in its own room or a new vector, and the parts are left empty.
 TEST(RowsJoin, KeepTheOrderOfTheirPartsInPlaceOrNot)
