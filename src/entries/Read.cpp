@@ -252,50 +252,64 @@ locations::SwitchTable SwitchesOf(const locations::Node& leaf, const UserRoot& r
 // names); a shorter one is kept as a set the values are looked up in as they are read.
 // `key` is the location read under the user's root; the store names its section by the leaf's.
 constexpr DWORD kNamesScannedAtMost = 4096;
-locations::NameSet NamesOnBothSides(const locations::RegistryLocation& location, const locations::RegistryLocation& key,
-                                    const StoreSnapshot& store, std::optional<DWORD> keyValues)
-{
-    // The key's values, read once whichever way their names are looked for.
-    locations::NameDataList values;
-    std::optional<bool> valuesRead;
-    const auto readValues = [&] {
-        if (!valuesRead) {
-            valuesRead = locations::ReadLocationValues(key, values) == ERROR_SUCCESS;
+
+// The key's values, read whole once when the marks need their names: its rows are then made from
+// them, and the key is not read a second time.
+struct HeldValues {
+    locations::NameDataList list;
+    std::optional<bool> read;  // whether every value was read, once asked
+    bool Read(const locations::RegistryLocation& key)
+    {
+        if (!read) {
+            read = locations::ReadLocationValues(key, list) == ERROR_SUCCESS;
         }
-        return *valuesRead;
-    };
+        return *read;
+    }
+};
+
+locations::NameSet NamesOnBothSides(const locations::RegistryLocation& location, const locations::RegistryLocation& key,
+                                    const StoreSnapshot& store, std::optional<DWORD> keyValues, HeldValues& values)
+{
     // A store not read yet is not read for a few names: they are looked for in its file.
-    if (keyValues && *keyValues <= kNamesScannedAtMost && readValues()) {
-        if (std::optional<locations::NameSet> scanned = store.NamesScanned(location, values)) {
+    if (keyValues && *keyValues <= kNamesScannedAtMost && values.Read(key)) {
+        if (std::optional<locations::NameSet> scanned = store.NamesScanned(location, values.list)) {
             return std::move(*scanned);
         }
     }
-    if (keyValues && store.SectionLinesAtMost(location) > *keyValues && readValues()) {
-        return store.NamesAlsoStored(location, values);
+    if (keyValues && store.SectionLinesAtMost(location) > *keyValues && values.Read(key)) {
+        return store.NamesAlsoStored(location, values.list);
     }
     locations::NameSet names;
     store.ForEachInSection(location, [&names](std::wstring_view name, std::wstring_view, DWORD) { names.Add(name); });
     return names;
 }
 
-// Each value made a row as it is read: the key's values are never all held at once.
+// Each value made a row as it is read, the key's values never all held at once; unless the marks
+// needed their names, which a key of a few thousand values gives by reading them whole once.
 DWORD LiveEntries(const locations::Node& leaf, const StoreSnapshot& store, const UserRoot& root, const RowSink& add)
 {
     const locations::SwitchTable switches = SwitchesOf(leaf, root);
+    const locations::RegistryLocation key = UnderRoot(*leaf.registry, root);
     std::optional<DWORD> keyValues;
-    if (DWORD count = 0; locations::CountLocationValues(UnderRoot(*leaf.registry, root), count) == ERROR_SUCCESS) {
+    if (DWORD count = 0; locations::CountLocationValues(key, count) == ERROR_SUCCESS) {
         keyValues = count;
     }
-    const locations::NameSet otherSide =
-        NamesOnBothSides(*leaf.registry, UnderRoot(*leaf.registry, root), store, keyValues);
+    HeldValues values;
+    const locations::NameSet otherSide = NamesOnBothSides(*leaf.registry, key, store, keyValues, values);
+    if (values.read == true) {
+        add.Expect(values.list.size());
+        for (locations::NameData& value : values.list) {
+            add(EntryRowOf(leaf, std::move(value), switches, otherSide));
+        }
+        return 0;
+    }
     // A value added or removed meanwhile only makes the guess wrong.
     if (keyValues) {
         add.Expect(*keyValues);
     }
-    return static_cast<DWORD>(locations::ForEachLocationValue(
-        UnderRoot(*leaf.registry, root), [&](locations::NameData&& value) {
-            add(EntryRowOf(leaf, std::move(value), switches, otherSide));
-        }));
+    return static_cast<DWORD>(locations::ForEachLocationValue(key, [&](locations::NameData&& value) {
+        add(EntryRowOf(leaf, std::move(value), switches, otherSide));
+    }));
 }
 
 // A section of many thousand lines made rows by a few threads, each into its share of one vector;
