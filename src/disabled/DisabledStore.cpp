@@ -158,13 +158,17 @@ DWORD ReadFingerprint(const std::wstring& path, std::optional<Fingerprint>& prin
 }
 
 // A section's lines with the registry type each would be written back as.
-locations::NameDataList SectionWithTypes(const StoreText& text, std::wstring_view section)
+locations::NameDataList WithStoredTypes(locations::NameDataList pairs)
 {
-    locations::NameDataList pairs = text.ReadSection(section);
     for (locations::NameData& pair : pairs) {
         pair.type = RegistryTypeForStoredCommand(pair.data);
     }
     return pairs;
+}
+
+locations::NameDataList SectionWithTypes(const StoreText& text, std::wstring_view section)
+{
+    return WithStoredTypes(text.ReadSection(section));
 }
 
 } // namespace
@@ -283,15 +287,13 @@ locations::NameDataList DisabledStore::ReadSection(std::wstring_view section) co
 
 size_t DisabledStore::ForEachInSection(std::wstring_view section, const LineVisit& visit) const
 {
-    return m_current.ForEachPair(section, [&visit](std::wstring_view name, std::wstring_view command) {
-        visit(name, command, RegistryTypeForStoredCommand(command));
-    });
+    return ForEachInSectionPart(section, 0, static_cast<size_t>(-1), visit);
 }
 
-void DisabledStore::ForEachInSectionPart(std::wstring_view section, size_t first, size_t end,
-                                         const LineVisit& visit) const
+size_t DisabledStore::ForEachInSectionPart(std::wstring_view section, size_t first, size_t end,
+                                           const LineVisit& visit) const
 {
-    m_current.ForEachPairIn(section, first, end, [&visit](std::wstring_view name, std::wstring_view command) {
+    return m_current.ForEachPairIn(section, first, end, [&visit](std::wstring_view name, std::wstring_view command) {
         visit(name, command, RegistryTypeForStoredCommand(command));
     });
 }
@@ -305,11 +307,7 @@ std::vector<bool> DisabledStore::HasLines(std::wstring_view section,
 locations::NameDataList DisabledStore::LinesNamed(std::wstring_view section,
                                                  const std::vector<std::wstring_view>& names) const
 {
-    locations::NameDataList pairs = m_current.LinesNamed(section, names);
-    for (locations::NameData& pair : pairs) {
-        pair.type = RegistryTypeForStoredCommand(pair.data);
-    }
-    return pairs;
+    return WithStoredTypes(m_current.LinesNamed(section, names));
 }
 
 std::optional<std::wstring> DisabledStore::Find(std::wstring_view section, std::wstring_view name) const

@@ -94,8 +94,8 @@ public:
     // call, each with its type: nothing copied. Returns how many were handed over.
     using LineVisit = std::function<void(std::wstring_view name, std::wstring_view command, DWORD type)>;
     size_t ForEachInSection(std::wstring_view section, const LineVisit& visit) const;
-    // The lines numbered [first, end) of those (StoreText::ForEachPairIn).
-    void ForEachInSectionPart(std::wstring_view section, size_t first, size_t end, const LineVisit& visit) const;
+    // The lines numbered [first, end) of those (StoreText::ForEachPairIn); how many were handed over.
+    size_t ForEachInSectionPart(std::wstring_view section, size_t first, size_t end, const LineVisit& visit) const;
     [[nodiscard]] StoreText::Extent SectionExtent(std::wstring_view section) const
     {
         return m_current.PairsExtent(section);

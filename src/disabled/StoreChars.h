@@ -19,16 +19,15 @@ public:
 
     StoreChars() = default;
     explicit StoreChars(std::wstring text) : m_text(std::move(text)) {}
-    explicit StoreChars(Units units) : m_units(std::move(units)), m_inUnits(true) {}
+    explicit StoreChars(Units units) : m_units(std::move(units)) {}
 
-    [[nodiscard]] const wchar_t* data() const noexcept { return m_inUnits ? m_units.data() : m_text.data(); }
-    [[nodiscard]] size_t size() const noexcept { return m_inUnits ? m_units.size() : m_text.size(); }
+    [[nodiscard]] const wchar_t* data() const noexcept { return m_units.empty() ? m_text.data() : m_units.data(); }
+    [[nodiscard]] size_t size() const noexcept { return m_units.empty() ? m_text.size() : m_units.size(); }
     [[nodiscard]] std::wstring_view View() const noexcept { return {data(), size()}; }
 
 private:
     std::wstring m_text;
-    Units m_units;
-    bool m_inUnits = false;
+    Units m_units;  // or these, when the file was its own text
 };
 
 } // namespace disabled

@@ -118,13 +118,23 @@ bool FoldedEquals(std::wstring_view a, std::wstring_view b) noexcept
     return true;
 }
 
+// The slots of an open-addressing table for `expected` entries: a power of two, at most half full.
+size_t TableCapacity(size_t expected)
+{
+    size_t capacity = 16;
+    while (capacity < 2 * expected) {
+        capacity *= 2;
+    }
+    return capacity;
+}
+
 // Names by folded name, each numbered in the order first added: open addressing over the
 // names' own places, so a section of a million lines is checked for duplicates without a heap
 // block per name. A slot holds a name's number and part of its hash, so that most probes
 // never reach the name. The names must outlive the table.
 class FoldedNames {
 public:
-    explicit FoldedNames(size_t expected) : m_slots(Capacity(expected), kNone) { m_names.reserve(expected); }
+    explicit FoldedNames(size_t expected) : m_slots(TableCapacity(expected), kNone) { m_names.reserve(expected); }
 
     // The number of the name equal to `name` (by folded equality), added when there is none.
     size_t Add(std::wstring_view name)
@@ -161,15 +171,6 @@ private:
     static bool SameHash(std::uint64_t slot, size_t hash)
     {
         return (slot ^ static_cast<std::uint64_t>(hash)) >> 32 == 0;
-    }
-
-    static size_t Capacity(size_t expected)
-    {
-        size_t capacity = 16;
-        while (capacity < 2 * expected) {
-            capacity *= 2;
-        }
-        return capacity;
     }
 
     // The slot holding the name, or the empty one where it would go.
@@ -223,7 +224,7 @@ size_t PartOfHash(std::uint64_t hash, size_t parts) noexcept
 // numbers and their names' hashes, the names themselves read back only when two hashes agree.
 class FirstOfEachName {
 public:
-    explicit FirstOfEachName(size_t expected) : m_slots(Capacity(expected)) {}
+    explicit FirstOfEachName(size_t expected) : m_slots(TableCapacity(expected)) {}
 
     // False when a line met before has the same name (by folded equality).
     template <class NameOf>
@@ -251,15 +252,6 @@ private:
         std::uint64_t hash = 0;  // 0: empty
         size_t number = 0;
     };
-
-    static size_t Capacity(size_t expected)
-    {
-        size_t capacity = 16;
-        while (capacity < 2 * expected) {
-            capacity *= 2;
-        }
-        return capacity;
-    }
 
     void Grow()
     {
@@ -320,7 +312,6 @@ StoreText StoreText::ParseShared(std::shared_ptr<const StoreChars> text, size_t 
     parsed.m_text = std::move(text);
     parsed.m_from = std::min(from, parsed.m_text->size());
     const std::wstring_view all = parsed.m_text->View();
-    // The lines of all[start, end), where `end` is the text's end or just after a line feed.
     // The lines of all[start, end), where `end` is the text's end or just after a line feed, and
     // which of them are headers (their numbers among these lines).
     struct Found {
@@ -355,11 +346,7 @@ StoreText StoreText::ParseShared(std::shared_ptr<const StoreChars> text, size_t 
     std::vector<SectionSpan> spans;
     for (const Found& part : found) {
         for (const size_t header : part.headers) {
-            const size_t line = parsed.m_lines.size() + header;
-            if (!spans.empty()) {
-                spans.back().end = line;
-            }
-            spans.push_back({line, line + 1, count});
+            AddSpan(spans, parsed.m_lines.size() + header, count);
         }
         parsed.m_lines.insert(parsed.m_lines.end(), part.lines.begin(), part.lines.end());
     }
@@ -457,15 +444,20 @@ const std::vector<StoreText::SectionSpan>& StoreText::Spans() const
     }
     std::vector<SectionSpan> spans;
     for (size_t i = 0; i < m_lines.size(); ++i) {
-        if (const auto header = HeaderName(TextOf(i))) {
-            if (!spans.empty()) {
-                spans.back().end = i;
-            }
-            spans.push_back({i, i + 1, m_lines.size()});
+        if (HeaderName(TextOf(i))) {
+            AddSpan(spans, i, m_lines.size());
         }
     }
     m_spans = std::move(spans);
     return *m_spans;
+}
+
+void StoreText::AddSpan(std::vector<SectionSpan>& spans, size_t header, size_t lineCount)
+{
+    if (!spans.empty()) {
+        spans.back().end = header;
+    }
+    spans.push_back({header, header + 1, lineCount});
 }
 
 bool StoreText::SpanIs(const SectionSpan& span, std::wstring_view section) const
@@ -551,21 +543,18 @@ const std::vector<size_t>& StoreText::PairLines(std::wstring_view section) const
 
 size_t StoreText::ForEachPair(std::wstring_view section, const PairVisit& visit) const
 {
-    const std::vector<size_t>& lines = PairLines(section);
-    for (const size_t line : lines) {
-        const Entry entry = *ParseEntry(TextOf(line));
-        visit(entry.name, entry.data);
-    }
-    return lines.size();
+    return ForEachPairIn(section, 0, static_cast<size_t>(-1), visit);
 }
 
-void StoreText::ForEachPairIn(std::wstring_view section, size_t first, size_t end, const PairVisit& visit) const
+size_t StoreText::ForEachPairIn(std::wstring_view section, size_t first, size_t end, const PairVisit& visit) const
 {
     const std::vector<size_t>& lines = PairLines(section);
-    for (size_t at = first; at < std::min(end, lines.size()); ++at) {
+    end = std::min(end, lines.size());
+    for (size_t at = first; at < end; ++at) {
         const Entry entry = *ParseEntry(TextOf(lines[at]));
         visit(entry.name, entry.data);
     }
+    return end > first ? end - first : 0;
 }
 
 StoreText::Extent StoreText::PairsExtent(std::wstring_view section) const
@@ -588,17 +577,27 @@ locations::NameDataList StoreText::ReadSection(std::wstring_view section) const
     return pairs;
 }
 
-struct SectionNamesScan::Names {
-    explicit Names(const std::vector<std::wstring_view>& asked) : table(asked.size()), found(0)
+namespace {
+
+// The names asked about, each given the number of its folded name: a name asked twice, in any
+// case, is one number.
+struct AskedNames {
+    explicit AskedNames(const std::vector<std::wstring_view>& asked) : table(asked.size())
     {
         numberOf.reserve(asked.size());
         for (const std::wstring_view name : asked) {
             numberOf.push_back(table.Add(name));
         }
-        found.assign(table.Size(), false);
     }
     FoldedNames table;
-    std::vector<size_t> numberOf;
+    std::vector<size_t> numberOf;  // in the order asked
+};
+
+} // namespace
+
+struct SectionNamesScan::Names {
+    explicit Names(const std::vector<std::wstring_view>& names) : asked(names), found(asked.table.Size(), false) {}
+    AskedNames asked;
     std::vector<bool> found;
 };
 
@@ -635,8 +634,8 @@ std::vector<bool> SectionNamesScan::End()
         m_partLine.clear();
     }
     std::vector<bool> has;
-    has.reserve(m_names->numberOf.size());
-    for (const size_t number : m_names->numberOf) {
+    has.reserve(m_names->asked.numberOf.size());
+    for (const size_t number : m_names->asked.numberOf) {
         has.push_back(m_names->found[number]);
     }
     return has;
@@ -647,7 +646,7 @@ void SectionNamesScan::TakeLine(std::wstring_view line)
     if (const auto header = HeaderName(line)) {
         m_inside = FoldedEquals(*header, m_section);
     } else if (const auto entry = m_inside ? ParseEntry(line) : std::nullopt) {
-        if (const auto number = m_names->table.Find(entry->name)) {
+        if (const auto number = m_names->asked.table.Find(entry->name)) {
             m_names->found[*number] = true;
         }
     }
@@ -656,23 +655,18 @@ void SectionNamesScan::TakeLine(std::wstring_view line)
 std::vector<std::optional<size_t>> StoreText::FirstLinesNamed(std::wstring_view section,
                                                               const std::vector<std::wstring_view>& names) const
 {
-    FoldedNames asked(names.size());
-    std::vector<size_t> numberOf;
-    numberOf.reserve(names.size());
-    for (const std::wstring_view name : names) {
-        numberOf.push_back(asked.Add(name));
-    }
-    std::vector<std::optional<size_t>> first(asked.Size());
+    const AskedNames asked(names);
+    std::vector<std::optional<size_t>> first(asked.table.Size());
     if (!names.empty()) {
         VisitEntries(section, [&](const Entry& entry, size_t line) {
-            if (const auto number = asked.Find(entry.name); number && !first[*number]) {
+            if (const auto number = asked.table.Find(entry.name); number && !first[*number]) {
                 first[*number] = line;
             }
         });
     }
     std::vector<std::optional<size_t>> lines;
     lines.reserve(names.size());
-    for (const size_t number : numberOf) {
+    for (const size_t number : asked.numberOf) {
         lines.push_back(first[number]);
     }
     return lines;

@@ -74,7 +74,7 @@ public:
     size_t ForEachPair(std::wstring_view section, const PairVisit& visit) const;
     // Of those pairs, the ones numbered [first, end). Once the section's pairs were sorted out
     // (PairsExtent), several threads may each walk a share of them at once.
-    void ForEachPairIn(std::wstring_view section, size_t first, size_t end, const PairVisit& visit) const;
+    size_t ForEachPairIn(std::wstring_view section, size_t first, size_t end, const PairVisit& visit) const;
     // How many pairs ForEachPair would hand over, and the characters of their lines, without a
     // walk of them once they were sorted out.
     struct Extent {
@@ -154,6 +154,8 @@ private:
         size_t end = 0;
     };
     [[nodiscard]] const std::vector<SectionSpan>& Spans() const;
+    // A header met at line `header`: the span before it ends there, its own runs to `lineCount`.
+    static void AddSpan(std::vector<SectionSpan>& spans, size_t header, size_t lineCount);
     [[nodiscard]] bool SpanIs(const SectionSpan& span, std::wstring_view section) const;
     void Edited();
 

@@ -47,20 +47,16 @@ locations::NameSet NamesHeld(const std::vector<std::wstring_view>& asked, const 
 
 StoreSnapshot StoreSnapshot::Read()
 {
-    const auto path = disabled::GetDisabledStorePath();
-    if (!path) {
-        // Entries disabled before may be there all the same: they are not there to be read.
-        return Of(std::nullopt, ERROR_PATH_NOT_FOUND);
-    }
-    DWORD error = 0;
-    std::optional<disabled::DisabledStore> store = disabled::DisabledStore::Load(*path, error);
-    return Of(std::move(store), error);
+    StoreSnapshot snapshot = ReadWhenAsked();
+    (void)snapshot.Store();
+    return snapshot;
 }
 
 StoreSnapshot StoreSnapshot::ReadWhenAsked()
 {
     const auto path = disabled::GetDisabledStorePath();
     if (!path) {
+        // Entries disabled before may be there all the same: they are not there to be read.
         return Of(std::nullopt, ERROR_PATH_NOT_FOUND);
     }
     StoreSnapshot snapshot;
